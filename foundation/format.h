@@ -1,0 +1,25 @@
+// Fixed-layout numbers and texts, independent of the locale. Every console line and every text file
+// writer of the program formats its numbers here.
+//   fmtI(v, w)      Iw    integer right-aligned in w characters
+//   fmtIm(v, w, m)  Iw.m  the same with at least m digits, zero-filled
+//   fmtF(v, w, d)   Fw.d  fixed point, d decimals; the "0" before the point of a value below 1 is
+//                         dropped when that is what makes the number fit
+//   fmtE(v, w, d)   Ew.d  exponent form 0.ddddE+xx
+//   fmtA(s, w)      Aw    the text in w characters: cut on the right, or padded with blanks on the right
+// A number that does not fit its width is written as w asterisks. A negative value that rounds to zero
+// is written without its minus sign. Not-a-number and infinities fill the field with asterisks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::string fmtI(long long v, int w);
+std::string fmtIm(long long v, int w, int m);
+std::string fmtF(double v, int w, int d);
+std::string fmtE(double v, int w, int d);
+std::string fmtA(std::string_view s, int w);
+
+// The fixed-point digits of v with d decimals, at their natural width ("-12.50", "0.25", "3."):
+// the building block of fmtF for writers that choose their own widths.
+std::string fixedText(double v, int d);

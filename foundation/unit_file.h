@@ -1,0 +1,78 @@
+// The open file behind an I/O unit: text lines or a byte stream in a chosen byte order, written through a
+// large buffer. Every write and the close are checked; a failure prints an error naming the file and
+// ends the run (EXITS), so a caller never goes on with a half-written output.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// How an output is opened.
+enum class OpenHow {
+  Read,     // the file must exist; read only
+  Replace,  // created afresh (truncated); may also be read back and rewritten in place
+  Append,   // positioned at the end; created when missing
+  Keep,     // opened without being replaced; created when missing; positioned at the start
+};
+
+// The name handed to the operating system on Linux: "\" becomes "/", and where the exact name does not
+// exist, a single entry of its folder that matches it ignoring case is taken (models come from Windows).
+std::string osPath(std::string_view name);
+// Whether a file of that name exists (after the mapping of osPath).
+bool fileExists(std::string_view name);
+
+class UnitFile {
+ public:
+  UnitFile() = default;
+  ~UnitFile();
+  UnitFile(const UnitFile&) = delete;
+  UnitFile& operator=(const UnitFile&) = delete;
+
+  // Opens name (mapped through osPath). False when it cannot be opened; nothing is printed.
+  bool open(std::string_view name, OpenHow how, bool bigEndian = false);
+  bool isOpen() const { return fp_ != nullptr; }
+  const std::string& name() const { return name_; }
+  bool bigEndian() const { return bigEndian_; }
+  void setBigEndian(bool big) { bigEndian_ = big; }
+
+  // Text. readLine drops the line end ("\n" or "\r\n"); false at the end of the file.
+  bool readLine(std::string& line);
+  void write(std::string_view text);
+  void writeLine(std::string_view text);  // text and "\n"
+
+  // Byte stream; numbers in the file's byte order.
+  void writeBytes(const void* data, std::size_t n);
+  void writeI8(std::int8_t v) { writeBytes(&v, 1); }
+  void writeI16(std::int16_t v);
+  void writeI32(std::int32_t v);
+  void writeF32(float v);
+  void writeF64(double v);
+  // Reads exactly n bytes; false (and nothing promised about data) when the file ends first.
+  bool readBytes(void* data, std::size_t n);
+  bool readI8(std::int8_t& v) { return readBytes(&v, 1); }
+  bool readI16(std::int16_t& v);
+  bool readI32(std::int32_t& v);
+  bool readF32(float& v);
+  bool readF64(double& v);
+
+  // Position.
+  bool atEnd();
+  void rewind() { seek(0); }
+  void seek(std::uint64_t offset);
+  std::uint64_t tell();
+  std::uint64_t size();
+
+  // Flushes and closes. False when a write or the close failed (the error is not printed here).
+  bool closeQuietly();
+  // Flushes and closes; a failure prints "ERROR - Could not write file: <name>" and ends the run.
+  void close();
+
+ private:
+  [[noreturn]] void writeFailed();
+  std::FILE* fp_ = nullptr;
+  std::string name_;
+  bool bigEndian_ = false;
+  bool failed_ = false;
+  char* buffer_ = nullptr;
+};

@@ -1,0 +1,4 @@
+#include "gis/projection_texts.h"
+
+std::string gisCoordSys = "CoordSys NonEarth Units \"m\"";
+std::string gisPrjText;

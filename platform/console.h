@@ -1,0 +1,24 @@
+// The one place that talks with the console. Standard input and output by default; tests hand in their
+// own streams to feed answers and capture everything the program prints.
+//
+// End of input: consoleReadLine returns false once input has ended (CI runs with no standard input).
+// Callers that merely pause go on; callers that need an answer end the run (see units.h).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// Use these streams from now on (nullptr: the process's standard input or output).
+void consoleSetStreams(std::istream* in, std::ostream* out);
+// Back to the standard streams.
+void consoleReset();
+
+// Write text and leave the line open (a prompt, or a line completed later).
+void consoleWrite(std::string_view text);
+// Write text and end the line.
+void consoleWriteLine(std::string_view text = {});
+// Read one line without its line end ("\n" or "\r\n"). False at the end of input: line is then empty.
+bool consoleReadLine(std::string& line);
+// Push buffered output to the console (before waiting for input, and at the end of the run).
+void consoleFlush();
