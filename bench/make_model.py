@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""Writes a large synthetic model for the benchmarks: a regular mesh of nx x ny nodes split into two
+triangles per square (about 1 million nodes and 2 million cells by default), a scalar depth .dat and a
+vector velocity .dat with 10 output times each.
+
+usage: make_model.py OUTDIR [nx ny]
+"""
+import os
+import struct
+import sys
+
+import numpy as np
+
+
+def write_mesh(path, nx, ny, dx, x0, y0):
+    n_nodes = nx * ny
+    ii, jj = np.meshgrid(np.arange(nx), np.arange(ny), indexing="xy")
+    x = (x0 + ii * dx).ravel()
+    y = (y0 + jj * dx).ravel()
+    z = (10.0 + 0.002 * ii + 0.001 * jj + 0.5 * np.sin(ii / 37.0) * np.cos(jj / 23.0)).ravel()
+    with open(path, "w", newline="\n") as f:
+        # The current header form: eight numbers, the line at least 83 characters long.
+        f.write("MESH2D    %16.6f %16.6f %10.4f %10.1f %10.1f %10.4f %10.4f %10.4f\n"
+                % (x0, y0, 0.0, ny - 1, nx - 1, dx, dx, 0.0))
+        ids = np.arange(1, n_nodes + 1)
+        lines = ["ND %d %.3f %.3f %.4f 0 0.0 0.0 0.0\n" % t for t in zip(ids, x, y, z)]
+        f.writelines(lines)
+        del lines
+        cell = 0
+        out = []
+        for j in range(ny - 1):
+            for i in range(nx - 1):
+                a = j * nx + i + 1
+                b = a + 1
+                c = a + nx + 1
+                d = a + nx
+                cell += 1
+                out.append("E3T %d %d %d %d 1 %d %d 0\n" % (cell, a, b, c, i + 1, j + 1))
+                cell += 1
+                out.append("E3T %d %d %d %d 1 %d %d 0\n" % (cell, a, c, d, i + 1, j + 1))
+            if len(out) > 200000:
+                f.writelines(out)
+                out = []
+        f.writelines(out)
+    return n_nodes, cell, x, y, z
+
+
+def write_dat(path, n_nodes, n_cells, vector, times, values_for_time, description):
+    with open(path, "wb") as f:
+        w = f.write
+        w(struct.pack("<i", 3000))
+        w(struct.pack("<ii", 100, 3))
+        w(struct.pack("<ii", 110, 4))
+        w(struct.pack("<ii", 120, 1))
+        w(struct.pack("<i", 140 if vector else 130))
+        w(struct.pack("<ii", 170, n_nodes))
+        w(struct.pack("<ii", 180, n_cells))
+        w(struct.pack("<i", 190) + description.encode().ljust(40)[:40])
+        for t in times:
+            vals, active = values_for_time(t)
+            w(struct.pack("<i", 200))
+            w(struct.pack("<bf", 1, t))
+            w(active.astype(np.int8).tobytes())
+            w(vals.astype("<f4").tobytes())
+        w(struct.pack("<i", 210))
+
+
+def main():
+    out = sys.argv[1]
+    nx = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+    ny = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
+    os.makedirs(out, exist_ok=True)
+    n_nodes, n_cells, x, y, z = write_mesh(os.path.join(out, "big.2dm"), nx, ny, 5.0, 300000.0, 6000000.0)
+    times = [float(t) for t in range(1, 11)]
+    xr = (x - x.min()) / max(1.0, x.max() - x.min())
+
+    def depth(t):
+        wl = 10.0 + 0.25 * t + 2.0 * (1.0 - xr)
+        d = np.maximum(0.0, wl - z)
+        active = np.ones(n_cells, dtype=np.int8)
+        return d, active
+
+    def velocity(t):
+        d, active = depth(t)
+        v = np.empty(2 * n_nodes, dtype=np.float32)
+        v[0::2] = 0.5 * d * np.cos(xr * 3.0 + t)
+        v[1::2] = 0.3 * d * np.sin(xr * 2.0 + t)
+        return v, active
+
+    write_dat(os.path.join(out, "big_d.dat"), n_nodes, n_cells, False, times, depth, "Depth")
+    write_dat(os.path.join(out, "big_V.dat"), n_nodes, n_cells, True, times, velocity, "Velocity")
+    print("wrote %d nodes, %d cells, %d times to %s" % (n_nodes, n_cells, len(times), out))
+
+
+if __name__ == "__main__":
+    main()
