@@ -1,0 +1,82 @@
+// The mesh record: nodes, cells and mesh parts of a .2dm mesh, its form flags, extents and the
+// geo-reference numbers of its "MESH2D" line. One record per run, owned by the driver; filled by
+// meshScan2dm / meshRead2dm (inputs/mesh_2dm.h), then only read (apart from the driver's `hidden` flags).
+//
+// Numbering: node, cell, mesh-part and cell-slot numbers stay 1-based as in the file. Every array here
+// is a std::vector whose entry 0 is unused: nodes[1..nNodes], cells[1..nCells], meshParts[1..100],
+// cell.node[1..9]. Use meshNodeCount()/meshCellCount() or the counts; never index entry 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int kMaxMeshParts = 100;  // "MESHPART" lines that fit the table, and -rmp names
+
+struct MeshNode {
+  double x = 0.0;
+  double y = 0.0;
+  float z = 0.0f;            // elevation; zDatum already subtracted when zRelative is 1
+  std::string code;          // point type: "T", "H", "UV", "C", "ZM"; empty when no cell gave one
+  std::int8_t zRelative = 0; // current form only: 1 = z in the file is relative to zDatum
+  float leftBank1d = 0.0f;   // current form only: 1D left-bank, bed and right-bank levels
+  float bed1d = 0.0f;
+  float rightBank1d = 0.0f;
+  bool hidden = false;       // left out of every output; set by the driver's input stage
+  float zSecond = 0.0f;      // a second ground level (read by the dataset difference; never set)
+};
+
+struct MeshCell {
+  int nNodes = 0;               // 3, 4 or 9; 0 for a cell id that no line defined
+  std::array<int, 10> node{};   // node[1..nNodes] in stored order, node[0] unused; unset slots are 0
+  int material = 0;
+  int gridI = 0;                // grid reference (pre-2005 and current forms)
+  int gridJ = 0;
+  std::int8_t lineFlag = 0;     // current form only; nothing reads it
+  std::string cellCode;         // current-form "E3T" trailing code, at most 2 characters; else empty
+  bool removed = false;         // the cell lies in a mesh part named by -rmp
+};
+// Stored order of the node numbers of a cell line (node1 = first on the line):
+//   E3T: node1, node3, node2              (orientation reversed, first node kept)
+//   E4Q: node1, node4, node3, node2       (orientation reversed, first node kept)
+//   E9Q: node1, node3, node5, node7 (corners), node2, node4, node6, node8 (mid-sides: slot 5 between
+//        corners 1 and 2, ...), node9 (centre)   (orientation kept)
+
+struct MeshPart {
+  std::string name;   // entry n: the name on the n-th "MESHPART" line (at most 100 characters)
+  bool found = false; // entry k: the k-th -rmp name met a "MESHPART" line
+};
+
+struct Mesh {
+  int nNodes = 0;            // "ND" lines
+  int nCells = 0;            // nTri + nQuad4 + nQuad9
+  bool highRes = false;      // at least one "E9Q" line
+  bool noGeoReference = false;  // "MESH2D" line without geo-reference: Zelmar form
+  int nTri = 0;
+  int nQuad4 = 0;
+  int nQuad9 = 0;
+  int nMeshParts = 0;        // "MESHPART" lines read
+  std::vector<MeshNode> nodes;   // [1..nNodes], entry 0 unused
+  std::vector<MeshCell> cells;   // [1..nCells], entry 0 unused
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+  float zMin = 0.0f, zMax = 0.0f;
+  // Numbers 1..8 of the "MESH2D" line: origin, rotation (degrees), row and column counts, cell sizes.
+  double originX = 0.0;
+  double originY = 0.0;
+  double rotation = 0.0;
+  double rowCount = 0.0;
+  double columnCount = 0.0;
+  double cellSize = 0.0;
+  double cellSizeY = 0.0;
+  float zDatum = 0.0f;       // current form only
+  bool pre2005 = false;
+  std::vector<MeshPart> meshParts;  // [1..100], entry 0 unused
+
+  // Creates the arrays at the scanned sizes (every entry default), as the driver does between the passes.
+  void allocate() {
+    nodes.assign(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0) + 1, MeshNode{});
+    cells.assign(static_cast<std::size_t>(nCells > 0 ? nCells : 0) + 1, MeshCell{});
+    meshParts.assign(kMaxMeshParts + 1, MeshPart{});
+  }
+};
