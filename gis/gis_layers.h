@@ -1,0 +1,211 @@
+// The GIS layer module: a table of 100 layer slots, each a MapInfo .mif/.mid pair or a shapefile layer of
+// up to three shape sets (points "_P", lines "_L", regions "_R"; each set a .shp, .shx, .dbf and .prj),
+// written object by object. The module state is one object for the run (gisState()), reset by tests with
+// gisResetState(). Slots, vertices, parts and attribute columns are numbered from 1, as the callers count
+// them; element 0 of those arrays is unused.
+//
+// How an output writer makes a layer:
+//   GisState& g = gisState();
+//   1. g.gisAttributes.clear(); g.gisAttributes.add("Value", "Float"); g.gisAttributes.add("Name", "Char", 20);
+//      (nrec stays 0; the final record count is written at close)
+//   2. int id = gisOpenLayer(fileName, "PR", "O ", false);   // ".shp" name: shapefile sets; ".mif"/none: MapInfo
+//   3. gisWriteHeader(id);
+//   4. gisInitialiseObject(g.gisO_);
+//   5. set the kind flag of the first objects (g.gisO_.region = true, ...) and, for MapInfo, the style
+//      clauses g.mifLayer[id].style1 / style2 (opening blanks them)
+//   6. per feature: g.gisNp and g.gisX[1..gisNp], g.gisY[1..gisNp] (or gisPutVertex), a region's rings closed;
+//      for several parts g.gisO_.nr and g.gisO_.ir[1..nr] (1-based first vertex of each part, increasing);
+//      g.gisDataLine = the values in column order, comma-separated, texts in double quotes;
+//      then gisWriteObject(id, g.gisO_) and gisWriteRecord(id, g.gisO_), in this order.
+//   7. to change kind: clear the old flag, set the new one (gisInitialiseObject is not called again).
+//   8. gisCloseLayer(id);   // completes the shapefile headers and .dbf counts; id becomes 0
+// Every failure prints its message and ends the run through EXITS (RunEnd).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kGisMaxLayers = 100;
+inline constexpr int kGisMaxVertices = 100000;
+inline constexpr int kGisMaxParts = 10000;
+inline constexpr int kGisMaxAttributes = 256;
+inline constexpr int kDbfMaxFields = 128;
+inline constexpr int kGisMaxTracked = 1000;
+
+// Format codes of a slot (gisFormat).
+inline constexpr int kGisNoLayer = 0;
+inline constexpr int kGisMapInfo = 1;
+inline constexpr int kGisShapefile = 2;
+inline constexpr int kGisCsvOpening = -1;
+
+// Shape-type index t of dbfLayer[t][id] / shpHeader[t][id].
+inline constexpr int kShpPoints = 1;
+inline constexpr int kShpLines = 2;
+inline constexpr int kShpRegions = 3;
+
+// One object of a layer: exactly one kind flag set (center aside).
+struct gisObject {
+  bool none = false;
+  bool point = false;
+  bool line = false;
+  bool pline = false;
+  bool plineMultiple = false;
+  bool region = false;
+  bool ellipse = false;
+  bool rect = false;
+  bool roundRect = false;
+  bool arc = false;
+  bool center = false;
+  bool text = false;
+  bool multiPoint = false;
+  bool ok = false;
+  int nparts = 1;
+  int nr = 1;                                      // number of parts or rings
+  std::vector<int> ir = std::vector<int>(kGisMaxParts + 1, 1);  // ir[1..nr]: 1-based first vertex per part
+  std::string typeName;                            // MapInfo keyword or shape-type name, for messages
+};
+
+// Attribute (column) definitions of the next output layer.
+struct gisAttributeDefs {
+  int n = 0;
+  std::vector<int> width = std::vector<int>(kGisMaxAttributes + 1, 0);          // 0 = none
+  std::vector<std::string> name = std::vector<std::string>(kGisMaxAttributes + 1);
+  std::vector<std::string> type = std::vector<std::string>(kGisMaxAttributes + 1);  // "Char", "Integer", "Float"
+  int nrec = 0;                                    // record count of a new .dbf header (writers: 0)
+
+  void clear();
+  // Appends column n+1; more than 256 columns ends the run.
+  void add(std::string_view columnName, std::string_view typeWord, int columnWidth = 0);
+};
+
+// MapInfo state of one slot.
+struct MifLayer {
+  std::string mifLine;
+  std::string mifLineRest;
+  int mifUnit = 0;
+  int midUnit = 0;
+  std::string style1;   // written after every object when not blank (a Pen or Symbol clause)
+  std::string style2;   // written after style1 when both are not blank (a Brush clause)
+  int nattr = 0;
+  std::vector<std::string> attrName = std::vector<std::string>(kGisMaxAttributes + 1);
+  std::vector<std::string> attrType = std::vector<std::string>(kGisMaxAttributes + 1);
+};
+
+// dBASE table state of one slot and shape type.
+struct DbfLayer {
+  int dbfUnit = 0;
+  int nrecHeader = 0;
+  int nrecDone = 0;
+  int nfields = 0;
+  int recordLength = 0;   // sum of the field lengths (without the deletion flag)
+  std::array<int, kDbfMaxFields + 1> fieldLength{};
+  std::array<int, kDbfMaxFields + 1> fieldDecimals{};
+  std::array<std::string, kDbfMaxFields + 1> fieldName{};
+  std::array<char, kDbfMaxFields + 1> fieldType{};
+};
+
+// Shapefile state of one slot and shape type. One handle per file: shpUnitLE holds the .shp and
+// shxUnitLE the .shx for all their fields of either byte order; shpUnitBE and shxUnitBE stay 0.
+struct ShpHeader {
+  int shpUnitLE = 0;
+  int shpUnitBE = 0;
+  int shxUnitLE = 0;
+  int shxUnitBE = 0;
+  int prjUnit = 0;
+  int fileCode = 0;
+  int fileLength = 0;     // 16-bit words
+  int version = 0;
+  int shapeType = 0;      // 1, 3 or 5
+  int recordShapeType = 0;
+  int recordNumber = 0;
+  int nextOffset = 0;     // 16-bit words
+  double xmin = 0.0;
+  double ymin = 0.0;
+  double xmax = -1.0;
+  double ymax = -1.0;
+};
+
+// The whole module state, one instance for the run.
+struct GisState {
+  // Per slot, 1..100.
+  std::array<std::string, kGisMaxLayers + 1> gisFileName{};
+  std::array<int, kGisMaxLayers + 1> gisFormat{};
+  std::array<int, kGisMaxLayers + 1> gisTrackIndex{};
+  std::array<bool, kGisMaxLayers + 1> gisIsOpen{};
+  std::array<bool, kGisMaxLayers + 1> gisEoF{};
+  std::array<bool, kGisMaxLayers + 1> gisMode{};   // true: output
+
+  // The object to write (or read last).
+  int gisNp = 0;
+  std::vector<double> gisX = std::vector<double>(kGisMaxVertices + 1, 0.0);
+  std::vector<double> gisY = std::vector<double>(kGisMaxVertices + 1, 0.0);
+  std::string gisDataLine;        // attribute record: comma-separated, texts in double quotes
+  std::string gisDataLineLarge;
+  gisObject gisO_;
+  std::string gisColumnDef;
+
+  int gisWorUnit = 0;
+  int gisInputLayersMifUnit = 0;
+  int gisInputLayersMidUnit = 0;
+  int gisTrackedCount = 0;
+  std::string gisSaveDateExt = ".tab";
+  std::string gisMiProjection;
+  std::string gisShpProjection;
+  std::string gisCoordSys;   // CoordSys line of every .mif header (also reachable as ::gisCoordSys)
+  std::string gisPrjText;    // only line of every output .prj (also reachable as ::gisPrjText)
+  std::vector<std::string> gisTrackedLayers = std::vector<std::string>(kGisMaxTracked + 1);
+  bool gisCheckMiSaveDate = false;
+  bool gisSaveDateIsError = false;
+  bool gisProjectionCheckError = false;
+
+  gisAttributeDefs gisAttributes;
+  std::array<MifLayer, kGisMaxLayers + 1> mifLayer{};
+  std::array<std::array<DbfLayer, kGisMaxLayers + 1>, 4> dbfLayer{};   // [t][id], t = 1..3
+  std::array<std::array<ShpHeader, kGisMaxLayers + 1>, 4> shpHeader{};  // [t][id]
+  int gisLogUnit = 0;
+  std::array<std::string, 5> gisMessage{};   // lines 1..4
+
+  // Work buffers, sized once, so that writing an object allocates nothing.
+  std::vector<unsigned char> recordBuffer;
+  std::vector<std::string> fieldText;   // per .dbf field, one record
+};
+
+GisState& gisState();
+// Puts the whole module back to its start state (tests). Open units are not closed here.
+void gisResetState();
+
+// Lines 1..4 of the message buffer: sets line 1 (and optionally more) and blanks the others.
+void gisSetMessage(std::string_view line1, std::string_view line2 = {}, std::string_view line3 = {},
+                   std::string_view line4 = {});
+// Prints nblank empty lines, line 1, and each of lines 2-4 that is not blank (also to gisLogUnit when set).
+void gisWriteMessage(int nblank);
+
+// Stores vertex i (1..100000) of the object to write; beyond the limit the run ends with the module's error.
+void gisPutVertex(int i, double x, double y);
+
+// Slot and object initialisers.
+void gisInitialiseLayer(int gisID);
+void gisInitialiseObject(gisObject& obj);
+
+// Format code of an extension as FILEEXT gives it (lower case with its dot, empty when none).
+int gisFileFormat(std::string_view ext, bool attributesOnly);
+
+// Opens a layer in the lowest free slot; returns its gisID. mode "O " output or "I " input.
+// shapeTypes (output shapefile layers): letters P, L, R in any order and case, one set each.
+int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::string_view mode,
+                 bool attributesOnly);
+// Writes the headers of an output layer from gisAttributes, gisCoordSys and gisPrjText.
+void gisWriteHeader(int gisID);
+// Writes the object held in obj, gisNp, gisX, gisY (and gisDataLine for a text object).
+void gisWriteObject(int gisID, gisObject& obj);
+// Writes gisDataLine (gisDataLineLarge) as the attribute record of the object just written.
+void gisWriteRecord(int gisID, gisObject& obj);
+void gisWriteRecordLarge(int gisID, gisObject& obj);
+// Completes an output layer's files: .dbf end byte and record count, .shp/.shx lengths and boxes.
+void gisWriteEoF(int gisID);
+// Completes (output) and closes a layer, frees its slot and sets gisID to 0.
+void gisCloseLayer(int& gisID);
+// Closes every open layer (anyClosed: whether there was one).
+void gisCloseAllLayers(bool& anyClosed);
