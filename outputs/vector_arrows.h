@@ -1,0 +1,53 @@
+// What every vector writer derives from one vector: magnitude, angle and bearing; the arrow figure (a
+// region of 6 vertices, or 8 with a tail) with its scale, head, head slant and styles; the rotated point
+// symbol of vector points; and the attribute records of arrows and vector points.
+//
+// Single precision where the quantity is a 32-bit real (magnitude, angle, lengths), double precision for
+// the vertices, so that a layer comes out the same on every build.
+#pragma once
+
+#include <string>
+
+struct Options;
+
+// Magnitude, angle (degrees counter-clockwise from east, -180..180) and bearing (clockwise from north,
+// 0..360) of one vector.
+struct VectorQuantities {
+  float m = 0.0f;
+  float a = 0.0f;
+  float b = 0.0f;
+};
+VectorQuantities vectorQuantities(float vx, float vy);
+
+// Fixed once per arrow layer: the scale s (|s| = sAbs) and the head slant with its barb angle d.
+struct ArrowSettings {
+  float s = 1.0f;
+  float sAbs = 1.0f;
+  float slantUsed = 12.0f;
+  float d = 15.0f;
+};
+// The scale from -sf and the mesh cell size, and the head slant; prints the slant line on the console.
+ArrowSettings arrowSettings(const Options& options, double cellSize);
+
+// Only a vector with a component above 0.001 in absolute value is drawn as an arrow.
+bool arrowDrawn(float vx, float vy);
+
+// The closed outline of one arrow whose shaft is centred on (x0, y0).
+struct ArrowFigure {
+  int n = 0;
+  double x[8] = {};
+  double y[8] = {};
+};
+ArrowFigure arrowFigure(const ArrowSettings& settings, const Options& options, const VectorQuantities& q,
+                        double x0, double y0);
+
+// Style clauses of every arrow region (MapInfo only).
+inline constexpr const char* kArrowPen = "    Pen (1,2,0)";
+inline constexpr const char* kArrowBrush = "    Brush (2,0,16777215)";
+
+// Attribute record of an arrow: the magnitude (-prec: Fw.d; -verbose: m, a, vx, vy, b; else F8.3).
+std::string arrowRecord(const Options& options, const VectorQuantities& q, float vx, float vy);
+// Symbol clause of a vector point, sized by magnitude / vmax and rotated by the angle.
+std::string vectorPointStyle(const Options& options, const VectorQuantities& q);
+// Attribute record of a vector point (-prec: m Fw.d and a; -verbose: m, a, vx, vy, b; else m and a).
+std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy);
