@@ -1,18 +1,38 @@
-// Placeholder of the file-unit manager: enough for the program to start and end. The full manager
-// replaces this file.
 #include "foundation/units.h"
+
+#include <sys/stat.h>
 
 #include <array>
 #include <memory>
 
+#include "foundation/format.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "platform/console.h"
 
 namespace {
 
+constexpr int kGeneralUnits = 1000;
+constexpr int kSlots = 8;
+constexpr int kPauseFlag = 33;
+
+struct Slot {
+  bool open = false;
+  std::string mode = "  ";
+  std::string name;
+  int nameLen = 0;
+};
+
 struct UnitTables {
   int base = 1000;
-  bool exitPause = true;
-  std::array<std::unique_ptr<UnitFile>, 1000> files;
+  std::array<bool, 36> flags{};                       // 1..35
+  std::array<bool, kGeneralUnits + 1> inUse{};        // 1..1000
+  std::array<int, kGeneralUnits + 1> fileType{};      // 1..1000
+  std::array<Slot, kSlots + 1> slots{};               // 1..8
+  // Open files by position: 0..7 the slots (base-7 .. base), 8..1007 the general units (base+1 ..).
+  std::array<std::unique_ptr<UnitFile>, kSlots + kGeneralUnits> files;
+
+  UnitTables() { flags[kPauseFlag] = true; }
 };
 
 UnitTables& tables() {
@@ -20,38 +40,496 @@ UnitTables& tables() {
   return t;
 }
 
+int slotUnit(int s) { return tables().base + s - kSlots; }
+int generalUnit(int i) { return tables().base + i; }
+
+// Position of a unit in the file array, -1 when the number is in neither table.
+int filePosition(int unit) {
+  int first = tables().base - kSlots + 1;
+  int p = unit - first;
+  return (p >= 0 && p < kSlots + kGeneralUnits) ? p : -1;
+}
+
+UnitFile* openFileOn(int unit) {
+  int p = filePosition(unit);
+  if (p < 0 || !tables().files[p] || !tables().files[p]->isOpen()) return nullptr;
+  return tables().files[p].get();
+}
+
+// Closes every open file without a word; false when an output could not be written completely. The
+// name of the first such file goes to failedName.
+bool closeEverythingQuietly(std::string& failedName) {
+  bool ok = true;
+  for (auto& f : tables().files) {
+    if (f && f->isOpen() && !f->closeQuietly()) {
+      if (ok) failedName = f->name();
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
+
+// The run cannot go on without an answer, and the console has none left.
+[[noreturn]] void noAnswer(std::string_view detail) {
+  consoleWriteLine();
+  consoleWriteLine();
+  consoleWriteLine(std::string("ERROR - No answer: the console input has ended. ") + std::string(detail));
+  EXITS(kExitError);
+}
+
+std::string answerOrEnd(std::string_view detail) {
+  std::string line;
+  if (!consoleReadLine(line)) noAnswer(detail);
+  return line;
+}
+
+// Shows the pause text and waits for Enter; false when the console input has ended.
+bool pauseWith(std::string_view text) {
+  consoleWrite(text);
+  std::string line;
+  if (consoleReadLine(line)) return true;
+  consoleWriteLine();
+  return false;
+}
+
+struct ModeInfo {
+  bool known = false;
+  bool input = false;
+  bool io = false;
+  OpenHow how = OpenHow::Read;
+  bool big = false;
+};
+
+ModeInfo modeInfo(const std::string& m) {
+  struct Row { const char* code; bool input; OpenHow how; bool big; };
+  static const Row rows[] = {
+      {"I ", true, OpenHow::Read, false},     {"UI", true, OpenHow::Read, false},
+      {"BI", true, OpenHow::Read, false},     {"BE", true, OpenHow::Read, true},
+      {"O ", false, OpenHow::Replace, false}, {"F ", false, OpenHow::Replace, false},
+      {"UO", false, OpenHow::Replace, false}, {"BO", false, OpenHow::Replace, false},
+      {"BN", false, OpenHow::Replace, true},  {"A ", false, OpenHow::Append, false},
+      {"AB", false, OpenHow::Append, false},  {"S ", false, OpenHow::Keep, false},
+      {"SB", false, OpenHow::Keep, false},    {"SE", false, OpenHow::Keep, true},
+      {"IO", false, OpenHow::Keep, false},
+  };
+  ModeInfo info;
+  for (const Row& r : rows) {
+    if (m == r.code) {
+      info.known = true;
+      info.input = r.input;
+      info.io = (m == "IO");
+      info.how = r.how;
+      info.big = r.big;
+    }
+  }
+  return info;
+}
+
+bool regularFileExists(const std::string& name) {
+  struct stat st;
+  return ::stat(osPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The unit of this run on which the file is open, 0 when none. The same file under another spelling
+// (case, separators) is recognised by its device and inode.
+int unitHolding(const std::string& name) {
+  std::string target = osPath(name);
+  struct stat ts;
+  bool haveTarget = ::stat(target.c_str(), &ts) == 0;
+  auto& t = tables();
+  for (int p = 0; p < kSlots + kGeneralUnits; ++p) {
+    const auto& f = t.files[p];
+    if (!f || !f->isOpen()) continue;
+    std::string other = osPath(f->name());
+    bool same = other == target;
+    struct stat os;
+    if (!same && haveTarget && ::stat(other.c_str(), &os) == 0)
+      same = os.st_dev == ts.st_dev && os.st_ino == ts.st_ino;
+    if (same) return t.base - kSlots + 1 + p;
+  }
+  return 0;
+}
+
+// Closes a unit on behalf of the already-open question: through the tables, so its mark is cleared.
+void closeForReuse(int unit) {
+  UnitFile* f = openFileOn(unit);
+  if (f && !f->closeQuietly()) STOPRUN("  Unable to close file.");
+  auto& t = tables();
+  for (int s = 1; s <= kSlots; ++s)
+    if (slotUnit(s) == unit) t.slots[s].open = false;
+  for (int i = 1; i <= kGeneralUnits; ++i)
+    if (generalUnit(i) == unit) t.inUse[i] = false;
+  announceClosed(unit);
+}
+
+// The prompt for another name; returns the new name (or the old one after a blank reply).
+std::string askForName(const std::string& name, std::string_view description) {
+  if (LENSL(description) > 0) {
+    std::string question = "What is the " + std::string(contentOf(description)) + " file name? ";
+    PROMPT(question, static_cast<int>(question.size()));
+  } else {
+    consoleWriteLine();
+    consoleWrite("Check file exists and press enter or enter another file name: ");
+  }
+  std::string reply = answerOrEnd(name.empty() ? std::string("No file name given.")
+                                               : "Could not open file: " + name);
+  if (BLANK(std::string_view(reply))) {
+    consoleWriteLine();
+    consoleWriteLine("No file name entered.  Trying file again...");
+    return name;
+  }
+  return TRIMF(reply);
+}
+
 }  // namespace
 
 void INITUNITS(int base) {
-  tables().base = base < 9 ? 9 : base;
-  tables().exitPause = true;
+  auto& t = tables();
+  for (auto& f : t.files)
+    if (f) f->closeQuietly();
+  t.base = base < 9 ? 9 : base;
+  for (int s = 1; s <= kSlots; ++s) {
+    t.slots[s].mode = "  ";
+    t.slots[s].nameLen = 0;
+    t.slots[s].open = false;
+  }
+  for (int i = 1; i <= kGeneralUnits; ++i) {
+    t.fileType[i] = 0;
+    t.inUse[i] = false;
+  }
+  t.flags[kPauseFlag] = true;
 }
 
-bool exitPauseOn() { return tables().exitPause; }
-void setExitPause(bool on) { tables().exitPause = on; }
+void unitsReset() {
+  auto& t = tables();
+  for (auto& f : t.files) f.reset();
+  t.flags.fill(false);
+  for (auto& s : t.slots) s = Slot();
+  INITUNITS(1000);
+}
+
+bool exitPauseOn() { return tables().flags[kPauseFlag]; }
+void setExitPause(bool on) { tables().flags[kPauseFlag] = on; }
+
+bool unitFlag(int letter) { return letter >= 1 && letter <= 26 && tables().flags[letter]; }
+
+void CLOSER(int& unit) {
+  auto& t = tables();
+  for (int s = 1; s <= kSlots; ++s) {
+    if (slotUnit(s) != unit) continue;
+    if (t.slots[s].open) {
+      if (UnitFile* f = openFileOn(unit)) f->close();
+      announceClosed(unit);
+      t.slots[s].open = false;
+      unit = 0;
+    }
+    t.slots[s].open = false;
+    return;
+  }
+  for (int i = 1; i <= kGeneralUnits; ++i) {
+    if (generalUnit(i) != unit) continue;
+    if (t.inUse[i]) {
+      if (UnitFile* f = openFileOn(unit)) f->close();
+      announceClosed(unit);
+      t.inUse[i] = false;
+      unit = 0;
+    }
+    t.inUse[i] = false;
+    return;
+  }
+}
 
 void PAUSER() {
   consoleWriteLine();
-  consoleWrite("Press Enter to Continue");
-  std::string line;
-  consoleReadLine(line);
+  pauseWith("Press Enter to Continue");
 }
 
 void EXITS(int status) {
-  for (auto& f : tables().files)
-    if (f) f->closeQuietly();
-  if (tables().exitPause) {
+  std::string failed;
+  if (!closeEverythingQuietly(failed) && status == kExitNormal) {
     consoleWriteLine();
-    consoleWrite("Press Enter to Close");
-    std::string line;
-    consoleReadLine(line);
+    consoleWriteLine("ERROR - Could not write file: " + failed);
+    status = kExitError;
+  }
+  if (exitPauseOn()) {
+    consoleWriteLine();
+    pauseWith("Press Enter to Close");
   }
   consoleFlush();
   throw RunEnd{status};
 }
 
 void STOPRUN(std::string_view stopText) {
+  std::string failed;
+  closeEverythingQuietly(failed);
   consoleWriteLine(stopText);
   consoleFlush();
   throw RunEnd{kExitError};
+}
+
+void CLOSEALL() {
+  consoleWriteLine();
+  consoleWriteLine("Closing all file units...");
+  auto& t = tables();
+  for (int s = 1; s <= kSlots; ++s)
+    if (t.slots[s].open)
+      if (UnitFile* f = openFileOn(slotUnit(s))) f->close();
+  for (int i = 1; i <= kGeneralUnits; ++i)
+    if (t.inUse[i])
+      if (UnitFile* f = openFileOn(generalUnit(i))) f->close();
+}
+
+int UNITFILETYPE(int unit) {
+  int i = unit - tables().base;
+  return (i >= 1 && i <= kGeneralUnits) ? tables().fileType[i] : 0;
+}
+
+void SETFLAGS() {
+  consoleWrite("Set flags: ");
+  std::string answer = answerOrEnd("No flags set.");
+  for (std::size_t k = 0; k < answer.size() && k < 26; ++k) {
+    char c = answer[k];
+    if (c >= 'a' && c <= 'z') tables().flags[c - 'a' + 1] = true;
+    if (c >= 'A' && c <= 'Z') tables().flags[c - 'A' + 1] = true;
+  }
+}
+
+bool SAMESIGN(float a, float b) { return !((a < 0.0f && b >= 0.0f) || (a >= 0.0f && b < 0.0f)); }
+
+UnitFile& unitFile(int unit) {
+  if (UnitFile* f = openFileOn(unit)) return *f;
+  consoleWriteLine();
+  consoleWriteLine("SOFTWARE CHECK - No file open on unit" + fmtI(unit, 6));
+  EXITS(kExitError);
+}
+
+bool unitIsOpen(int unit) { return openFileOn(unit) != nullptr; }
+
+void OPENFREE(int& unit, std::string_view mode, std::string_view fileName, int n) {
+  (void)n;
+  std::string work = TRIMF(fileName);
+  if (work.empty()) {
+    std::string failed;
+    closeEverythingQuietly(failed);
+    consoleWriteLine();
+    consoleWriteLine(std::string("Empty filename specified.  Bailing out.  Please contact ") + kSupportAddress + ".");
+    pauseWith("Press Enter to Close");
+    consoleFlush();
+    throw RunEnd{kExitError};
+  }
+  auto& t = tables();
+  int i = 1;
+  while (i <= kGeneralUnits && t.inUse[i]) ++i;
+  if (i > kGeneralUnits) STOPRUN("No free file numbers.");
+  unit = generalUnit(i);
+  OPENFILE(unit, work, mode, "");
+  if (unit != 0 && unitIsOpen(unit)) {
+    std::string ext = FILEEXT(work);
+    t.fileType[i] = ext == ".mif" ? 101 : ext == ".mid" ? 102 : ext == ".12da" ? 111 : 0;
+    t.inUse[i] = true;
+  } else {
+    // Nothing opened (unknown mode, failed append): the caller gets no unit and the entry stays free.
+    unit = 0;
+    t.inUse[i] = false;
+  }
+}
+
+void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::string_view description) {
+  std::string m = fmtA(mode, 2);
+  ModeInfo info = modeInfo(m);
+  int p = filePosition(unit);
+  if (p < 0) {
+    consoleWriteLine();
+    consoleWriteLine("SOFTWARE CHECK - Unit" + fmtI(unit, 6) + " is not a unit of the file-unit manager");
+    EXITS(kExitError);
+  }
+  auto& slotFile = tables().files[p];
+  for (;;) {
+    if (contentOf(fileName).empty()) {
+      fileName = askForName(std::string(), description);
+      continue;
+    }
+    CLEANPATH(fileName);
+    consoleWriteLine();
+    consoleWrite("Trying to open file " + fileName + "...");
+    bool exists = regularFileExists(fileName);
+    int holder = unitHolding(fileName);
+    if (holder != 0 && !info.input && m[0] != 'A' && m[0] != 'S') {
+      consoleWriteLine();
+      consoleWrite(fileName + " is already open, close it? ");
+      std::string answer = answerOrEnd(fileName + " stays open.");
+      if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
+        closeForReuse(holder);
+      } else {
+        fileName = askForName(fileName, description);
+        continue;
+      }
+    }
+    if (!info.known) {
+      consoleWriteLine("  Unrecognised file type " + m + " file " + fmtA(fileName, 80));
+      return;
+    }
+    if (!slotFile) slotFile = std::make_unique<UnitFile>();
+    if (slotFile->isOpen()) slotFile->close();
+    if (info.input) {
+      if (exists) {
+        if (!slotFile->open(fileName, info.how, info.big)) {
+          consoleWriteLine("Can't Open");
+          consoleWriteLine();
+          consoleWriteLine("ERROR - Could not open file for reading: " + fileName);
+          EXITS(kExitError);
+        }
+        consoleWriteLine("OK.");
+        consoleWriteLine("Opened File Unit:" + fmtI(unit, 4));
+        return;
+      }
+      consoleWriteLine();
+      consoleWriteLine("CHECK 0008 - \"" + fileName + "\" cannot be found");
+      fileName = askForName(fileName, description);
+      continue;
+    }
+    if (info.io) {
+      slotFile->open(fileName, info.how, info.big);
+      return;
+    }
+    for (;;) {
+      if (slotFile->open(fileName, info.how, info.big)) {
+        consoleWriteLine("OK.  File Unit:" + fmtI(unit, 4));
+        return;
+      }
+      if (m == "A " && exists) {
+        consoleWriteLine("FAILED.  No File Unit allocated.");
+        unit = 0;
+        return;
+      }
+      consoleWriteLine("Can't Open");
+      consoleWriteLine();
+      consoleWriteLine(" Can't open: " + fileName);
+      consoleWriteLine();
+      consoleWriteLine(" Another application or user maybe using it,");
+      consoleWriteLine("    or the file's folder does not exist.");
+      consoleWriteLine(" If so, close the file or create file path.");
+      consoleWriteLine();
+      if (!pauseWith("Press Enter to Continue")) {
+        consoleWriteLine();
+        consoleWriteLine("ERROR - Could not open file: " + fileName);
+        EXITS(kExitError);
+      }
+    }
+  }
+}
+
+void PROMPT(std::string_view text, int n) {
+  if (n <= 0) return;
+  std::string out(text.substr(0, static_cast<std::size_t>(n)));
+  out.resize(static_cast<std::size_t>(n), ' ');
+  consoleWrite(out);
+}
+
+void PROMPTL(std::string_view text) { PROMPT(text, LENSL(text)); }
+
+void ASKLINE(std::string& text, int& n) {
+  text = answerOrEnd("");
+  n = LENSL(std::string_view(text));
+}
+
+bool ASKYES(std::string_view question) {
+  consoleWrite(std::string(question) + "? ");
+  std::string answer = answerOrEnd("");
+  return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+int LENSL(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return static_cast<int>(n);
+}
+
+int LENSL(std::string& text) {
+  int n = LENSL(std::string_view(text));
+  if (n > 0 && static_cast<std::size_t>(n) < text.size()) text[n] = '\0';
+  return n;
+}
+
+int CTERMINATE(std::string& text) {
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == ' ' || text[k] == '\0') {
+      text[k] = '\0';
+      return static_cast<int>(k);
+    }
+  }
+  return static_cast<int>(text.size());
+}
+
+// ---- Named slots -------------------------------------------------------------------------------------
+
+void OPENER(int slot, int& unit, std::string_view mode, std::string_view description, int askFlag) {
+  if (slot > kSlots || slot < 1) STOPRUN("Incorrect file number - OPENER");
+  Slot& s = tables().slots[slot];
+  if (s.open) STOPRUN("File already opened - OPENER");
+  if (askFlag <= 0 && s.nameLen <= 0) EXITS(kExitError);
+  unit = slotUnit(slot);
+  s.mode = fmtA(mode, 2);
+  std::string name = s.nameLen > 0 ? s.name : std::string();
+  OPENFILE(unit, name, mode, description);
+  // The typed or cleaned name becomes the slot's name, its length with it.
+  s.name = name;
+  s.nameLen = static_cast<int>(name.size());
+  s.open = unit != 0 && unitIsOpen(unit);
+}
+
+void OPENNAMED(int slot, int& unit, std::string_view fileName, std::string_view mode, std::string_view description,
+               int askFlag) {
+  if (slot > kSlots || slot < 1) STOPRUN("Incorrect file number - OPENER");
+  Slot& s = tables().slots[slot];
+  s.name = TRIMF(fileName);
+  s.nameLen = static_cast<int>(s.name.size());
+  OPENER(slot, unit, mode, description, askFlag);
+}
+
+void OPENDERIVED(int slot, int& unit, std::string_view mode, std::string_view description, int askFlag,
+                 std::string_view prefix) {
+  if (slot > kSlots || slot < 1) STOPRUN("Incorrect file number - OPENER");
+  Slot& s = tables().slots[slot];
+  if (s.nameLen == 0) {
+    const Slot& first = tables().slots[1];
+    std::string base = first.name.substr(0, static_cast<std::size_t>(first.nameLen));
+    if (base.size() >= 2 && base[1] == '_') base.erase(0, 2);
+    s.name = std::string(prefix) + base;
+    s.nameLen = static_cast<int>(s.name.size());
+  }
+  OPENER(slot, unit, mode, description, askFlag);
+}
+
+void OPENPREFIXED(int& unit, std::string_view mode, std::string_view prefix, std::string_view suffix) {
+  const Slot& first = tables().slots[1];
+  std::string base = first.name.substr(0, static_cast<std::size_t>(first.nameLen));
+  if (base.size() >= 2 && base[1] == '_') base.erase(0, 2);
+  OPENFREE(unit, mode, REMOVESPACES(prefix) + base + REMOVESPACES(suffix));
+}
+
+void OPENSTD() {
+  int inputUnit = 0;
+  int outputUnit = 0;
+  OPENER(1, inputUnit, "I ", "input", 8);
+  OPENER(2, outputUnit, "F ", "output", 9);
+}
+
+void CLEARNAME(int slot) {
+  if (slot < 1 || slot > kSlots) return;
+  tables().slots[slot].name.clear();
+  tables().slots[slot].nameLen = 0;
+}
+
+bool NAMED(int slot) {
+  if (slot < 1 || slot > kSlots) STOPRUN("Invalid file number - NAMED");
+  return tables().slots[slot].nameLen > 0;
+}
+
+std::string GETNAM(int slot) {
+  if (slot < 1 || slot > kSlots) STOPRUN("Invalid file number - GETNAM");
+  const Slot& s = tables().slots[slot];
+  return s.name.substr(0, 80);
 }

@@ -2,11 +2,19 @@
 // run pauses and ends here.
 //
 // Units: a general table of 1000 units above the base (1001..2000 with the driver's base 1000) and
-// eight named slots directly below it. unitFile(unit) gives the open file behind a unit.
+// eight named slots directly below it (993..1000). unitFile(unit) gives the open file behind a unit.
+// Open modes map onto UnitFile: text or byte stream, little- or big-endian, replace / append / keep.
+// Each unit has its own file handle, position and buffer, so one file may be open on two units at once
+// ("BI" + "BE" to read, "SB" + "SE" to write); two units writing one file must write distinct byte
+// ranges, and what each wrote reaches the file when that unit is closed.
 //
 // Ends of the run: EXITS closes every unit, pauses for "Press Enter to Close" (a closed input answers at
 // once) and throws RunEnd with the exit status; main catches it and returns the status. Status 0 after
 // a normal end, 1 after an end through an error (the default).
+//
+// Console answers: a pause returns at once when the console input has ended. A question that needs an
+// answer (a file name, "close it?", ASKYES, ASKLINE, SETFLAGS) ends the run with status 1 when the input has
+// ended, so nothing ever waits or loops on a closed input.
 #pragma once
 
 #include <string>
@@ -25,26 +33,41 @@ struct RunEnd {
 // Support address that messages naming the maker's support contact end with.
 inline constexpr const char* kSupportAddress = "support@kestrum.example";
 
+// Sets up both tables for unit numbers around base (below 9 counts as 9), closing anything still open
+// (quietly). Slot names are kept.
 void INITUNITS(int base);
+// Back to the state at program start, slot names and letter flags included (for tests).
+void unitsReset();
 // Closes the unit if this manager opened it, prints "...Closed File Unit:" with the unit, sets unit to 0.
+// A failing close of an output is an error that names the file and ends the run.
 void CLOSER(int& unit);
 // An empty line, "Press Enter to Continue", waits for Enter (returns at once at the end of input).
 void PAUSER();
-// Closes every unit, pauses for "Press Enter to Close" when the pause flag is set, ends the run.
+// Closes every unit, pauses for "Press Enter to Close" when the pause flag is set, ends the run. An output
+// that cannot be closed completely turns a normal end into an error end.
 [[noreturn]] void EXITS(int status = kExitError);
-// Ends the run at once with a stop text (no closing pause), status 1.
+// Ends the run at once with a stop text (no closing pause), status 1. Open units are closed first.
 [[noreturn]] void STOPRUN(std::string_view stopText);
+// Announces and closes every open unit of both tables; the in-use marks stay set.
 void CLOSEALL();
+// 101 ".mif", 102 ".mid", 111 ".12da", else 0: the kind of the file OPENFREE last opened on the unit.
 int UNITFILETYPE(int unit);
+// Asks "Set flags: " and sets the letter flag of every letter in the answer's first 26 characters.
 void SETFLAGS();
+// Letter flag 1..26 (A..Z) as set by SETFLAGS.
+bool unitFlag(int letter);
 bool SAMESIGN(float a, float b);
 // Whether the closing pause of EXITS is on (flag 33), and switching it (used by tests and -b).
 bool exitPauseOn();
 void setExitPause(bool on);
 
 // Open modes: "I " "UI" "BI" "BE" (inputs), "O " "F " "UO" "BO" "BN" "A " "AB" "S " "SB" "SE", "IO".
-// OPENFREE opens fileName on the first free general unit and returns it in unit (0 when nothing opened).
+// A one-character mode counts as that character and a blank. "UI"/"UO" are plain byte streams.
+// OPENFREE opens fileName on the first free general unit and returns it in unit; unit is 0 when nothing
+// was opened (an unknown mode, an "A " open that failed), and that unit then stays free. n is not used.
 void OPENFREE(int& unit, std::string_view mode, std::string_view fileName, int n = 0);
+// Opens fileName on the given unit (general or slot). fileName is rewritten cleaned (CLEANPATH), or with
+// the name the user typed at a prompt. Sets unit to 0 when an "A " open of an existing file fails.
 void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::string_view description);
 
 // The open file on a unit (general or slot). A unit without an open file is a software fault: the run
@@ -54,8 +77,37 @@ UnitFile& unitFile(int unit);
 bool unitIsOpen(int unit);
 
 // Console helpers of the same module.
+// Writes the first n characters of text (blank-padded when n is longer), the line left open.
 void PROMPT(std::string_view text, int n);
 void PROMPTL(std::string_view text);
+// Reads one console line into text; n = its LENSL length.
 void ASKLINE(std::string& text, int& n);
+// Writes the question and "? ", reads a line: true when it begins with "y" or "Y".
 bool ASKYES(std::string_view question);
+// Length without trailing blanks and NULs. The std::string& form also writes a NUL after that length when
+// the text is longer (for code that reads it as a terminated string).
 int LENSL(std::string_view text);
+int LENSL(std::string& text);
+// Writes a NUL at the first blank or NUL and gives the length before it; the full length when neither.
+int CTERMINATE(std::string& text);
+
+// Named slots 1..8: fixed units (base-7 .. base), each with a stored file name.
+// Opens the slot's file on its unit (unit receives it). askFlag > 0 allows asking for a missing name;
+// otherwise a slot without a name ends the run.
+void OPENER(int slot, int& unit, std::string_view mode, std::string_view description, int askFlag);
+// Stores fileName (left-adjusted) as the slot's name, then OPENER.
+void OPENNAMED(int slot, int& unit, std::string_view fileName, std::string_view mode, std::string_view description,
+               int askFlag);
+// Gives a slot without a name the name of slot 1 with prefix in front (replacing a "x_" prefix of slot 1's
+// name), then OPENER.
+void OPENDERIVED(int slot, int& unit, std::string_view mode, std::string_view description, int askFlag,
+                 std::string_view prefix);
+// Opens prefix + slot 1's name (without its "x_" prefix) + suffix on a general unit (OPENFREE); blanks of
+// prefix and suffix are dropped.
+void OPENPREFIXED(int& unit, std::string_view mode, std::string_view prefix, std::string_view suffix);
+// Opens slot 1 as the input ("I ") and slot 2 as the output ("F "), asking for missing names.
+void OPENSTD();
+void CLEARNAME(int slot);
+bool NAMED(int slot);
+// The first 80 characters of the slot's name.
+std::string GETNAM(int slot);

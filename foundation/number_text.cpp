@@ -1,0 +1,95 @@
+#include "foundation/number_text.h"
+
+#include <cmath>
+
+#include "foundation/format.h"
+#include "foundation/text.h"
+
+namespace {
+
+constexpr int kField = 20;
+
+// Cuts the zeros behind the last significant decimal; the point stays ("20.000" -> "20.").
+std::string cutTrailingZeros(std::string s) {
+  if (s.find('.') == std::string::npos) return s;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  return s;
+}
+
+int decimalsFor(float x) {
+  float m = std::fabs(x);
+  if (std::isnan(m)) return 0;
+  if (m < 0.01f) return 6;
+  if (m < 0.1f) return 5;
+  if (m < 1.0f) return 4;
+  if (m < 10.0f) return 3;
+  if (m < 100.0f) return 2;
+  if (m < 1000.0f) return 1;
+  return 0;
+}
+
+int decimalsFor8(double x) {
+  double m = std::fabs(x);
+  if (std::isnan(m)) return 0;
+  double bound = 1.0;
+  for (int d = 10; d > 0; --d) {
+    if (m < bound) return d;
+    bound *= 10.0;
+  }
+  return 0;
+}
+
+void overwrite(std::string& label, std::size_t from, const std::string& text) {
+  if (label.size() < from + text.size()) label.resize(from + text.size(), ' ');
+  label.replace(from, text.size(), text);
+}
+
+}  // namespace
+
+std::string AINTEGER(std::int32_t i) { return TRIMF(fmtI(i, kField)); }
+
+std::string AINTEGER8(std::int64_t i) { return TRIMF(fmtI(i, kField)); }
+
+std::string AINTEGERPREC0(std::int32_t i, int n) { return AINTEGER8PREC0(i, n); }
+
+std::string AINTEGER8PREC0(std::int64_t i, int n) {
+  if (i < 0 || n <= 1) return AINTEGER8(i);
+  return TRIMF(fmtIm(i, kField, n > kField ? kField : n));
+}
+
+std::string AREAL(float x) { return TRIMF(cutTrailingZeros(fmtF(x, kField, decimalsFor(x)))); }
+
+std::string AREAL8(double x) { return TRIMF(cutTrailingZeros(fmtF(x, kField, decimalsFor8(x)))); }
+
+std::string AREALD(float x, int nd) { return TRIMF(fmtF(x, kField, nd < 0 ? 0 : nd)); }
+
+std::string AREALD8(double x, int nd) { return TRIMF(fmtF(x, kField, nd < 0 ? 0 : nd)); }
+
+std::string ATIMELABEL(float x) {
+  std::string label = "____.00";
+  if (x > 999999.5f) {
+    overwrite(label, 0, fmtF(x, 10, 0));
+  } else if (x > 99999.5f) {
+    overwrite(label, 0, fmtF(x, 7, 0));
+  } else if (x > 9999.95f) {
+    overwrite(label, 0, fmtF(x, 7, 1));
+  } else if (x > 999.995f) {
+    overwrite(label, 0, fmtF(x, 7, 2));
+  } else if (x > 99.995f) {
+    overwrite(label, 1, fmtF(x, 6, 2));
+  } else if (x > 9.995f) {
+    overwrite(label, 2, fmtF(x, 5, 2));
+  } else if (x >= 0.0f) {
+    overwrite(label, 3, fmtF(x, 4, 2));
+  } else if ((x > -1.0f && x < 0.0f) || std::isnan(x)) {
+    overwrite(label, 0, "__-");
+    overwrite(label, 3, fmtF(std::fabs(x), 4, 2));
+  } else if (x > -9.995f) {
+    overwrite(label, 2, fmtF(x, 5, 2));
+  } else if (x > -99.995f) {
+    overwrite(label, 1, fmtF(x, 6, 2));
+  } else if (x > -999.995f) {
+    overwrite(label, 0, fmtF(x, 7, 2));
+  }
+  return label;
+}

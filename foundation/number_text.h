@@ -1,0 +1,27 @@
+// Numbers as short texts for messages, file names, attribute values and headers. Every routine builds its
+// number in a 20-character field through the fixed-layout formatter (format.h) and returns it
+// left-adjusted, without trailing blanks. A number too wide for the field is 20 asterisks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The integer in I20, left-adjusted.
+std::string AINTEGER(std::int32_t i);
+std::string AINTEGER8(std::int64_t i);
+// A non-negative integer with at least n digits, zero-filled (n above 20 counts as 20); a negative one as
+// AINTEGER gives it.
+std::string AINTEGERPREC0(std::int32_t i, int n);
+std::string AINTEGER8PREC0(std::int64_t i, int n);
+// A real with as many decimals as its magnitude deserves (6 below 0.01 down to none from 1000 on; NaN:
+// none), trailing zeros cut, the point kept ("20.", "0.5", "12.35").
+std::string AREAL(float x);
+// The same for a 64-bit real: 10 decimals below 1, one fewer per decade, none from 1e9 on.
+std::string AREAL8(double x);
+// A real in F20.nd, left-adjusted, every decimal kept ("20.0000", "3."). nd below 0 counts as 0.
+std::string AREALD(float x, int nd);
+std::string AREALD8(double x, int nd);
+// A time as a label of at least 7 characters: the number right-aligned in 7 characters on a "____.00"
+// background (two decimals up to 9999.95, one up to 99999.5, none above; values above 999999.5 take 10
+// characters). Values at or below -999.995 leave the background alone.
+std::string ATIMELABEL(float x);

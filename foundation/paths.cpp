@@ -1,0 +1,162 @@
+#include "foundation/paths.h"
+
+#include "foundation/text.h"
+
+namespace {
+
+// 1-based positions, 0 when absent, as the path rules count them.
+std::size_t lastOf(std::string_view s, char c) {
+  std::size_t p = s.rfind(c);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+std::size_t lastSeparator(std::string_view s) {
+  std::size_t a = lastOf(s, '\\');
+  std::size_t b = lastOf(s, '/');
+  return a > b ? a : b;
+}
+
+std::size_t firstOf(std::string_view s, std::string_view what, std::size_t from1 = 1) {
+  if (from1 < 1) from1 = 1;
+  if (from1 > s.size()) return 0;
+  std::size_t p = s.find(what, from1 - 1);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Extension per the shared rule, or npos when the path has none.
+std::size_t extensionStart(std::string_view c) {
+  std::size_t d = lastOf(c, '.');
+  std::size_t s = lastSeparator(c);
+  if (d == 0 || d <= s) return std::string_view::npos;
+  return d - 1;
+}
+
+}  // namespace
+
+std::string FILEEXT(std::string_view path) { return LOWERCASE(FILEEXTKC(path)); }
+
+std::string FILEEXTKC(std::string_view path) {
+  std::string_view c = contentOf(path);
+  std::size_t e = extensionStart(c);
+  return e == std::string_view::npos ? std::string() : std::string(c.substr(e));
+}
+
+std::string FILENAME(std::string_view path) {
+  std::string_view c = contentOf(path);
+  std::size_t d = lastOf(c, '.');
+  std::size_t s = lastSeparator(c);
+  if (s == 0) {
+    if (d == 0) return std::string(c);
+    if (d == 1) return std::string();
+    return std::string(c.substr(0, d - 1));
+  }
+  std::size_t end = (d <= s + 1) ? c.size() : d - 1;
+  return std::string(contentOf(c.substr(s, end - s)));
+}
+
+std::string FILENAMEEXT(std::string_view path) {
+  std::string_view c = contentOf(path);
+  std::size_t s = lastSeparator(c);
+  return std::string(c.substr(s));
+}
+
+std::string FILENAMENO_(std::string_view path) {
+  std::string n = FILENAME(path);
+  std::size_t u = lastOf(n, '_');
+  if (u == 0) return n;
+  return n.substr(0, u - 1);
+}
+
+std::string FILE___EXT(std::string_view path) {
+  std::string n = FILENAME(path);
+  std::size_t u = lastOf(n, '_');
+  if (u == 0) return std::string();
+  return LOWERCASE(n.substr(u - 1));
+}
+
+std::string FILENAMEPATH(std::string_view path) {
+  std::string_view c = contentOf(path);
+  std::size_t d = lastOf(c, '.');
+  std::size_t s = lastSeparator(c);
+  if (d < 2 || d <= s) return std::string(c);
+  return std::string(c.substr(0, d - 1));
+}
+
+std::string FILENAMEPATHNO_(std::string_view path) {
+  std::string q = FILENAMEPATH(path);
+  std::size_t u = lastOf(q, '_');
+  std::size_t t = lastSeparator(q);
+  if (u < 2 || u <= t) return q;
+  return q.substr(0, u - 1);
+}
+
+std::string FILEFOLDERPATH(std::string_view path) {
+  std::string_view c = contentOf(path);
+  std::size_t s = lastSeparator(c);
+  return std::string(c.substr(0, s));
+}
+
+std::string ADDFOLDER(std::string_view folder, std::string_view file) {
+  std::string fo = TRIMF(folder);
+  std::string fi = TRIMF(file);
+  std::string joined;
+  if (fi.empty()) {
+    joined = fo.empty() ? std::string(".") : fo;
+  } else if (fo.empty()) {
+    joined = fi;
+  } else if (fi.find(':') != std::string::npos || fi.find("\\\\") != std::string::npos) {
+    joined = fi;  // a drive or a network path: absolute
+  } else if (fo.back() == '/' || fo.back() == '\\') {
+    joined = fo + fi;
+  } else {
+    joined = fo + "\\" + fi;
+  }
+  return REMOVEDOTDOT(joined);
+}
+
+std::string REMOVEDOTDOT(std::string_view path) {
+  std::string r = TRIMF(path);
+  // Doubled backslashes, except one at the start (a network path), which ends this pass.
+  for (std::size_t i = firstOf(r, "\\\\"); i > 2; i = firstOf(r, "\\\\")) r.erase(i, 1);
+  // Parent steps: "name\..\" goes, unless the step follows another parent step.
+  std::size_t i = firstOf(r, "\\..\\");
+  while (i >= 2) {
+    bool stop = false;
+    while (i > 2 && r.compare(i - 3, 2, "..") == 0) {
+      std::size_t j = firstOf(r, "\\..\\", i + 4);
+      if (j == 0 || j == i + 4) {
+        stop = true;
+        break;
+      }
+      i = j;
+    }
+    if (stop) break;
+    std::size_t k = lastOf(std::string_view(r).substr(0, i - 1), '\\');
+    r = r.substr(0, k) + r.substr(i + 3);
+    i = firstOf(r, "\\..\\");
+  }
+  // Current-folder steps.
+  for (std::size_t j = firstOf(r, "\\.\\"); j > 0; j = firstOf(r, "\\.\\")) r.erase(j, 2);
+  return std::string(contentOf(r));
+}
+
+std::string CLEANPATH(std::string& path) {
+  path = TRIMF(path);
+  for (;;) {
+    std::size_t a = firstOf(path, "\\\\");
+    std::size_t b = firstOf(path, "//");
+    std::size_t i = a > b ? a : b;
+    if (i <= 1) break;
+    path.erase(i, 1);
+  }
+  return path;
+}
+
+void DRIVETOFOLDER(std::string& path) {
+  path = TRIMF(path);
+  std::size_t colon = path.find(':');
+  if (colon != std::string::npos)
+    path = UPPERCASE(contentOf(path.substr(0, colon))) + " Drive" + std::string(contentOf(path.substr(colon + 1)));
+  if (path.compare(0, 2, "\\\\") == 0 || path.compare(0, 2, "//") == 0)
+    path = "URL\\" + std::string(contentOf(path.substr(2)));
+}
