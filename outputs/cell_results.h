@@ -1,0 +1,13 @@
+// Cell-centred results (one value per mesh cell) as a region layer: one polygon per wet cell through its
+// corner nodes, with the cell number and the value (or a vector's magnitude and angle).
+#pragma once
+
+#include <string>
+
+struct Mesh;
+struct Options;
+struct Dataset;
+
+// options and baseName are accepted for the callers' uniform signature and not used.
+void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset,
+                     const std::string& baseName);

@@ -1,0 +1,10 @@
+// The mesh as one GIS layer: every cell not removed as a region and, unless -txt, every visible node as
+// a point, with Grid_Ref, SMS_ID, Elevation, MatID and PtType attributes (-txt: Grid_Ref only).
+#pragma once
+
+#include <string>
+
+struct Mesh;
+struct Options;
+
+void meshToGis(const Mesh& mesh, const Options& options, const std::string& layerName);

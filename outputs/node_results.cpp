@@ -1,0 +1,222 @@
+// Writes one node-result dataset as points, arrows or cell regions. Limits: cells of 3, 4 or 9 nodes;
+// -region needs a high-resolution mesh (9-node cells) and refuses 4-node cells; a scalar dataset with
+// -vector leaves an empty layer.
+#include "outputs/node_results.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/options.h"
+#include "foundation/format.h"
+#include "foundation/number_text.h"
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "gis/gis_layers.h"
+#include "inputs/dataset.h"
+#include "inputs/mesh.h"
+#include "outputs/vector_arrows.h"
+#include "platform/console.h"
+
+namespace {
+
+bool isWaterLevel(const Dataset& d) { return ASAME(d.name, "Water Level"); }
+bool isDepth(const Dataset& d) { return ASAME(d.name, "Depth"); }
+
+void fillColumns(const Options& options, const Dataset& dataset) {
+  gisAttributeDefs& at = gisState().gisAttributes;
+  at.clear();
+  const std::string column = CLEANATTRIBUTENAME(dataset.name).substr(0, 32);
+  if (options.verbose && dataset.isVector) {
+    at.add(column, "Float");
+    at.add("Angle", "Float");
+    at.add("X_component", "Float");
+    at.add("Y_component", "Float");
+    at.add("Bearing", "Float");
+  } else if (options.vector) {
+    at.add("Value", "Float");
+  } else if (isWaterLevel(dataset)) {
+    at.add("WaterLevel", "Float");
+    at.add("GroundLevel", "Float");
+    at.add("Depth", "Float");
+  } else if (dataset.isVector) {
+    at.add(column, "Float");
+    at.add("Angle", "Float");
+  } else {
+    at.add(column, "Float");
+  }
+}
+
+// 1 for a node of at least one wet cell; one pass over the cells.
+std::vector<std::uint8_t> wetNodes(const Mesh& mesh, const Dataset& dataset) {
+  std::vector<std::uint8_t> wet(static_cast<std::size_t>(mesh.nNodes) + 1, 0);
+  for (int k = 1; k <= mesh.nCells; ++k) {
+    if (dataset.active[k] == 0) continue;
+    const MeshCell& c = mesh.cells[k];
+    const int n = (c.nNodes == 3 || c.nNodes == 4 || c.nNodes == 9) ? c.nNodes : 0;
+    for (int s = 1; s <= n; ++s) {
+      const int node = c.node[s];
+      if (node >= 1 && node <= mesh.nNodes) wet[node] = 1;
+    }
+  }
+  return wet;
+}
+
+void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
+  GisState& g = gisState();
+  const bool level = isWaterLevel(dataset);
+  for (int k = 1; k <= mesh.nCells; ++k) {
+    const MeshCell& c = mesh.cells[k];
+    if (c.removed || dataset.active[k] == 0) continue;
+    float vx = 0.0f, vy = 0.0f, ground = 0.0f, depth = 0.0f;
+    if (c.nNodes == 3) {
+      const DatasetValue& a = dataset.values[c.node[1]];
+      const DatasetValue& b = dataset.values[c.node[2]];
+      const DatasetValue& d = dataset.values[c.node[3]];
+      g.gisNp = 4;
+      for (int s = 1; s <= 3; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
+      gisPutVertex(4, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+      vx = (a.x + b.x + d.x) / 3.0f;
+      vy = (a.y + b.y + d.y) / 3.0f;
+      if (level) {
+        ground = (mesh.nodes[c.node[1]].z + mesh.nodes[c.node[2]].z + mesh.nodes[c.node[3]].z) / 3.0f;
+        depth = vx - ground;
+        if (depth < 0.0f) depth = 0.0f;
+      }
+    } else if (c.nNodes == 9) {
+      g.gisNp = 5;
+      for (int s = 1; s <= 4; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
+      gisPutVertex(5, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+      vx = dataset.values[c.node[9]].x;
+      vy = dataset.values[c.node[9]].y;
+      if (level) {
+        ground = mesh.nodes[c.node[9]].z;
+        depth = vx - ground;
+      }
+    } else if (c.nNodes == 4) {
+      consoleWriteLine();
+      consoleWriteLine("ERROR - Should not be here, e4q in high res.");
+      EXITS();
+    } else {
+      continue;  // a cell number that no cell line defined
+    }
+    if (dataset.isVector) {
+      const VectorQuantities q = vectorQuantities(vx, vy);
+      g.gisDataLine = fmtF(q.m, 10, 3) + "," + fmtF(q.a, 10, 3);
+    } else if (level) {
+      g.gisDataLine = fmtF(vx, 10, 3) + "," + fmtF(ground, 10, 3) + "," + fmtF(depth, 10, 3);
+    } else {
+      g.gisDataLine = fmtF(vx, 10, 3);
+    }
+    gisWriteObject(id, g.gisO_);
+    gisWriteRecord(id, g.gisO_);
+  }
+}
+
+void writeArrows(int id, const Mesh& mesh, const Options& options, const Dataset& dataset,
+                 const std::vector<std::uint8_t>& wet) {
+  GisState& g = gisState();
+  const ArrowSettings settings = arrowSettings(options, mesh.cellSize);
+  if (!dataset.isVector) {
+    consoleWriteLine();
+    consoleWriteLine("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
+    consoleWriteLine("   Skipping...");
+    return;
+  }
+  for (int i = 1; i <= mesh.nNodes; ++i) {
+    const MeshNode& node = mesh.nodes[i];
+    if (wet[i] != 1 || node.hidden) continue;
+    const float vx = dataset.values[i].x, vy = dataset.values[i].y;
+    if (!arrowDrawn(vx, vy)) continue;
+    const VectorQuantities q = vectorQuantities(vx, vy);
+    const ArrowFigure f = arrowFigure(settings, options, q, node.x, node.y);
+    g.gisNp = f.n;
+    for (int v = 0; v < f.n; ++v) gisPutVertex(v + 1, f.x[v], f.y[v]);
+    g.mifLayer[id].style1 = kArrowPen;
+    g.mifLayer[id].style2 = kArrowBrush;
+    g.gisDataLine = arrowRecord(options, q, vx, vy);
+    gisWriteObject(id, g.gisO_);
+    gisWriteRecord(id, g.gisO_);
+  }
+}
+
+void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset& dataset,
+                 const std::vector<std::uint8_t>& wet) {
+  GisState& g = gisState();
+  g.gisNp = 1;
+  const bool level = isWaterLevel(dataset);
+  const bool depthData = !level && isDepth(dataset);
+  if (level || depthData) {
+    consoleWriteLine();
+    consoleWriteLine(std::string(level ? "Water level output detected - Setting cutoff depth of: "
+                                       : "Depth output detected- Setting cutoff depth of: ") +
+                     AREAL(options.cutoffDepth));
+    consoleWriteLine("  Can be modified with -cd<depth> option.");
+  }
+  for (int i = 1; i <= mesh.nNodes; ++i) {
+    const MeshNode& node = mesh.nodes[i];
+    if (node.hidden || wet[i] != 1) continue;
+    const float v = dataset.values[i].x;
+    if (dataset.isVector) {
+      const float vy = dataset.values[i].y;
+      const VectorQuantities q = vectorQuantities(v, vy);
+      g.mifLayer[id].style1 = vectorPointStyle(options, q);
+      g.mifLayer[id].style2.clear();
+      g.gisDataLine = vectorPointRecord(options, q, v, vy);
+    } else if (level) {
+      const float depth = v - node.z;
+      if (depth < options.cutoffDepth) continue;
+      g.gisDataLine = fmtF(v, 12, 3) + "," + fmtF(node.z, 12, 3) + "," + fmtF(depth, 12, 3);
+    } else if (depthData) {
+      if (v < options.cutoffDepth) continue;
+      g.gisDataLine = fmtF(v, 12, 3);
+    } else {
+      g.gisDataLine = fmtF(v, 12, 3);
+    }
+    gisPutVertex(1, node.x, node.y);
+    gisWriteObject(id, g.gisO_);
+    gisWriteRecord(id, g.gisO_);
+  }
+}
+
+}  // namespace
+
+void resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName) {
+  (void)baseName;
+  fillColumns(options, dataset);
+
+  int id = 0;
+  if (options.region) {
+    if (!mesh.highRes) {
+      consoleWriteLine();
+      consoleWriteLine("ERROR - region option only valid for high res results.");
+      EXITS();
+    }
+    id = gisOpenLayer(dataset.outputName, "R", "O ", false);
+  } else if (options.vector) {
+    id = gisOpenLayer(dataset.outputName, "R", "O ", false);
+  } else {
+    id = gisOpenLayer(dataset.outputName, "P", "O ", false);
+  }
+  gisWriteHeader(id);
+  GisState& g = gisState();
+  gisInitialiseObject(g.gisO_);
+  if (options.region || options.vector) {
+    g.gisO_.region = true;
+  } else {
+    g.gisO_.point = true;
+  }
+
+  if (options.region) {
+    writeCellRegions(id, mesh, dataset);
+  } else {
+    consoleWriteLine();
+    consoleWriteLine("Determining wet/dry flag for SMS nodes...");
+    const std::vector<std::uint8_t> wet = wetNodes(mesh, dataset);
+    if (options.vector) {
+      writeArrows(id, mesh, options, dataset, wet);
+    } else {
+      writePoints(id, mesh, options, dataset, wet);
+    }
+  }
+  gisCloseLayer(id);
+}

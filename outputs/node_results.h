@@ -1,0 +1,13 @@
+// Node results as one GIS layer (MapInfo .mif/.mid or shapefile set, by the layer name's extension):
+// points at the wet, visible mesh nodes (vector results as rotated symbols), arrows (-vector), or
+// cell regions of a high-resolution mesh (-region). The layer is named by the dataset's outputName.
+#pragma once
+
+#include <string>
+
+struct Mesh;
+struct Options;
+struct Dataset;
+
+// baseName is accepted for the callers' uniform signature and not used.
+void resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName);

@@ -1,0 +1,135 @@
+#include "outputs/vector_arrows.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "driver/options.h"
+#include "foundation/format.h"
+#include "foundation/number_text.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+
+// Sine and cosine of an angle in degrees, rounded to single precision.
+float sind(float deg) { return static_cast<float>(std::sin(static_cast<double>(deg) * kDegToRad)); }
+float cosd(float deg) { return static_cast<float>(std::cos(static_cast<double>(deg) * kDegToRad)); }
+
+// Nearest whole number, halves away from zero.
+long long nint(double v) { return std::llround(v); }
+
+// The five values of a -verbose record: m, a, vx, vy, b as F12.3, F6.1, F12.3, F12.3, F12.3.
+std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
+  return fmtF(q.m, 12, 3) + "," + fmtF(q.a, 6, 1) + "," + fmtF(vx, 12, 3) + "," + fmtF(vy, 12, 3) +
+         "," + fmtF(q.b, 12, 3);
+}
+
+}  // namespace
+
+VectorQuantities vectorQuantities(float vx, float vy) {
+  VectorQuantities q;
+  q.m = std::sqrt(vx * vx + vy * vy);
+  q.a = static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)) * 180.0 /
+                           std::numbers::pi);
+  q.b = 90.0f - q.a;
+  if (q.b < 0.0f) q.b += 360.0f;
+  return q;
+}
+
+ArrowSettings arrowSettings(const Options& options, double cellSize) {
+  ArrowSettings st;
+  if (cellSize >= static_cast<double>(0.001f)) {
+    st.s = static_cast<float>(static_cast<double>(options.scaleFactor) * cellSize);
+  } else {
+    st.s = options.scaleFactor;
+  }
+  if (st.s < 0.0001f) st.s = 1.0f;
+  st.sAbs = std::fabs(st.s);
+
+  consoleWriteLine();
+  consoleWriteLine();
+  if (options.slant > 0.0f) {
+    st.slantUsed = options.slant;
+    consoleWriteLine("Using user defined arrow head slant of " + AREAL(st.slantUsed));
+  } else {
+    st.slantUsed = 12.0f;
+    consoleWriteLine("Using default arrow head slant of " + AREAL(st.slantUsed));
+  }
+  st.d = 180.0f / st.slantUsed;
+  return st;
+}
+
+bool arrowDrawn(float vx, float vy) { return std::fabs(vx) > 0.001f || std::fabs(vy) > 0.001f; }
+
+ArrowFigure arrowFigure(const ArrowSettings& st, const Options& options, const VectorQuantities& q,
+                        double x0, double y0) {
+  const float len = options.fixedLength ? options.fixedLengthValue : q.m;
+  const float drawn = options.fixedLength ? len : st.sAbs * len;
+  const double h = drawn / 3.0f;
+  const double hy = drawn * sind(q.a) * 0.5f;
+  const double hx = drawn * cosd(q.a) * 0.5f;
+
+  const double tX = x0 + hx, tY = y0 + hy;  // tip
+  const double bX = x0 - hx, bY = y0 - hy;  // tail end
+  const float aMinus = q.a - st.d;
+  const float aPlus = q.a + st.d;
+  const double rX = tX - h * static_cast<double>(cosd(aMinus));
+  const double rY = tY - h * static_cast<double>(sind(aMinus));
+  const double qX = tX - h * static_cast<double>(cosd(aPlus));
+  const double qY = tY - h * static_cast<double>(sind(aPlus));
+
+  ArrowFigure f;
+  auto put = [&f](double x, double y) {
+    f.x[f.n] = x;
+    f.y[f.n] = y;
+    ++f.n;
+  };
+  if (!(options.ttf > 0.0f)) {
+    put(bX, bY);
+    put(tX, tY);
+    put(rX, rY);
+    put(qX, qY);
+    put(tX, tY);
+    put(bX, bY);
+    return f;
+  }
+  const double tw = options.ttfAbsolute ? options.ttf : st.sAbs * len * options.ttf;
+  const double tx = tw * static_cast<double>(sind(q.a)) * 0.5;
+  const double ty = tw * static_cast<double>(cosd(q.a)) * 0.5;
+  const double neck = static_cast<double>(2.7f);
+  const double nX = x0 + hx / neck, nY = y0 + hy / neck;
+  put(bX - tx, bY + ty);
+  put(nX - tx, nY + ty);
+  put(rX, rY);
+  put(tX, tY);
+  put(qX, qY);
+  put(nX + tx, nY - ty);
+  put(bX + tx, bY - ty);
+  put(bX - tx, bY + ty);
+  return f;
+}
+
+std::string arrowRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {
+  if (options.prec) return fmtF(q.m, options.precWidth, options.precDecimals);
+  if (options.verbose) return verboseRecord(q, vx, vy);
+  return fmtF(q.m, 8, 3);
+}
+
+std::string vectorPointStyle(const Options& options, const VectorQuantities& q) {
+  long long size = 10;
+  if (options.vmax > 0.001f) {
+    float ratio = q.m / options.vmax;
+    if (ratio > 1.0f) ratio = 1.0f;
+    size = nint(ratio * 46.0f) + 2;
+  }
+  const long long rotation = nint(q.a) - 90;
+  return "    Symbol (100,16711680," + fmtI(size, 3) + ",\"MapInfo Cartographic\",0," + fmtI(rotation, 4) +
+         ")";
+}
+
+std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {
+  if (options.prec) return fmtF(q.m, options.precWidth, options.precDecimals) + "," + fmtF(q.a, 6, 1);
+  if (options.verbose) return verboseRecord(q, vx, vy);
+  return fmtF(q.m, 12, 3) + "," + fmtF(q.a, 6, 1);
+}
