@@ -1,12 +1,75 @@
+// The main program: one function per stretch of the run.
 #include "driver/converter_main.h"
 
+#include "driver/option_checks.h"
+#include "driver/option_parser.h"
+#include "driver/options.h"
+#include "driver/projection_lookup.h"
+#include "driver/run_end.h"
+#include "driver/run_state.h"
+#include "driver/usage_text.h"
+#include "driver/world_file.h"
+#include "foundation/format.h"
 #include "foundation/units.h"
 #include "platform/console.h"
 
-int converterMain(int argc, char** argv) {
-  (void)argv;
-  INITUNITS(1000);
-  consoleWriteLine("Kestrum");
-  consoleWriteLine("Number of arguments: " + std::to_string(argc - 1));
-  EXITS(kExitNormal);
+namespace {
+constexpr const char* kBuildLabel = "Build 2016-06-AC";
 }
+
+void startRun(RunState& run, const std::vector<std::string>& args) {
+  INITUNITS(1000);
+  consoleWriteLine();
+  consoleWriteLine(kBuildLabel);
+
+  run.input2dm = false;
+  run.grid.noData = -999.0f;
+  run.meshArgument.clear();
+
+  // The count includes the program's own name.
+  const int count = static_cast<int>(args.size()) + 1;
+  consoleWriteLine();
+  consoleWriteLine("Found" + fmtI(count, 3) + " arguments");
+
+  consoleWriteLine();
+  consoleWriteLine("Initialising input structure...");
+  optionsDefaults(run.options, kMaxRemoveParts);
+  consoleWriteLine("Done.");
+
+  Options& o = run.options;
+  bool noArgument = count < 2;
+  if (noArgument) {
+    o.showUsage = true;
+  } else {
+    o.showUsage = false;
+    parseArguments(run, args);
+    checkInputFlags(o);
+  }
+  if (o.showUsage) {
+    printUsage();
+    // Without any argument the usage text is the answer asked for; after a refused combination the
+    // checks have printed an error.
+    EXITS(noArgument ? kExitNormal : kExitError);
+  }
+}
+
+void worldFileStage(RunState& run) {
+  if (run.options.wld) worldFileMode(run.inputName);
+}
+
+void projectionStage(RunState& run) {
+  lookupProjection(run);
+  checkGridOption(run);
+}
+
+int runConverter(const std::vector<std::string>& args) {
+  RunState run;
+  startRun(run, args);
+  worldFileStage(run);
+  projectionStage(run);
+  // SEAM: the input stage (loadInputs) and the conversion loops (runConversions) plug in here once
+  // they exist; until then the run ends after the front.
+  endRun(run, run.input2dm);
+}
+
+int converterMain(int argc, char** argv) { return runConverter(commandLineArguments(argc, argv)); }

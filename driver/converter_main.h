@@ -1,6 +1,24 @@
-// The main program of the converter: command line, inputs, conversion loops, run end.
+// The main program of the converter: command line, world-file mode, projection, inputs, conversion
+// loops, run end. Each stretch is one function so that later stages plug in behind the front.
 #pragma once
 
-// Runs the whole conversion for the process arguments; returns the exit status of a normal end
-// (ends through an error leave by RunEnd).
+#include <string>
+#include <vector>
+
+struct RunState;
+
+// Runs the whole conversion for the process arguments. Every end of the run leaves by RunEnd (from
+// EXITS), which carries the exit status.
 int converterMain(int argc, char** argv);
+
+// The same for an argument list without the program's name (tests pass their own).
+int runConverter(const std::vector<std::string>& args);
+
+// Stretches of the run, in order.
+// Start: units, banner, argument count, defaults, parsing, checks; the usage text (ending the run)
+// when there is no argument or no single output format.
+void startRun(RunState& run, const std::vector<std::string>& args);
+// -wld: writes the world file and ends the run; returns at once without -wld.
+void worldFileStage(RunState& run);
+// Projection texts and the -grid checks.
+void projectionStage(RunState& run);

@@ -10,10 +10,9 @@
 struct RunState {
   Options options;
   OutputGrid grid;
-  std::string inputName;      // the last argument that is not an option (may be replaced by a prompt)
-  bool input2dm = false;      // the input name's extension is ".2dm" (mesh-only input)
+  std::string inputName;      // the last argument that is not an option; the input stage may replace it
+  bool input2dm = false;      // the input is a .2dm mesh (kept up to date by the input stage)
   std::string meshArgument;   // the -2dm name; empty when not given
-  float gridDivisor = 2.0f;   // mesh cell size / divisor = default grid cell (4.0 for a high-res mesh)
   int mifHeaderUnit = 0;      // unit of the open Header.mif / Projection.mif, 0 when none
   int textUnit = 0;           // unit of the -txt table file, 0 until the text pre-pass opens it
 };

@@ -1,0 +1,126 @@
+// Option consistency checks, in their fixed order; a stop ends the run at once.
+#include "driver/option_checks.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "driver/options.h"
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "platform/console.h"
+
+namespace {
+
+// An empty line, then the message.
+void say(std::string_view text) {
+  consoleWriteLine();
+  consoleWriteLine(text);
+}
+
+[[noreturn]] void stop(std::string_view text) {
+  say(text);
+  EXITS(kExitError);
+}
+
+}  // namespace
+
+void checkInputFlags(Options& o) {
+  say("Checking input flags.");
+  consoleWriteLine();
+
+  if (o.vmi) {
+    say("ERROR - vmi output no longer supported.");
+    consoleWriteLine();
+    EXITS(kExitError);
+  }
+
+  // -cp and -lp go to one writer in one call, so together they are one output format.
+  int formats = 0;
+  if (o.asc) say(".asc output format specified."), ++formats;
+  if (o.mif) say(".mif output format specified."), ++formats;
+  if (o.shp) say(".shp output format specified."), ++formats;
+  if (o.txt) say(".txt output format specified."), ++formats;
+  if (o.lp) say("Long profile (.csv) output format specified.");
+  if (o.cp) say("Calibration point (.csv) output format specified.");
+  if (o.cp || o.lp) ++formats;
+  if (o.wld) say(".wld output format specified."), ++formats;
+
+  if (formats == 0) {
+    say("ERROR - No output format flag specified.");
+    consoleWriteLine();
+    o.showUsage = true;
+    PAUSER();
+  } else if (formats >= 2) {
+    say("ERROR - More than one output format specified. Refer to above for more information.");
+    o.showUsage = true;
+    PAUSER();
+  }
+
+  if (o.tGiven && o.max) stop("Error - Both max (-max) and time (-t) arguments found, please specify only one.");
+  if (o.tGiven && o.min) stop("Error - Both min (-min) and time (-t) arguments found, please specify only one.");
+  if (o.tmax && (o.min || o.max || o.tGiven)) stop("Error - Maxtime (-tmax) flag found with addition time flags.");
+  if (o.vector && !o.mif && !o.shp) stop("Error - Vector option requires -mif or -shp output type.");
+  if (o.typeGiven && o.tmax) {
+    if (ASAME(o.typeText, "h"))
+      o.typeName = "Time of Peak h";
+    else if (ASAME(o.typeText, "v"))
+      o.typeName = "Time of Peak V";
+    else
+      stop("Error - Maxtime (-tmax) flag found, with xmdf date type other than \"h\" or \"v\".");
+  }
+  if (o.sgs && o.out) {
+    say("Warning - Supress grid size (-sgs) switch ignored as output file specified.");
+    o.sgs = false;
+  }
+  if ((o.out || o.sgs) && !o.mif && !o.asc && !o.shp) {
+    say("Warning - Supress grid size (-sgs) or output filename (-out) switch only available for mif, shp or asc "
+        "outputs.");
+    consoleWriteLine("-sgs or -out flag ignored.");
+    o.sgs = false;
+    o.out = false;
+  }
+  if (o.mif && o.shp) {
+    say("Warning - Both .mif and .shp outputs requested, can only process on at a time.");
+    consoleWriteLine("   Ignoring shp format.");
+    o.shp = false;
+  }
+  if (o.shp && o.vector && std::fabs(o.ttf) < 0.00001f) {
+    say("Check - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.");
+    o.ttf = 0.01f;
+  }
+  if (o.sGiven && o.vGiven) {
+    say("Warning - Both xmdf scalar (-s) and vector (-v) dataset IDs specified.");
+    consoleWriteLine("   Ignoring -v dataset.");
+    o.vGiven = false;
+  }
+  if (o.sGiven && o.sId < 1) stop("Error - Specified scalar dataset (-s<id>) cannot be less than 1.");
+  if (o.vGiven && o.vId < 1) stop("Error - Specified vector dataset (-v<id>) cannot be less than 1.");
+  if (o.typeAll && (o.sGiven || o.vGiven)) {
+    say("Warning - All data (-typeAll) specified with one of -s<id> or -v<id>.");
+    consoleWriteLine("   Exporting all dataset and ignoring -s or -v flag.");
+    o.sGiven = false;
+    o.vGiven = false;
+  }
+  if (o.timeGiven && o.allTimes) {
+    say("Warning - All output times conflicts with another time step (-max, -min, -tmax or -t<output time>.");
+    consoleWriteLine("   Exporting all times.");
+    o.timeGiven = false;
+  }
+  if (o.region && o.asc) stop("ERROR - Invalid flag combination (-region and -asc).");
+  if (o.cp || o.lp) {
+    o.asc = false;
+    o.shp = false;
+    o.mif = false;
+    o.vmi = false;
+  }
+  if (o.region && o.vector) stop("ERROR - Both -region and -arrows or -vector specified.");
+  if (!ASAME(o.pts, "All") && o.asc) {
+    say("WARNING - Filtering (-pts) option only valid with -shp or -mif output.");
+    PAUSER();
+  }
+  if (o.vx && o.vy) stop("ERROR - Please specify only one of -vx or -vy.");
+  if (o.slant < 0.0f || o.slant >= 90.0f || std::isnan(o.slant))
+    stop("ERROR - Arrow head slant (-slant) must be from 0 up to but not including 90 degrees.");
+  // A marker distance of 0 or less would never step along a profile.
+  if (!(o.lpMarkerDistance > 0.0f)) stop("ERROR - Long profile marker distance (-lpmd) must be greater than 0.");
+}

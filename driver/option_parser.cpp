@@ -1,0 +1,367 @@
+// Command-line option table and value rules; see option_parser.h.
+#include "driver/option_parser.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "driver/data_types.h"
+#include "driver/free_form.h"
+#include "driver/run_state.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr std::size_t kArgumentLength = 1000;
+constexpr std::size_t kPrecisionTextLength = 16;
+constexpr std::size_t kTypeTextLength = 40;
+constexpr std::size_t kPtsLength = 10;
+constexpr std::size_t kPartNameLength = 100;
+
+// Reads a real or integer value of an option; a missing or bad value ends the run. NoValue (the rest
+// begins with a comma or slash) leaves the target as it was.
+template <typename T>
+void readValue(std::string_view rest, T& target) {
+  FreeRead r;
+  if constexpr (std::is_same_v<T, int>)
+    r = readFreeInt(rest, target);
+  else
+    r = readFreeReal(rest, target);
+  if (r == FreeRead::EndOfData || r == FreeRead::Error) readDataError();
+}
+
+// Reads the argument list; the index advances past the values taken from the next argument.
+class ArgumentParser {
+ public:
+  ArgumentParser(RunState& run, const std::vector<std::string>& args) : run_(run), o_(run.options), args_(args) {}
+
+  void run() {
+    for (index_ = 0; index_ < args_.size(); ++index_) {
+      std::string arg = args_[index_].substr(0, std::min(args_[index_].size(), kArgumentLength));
+      if (outPending_) {
+        outPending_ = false;
+        o_.outName = std::string(contentOf(arg));
+        continue;
+      }
+      std::size_t mark = optionMarkLength(arg);
+      if (mark == 0) {
+        run_.inputName = std::string(contentOf(arg));
+        run_.input2dm = FILEEXT(run_.inputName) == ".2dm";
+        continue;
+      }
+      option(arg, mark);
+    }
+  }
+
+ private:
+  // The n characters after the mark, blank-padded to n, compared with the word.
+  std::string window(std::size_t n) const {
+    std::string w = arg_.size() > mark_ ? arg_.substr(mark_, n) : std::string();
+    w.resize(n, ' ');
+    return w;
+  }
+  bool is(std::string_view word) {
+    if (!ASAME(window(word.size()), word)) return false;
+    word_ = word.size();
+    return true;
+  }
+  bool isFlag(std::string_view word) {
+    if (!FLAGEXISTS(window(word.size()), word)) return false;
+    word_ = word.size();
+    return true;
+  }
+  // The characters after the mark and the word.
+  std::string rest() const { return mark_ + word_ < arg_.size() ? arg_.substr(mark_ + word_) : std::string(); }
+  // The following argument, skipped by the loop; blank after the last argument.
+  std::string next() {
+    if (index_ + 1 >= args_.size()) return std::string();
+    ++index_;
+    return args_[index_].substr(0, std::min(args_[index_].size(), kArgumentLength));
+  }
+
+  void option(const std::string& arg, std::size_t mark) {
+    arg_ = arg;
+    mark_ = mark;
+    word_ = 0;
+    Options& o = o_;
+    if (is("2dm")) {
+      run_.meshArgument = std::string(contentOf(next()));
+    } else if (is("grid")) {
+      o.grid = true;
+      if (contentOf(arg_).size() > mark_ + 4) readValue(rest(), run_.grid.spacingX);
+      run_.grid.spacingY = run_.grid.spacingX;
+    } else if (is("mif")) {
+      o.mif = true;
+    } else if (is("vmi")) {
+      o.vmi = true;
+    } else if (is("asc")) {
+      o.asc = true;
+    } else if (is("shp")) {
+      o.shp = true;
+    } else if (is("txt")) {
+      o.txt = true;
+    } else if (is("fso")) {
+      o.fso = true;
+    } else if (is("sec")) {
+      o.sec = true;
+    } else if (is("wld")) {
+      o.wld = true;
+    } else if (is("cd")) {
+      readValue(rest(), o.cutoffDepth);
+    } else if (is("cpsd")) {
+      readValue(rest(), o.cpSearchDistance);
+    } else if (is("lpmd")) {
+      readValue(rest(), o.lpMarkerDistance);
+    } else if (is("cp")) {
+      o.cp = true;
+      o.cpFile = std::string(contentOf(next()));
+    } else if (is("lp")) {
+      o.lp = true;
+      o.lpFile = std::string(contentOf(next()));
+    } else if (is("prec")) {
+      std::string r = rest();
+      applyPrecision(o, r.substr(0, std::min(r.size(), kPrecisionTextLength)));
+    } else if (is("vector") || is("arrow")) {
+      o.vector = true;
+    } else if (is("region")) {
+      o.region = true;
+    } else if (is("pts")) {
+      std::string pts;
+      FreeRead r = readFreeText(rest(), pts);
+      if (r == FreeRead::EndOfData || r == FreeRead::Error) readDataError();
+      if (r == FreeRead::Ok) o.pts = std::string(contentOf(pts.substr(0, std::min(pts.size(), kPtsLength))));
+    } else if (is("sf")) {
+      scaleFactor(rest());
+    } else if (is("ttf")) {
+      float v = 0.0f;
+      FreeRead r = readFreeReal(rest(), v);
+      if (r == FreeRead::EndOfData || r == FreeRead::Error) readDataError();
+      if (r == FreeRead::Ok) {
+        o.ttfAbsolute = v < 0.0f;
+        o.ttf = std::fabs(v);
+      }
+    } else if (is("slant")) {
+      readValue(rest(), o.slant);
+    } else if (is("vmax")) {
+      readValue(rest(), o.vmax);
+      o.vmaxDefault = false;
+    } else if (is("b")) {
+      o.batch = true;
+    } else if (isFlag("vx")) {
+      o.vx = true;
+    } else if (isFlag("vy")) {
+      o.vy = true;
+    } else if (isFlag("va")) {
+      o.va = true;
+    } else if (isFlag("vdir")) {
+      o.vdir = true;
+    } else if (isFlag("compass")) {
+      o.compass = true;
+    } else if (isFlag("verbose")) {
+      o.verbose = true;
+    } else if (is("rmp")) {
+      removePart(next());
+    } else if (is("type")) {
+      dataType(rest());
+    } else if (is("tmax")) {
+      o.timeGiven = true;
+      o.tmax = true;
+      o.time = 99999.1f;
+      o.timeText = "tmax";
+    } else if (is("tAll")) {
+      o.allTimes = true;
+    } else if (is("max")) {
+      o.timeGiven = true;
+      o.max = true;
+      o.time = 99999.0f;
+      o.timeText = "Max";
+    } else if (is("min")) {
+      o.timeGiven = true;
+      o.min = true;
+      o.time = -99999.0f;
+      o.timeText = "Min";
+    } else if (is("out")) {
+      o.out = true;
+      outPending_ = true;
+    } else if (is("sgs")) {
+      o.sgs = true;
+    } else if (is("t")) {
+      o.timeGiven = true;
+      o.tGiven = true;
+      readValue(rest(), o.time);
+      o.timeText = std::string(contentOf(arg_.substr(mark_)));
+    } else if (is("s")) {
+      o.idGiven = true;
+      o.sGiven = true;
+      readValue(rest(), o.sId);
+    } else if (is("v")) {
+      o.idGiven = true;
+      o.vGiven = true;
+      readValue(rest(), o.vId);
+    } else if (isFlag("path")) {
+      o.pathGiven = true;
+      o.pathText = std::string(contentOf(rest()));
+    } else if (isFlag("folder")) {
+      o.folderGiven = true;
+      o.folderText = std::string(contentOf(rest()));
+    } else if (isFlag("dttol")) {
+      o.dttolGiven = true;
+      readValue(rest(), o.dttol);
+    } else if (isFlag("cc")) {
+      o.cc = true;
+    }
+    // Any other word: ignored without a message.
+  }
+
+  void scaleFactor(const std::string& r) {
+    float v = 0.0f;  // a rest without a value leaves 0, which is refused below
+    FreeRead res = readFreeReal(r, v);
+    if (res == FreeRead::EndOfData || res == FreeRead::Error) readDataError();
+    if (v < 0.0f) {
+      o_.fixedLength = true;
+      o_.fixedLengthValue = -v;
+      consoleWriteLine();
+      consoleWriteLine("Specified an fixed vector length of " + AREAL(-v) + " metres.");
+    } else if (v > 0.0f) {
+      o_.scaleFactor = v;
+    } else {
+      consoleWriteLine(" ERROR - Scale Factor (-sf) can not equal zero");
+      EXITS(kExitError);
+    }
+  }
+
+  void removePart(const std::string& name) {
+    o_.nRemoveParts += 1;
+    if (o_.nRemoveParts > kMaxRemoveParts) {
+      consoleWriteLine(" ERROR - Exceeded limit of number of MESHPARTS to remove");
+      EXITS(kExitError);
+    }
+    std::string cut = name.substr(0, std::min(name.size(), kPartNameLength));
+    if (static_cast<int>(o_.removePartNames.size()) < o_.nRemoveParts) o_.removePartNames.resize(o_.nRemoveParts);
+    o_.removePartNames[o_.nRemoveParts - 1] = std::string(contentOf(cut));
+    o_.allMeshParts = false;
+  }
+
+  void dataType(const std::string& r) {
+    o_.typeGiven = true;
+    o_.noTypeGiven = false;
+    o_.typeText = std::string(contentOf(r.substr(0, std::min(r.size(), kTypeTextLength))));
+    if (ASAME(o_.typeText, "all")) {
+      o_.typeAll = true;
+      return;
+    }
+    std::string name = dataTypeNameOfCode(o_.typeText);
+    if (!name.empty()) o_.typeName = name;
+    if (BLANK(std::string_view(o_.typeName))) {
+      o_.typeName = o_.typeText;
+      consoleWriteLine();
+      consoleWriteLine("WARNING - Unable to match data output type specified with output name.");
+      consoleWriteLine("   For example data type \"h\" is stored in .XMDF file as \"Water Level\"");
+      consoleWriteLine("   Searching for data stored in .XMDF file as: " + o_.typeText);
+    }
+  }
+
+  RunState& run_;
+  Options& o_;
+  const std::vector<std::string>& args_;
+  std::size_t index_ = 0;
+  bool outPending_ = false;
+  std::string arg_;
+  std::size_t mark_ = 0;
+  std::size_t word_ = 0;
+};
+
+// Left-adjusted, not blank, digits only (a blank between digits fails).
+bool unsignedDigits(const std::string& s) {
+  std::string t = TRIMF(s);
+  if (t.empty()) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Reads a precision part that passed the digits test; a value too large for an integer ends the run.
+int precisionPart(const std::string& digits) {
+  int v = 0;
+  if (readFreeInt(digits, v) != FreeRead::Ok) readDataError();
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i] ? argv[i] : "";
+    if (a.size() > kArgumentLength) a.resize(kArgumentLength);
+    args.push_back(a);
+  }
+  return args;
+}
+
+std::size_t optionMarkLength(std::string_view arg) {
+  if (arg.empty()) return 0;
+  if (arg[0] == '-') return 1;
+  if (static_cast<unsigned char>(arg[0]) == 0x96) return 1;  // en dash, Windows-1252
+  if (arg.size() >= 3 && static_cast<unsigned char>(arg[0]) == 0xE2 && static_cast<unsigned char>(arg[1]) == 0x80 &&
+      static_cast<unsigned char>(arg[2]) == 0x93)
+    return 3;  // en dash, UTF-8
+#ifdef _WIN32
+  if (arg[0] == '/') return 1;
+#endif
+  return 0;
+}
+
+void parseArguments(RunState& run, const std::vector<std::string>& args) {
+  ArgumentParser parser(run, args);
+  parser.run();
+}
+
+void applyPrecision(Options& o, std::string text) {
+  int u = 0;
+  int d = 0;
+  for (;;) {
+    std::size_t p = text.find('.');
+    if (p != std::string::npos) {
+      std::string before = text.substr(0, p);
+      if (unsignedDigits(before)) {
+        u = precisionPart(before);
+        if (u == 0) u = 1;
+        std::size_t end = std::min(text.size(), kPrecisionTextLength);
+        std::string after = p + 1 < end ? std::string(contentOf(text.substr(p + 1, end - p - 1))) : std::string();
+        if (unsignedDigits(after)) {
+          d = precisionPart(after);
+          break;
+        }
+      }
+    }
+    consoleWriteLine();
+    consoleWriteLine("Incorrect or no precision specification given.");
+    consoleWrite("Enter precision specification (eg. 5.3) then press Enter -> ");
+    std::string answer;
+    if (!consoleReadLine(answer)) {
+      // No answer can come: end as a refused answer would, without asking again.
+      consoleWriteLine();
+      consoleWriteLine();
+      consoleWriteLine("Incorrect or no precision specification given.");
+      EXITS(kExitError);
+    }
+    text = answer.substr(0, std::min(answer.size(), kPrecisionTextLength));
+  }
+  consoleWriteLine();
+  consoleWriteLine("Specified an output precision of " + AINTEGER(u) + " units and " + AINTEGER(d) +
+                   " decimal places.");
+  o.precWidth = u + d + 1;
+  o.precDecimals = d;
+  o.prec = true;
+}
+
+void readDataError() {
+  consoleWriteLine();
+  consoleWriteLine("ERROR reading data");
+  consoleWriteLine();
+  EXITS(kExitError);
+}

@@ -1,0 +1,31 @@
+// The command line: start of the run (banner, argument count, defaults), the option table, and the
+// rules of the options that carry a value (-prec, -sf, -rmp, -type).
+//
+// Option marks: "-", and the en dash that some editors put in its place (byte 0x96, or its three UTF-8
+// bytes); "/" only on Windows builds (on Linux it begins an absolute path). An option word matches by
+// prefix, ignoring case; the first word of the table that matches decides; unknown words are ignored.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Options;
+struct RunState;
+
+// The process arguments after the program's name, each cut to 1000 characters.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Length of the option mark that begins arg; 0 when arg is not an option.
+std::size_t optionMarkLength(std::string_view arg);
+
+// Reads every argument, in order, into run.options, run.grid, run.inputName / input2dm and
+// run.meshArgument. Value errors print "ERROR reading data" and end the run.
+void parseArguments(RunState& run, const std::vector<std::string>& args);
+
+// The -prec rule: accepts "<u>.<d>" (asking on the console until a text is accepted) and sets
+// precWidth = u + d + 1, precDecimals = d, prec.
+void applyPrecision(Options& options, std::string text);
+
+// An empty line, "ERROR reading data", an empty line, and the end of the run (status 1).
+[[noreturn]] void readDataError();

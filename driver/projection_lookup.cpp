@@ -1,0 +1,121 @@
+// Projection header lookup and -grid checks; see projection_lookup.h.
+#include "driver/projection_lookup.h"
+
+#include <string>
+
+#include "driver/free_form.h"
+#include "driver/option_parser.h"
+#include "driver/run_state.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "gis/projection_texts.h"
+#include "platform/console.h"
+
+namespace {
+
+// folder + first when that file exists, else folder + second; exists tells whether the result does.
+std::string headerName(const std::string& folder, const char* first, const char* second, bool& exists) {
+  std::string name = ADDFOLDER(folder, first);
+  if (!fileExists(name)) name = ADDFOLDER(folder, second);
+  exists = fileExists(name);
+  return std::string(contentOf(name));
+}
+
+void mifProjection(RunState& run, const std::string& folder) {
+  bool exists = false;
+  std::string name = headerName(folder, "Header.mif", "Projection.mif", exists);
+  if (!exists) {
+    consoleWriteLine();
+    consoleWriteLine("WARNING - A Header.mif or Projection.mif file does not exist in folder.");
+    consoleWriteLine("          Non-Earth Coordinates will be used.");
+    PAUSER();
+    run.mifHeaderUnit = 0;
+    gisCoordSys = "CoordSys NonEarth Units \"m\"";
+    return;
+  }
+  OPENFREE(run.mifHeaderUnit, "I ", name);
+  consoleWriteLine();
+  consoleWriteLine("Using " + name + " for setting projection.");
+  UnitFile& header = unitFile(run.mifHeaderUnit);
+  header.rewind();
+  std::string line;
+  while (!header.atEnd()) {
+    if (!header.readLine(line)) readDataError();
+    if (FLAGEXISTS(line, "CoordSys")) {
+      gisCoordSys = std::string(contentOf(line));
+      consoleWriteLine();
+      consoleWriteLine("mif Projection: " + gisCoordSys);
+      return;
+    }
+  }
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Unable to find CoordSys line in " + name);
+  EXITS(kExitError);
+}
+
+void prjProjection(const std::string& folder) {
+  gisPrjText.clear();
+  bool exists = false;
+  std::string name = headerName(folder, "Header.prj", "Projection.prj", exists);
+  if (!exists) {
+    consoleWriteLine();
+    consoleWriteLine("WARNING - A Header.prj or Projection.prj file does not exist in folder.");
+    consoleWriteLine("   No projection file being written.");
+    return;
+  }
+  consoleWriteLine("GIS Projection being extracted from " + name);
+  // The header stays open to the end of the run, as the .mif header does.
+  int unit = 0;
+  OPENFREE(unit, "I ", name);
+  UnitFile& prj = unitFile(unit);
+  std::string line;
+  if (!prj.atEnd() && prj.readLine(line)) {
+    gisPrjText = std::string(contentOf(line));
+    consoleWriteLine();
+    consoleWriteLine("shp Projection: " + gisPrjText);
+    return;
+  }
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Projection line could not be found in \"GIS Projection\" .prj file." + name);
+  EXITS(kExitError);
+}
+
+}  // namespace
+
+void lookupProjection(RunState& run) {
+  std::string folder(contentOf(FILEFOLDERPATH(run.inputName)));
+  const Options& o = run.options;
+  if (o.mif)
+    mifProjection(run, folder);
+  else if (o.asc || o.shp)
+    prjProjection(folder);
+}
+
+void checkGridOption(RunState& run) {
+  const Options& o = run.options;
+  if (!o.grid) return;
+  if (!o.asc && !o.mif && !o.shp) {
+    consoleWriteLine();
+    consoleWriteLine("ERROR - -grid option must only be specified with -asc, -shp or -mif option");
+    EXITS(kExitError);
+  }
+  OutputGrid& g = run.grid;
+  if (g.spacingX >= 0.001) return;
+  consoleWriteLine();
+  consoleWrite("No grid spacing specified after -grid option.  Enter spacing in metres -> ");
+  std::string answer;
+  FreeRead r = FreeRead::EndOfData;
+  // A blank answer waits for the next line, as a free-form read does.
+  while (r == FreeRead::EndOfData) {
+    if (!consoleReadLine(answer)) {
+      consoleWriteLine();
+      EXITS(kExitError);
+    }
+    r = readFreeReal(answer, g.spacingX);
+  }
+  if (r == FreeRead::Error) readDataError();
+  if (g.spacingX < 0.001) EXITS(kExitError);
+  g.spacingY = g.spacingX;
+}

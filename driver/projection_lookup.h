@@ -1,0 +1,13 @@
+// Projection of the outputs, copied from a header file kept in the input's folder: for .mif output the
+// first line holding "CoordSys" of Header.mif (else Projection.mif); for .shp and .asc output the first
+// line of Header.prj (else Projection.prj). The texts go to gisCoordSys / gisPrjText. Then the checks
+// of -grid (the output kinds it serves, and the spacing, asked for when missing).
+#pragma once
+
+struct RunState;
+
+// Sets the projection texts for the output kind; the .mif header stays open on run.mifHeaderUnit.
+void lookupProjection(RunState& run);
+
+// -grid only with -asc, -shp or -mif; a missing spacing (below 0.001) is asked for on the console.
+void checkGridOption(RunState& run);
