@@ -1,0 +1,184 @@
+// The binary .dat reader (layout and limits in dat_binary.h).
+#include "inputs/dat_binary.h"
+
+#include <cstring>
+
+#include "foundation/byte_order.h"
+#include "foundation/format.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "platform/console.h"
+
+namespace {
+
+std::string plainInt(long long v) {
+  std::string s = fmtI(v, 20);
+  return s.substr(s.find_first_not_of(' '));
+}
+
+std::string fixedDecimals(float v, int d) {
+  std::string s = fmtF(v, 20, d);
+  std::size_t i = s.find_first_not_of(' ');
+  return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+[[noreturn]] void stop(const std::string& message) {
+  consoleWriteLine();
+  consoleWriteLine(message);
+  EXITS();
+}
+
+std::uint64_t remaining(UnitFile& f) {
+  std::uint64_t size = f.size(), pos = f.tell();
+  return size > pos ? size - pos : 0;
+}
+
+[[noreturn]] void headerEnds(const std::string& fileName) {
+  stop("ERROR - .dat file ends inside a header card: " + fileName);
+}
+
+bool readInt(UnitFile& f, std::int32_t& v) {
+  unsigned char b[4];
+  if (!f.readBytes(b, 4)) return false;
+  v = getLEi32(b);
+  return true;
+}
+
+// Reads one step: checks the counts against the arrays and the bytes left, then the status, time,
+// activity values and value block, decoding the values through store(i, x, y).
+template <typename Store>
+void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector<std::int8_t>& active,
+              std::size_t valueCapacity, float& time, int& card, Store store) {
+  const std::string& name = f.name();
+  if (numData < 0 || numCells < 0)
+    stop("ERROR - Negative count of values or cells for .dat file: " + name);
+  if (static_cast<std::size_t>(numData) > valueCapacity)
+    stop("ERROR - .dat file holds " + plainInt(numData) + " values per time step, more than the " +
+         plainInt(static_cast<long long>(valueCapacity)) + " that the mesh storage holds: " + name);
+  unsigned char head[5];
+  if (!f.readBytes(head, 5)) stop("ERROR - .dat file ends inside a time step: " + name);
+  std::int8_t status = static_cast<std::int8_t>(head[0]);
+  time = getLEf32(head + 1);
+  consoleWriteLine("Reading data for time " + fixedDecimals(time, 3));
+  const std::uint64_t width = isVector ? 8 : 4;
+  const std::uint64_t need = (status == 1 ? static_cast<std::uint64_t>(numCells) : 0) +
+                             static_cast<std::uint64_t>(numData) * width;
+  if (remaining(f) < need)
+    stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+  if (status == 1) {
+    if (active.size() < static_cast<std::size_t>(numCells) + 1)
+      stop("ERROR - .dat file holds " + plainInt(numCells) + " activity values per time step, more than the " +
+           plainInt(active.empty() ? 0 : static_cast<long long>(active.size() - 1)) +
+           " cells of the mesh storage: " + name);
+    if (numCells > 0 && !f.readBytes(active.data() + 1, static_cast<std::size_t>(numCells)))
+      stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+  }
+  std::vector<unsigned char> block(static_cast<std::size_t>(numData) * width);
+  if (!block.empty() && !f.readBytes(block.data(), block.size()))
+    stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+  const unsigned char* p = block.data();
+  for (int i = 1; i <= numData; ++i) {
+    float x = getLEf32(p);
+    float y = 0.0f;
+    if (isVector) y = getLEf32(p + 4);
+    store(static_cast<std::size_t>(i), x, y);
+    p += width;
+  }
+  if (f.atEnd()) {
+    card = kCardEnd;
+  } else {
+    std::int32_t c;
+    if (!readInt(f, c)) stop("ERROR - .dat file ends inside the card after the time step at time " +
+                             fixedDecimals(time, 3) + ": " + name);
+    card = c;
+  }
+}
+
+}  // namespace
+
+void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bool& isVector,
+                         const std::string& fileName, std::string& name) {
+  consoleWriteLine();
+  consoleWriteLine("Reading Header for: " + fileName.substr(0, fileName.find_last_not_of(' ') + 1));
+  const std::uint64_t size = f.size();
+  while (!f.atEnd() && card != kCardTimeStep) {
+    std::int32_t c;
+    if (!readInt(f, c)) headerEnds(fileName.empty() ? f.name() : fileName);
+    card = c;
+    std::int32_t v = 0;
+    switch (card) {
+      case 100:
+      case 110:
+      case 120:
+      case 150:
+      case 160:
+        if (!readInt(f, v)) headerEnds(fileName.empty() ? f.name() : fileName);
+        break;
+      case 130:
+        isVector = false;
+        break;
+      case 140:
+        isVector = true;
+        break;
+      case 170:
+        if (!readInt(f, v)) headerEnds(fileName.empty() ? f.name() : fileName);
+        if (v < 0 || static_cast<std::uint64_t>(v) * 4 > size)
+          stop("ERROR - .dat file gives " + plainInt(v) + " values per time step, more than the file holds: " +
+               f.name());
+        numData = v;
+        break;
+      case 180:
+        if (!readInt(f, v)) headerEnds(fileName.empty() ? f.name() : fileName);
+        if (v < 0 || static_cast<std::uint64_t>(v) > size)
+          stop("ERROR - .dat file gives " + plainInt(v) + " cells, more than the file holds: " + f.name());
+        numCells = v;
+        break;
+      case 190: {
+        char text[40];
+        if (!f.readBytes(text, 40)) headerEnds(fileName.empty() ? f.name() : fileName);
+        name.assign(text, 40);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  std::size_t n = name.size();
+  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
+  consoleWriteLine("Number Cells:" + fmtI(numCells, 12));
+  consoleWriteLine("Number Nodes:" + fmtI(numData, 12));
+  consoleWriteLine("Data Description: " + name.substr(0, n));
+}
+
+void datReadBinaryHeader(int unit, int& numData, int& numCells, int& card, bool& isVector,
+                         const std::string& fileName, std::string& name) {
+  datReadBinaryHeader(unitFile(unit), numData, numCells, card, isVector, fileName, name);
+}
+
+void datReadBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells, std::vector<std::int8_t>& active,
+                           std::vector<DatasetValue>& values, float& time, int& card) {
+  std::size_t cap = values.empty() ? 0 : values.size() - 1;
+  if (isVector)
+    readStep(f, isVector, numData, numCells, active, cap, time, card, [&](std::size_t i, float x, float y) {
+      values[i].x = x;
+      values[i].y = y;
+    });
+  else
+    readStep(f, isVector, numData, numCells, active, cap, time, card,
+             [&](std::size_t i, float x, float) { values[i].x = x; });
+}
+
+void datReadBinaryTimestep(int unit, bool isVector, int numData, int numCells, std::vector<std::int8_t>& active,
+                           std::vector<DatasetValue>& values, float& time, int& card) {
+  datReadBinaryTimestep(unitFile(unit), isVector, numData, numCells, active, values, time, card);
+}
+
+void datReadBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells, std::vector<std::int8_t>& active,
+                           std::vector<float>& vx, std::vector<float>* vy, float& time, int& card) {
+  std::size_t cap = vx.empty() ? 0 : vx.size() - 1;
+  if (vy && vy->size() < vx.size()) cap = vy->empty() ? 0 : vy->size() - 1;
+  readStep(f, isVector, numData, numCells, active, cap, time, card, [&](std::size_t i, float x, float y) {
+    vx[i] = x;
+    if (vy && isVector) (*vy)[i] = y;
+  });
+}

@@ -1,0 +1,94 @@
+// .dat output file names (see dat_names.h).
+#include "inputs/dat_names.h"
+
+#include <algorithm>
+
+#include "driver/options.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "platform/console.h"
+
+namespace {
+
+[[noreturn]] void noExtension() {
+  consoleWriteLine();
+  consoleWriteLine(std::string("ERROR - Should not be here [adding extension type], contact ") + kSupportAddress);
+  EXITS();
+}
+
+// Decimals of the time in names. A -dttol run keeps at least the decimals of a run without it (2 for a
+// "_times" file, else 4), so that two output times do not collapse into one name.
+int nameDecimals(const Options& o, const std::string& inFile) {
+  int d = o.timeDecimals;
+  if (o.dttolGiven) d = std::max(d, FILE___EXT(FILENAMEEXT(inFile)) == "_times" ? 2 : 4);
+  return d;
+}
+
+}  // namespace
+
+std::string datTimeNamePart(float t, int decimals, bool& levelFamily) {
+  levelFamily = false;
+  if (isTimeCode(t, kTimeMaximum)) return "Max";
+  if (isTimeCode(t, kTimeMinimum)) return "Min";
+  if (isTimeCode(t, kTimePeakLevel)) return "_time_hMax";
+  if (isTimeCode(t, kTimePeakVelocity)) return "_time_VMax";
+  if (isTimeCode(t, kTimeMaxValue)) return "_MaxValue";
+  if (isTimeCode(t, kTimeMaxSource)) return "_MaxSource";
+  if (t >= kTimeExceedBase && t < kTimeDurationBase) {
+    levelFamily = true;
+    return "time_exceed_" + AREALD(t - kTimeExceedBase, 2);
+  }
+  if (t >= kTimeDurationBase && t < 300000.0f) {
+    levelFamily = true;
+    return "durn_above_" + AREALD(t - kTimeDurationBase, 2);
+  }
+  return "_t" + AREALD(t, decimals);
+}
+
+void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) {
+  if (o.out && !o.allTimes) {
+    const char* ext = o.mif ? ".mif" : o.shp ? ".shp" : o.asc ? ".asc" : o.lp ? ".csv" : nullptr;
+    if (ext) {
+      std::string name = o.outName;
+      std::string e = FILEEXT(name).substr(0, 4);
+      if (!ASAME(e, ext)) name += ext;
+      d.outputName = name;
+      return;
+    }
+    if (o.txt) {
+      d.outputName = o.outName;
+      return;
+    }
+    noExtension();
+  }
+  std::string stem;
+  if (o.out) {
+    consoleWriteLine();
+    consoleWriteLine("WARNING - Output filename specified with -tAll, adding output time to filename.");
+    stem = FILENAMEPATH(o.outName);
+  } else {
+    stem = FILENAMEPATH(inFile);
+  }
+  bool levelFamily = false;
+  std::string timePart = datTimeNamePart(d.time, nameDecimals(o, inFile), levelFamily);
+  std::string name = levelFamily ? FILENAMEPATHNO_(inFile) + timePart : stem + timePart;
+  if (o.vx)
+    name += "_Vx";
+  else if (o.vy)
+    name += "_Vy";
+  else if (o.vdir)
+    name += "_Vdir";
+  if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
+  if (o.mif)
+    d.outputName = name + ".mif";
+  else if (o.shp)
+    d.outputName = name + ".shp";
+  else if (o.asc)
+    d.outputName = name + ".asc";
+  else if (o.lp || o.cp || o.txt)
+    d.outputName = FILENAME(inFile);  // the calibration and profile writers name their files from it
+  else
+    noExtension();
+}

@@ -1,0 +1,16 @@
+// Output file names of .dat datasets: the -out name, or the input's name with a time part that spells
+// out the special time codes (dataset.h), a vector-component part, the grid-size text and the extension
+// of the output format.
+#pragma once
+
+#include <string>
+
+#include "inputs/dataset.h"
+
+struct Options;
+
+// Sets d.outputName for the step just read from inFile. Ends the run when no output kind is set.
+void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile);
+// The time part of a name (without the stem): "Max", "Min", "_time_hMax", ..., "_t20.0000"; the two
+// level families ("time_exceed_0.30", "durn_above_1.50") are returned with exceed set.
+std::string datTimeNamePart(float time, int decimals, bool& levelFamily);

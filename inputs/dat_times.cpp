@@ -1,0 +1,172 @@
+// Time steps of a binary .dat file (see dat_times.h).
+#include "inputs/dat_times.h"
+
+#include <cmath>
+
+#include "driver/options.h"
+#include "foundation/format.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "geometry/plane.h"
+#include "inputs/dat_binary.h"
+#include "platform/console.h"
+
+namespace {
+
+void endOfDat() {
+  consoleWriteLine();
+  consoleWriteLine("End of .dat file.");
+}
+
+[[noreturn]] void notFound() {
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Could not find specified timestep in .dat file.");
+  EXITS();
+}
+
+bool within(float stepTime, float target, float tolerance, bool seconds) {
+  float t = seconds ? stepTime * 3600.0f : stepTime;
+  return std::fabs(t - target) < tolerance;
+}
+
+}  // namespace
+
+void datFindTime(UnitFile& f, Dataset& d, float target, float tolerance, const std::string& datFile,
+                 bool timesInSeconds) {
+  f.rewind();
+  int numData = d.nValues, numCells = d.nCells, card = 0;
+  bool isVector = d.isVector;
+  std::string name;
+  datReadBinaryHeader(f, numData, numCells, card, isVector, datFile, name);
+  while (card == kCardTimeStep && !f.atEnd()) {
+    datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
+    if (within(d.time, target, tolerance, timesInSeconds)) {
+      consoleWriteLine("...Found time " + fmtF(target, 10, 3) + " in dat file.");
+      return;
+    }
+  }
+  notFound();
+}
+
+void datFindTime(int unit, Dataset& d, float target, float tolerance, const std::string& datFile,
+                 bool timesInSeconds) {
+  datFindTime(unitFile(unit), d, target, tolerance, datFile, timesInSeconds);
+}
+
+void datReadNextTimestep(UnitFile& f, Dataset& d) {
+  if (d.endOfFile) return;
+  int card = 0;
+  datReadBinaryTimestep(f, d.isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
+  if (card != kCardTimeStep) {
+    endOfDat();
+    d.endOfFile = true;
+  }
+}
+
+void datReadNextTimestep(int unit, Dataset& d) { datReadNextTimestep(unitFile(unit), d); }
+
+void datListTimes(UnitFile& f, Dataset& d, TimeList& tl, int& card, bool seconds, const std::string& datFile) {
+  consoleWriteLine(" Finding Times and reading data for " + datFile + " (please wait) ...");
+  if (tl.capacity <= 0) tl.capacity = kTimeListCapacity;
+  if (tl.times.size() < static_cast<std::size_t>(tl.capacity) + 1)
+    tl.times.assign(static_cast<std::size_t>(tl.capacity) + 1, 0.0f);
+  int count = 0;
+  // A card other than 200 on entry means the header was followed by no step.
+  while (card == kCardTimeStep && !d.endOfFile && !f.atEnd() && count < tl.capacity) {
+    datReadBinaryTimestep(f, d.isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
+    if (card != kCardTimeStep) {
+      endOfDat();
+      d.endOfFile = true;
+    }
+    ++count;
+    tl.times[static_cast<std::size_t>(count)] = seconds ? d.time * 3600.0f : d.time;
+  }
+  tl.count = count;
+  if (count >= tl.capacity && !d.endOfFile && !f.atEnd()) {
+    consoleWriteLine();
+    consoleWriteLine("WARNING - Cannot store anymore output times.  Limit of" + fmtI(tl.capacity, 12) + " times.");
+    PAUSER();
+  }
+}
+
+void datListTimes(int unit, Dataset& d, TimeList& times, int& card, const Options& options,
+                  const std::string& datFile) {
+  datListTimes(unitFile(unit), d, times, card, options.sec, datFile);
+}
+
+void datReadTimestepTo(UnitFile& f, const Dataset& d, ScalarStep& step) {
+  if (step.endOfFile) return;
+  int card = 0;
+  datReadBinaryTimestep(f, d.isVector, d.nValues, d.nCells, step.active, step.values, nullptr, step.time, card);
+  if (card != kCardTimeStep) {
+    endOfDat();
+    step.endOfFile = true;
+  }
+}
+
+void datFindTimeTo(UnitFile& f, const Dataset& d, ScalarStep& step, float target, float tolerance,
+                   bool timesInSeconds) {
+  f.rewind();
+  int numData = d.nValues, numCells = d.nCells, card = 0;
+  bool isVector = d.isVector;
+  std::string name;
+  datReadBinaryHeader(f, numData, numCells, card, isVector, std::string(), name);
+  std::vector<float> y(step.values.size(), 0.0f);
+  while (card == kCardTimeStep && !f.atEnd()) {
+    float time = 0.0f;
+    datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, step.active, step.values, &y, time, card);
+    if (within(time, target, tolerance, timesInSeconds)) {
+      consoleWriteLine("...Found time " + fmtF(target, 10, 3) + " in dat file.");
+      return;
+    }
+  }
+  notFound();
+}
+
+void datExtractMaximums(UnitFile& f, bool isVector, Dataset& d) {
+  consoleWriteLine();
+  consoleWriteLine("Extracting maximums from all timesteps in .dat file");
+  const std::size_t nv = static_cast<std::size_t>(d.nValues > 0 ? d.nValues : 0) + 1;
+  const std::size_t nc = static_cast<std::size_t>(d.nCells > 0 ? d.nCells : 0) + 1;
+  std::vector<float> x(nv, 0.0f), y(nv, 0.0f);
+  // A step without activity values counts as all wet, as does a new Dataset.
+  std::vector<std::int8_t> active(nc, 1);
+  while (true) {
+    if (f.atEnd()) {
+      endOfDat();
+      break;
+    }
+    float time = 0.0f;
+    int card = 0;
+    datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, active, x, &y, time, card);
+    if (std::fabs(time - kTimeMaximum) < 0.01f) {
+      consoleWriteLine();
+      consoleWriteLine("File has maximums stored (time = 99,999) using these values and ignoring all other timesteps.");
+      for (int i = 1; i <= d.nValues; ++i) {
+        d.values[i].x = x[i];
+        if (isVector) d.values[i].y = y[i];
+      }
+      for (int k = 1; k <= d.nCells; ++k) d.active[k] = active[k];
+      break;
+    }
+    for (int i = 1; i <= d.nValues; ++i) {
+      DatasetValue& v = d.values[i];
+      if (isVector) {
+        if (VECTOR_MAGNITUDE(v.x, v.y) < VECTOR_MAGNITUDE(x[i], y[i])) {
+          v.x = x[i];
+          v.y = y[i];
+        }
+      } else if (x[i] > v.x) {
+        v.x = x[i];
+      }
+    }
+    for (int k = 1; k <= d.nCells; ++k)
+      if (active[k] > d.active[k]) d.active[k] = active[k];
+    if (card != kCardTimeStep || f.atEnd()) {
+      endOfDat();
+      break;
+    }
+  }
+  consoleWriteLine();
+  consoleWriteLine("Finished processing file.");
+}
