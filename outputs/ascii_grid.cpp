@@ -1,0 +1,159 @@
+#include "outputs/ascii_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "driver/options.h"
+#include "foundation/format.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "gis/projection_texts.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+float atan2Degrees(float vy, float vx) {
+  return static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)) * 180.0 / kPi);
+}
+
+// Appends v right-aligned in w characters with d decimals. The field is wide enough for every value
+// of the grid (ascChooseFormat), so no value is ever cut or starred here.
+void appendValue(std::string& row, float v, int w, int d) {
+  std::string digits = fixedText(static_cast<double>(v), d);
+  if (static_cast<int>(digits.size()) < w) row.append(static_cast<std::size_t>(w) - digits.size(), ' ');
+  row += digits;
+}
+
+}  // namespace
+
+void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, double yllCorner,
+                    double cellSize, float noData) {
+  out.writeLine("ncols " + fmtI(nCols, 8));
+  out.writeLine("nrows " + fmtI(nRows, 8));
+  out.writeLine("xllcorner " + fmtF(xllCorner, 16, 3));
+  out.writeLine("yllcorner " + fmtF(yllCorner, 16, 3));
+  out.writeLine("cellsize " + fmtF(cellSize, 12, 3));
+  out.writeLine("NODATA_value " + fmtF(noData, 10, 0));
+}
+
+int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,
+            double cellSize, float noData) {
+  if (!BLANK(gisPrjText)) {
+    int prjUnit = 0;
+    OPENFREE(prjUnit, "O ", std::string(contentOf(FILENAMEPATH(outputName))) + ".prj");
+    unitFile(prjUnit).writeLine(contentOf(gisPrjText));
+    CLOSER(prjUnit);
+  }
+  int unit = 0;
+  OPENFREE(unit, "O ", outputName);
+  ascWriteHeader(unitFile(unit), nCols, nRows, xllCorner, yllCorner, cellSize, noData);
+  return unit;
+}
+
+void ascPrecisionRule(Options& options, float largest, bool direction) {
+  if (options.prec) return;
+  consoleWriteLine();
+  if (direction) {
+    consoleWriteLine("Setting output precision.");
+    options.precWidth = 7;
+    options.precDecimals = 2;
+    options.prec = true;
+    return;
+  }
+  consoleWriteLine("Setting output precision based on maximum value of " + AREAL(largest));
+  if (std::fabs(largest) > 99999.0f) {
+    options.precWidth = 11;
+    options.precDecimals = 3;
+    options.prec = true;
+  } else if (std::fabs(largest) > 9999.0f) {
+    options.precWidth = 10;
+    options.precDecimals = 3;
+    options.prec = true;
+  }
+}
+
+AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noData) {
+  AscValueFormat f;
+  if (options.prec) {
+    // At least four places before the point; the extra position keeps neighbours apart.
+    int d = options.precDecimals < 0 ? 0 : options.precDecimals;
+    options.precWidth = std::max(4, options.precWidth - d - 1) + d + 1;
+    f.width = options.precWidth + 1;
+    f.decimals = d;
+  }
+  // Widen for this grid alone where its extreme values would not fit with a blank before them.
+  float lo = noData, hi = noData;
+  for (float v : grid.value) {
+    if (!std::isfinite(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  int need = 1 + static_cast<int>(std::max(fixedText(lo, f.decimals).size(), fixedText(hi, f.decimals).size()));
+  f.width = std::max(f.width, need);
+  return f;
+}
+
+void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noData, bool asVector) {
+  if (options.va) {
+    consoleWriteLine();
+    consoleWriteLine("Filtering values >360 for -va option.");
+    for (float& v : grid.value)
+      if (v > 180.0f && v != noData) v -= 360.0f;
+    consoleWriteLine("   Done.");
+  }
+
+  consoleWriteLine();
+  consoleWriteLine();
+  consoleWriteLine("Determining maximum value for setting precision...");
+  float largest = -99999.0f;
+  for (float v : grid.value)
+    if (v > largest) largest = v;
+  consoleWriteLine("   Done.");
+  ascPrecisionRule(options, largest, asVector && options.vdir);
+
+  consoleWriteLine();
+  consoleWriteLine();
+  consoleWriteLine("Writing ASCII grid file...");
+
+  if (asVector) {
+    for (std::size_t k = 0; k < grid.value.size(); ++k) {
+      float vx = grid.value[k];
+      if (vx == noData) continue;
+      float vy = grid.valueY[k];
+      float cell = 0.0f;
+      if (std::fabs(vx) > 1e-4f || std::fabs(vy) > 1e-4f) {
+        float a = atan2Degrees(vy, vx);
+        if (options.compass) {
+          cell = 90.0f - a;
+          if (cell < 0.0f) cell += 360.0f;
+        } else {
+          cell = a;
+        }
+      }
+      grid.value[k] = cell;
+    }
+  }
+
+  AscValueFormat f = ascChooseFormat(grid, options, noData);
+  std::string noDataText;
+  appendValue(noDataText, noData, f.width, f.decimals);
+  std::string row;
+  row.reserve(static_cast<std::size_t>(grid.nCols) * static_cast<std::size_t>(f.width) + 1);
+  for (int i = grid.nRows; i >= 1; --i) {
+    row.clear();
+    for (int j = 1; j <= grid.nCols; ++j) {
+      float v = grid.at(i, j);
+      if (v == noData || !std::isfinite(v))
+        row += noDataText;
+      else
+        appendValue(row, v, f.width, f.decimals);
+    }
+    out.writeLine(row);
+  }
+}

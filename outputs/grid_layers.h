@@ -1,0 +1,25 @@
+// Gridded GIS layers of the regular-grid writer (-grid with -mif or -shp): one feature at the sample
+// point of every grid cell that a cell triangle covered. A scalar grid gives a point layer of the values;
+// a vector grid gives points whose MapInfo symbols are sized and turned by the vector, or, with -vector,
+// a region layer of arrows. Written through the GIS layer module; closed by the caller.
+#pragma once
+
+#include <string>
+
+#include "outputs/grid_work.h"
+
+struct Mesh;
+struct Options;
+struct Dataset;
+struct OutputGrid;
+
+// Columns of the layer, by the dataset kind and -verbose, into the module's attribute table.
+void gridLayerColumns(const Options& options, const Dataset& dataset, bool isVector);
+
+// Opens the layer named by the dataset's output name ("R" for arrows, else "P"), writes its header and
+// initialises the object record. Returns the gisID.
+int gridOpenLayer(const Options& options, const Dataset& dataset, bool isVector);
+
+// Writes the features of the covered grid cells, rows south to north, columns west to east.
+void gridWriteLayer(int gisID, const GridWork& grid, const Mesh& mesh, const Options& options,
+                    const OutputGrid& outputGrid, bool isVector);

@@ -1,0 +1,48 @@
+// The work arrays of one regular-grid call: the value of each grid cell (and the second vector
+// component), the flag of cells that a cell triangle covered, and the crossing-count scratch of the
+// polygon coverage routine. Cell (i, j) is row i = 1..nRows from the south and column j = 1..nCols
+// from the west; the arrays are stored column by column with the row index first, the layout that
+// the coverage routine works on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct GridWork {
+  int nRows = 0;
+  int nCols = 0;
+  std::vector<float> value;         // cell value, or the x component of a vector
+  std::vector<float> valueY;        // y component; empty unless the dataset is a vector dataset
+  std::vector<std::int8_t> inside;  // 1 once a cell triangle has covered the cell's sample point
+  std::vector<std::int8_t> cross;   // crossing counts, scratch of the coverage routine
+
+  std::size_t index(int i, int j) const {
+    return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nRows) + static_cast<std::size_t>(i - 1);
+  }
+  float& at(int i, int j) { return value[index(i, j)]; }
+  float at(int i, int j) const { return value[index(i, j)]; }
+  float& atY(int i, int j) { return valueY[index(i, j)]; }
+  float atY(int i, int j) const { return valueY[index(i, j)]; }
+  bool covered(int i, int j) const { return inside[index(i, j)] != 0; }
+
+  // Sizes the arrays for rows x cols cells (valueY too when withY), every entry 0. Throws
+  // std::bad_alloc when the memory is not there; the caller reports it.
+  void allocate(int rows, int cols, bool withY) {
+    nRows = rows;
+    nCols = cols;
+    std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    value.assign(n, 0.0f);
+    inside.assign(n, 0);
+    cross.assign(n, 0);
+    valueY.clear();
+    if (withY) valueY.assign(n, 0.0f);
+  }
+  void release() {
+    std::vector<float>().swap(value);
+    std::vector<float>().swap(valueY);
+    std::vector<std::int8_t>().swap(inside);
+    std::vector<std::int8_t>().swap(cross);
+    nRows = nCols = 0;
+  }
+};

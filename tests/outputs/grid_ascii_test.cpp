@@ -1,0 +1,199 @@
+// The .asc writer alone: header layout, value formats (default, -prec, the precision rule and the
+// per-grid widening that keeps every value whole and separated), directions and the -va filter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "foundation/unit_file.h"
+#include "outputs/ascii_grid.h"
+#include "outputs/grid_work.h"
+#include "platform/console.h"
+
+namespace {
+
+class AsciiGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    consoleSetStreams(&in_, &out_);
+    path_ = (std::filesystem::temp_directory_path() /
+             ("kestrum_grid_ascii_" + std::to_string(::getpid()) + ".asc")).string();
+    options_.precWidth = 10;
+    options_.precDecimals = 4;
+  }
+  void TearDown() override {
+    consoleReset();
+    std::filesystem::remove(path_);
+  }
+
+  // Rows given north first, as they appear in the file.
+  GridWork grid(const std::vector<std::vector<float>>& rowsNorthFirst) {
+    GridWork g;
+    int nRows = static_cast<int>(rowsNorthFirst.size());
+    int nCols = nRows ? static_cast<int>(rowsNorthFirst[0].size()) : 0;
+    g.allocate(nRows, nCols, false);
+    for (int r = 0; r < nRows; ++r)
+      for (int j = 1; j <= nCols; ++j) g.at(nRows - r, j) = rowsNorthFirst[r][j - 1];
+    return g;
+  }
+
+  std::string writeRows(GridWork& g, bool asVector = false) {
+    UnitFile f;
+    EXPECT_TRUE(f.open(path_, OpenHow::Replace));
+    gridWriteAscii(f, g, options_, -999.0f, asVector);
+    f.close();
+    return slurp();
+  }
+
+  std::string slurp() {
+    std::ifstream s(path_, std::ios::binary);
+    std::stringstream b;
+    b << s.rdbuf();
+    return b.str();
+  }
+
+  std::istringstream in_;
+  std::ostringstream out_;
+  std::string path_;
+  Options options_;
+};
+
+TEST_F(AsciiGridTest, HeaderLinesHaveTheirFixedLayout) {
+  UnitFile f;
+  ASSERT_TRUE(f.open(path_, OpenHow::Replace));
+  ascWriteHeader(f, 3, 2, 500.25, 10.0, 2.5, -999.0f);
+  f.close();
+  EXPECT_EQ(slurp(),
+            "ncols        3\n"
+            "nrows        2\n"
+            "xllcorner          500.250\n"
+            "yllcorner           10.000\n"
+            "cellsize        2.500\n"
+            "NODATA_value      -999.\n");
+}
+
+TEST_F(AsciiGridTest, DefaultFormatIsF10_4NorthRowFirst) {
+  GridWork g = grid({{-5.0f, 12.5f, -999.0f}, {0.25f, 3.0f, 7.125f}});
+  EXPECT_EQ(writeRows(g),
+            "   -5.0000   12.5000 -999.0000\n"
+            "    0.2500    3.0000    7.1250\n");
+  EXPECT_FALSE(options_.prec);
+  EXPECT_NE(out_.str().find("Setting output precision based on maximum value of 12.5"), std::string::npos);
+}
+
+// Values outside what F10.4 holds with a blank before it are neither clamped nor glued to their
+// neighbour: the field widens for this grid alone.
+TEST_F(AsciiGridTest, DefaultFormatWidensInsteadOfClampingOrGluing) {
+  struct Case {
+    std::vector<float> row;
+    std::string expected;
+  } cases[] = {
+      {{-2000.0f, 50.0f}, " -2000.0000    50.0000\n"},
+      {{-1000.0f, 1.0f}, " -1000.0000     1.0000\n"},
+      {{-999.0f, 9999.0f}, " -999.0000 9999.0000\n"},
+  };
+  for (const Case& c : cases) {
+    GridWork g = grid({c.row});
+    Options fresh = options_;
+    std::swap(fresh, options_);
+    EXPECT_EQ(writeRows(g), c.expected);
+    std::swap(fresh, options_);
+  }
+}
+
+TEST_F(AsciiGridTest, PrecisionRuleFollowsTheLargestValueAndIsKeptForLaterGrids) {
+  // |largest| above 9999: 10.3, written as F11.3.
+  GridWork a = grid({{-20000.0f, -25000.0f}});
+  EXPECT_EQ(writeRows(a), " -20000.000 -25000.000\n");
+  EXPECT_TRUE(options_.prec);
+  EXPECT_EQ(options_.precWidth, 10);
+  EXPECT_EQ(options_.precDecimals, 3);
+
+  // A later grid with small values keeps the settled format.
+  GridWork b = grid({{1.5f, 2.0f}});
+  EXPECT_EQ(writeRows(b), "      1.500      2.000\n");
+
+  // A later grid that the settled format cannot hold is widened for itself only.
+  GridWork c = grid({{123456789.0f, 1.0f}});
+  EXPECT_EQ(writeRows(c), " 123456792.000         1.000\n");
+  EXPECT_EQ(options_.precWidth, 10);
+  GridWork d = grid({{4.0f}});
+  EXPECT_EQ(writeRows(d), "      4.000\n");
+}
+
+TEST_F(AsciiGridTest, LargestAbove99999Gives11_3) {
+  GridWork g = grid({{100000.0f, 0.0f}});
+  EXPECT_EQ(writeRows(g), "  100000.000       0.000\n");
+  EXPECT_EQ(options_.precWidth, 11);
+  EXPECT_EQ(options_.precDecimals, 3);
+}
+
+TEST_F(AsciiGridTest, UserPrecisionIsWidenedToFourPlacesBeforeThePoint) {
+  struct Case {
+    int width, decimals, widened;
+    std::string expected;
+  } cases[] = {
+      {6, 3, 8, "    1.250 -999.000\n"},
+      {9, 2, 9, "      1.25   -999.00\n"},
+  };
+  for (const Case& c : cases) {
+    options_.prec = true;
+    options_.precWidth = c.width;
+    options_.precDecimals = c.decimals;
+    GridWork g = grid({{1.25f, -999.0f}});
+    EXPECT_EQ(writeRows(g), c.expected) << c.width << "." << c.decimals;
+    EXPECT_EQ(options_.precWidth, c.widened);
+  }
+}
+
+TEST_F(AsciiGridTest, DirectionsOfAVectorGrid) {
+  // North, east, south, west, and a vector within 1e-4 of zero; one no-data cell.
+  auto vectorGrid = [] {
+    GridWork g;
+    g.allocate(1, 6, true);
+    const float vx[6] = {0.0f, 1.0f, 0.0f, -1.0f, 0.00005f, -999.0f};
+    const float vy[6] = {2.0f, 0.0f, -3.0f, 0.0f, -0.00005f, 0.0f};
+    for (int j = 1; j <= 6; ++j) {
+      g.at(1, j) = vx[j - 1];
+      g.atY(1, j) = vy[j - 1];
+    }
+    return g;
+  };
+  options_.vdir = true;
+  options_.compass = true;
+  GridWork a = vectorGrid();
+  EXPECT_EQ(writeRows(a, true), "    0.00   90.00  180.00  270.00    0.00 -999.00\n");
+  EXPECT_EQ(options_.precWidth, 7);
+  EXPECT_EQ(options_.precDecimals, 2);
+
+  options_ = Options{};
+  options_.vdir = true;
+  GridWork b = vectorGrid();
+  EXPECT_EQ(writeRows(b, true), "   90.00    0.00  -90.00  180.00    0.00 -999.00\n");
+  EXPECT_NE(out_.str().find("Setting output precision."), std::string::npos);
+}
+
+TEST_F(AsciiGridTest, VaFoldsAnglesAbove180) {
+  options_.va = true;
+  GridWork g = grid({{190.0f, 180.0f, -999.0f}});
+  EXPECT_EQ(writeRows(g), " -170.0000  180.0000 -999.0000\n");
+}
+
+TEST_F(AsciiGridTest, NotANumberIsWrittenAsNoData) {
+  GridWork g = grid({{std::numeric_limits<float>::quiet_NaN(), 1.0f}});
+  EXPECT_EQ(writeRows(g), " -999.0000    1.0000\n");
+}
+
+TEST_F(AsciiGridTest, ZeroColumnsGiveEmptyRows) {
+  GridWork g;
+  g.allocate(2, 0, false);
+  EXPECT_EQ(writeRows(g), "\n\n");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Mesh-to-grid assignment on tiny meshes: values at sample points, coverage flags, overlaps, dry and
+// removed cells, hidden nodes, 9-node cells, vectors and the -va nearest-corner rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "driver/options.h"
+#include "grid_mesh_fixture.h"
+#include "inputs/output_grid.h"
+#include "outputs/grid_assign.h"
+#include "outputs/grid_work.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr float kNoData = -999.0f;
+
+class GridAssignTest : public ::testing::Test {
+ protected:
+  void SetUp() override { consoleSetStreams(&in_, &out_); }
+  void TearDown() override { consoleReset(); }
+
+  // Interpolated values carry the millionth by which cell triangles are pushed out: compared within 1e-5.
+  // A grid with origin (0, 0): the sample point of (i, j) is (j * spacing, i * spacing).
+  GridWork run(GridMeshFixture& f, int nRows, int nCols, double spacing, bool isVector = false) {
+    og_.originX = 0.0;
+    og_.originY = 0.0;
+    og_.spacingX = og_.spacingY = spacing;
+    og_.nRows = nRows;
+    og_.nCols = nCols;
+    GridWork g;
+    g.allocate(nRows, nCols, isVector);
+    std::fill(g.value.begin(), g.value.end(), kNoData);
+    gridAssignMeshCells(g, f.mesh, options_, f.dataset, og_, isVector);
+    return g;
+  }
+
+  std::istringstream in_;
+  std::ostringstream out_;
+  Options options_;
+  OutputGrid og_;
+};
+
+// The unit square, corners in ring order, with values 0, 0, 0, 4 at corner 4 = (0, 1).
+GridMeshFixture unitSquare() {
+  return GridMeshFixture({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 4}}, {{1, 2, 3, 4}});
+}
+
+TEST_F(GridAssignTest, QuadrilateralUsesTheCornerMeanAtItsCentre) {
+  GridMeshFixture f = unitSquare();
+  GridWork g = run(f, 4, 4, 0.25);
+  EXPECT_NEAR(g.at(2, 2), 1.0f, 1e-5);   // centre (0.5, 0.5)
+  EXPECT_NEAR(g.at(3, 1), 2.5f, 1e-5);   // halfway to corner 4, (0.25, 0.75); bilinear would give 2.25
+  EXPECT_TRUE(g.covered(2, 2));
+  // Sample points on the square's boundary are covered thanks to the push-out: (1, 1) and (0.25, 1).
+  EXPECT_TRUE(g.covered(4, 4));
+  EXPECT_TRUE(g.covered(4, 1));
+  EXPECT_NEAR(g.at(4, 1), 3.0f, 1e-5);
+  // Nothing lies beyond it on a grid that reaches past the square.
+  GridWork wide = run(f, 6, 6, 0.25);
+  EXPECT_FALSE(wide.covered(5, 2));
+  EXPECT_FALSE(wide.covered(2, 5));
+  EXPECT_EQ(wide.at(5, 5), kNoData);
+}
+
+// Data linear over the plane come out exactly, for triangles, quadrilaterals and 9-node cells alike,
+// and every sample point inside a cell is covered.
+TEST_F(GridAssignTest, LinearDataAreReproducedInEveryCellKind) {
+  auto lin = [](double x, double y) { return static_cast<float>(x + 2.0 * y); };
+  struct Case {
+    const char* name;
+    GridMeshFixture mesh;
+  };
+  Case cases[] = {
+      {"triangle", GridMeshFixture({{0, 0, lin(0, 0)}, {4, 0, lin(4, 0)}, {0, 4, lin(0, 4)}}, {{1, 2, 3}})},
+      {"quadrilateral",
+       GridMeshFixture({{0, 0, lin(0, 0)}, {4, 0, lin(4, 0)}, {4, 4, lin(4, 4)}, {0, 4, lin(0, 4)}}, {{1, 2, 3, 4}})},
+      {"nine-node",
+       GridMeshFixture({{0, 0, lin(0, 0)}, {4, 0, lin(4, 0)}, {4, 4, lin(4, 4)}, {0, 4, lin(0, 4)},
+                        {2, 0, lin(2, 0)}, {4, 2, lin(4, 2)}, {2, 4, lin(2, 4)}, {0, 2, lin(0, 2)},
+                        {2, 2, lin(2, 2)}},
+                       {{1, 2, 3, 4, 5, 6, 7, 8, 9}})},
+  };
+  for (Case& c : cases) {
+    GridWork g = run(c.mesh, 8, 8, 0.5);
+    int covered = 0;
+    for (int i = 1; i <= 8; ++i) {
+      for (int j = 1; j <= 8; ++j) {
+        double x = j * 0.5, y = i * 0.5;
+        bool insideCell = x <= 4.0 && y <= 4.0 && (std::string(c.name) != "triangle" || x + y <= 4.0);
+        EXPECT_EQ(g.covered(i, j), insideCell) << c.name << " " << i << "," << j;
+        if (g.covered(i, j)) {
+          ++covered;
+          EXPECT_NEAR(g.at(i, j), lin(x, y), 1e-4) << c.name << " " << i << "," << j;
+        }
+      }
+    }
+    EXPECT_GT(covered, 0) << c.name;
+  }
+}
+
+// Two cells that meet on x = 1 with their own nodes: the sample points on the shared edge take the
+// value of the cell with the higher index.
+TEST_F(GridAssignTest, SharedEdgeTakesTheLaterCell) {
+  GridMeshFixture f({{0, 0, 1}, {1, 0, 1}, {1, 2, 1}, {0, 2, 1}, {1, 0, 2}, {2, 0, 2}, {2, 2, 2}, {1, 2, 2}},
+                    {{1, 2, 3, 4}, {5, 6, 7, 8}});
+  GridWork g = run(f, 4, 4, 0.5);
+  EXPECT_NEAR(g.at(2, 2), 2.0f, 1e-5);  // (1, 1) on the shared edge
+  EXPECT_NEAR(g.at(2, 1), 1.0f, 1e-5);
+  EXPECT_NEAR(g.at(2, 3), 2.0f, 1e-5);
+
+  std::swap(f.mesh.cells[1], f.mesh.cells[2]);
+  GridWork swapped = run(f, 4, 4, 0.5);
+  EXPECT_NEAR(swapped.at(2, 2), 1.0f, 1e-5);
+}
+
+TEST_F(GridAssignTest, DryAndRemovedCellsLeaveTheirGridCellsAlone) {
+  for (int which : {0, 1}) {
+    GridMeshFixture f = unitSquare();
+    if (which == 0) f.dataset.active[1] = 0;
+    else f.mesh.cells[1].removed = true;
+    GridWork g = run(f, 4, 4, 0.25);
+    for (std::size_t k = 0; k < g.value.size(); ++k) {
+      EXPECT_EQ(g.value[k], kNoData);
+      EXPECT_EQ(g.inside[k], 0);
+    }
+  }
+}
+
+TEST_F(GridAssignTest, HiddenNodesDoNotStopACellFromBeingInterpolated) {
+  GridMeshFixture f = unitSquare();
+  f.mesh.nodes[4].hidden = true;
+  GridWork g = run(f, 4, 4, 0.25);
+  EXPECT_NEAR(g.at(2, 2), 1.0f, 1e-5);
+}
+
+TEST_F(GridAssignTest, VectorComponentsGoToTheirOwnGrids) {
+  GridMeshFixture f({{0, 0, 1, -2}, {4, 0, 1, -2}, {4, 4, 3, -6}, {0, 4, 3, -6}}, {{1, 2, 3, 4}}, true);
+  GridWork g = run(f, 4, 4, 1.0, true);
+  EXPECT_NEAR(g.at(2, 2), 2.0f, 1e-5);
+  EXPECT_NEAR(g.atY(2, 2), -4.0f, 1e-5);
+  EXPECT_NEAR(g.at(1, 1), 1.5f, 1e-5);
+  EXPECT_NEAR(g.atY(1, 1), -3.0f, 1e-5);
+}
+
+TEST_F(GridAssignTest, VaTakesTheNearestCornerInMixedSignCells) {
+  options_.va = true;
+  // Mixed signs: 170, -170, 175. Sample points (1, 1), (2, 1), (1, 2) ...
+  GridMeshFixture mixed({{0.6, 0.6, 170}, {3.6, 0.6, -170}, {0.6, 3.6, 175}}, {{1, 2, 3}});
+  GridWork g = run(mixed, 4, 4, 1.0);
+  EXPECT_FLOAT_EQ(g.at(1, 1), 170.0f);
+  EXPECT_FLOAT_EQ(g.at(1, 3), -170.0f);
+  EXPECT_FLOAT_EQ(g.at(3, 1), 175.0f);
+  EXPECT_EQ(g.at(4, 4), kNoData);  // outside the cell
+  for (std::int8_t flag : g.inside) EXPECT_EQ(flag, 0);  // the rule marks no coverage
+
+  // Same signs: interpolated as usual.
+  GridMeshFixture same({{0.6, 0.6, 10}, {3.6, 0.6, 20}, {0.6, 3.6, 30}}, {{1, 2, 3}});
+  GridWork h = run(same, 4, 4, 1.0);
+  EXPECT_TRUE(h.covered(1, 1));
+  EXPECT_GT(h.at(1, 1), 10.0f);
+  EXPECT_LT(h.at(1, 1), 30.0f);
+}
+
+// A mixed-sign cell whose window reaches past the grid still assigns the sample points on the grid.
+TEST_F(GridAssignTest, VaNearTheGridEdgeAssignsWhatLiesOnTheGrid) {
+  options_.va = true;
+  GridMeshFixture f({{0.2, 0.2, -5}, {2.6, 0.2, 5}, {2.6, 2.6, 6}, {0.2, 2.6, 7}}, {{1, 2, 3, 4}});
+  GridWork g = run(f, 2, 2, 1.0);
+  EXPECT_FLOAT_EQ(g.at(1, 1), -5.0f);
+  EXPECT_FLOAT_EQ(g.at(2, 2), 6.0f);
+  EXPECT_FLOAT_EQ(g.at(1, 2), 5.0f);
+  EXPECT_FLOAT_EQ(g.at(2, 1), 7.0f);
+}
+
+TEST_F(GridAssignTest, ProgressCountsElements) {
+  GridMeshFixture f = unitSquare();
+  run(f, 4, 4, 0.25);
+  EXPECT_EQ(out_.str(), "\nProcessing 1 elements...\n\nElement: ");
+}
+
+}  // namespace
