@@ -11,7 +11,7 @@
 #include "gis/gis_layers.h"
 
 void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer);
-// One record from gisDataLine (dbfdatalinelarge: gisDataLineLarge). layerName names the layer in errors.
+// One record from gisDataLine (dbfdatalinelarge: gisDataLineLarge).
 void dbfdataline(DbfLayer& layer);
 void dbfdatalinelarge(DbfLayer& layer);
 // Appends the end byte 26, rewrites the record count with nrecDone and closes the table.

@@ -100,10 +100,10 @@ struct DbfLayer {
   int nrecDone = 0;
   int nfields = 0;
   int recordLength = 0;   // sum of the field lengths (without the deletion flag)
-  std::array<int, kDbfMaxFields + 1> fieldLength{};
-  std::array<int, kDbfMaxFields + 1> fieldDecimals{};
-  std::array<std::string, kDbfMaxFields + 1> fieldName{};
-  std::array<char, kDbfMaxFields + 1> fieldType{};
+  std::vector<int> fieldLength = std::vector<int>(kDbfMaxFields + 1, 0);      // 1..255
+  std::vector<int> fieldDecimals = std::vector<int>(kDbfMaxFields + 1, 0);
+  std::vector<std::string> fieldName = std::vector<std::string>(kDbfMaxFields + 1);  // at most 10 characters
+  std::vector<char> fieldType = std::vector<char>(kDbfMaxFields + 1, ' ');           // 'C' or 'N'
 };
 
 // Shapefile state of one slot and shape type. One handle per file: shpUnitLE holds the .shp and

@@ -1,4 +1,6 @@
 #include "gis/projection_texts.h"
 
-std::string gisCoordSys = "CoordSys NonEarth Units \"m\"";
-std::string gisPrjText;
+#include "gis/gis_layers.h"
+
+std::string& gisCoordSys = gisState().gisCoordSys;
+std::string& gisPrjText = gisState().gisPrjText;

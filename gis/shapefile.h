@@ -4,6 +4,7 @@
 // big-endian, everything else little-endian; lengths and offsets count 16-bit words.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "gis/gis_layers.h"
@@ -12,6 +13,8 @@
 // set named by a letter.
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord,
                  ShpHeader& shpRecord, std::string_view mode, bool attributesOnly);
+// The projection name after "PROJCS[" of a .prj line (upper-cased in place); blank when none.
+std::string prjProjcsName(std::string& prjLine);
 // Writes the 100-byte main header on the file of unit (the .shp or the .shx) from the record.
 void shpWriteHeader(ShpHeader& header, int unit);
 // Appends one .shp record and its .shx index record for the object.

@@ -1,0 +1,258 @@
+// dBASE III tables of the GIS layer module (see dbase.h for the layout subset and its limits).
+#include "gis/dbase.h"
+
+#include <charconv>
+#include <ctime>
+
+#include "foundation/byte_order.h"
+#include "foundation/format.h"
+#include "foundation/units.h"
+#include "gis/gis_text.h"
+#include "platform/console.h"
+
+namespace {
+
+[[noreturn]] void dbfError(std::string_view line1, std::string_view line2 = {}) {
+  gisSetMessage(line1, line2);
+  gisWriteMessage(1);
+  EXITS();
+}
+
+[[noreturn]] void dbfInternalStop(std::string_view text) {
+  consoleWriteLine();
+  consoleWriteLine(text);
+  EXITS();
+}
+
+struct FieldSpec {
+  char type;
+  int length;
+  int decimals;
+};
+
+bool startsWith(const std::string& s, std::string_view word) { return s.rfind(word, 0) == 0; }
+
+FieldSpec fieldSpecOf(std::string_view typeWord, int width) {
+  std::string t = gisText::upper(gisText::trim(typeWord));
+  if (startsWith(t, "CHAR")) return {'C', width, 0};
+  if (startsWith(t, "LOGICAL")) return {'C', 1, 0};
+  if (startsWith(t, "FLOAT")) return {'N', 16, 5};
+  if (startsWith(t, "INTEGER")) return {'N', 8, 0};
+  if (startsWith(t, "DECIMAL")) return {'N', width, 0};
+  dbfInternalStop("Should not be here [Unrecognised DBF field]");
+}
+
+// Field names are cut to 10 characters; a cut name that repeats an earlier one (ignoring case, as the
+// readers compare them) gets a number in its last characters so that every column stays reachable.
+std::string uniqueFieldName(const std::string& base, const DbfLayer& layer, int upTo) {
+  auto taken = [&](const std::string& candidate) {
+    for (int k = 1; k < upTo; ++k)
+      if (gisText::sameIgnoringCase(layer.fieldName[k], candidate)) return true;
+    return false;
+  };
+  if (!taken(base)) return base;
+  for (int n = 1;; ++n) {
+    std::string digits = gisText::plainInt(n);
+    std::string candidate = base.substr(0, std::min<std::size_t>(base.size(), 10 - digits.size())) + digits;
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+// Splits a data line into nfields values: comma or blank separated, quoted values keep commas and
+// blanks, an unquoted slash ends the line. Values the line does not reach stay empty. False when a
+// quoted value is not closed.
+bool splitDataLine(std::string_view line, int nfields, std::vector<std::string>& values) {
+  for (int k = 1; k <= nfields; ++k) values[k].clear();
+  std::size_t p = 0;
+  const std::size_t n = line.size();
+  auto skipBlanks = [&] {
+    while (p < n && (line[p] == ' ' || line[p] == '\t')) ++p;
+  };
+  for (int k = 1; k <= nfields; ++k) {
+    skipBlanks();
+    if (p >= n) break;
+    char c = line[p];
+    if (c == ',') {  // an empty value
+      ++p;
+      continue;
+    }
+    if (c == '/') break;
+    std::string& v = values[k];
+    if (c == '"' || c == '\'') {
+      bool closed = false;
+      for (++p; p < n; ++p) {
+        if (line[p] == c) {
+          if (p + 1 < n && line[p + 1] == c) {
+            v += c;
+            ++p;
+            continue;
+          }
+          ++p;
+          closed = true;
+          break;
+        }
+        v += line[p];
+      }
+      if (!closed) return false;
+    } else {
+      while (p < n && line[p] != ' ' && line[p] != '\t' && line[p] != ',' && line[p] != '/') v += line[p++];
+    }
+    if (v.size() > 256) v.resize(256);
+    skipBlanks();
+    if (p < n && line[p] == ',') ++p;
+  }
+  return true;
+}
+
+// A numeric text too long for its field: the same number with fewer decimals when that fits, so a
+// value is never cut into a different number. Empty when no form fits.
+std::string refitNumber(const std::string& text, int length) {
+  std::string_view t = text;
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  double v = 0.0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size()) return {};
+  for (int d = 15; d >= 0; --d) {
+    std::string f = fixedText(v, d);
+    if (static_cast<int>(f.size()) <= length) return f;
+  }
+  return {};
+}
+
+void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
+  GisState& g = gisState();
+  if (static_cast<int>(g.fieldText.size()) < kDbfMaxFields + 1) g.fieldText.resize(kDbfMaxFields + 1);
+  if (!splitDataLine(dataLine, layer.nfields, g.fieldText)) {
+    std::string shown = gisText::trimRight(dataLine);
+    if (shown.size() > 1000) shown.resize(1000);
+    dbfError(large ? "Should not be here [dbfdatalinelarge]" : "Should not be here [dbfdataline]", shown);
+  }
+  std::string record;
+  record.reserve(static_cast<std::size_t>(layer.recordLength) + 1);
+  record += ' ';
+  for (int i = 1; i <= layer.nfields; ++i) {
+    const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;
+    std::string value = gisText::trimRight(g.fieldText[i]);
+    const bool character = (layer.fieldType[i] == 'C' || layer.fieldType[i] == 'c');
+    if (static_cast<int>(value.size()) > length) {
+      if (character) {
+        value.resize(static_cast<std::size_t>(length));
+        value = gisText::trimRight(value);
+      } else {
+        std::string refit = refitNumber(value, length);
+        if (refit.empty()) {
+          dbfError("ERROR 0418 - Value " + value + " does not fit field " + layer.fieldName[i] + " (" +
+                   gisText::plainInt(length) + " characters) of " + unitFile(layer.dbfUnit).name() + ".");
+        }
+        value = refit;
+      }
+    }
+    const std::size_t pad = static_cast<std::size_t>(length) - value.size();
+    if (character) {
+      record += value;
+      record.append(pad, ' ');
+    } else {
+      record.append(pad, ' ');
+      record += value;
+    }
+  }
+  unitFile(layer.dbfUnit).writeBytes(record.data(), record.size());
+}
+
+}  // namespace
+
+std::int8_t i1u(int& i) {
+  if (i < 0 || i > 255) dbfInternalStop("Should not be here [i1u: i4 outside range]");
+  i = (i >= 128) ? i - 256 : i;
+  return static_cast<std::int8_t>(i);
+}
+
+std::int16_t i2u(int& i) {
+  if (i < 0 || i > 65535) dbfInternalStop("Should not be here [i2u: i4 outside range]");
+  i = (i >= 32768) ? i - 65536 : i;
+  return static_cast<std::int16_t>(i);
+}
+
+std::int32_t i4u(long long& i) {
+  if (i < 0 || i > 4294967295LL) dbfInternalStop("Should not be here [i4u: i8 outside range]");
+  i = (i >= 2147483648LL) ? i - 4294967296LL : i;
+  return static_cast<std::int32_t>(i);
+}
+
+void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
+  if (layer.dbfUnit <= 0) return;
+  UnitFile& f = unitFile(layer.dbfUnit);
+  f.rewind();
+  layer.nrecHeader = attributes.nrec;
+  layer.nfields = attributes.n;
+  if (attributes.n > kDbfMaxFields)
+    dbfError("ERROR 0411 - Exceeded maximum number of dbf Fields trying to write dbf file.");
+  if (attributes.n < 1) dbfError("ERROR 0319 - No attributes specified when writing .dbf file.");
+
+  const int n = attributes.n;
+  for (int i = 1; i <= n; ++i) {
+    std::string base = gisText::cleanAttributeName(gisText::trim(attributes.name[i]));
+    if (base.size() > 10) base.resize(10);
+    layer.fieldName[i] = uniqueFieldName(base, layer, i);
+    FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i]);
+    layer.fieldType[i] = spec.type;
+    layer.fieldLength[i] = spec.length;
+    layer.fieldDecimals[i] = spec.decimals;
+  }
+  long long total = 0;
+  for (int i = 1; i <= n; ++i) total += layer.fieldLength[i];
+  if (total > 65534) dbfInternalStop("Should not be here [dbfTotLen>32767]");
+  layer.recordLength = static_cast<int>(total);
+  // Checked before any byte is written, so a refused table is never left half-described.
+  for (int i = 1; i <= n; ++i) {
+    if (layer.fieldLength[i] < 1 || layer.fieldLength[i] > 255) {
+      dbfError("ERROR 0412 - dbf field length of " + gisText::plainInt(layer.fieldLength[i]) +
+               " is outside allowable range of 1 to 255 when writing dbf file.");
+    }
+  }
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  int year = local.tm_year;
+  int month = local.tm_mon + 1;
+  int day = local.tm_mday;
+  int headerLength = 32 * n + 33;
+  int recordLength = layer.recordLength + 1;
+
+  std::vector<unsigned char> b(static_cast<std::size_t>(headerLength), 0);
+  b[0] = 3;
+  b[1] = static_cast<unsigned char>(i1u(year));
+  b[2] = static_cast<unsigned char>(i1u(month));
+  b[3] = static_cast<unsigned char>(i1u(day));
+  putLEi32(&b[4], layer.nrecHeader);
+  putLE16(&b[8], static_cast<std::uint16_t>(i2u(headerLength)));
+  putLE16(&b[10], static_cast<std::uint16_t>(i2u(recordLength)));
+  for (int i = 1; i <= n; ++i) {
+    unsigned char* d = &b[static_cast<std::size_t>(32 * i)];
+    const std::string& name = layer.fieldName[i];
+    for (std::size_t c = 0; c < name.size(); ++c) d[c] = static_cast<unsigned char>(name[c]);
+    d[11] = static_cast<unsigned char>(layer.fieldType[i]);
+    int length = layer.fieldLength[i];
+    int decimals = layer.fieldDecimals[i];
+    d[16] = static_cast<unsigned char>(i1u(length));
+    d[17] = static_cast<unsigned char>(i1u(decimals));
+  }
+  b[static_cast<std::size_t>(32 * n + 32)] = 13;
+  f.writeBytes(b.data(), b.size());
+}
+
+void dbfdataline(DbfLayer& layer) { writeRecord(layer, gisState().gisDataLine, false); }
+void dbfdatalinelarge(DbfLayer& layer) { writeRecord(layer, gisState().gisDataLineLarge, true); }
+
+void dbfCompleteTable(DbfLayer& layer) {
+  if (layer.dbfUnit <= 0) return;
+  UnitFile& f = unitFile(layer.dbfUnit);
+  const unsigned char eof = 26;
+  f.writeBytes(&eof, 1);
+  unsigned char count[4];
+  putLEi32(count, layer.nrecDone);
+  f.seek(4);
+  f.writeBytes(count, 4);
+  CLOSER(layer.dbfUnit);
+}

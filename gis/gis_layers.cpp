@@ -1,0 +1,553 @@
+// The layer table of the GIS layer module: state, initialisers, the message printer, opening and closing
+// layers, and the dispatch of headers, objects and records to the MapInfo and shapefile writers.
+// Limits (100 layers, 100000 vertices, 10000 parts, 256 columns) are checked here, where data enters.
+#include "gis/gis_layers.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/format.h"
+#include "foundation/units.h"
+#include "gis/dbase.h"
+#include "gis/gis_text.h"
+#include "gis/mapinfo.h"
+#include "gis/shapefile.h"
+#include "platform/console.h"
+
+namespace {
+
+GisState& stateInstance() {
+  static GisState s;
+  return s;
+}
+
+// A guard of the internal checks: the line goes straight to the console, then the run ends.
+[[noreturn]] void internalStop(std::string_view text, bool emptyLineFirst, bool withContact) {
+  if (emptyLineFirst) consoleWriteLine();
+  std::string line(text);
+  if (withContact) line += std::string(" - please contact ") + kSupportAddress + ".";
+  consoleWriteLine(line);
+  EXITS();
+}
+
+// A slot number outside 1..100 is a caller's fault: stop before any array is touched.
+void checkSlot(int gisID, std::string_view routine, bool withContact) {
+  if (gisID >= 1 && gisID <= kGisMaxLayers) return;
+  std::string text = "Should not be here " + std::string(routine) + "[gisID=" +
+                     (gisID < 1 ? std::string("0") : gisText::plainInt(gisID)) + "]";
+  internalStop(text, false, withContact);
+}
+
+// The layer named in errors: its slot and file name.
+std::string layerLabel(int gisID) {
+  return "GIS layer " + gisText::plainInt(gisID) + " [" + stateInstance().gisFileName[gisID] + "]";
+}
+
+[[noreturn]] void gisError(std::string_view line1, std::string_view line2 = {}) {
+  gisSetMessage(line1, line2);
+  gisWriteMessage(1);
+  EXITS();
+}
+
+// The input-layer bookkeeping of gisOpenLayer: the absolute path without extension, kept once.
+void trackInputLayer(int slot, std::string_view fileName) {
+  GisState& g = stateInstance();
+  std::string path;
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(std::string(fileName)), ec);
+  path = gisText::pathWithoutExt(ec ? std::string(fileName) : abs.string());
+  for (int k = 1; k <= g.gisTrackedCount && k < kGisMaxTracked; ++k) {
+    if (gisText::sameIgnoringCase(g.gisTrackedLayers[k], path)) {
+      g.gisTrackIndex[slot] = k;
+      return;
+    }
+  }
+  ++g.gisTrackedCount;
+  if (g.gisTrackedCount >= kGisMaxTracked) {
+    gisSetMessage(
+        "WARNING 0317 - Exceeded limit of input GIS layers that can be tracked (layer referencing may not "
+        "be complete).");
+    gisWriteMessage(0);
+    g.gisTrackedCount = kGisMaxTracked;
+  } else {
+    g.gisTrackedLayers[g.gisTrackedCount] = path;
+    if (g.gisWorUnit > 0) {
+      std::string ext = gisText::fileExt(fileName);
+      std::string line;
+      if (ext.rfind(".mi", 0) == 0 && fileExists(path + ".tab"))
+        line = "Open Table \"" + path + ".tab\"";
+      else if (ext.rfind(".mi", 0) == 0)
+        line = "! .mif/.mid Layer with no .tab Layer \"" + path + ext + "\"";
+      else
+        line = "! Non-MapInfo .tab Layer \"" + path + ext + "\"";
+      unitFile(g.gisWorUnit).writeLine(line);
+    }
+  }
+  g.gisTrackIndex[slot] = g.gisTrackedCount;
+  if (g.gisInputLayersMifUnit > 0) {
+    unitFile(g.gisInputLayersMifUnit).writeLine("none");
+    unitFile(g.gisInputLayersMidUnit)
+        .writeLine(fmtI(g.gisTrackedCount, 5) + "," + fmtI(slot, 5) + ", \"" + path +
+                   gisText::fileExt(fileName) + "\"");
+  }
+}
+
+// The opening of a MapInfo pair (graphics and attributes, or the attribute file alone).
+void OpenmifFile(std::string_view fileName, int& mifUnit, int& midUnit, std::string_view mode,
+                 bool attributesOnly) {
+  GisState& g = stateInstance();
+  mifUnit = 0;
+  midUnit = 0;
+  std::string name = gisText::trim(fileName);
+  if (!attributesOnly) {
+    std::string ext = gisText::fileExt(name);
+    if (ext == ".mif" || ext == ".mid") name = gisText::pathWithoutExt(name);
+    OPENFREE(mifUnit, mode, name + ".mif");
+    if (mode == "I " && !gisText::isBlank(g.gisMiProjection)) {
+      std::string line = mifFindCoordSysLine(mifUnit);
+      std::string clean = mifCleanCoordSysLine(gisText::trimRight(line));
+      unitFile(mifUnit).rewind();
+      if (clean != gisText::trim(g.gisMiProjection)) {
+        if (g.gisProjectionCheckError) {
+          gisError(
+              "ERROR 0305 - Projection of .mif file is different to that specified by the MI Projection == "
+              "command.",
+              "Use \"MI Projection Check == WARNING\" to change message to a WARNING.");
+        }
+        gisSetMessage(
+            "WARNING 0305 - Projection of .mif file is different to that specified by the MI Projection == "
+            "command.");
+        gisWriteMessage(0);
+      }
+    }
+    name += ".mid";
+  }
+  OPENFREE(midUnit, mode, name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+void gisAttributeDefs::clear() {
+  n = 0;
+  nrec = 0;
+  for (int k = 0; k <= kGisMaxAttributes; ++k) {
+    width[k] = 0;
+    name[k].clear();
+    type[k].clear();
+  }
+}
+
+void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWord, int columnWidth) {
+  if (n >= kGisMaxAttributes) {
+    gisError("ERROR 0443 - More than " + gisText::plainInt(kGisMaxAttributes) +
+             " attribute columns given for a GIS layer.");
+  }
+  ++n;
+  name[n] = std::string(columnName);
+  type[n] = std::string(typeWord);
+  width[n] = columnWidth;
+}
+
+GisState& gisState() { return stateInstance(); }
+
+void gisResetState() {
+  GisState& g = stateInstance();
+  // Assigned in place: gisCoordSys and gisPrjText refer to fields of this object.
+  g = GisState{};
+}
+
+void gisSetMessage(std::string_view line1, std::string_view line2, std::string_view line3,
+                   std::string_view line4) {
+  GisState& g = stateInstance();
+  g.gisMessage[1] = std::string(line1);
+  g.gisMessage[2] = std::string(line2);
+  g.gisMessage[3] = std::string(line3);
+  g.gisMessage[4] = std::string(line4);
+}
+
+void gisWriteMessage(int nblank) {
+  GisState& g = stateInstance();
+  auto emit = [&](auto&& writeLine) {
+    for (int k = 0; k < nblank; ++k) writeLine(std::string());
+    writeLine(gisText::trimRight(g.gisMessage[1]));
+    for (int k = 2; k <= 4; ++k)
+      if (!gisText::isBlank(g.gisMessage[k])) writeLine(gisText::trimRight(g.gisMessage[k]));
+  };
+  emit([](const std::string& s) { consoleWriteLine(s); });
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit))
+    emit([&](const std::string& s) { unitFile(g.gisLogUnit).writeLine(s); });
+}
+
+void gisPutVertex(int i, double x, double y) {
+  if (i < 1 || i > kGisMaxVertices) {
+    gisError("ERROR 0441 - Vertex " + gisText::plainInt(i) + " of a GIS object is outside the limit of " +
+             gisText::plainInt(kGisMaxVertices) + " vertices per object.");
+  }
+  GisState& g = stateInstance();
+  g.gisX[i] = x;
+  g.gisY[i] = y;
+}
+
+void gisInitialiseLayer(int gisID) {
+  checkSlot(gisID, "gisInitialiseLayer", true);
+  GisState& g = stateInstance();
+  g.gisFormat[gisID] = kGisNoLayer;
+  g.gisFileName[gisID].clear();
+  g.gisEoF[gisID] = false;
+  g.gisMode[gisID] = false;
+  g.mifLayer[gisID] = MifLayer{};
+  for (int t = 1; t <= 3; ++t) {
+    g.shpHeader[t][gisID] = ShpHeader{};
+    g.dbfLayer[t][gisID] = DbfLayer{};
+  }
+}
+
+void gisInitialiseObject(gisObject& obj) {
+  obj.none = obj.point = obj.line = obj.pline = obj.plineMultiple = obj.region = false;
+  obj.ellipse = obj.rect = obj.roundRect = obj.arc = obj.center = obj.text = obj.multiPoint = false;
+  obj.nparts = 1;
+  obj.nr = 1;
+  obj.ir[1] = 1;
+  obj.typeName.clear();
+}
+
+int gisFileFormat(std::string_view ext, bool attributesOnly) {
+  if (ext == ".mif" || ext == ".mid" || ext.empty()) return kGisMapInfo;
+  if (ext == ".shp" || (ext == ".dbf" && attributesOnly)) return kGisShapefile;
+  if (ext == ".csv" && attributesOnly) return kGisCsvOpening;
+  gisError("ERROR 0252 - " + std::string(ext) + " is not a supported GIS file format.");
+}
+
+int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::string_view mode,
+                 bool attributesOnly) {
+  GisState& g = stateInstance();
+  std::string name = gisText::trimRight(fileName);
+  consoleWriteLine("Opening GIS Layer: " + name);
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine("Opening GIS Layer: " + name);
+
+  int slot = 0;
+  for (int i = 1; i <= kGisMaxLayers; ++i) {
+    if (!g.gisIsOpen[i]) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot == 0) {
+    gisError("ERROR 0251 - Cannot have more than " + gisText::plainInt(kGisMaxLayers) +
+             " GIS layers open at once.");
+  }
+  consoleWriteLine("GIS Layer assigned ID of " + gisText::plainInt(slot));
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit))
+    unitFile(g.gisLogUnit).writeLine("GIS Layer assigned ID of " + gisText::plainInt(slot));
+
+  gisInitialiseLayer(slot);
+  g.gisFormat[slot] = gisFileFormat(gisText::fileExt(name), attributesOnly);
+
+  // A one-character mode is padded with a blank, as a two-character code.
+  std::string code(mode.substr(0, 2));
+  if (code.size() < 2) code.resize(2, ' ');
+  if (code == "I ") {
+    g.gisMode[slot] = false;
+    trackInputLayer(slot, name);
+  } else if (code == "O ") {
+    g.gisMode[slot] = true;
+  } else {
+    internalStop("Should not be here [OpenGIS]", true, true);
+  }
+
+  int result = slot;
+  switch (g.gisFormat[slot]) {
+    case kGisMapInfo:
+      OpenmifFile(name, g.mifLayer[slot].mifUnit, g.mifLayer[slot].midUnit, code, attributesOnly);
+      break;
+    case kGisShapefile:
+      if (code == "O ") {
+        std::string letters = gisText::trimRight(shapeTypes);
+        for (char c : letters) {
+          int t = 0;
+          if (c == 'P' || c == 'p') t = kShpPoints;
+          if (c == 'L' || c == 'l') t = kShpLines;
+          if (c == 'R' || c == 'r') t = kShpRegions;
+          if (t == 0) internalStop("Should not be here [OpenshpFileType]", false, true);
+          if (g.shpHeader[t][slot].shpUnitLE > 0 || g.dbfLayer[t][slot].dbfUnit > 0) {
+            // The same letter twice would open the set's files a second time over the first.
+            internalStop("Should not be here [OpenshpFileType]", false, true);
+          }
+          g.shpHeader[t][slot].shapeType = (t == kShpPoints) ? 1 : (t == kShpLines ? 3 : 5);
+          OpenshpFile(name, std::string(1, c), g.dbfLayer[t][slot], g.shpHeader[t][slot], code,
+                      attributesOnly);
+        }
+      } else {
+        if (!OpenshpFile(name, shapeTypes, g.dbfLayer[1][slot], g.shpHeader[1][slot], code, attributesOnly))
+          result = 0;
+      }
+      break;
+    case kGisCsvOpening:
+      g.mifLayer[slot].mifUnit = 0;
+      OPENFREE(g.mifLayer[slot].midUnit, code, name);
+      g.gisFormat[slot] = kGisMapInfo;
+      break;
+    default:
+      internalStop("Should not be here [gisOpenLayer]", true, true);
+  }
+
+  if (result != 0) {
+    g.gisIsOpen[slot] = true;
+    g.gisFileName[slot] = name;
+  } else {
+    g.gisFormat[slot] = kGisNoLayer;
+  }
+  return result;
+}
+
+void gisWriteHeader(int gisID) {
+  checkSlot(gisID, "gisWriteHeader", true);
+  GisState& g = stateInstance();
+  gisAttributeDefs& attrs = g.gisAttributes;
+  if (attrs.n < 0 || attrs.n > kGisMaxAttributes) {
+    gisError("ERROR 0443 - " + layerLabel(gisID) + " is given " + gisText::plainInt(attrs.n) +
+             " attribute columns; the limit is " + gisText::plainInt(kGisMaxAttributes) + ".");
+  }
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifWriteHeader(attrs, g.mifLayer[gisID].mifUnit);
+      break;
+    case kGisShapefile:
+      for (int t = 1; t <= 3; ++t) {
+        ShpHeader& h = g.shpHeader[t][gisID];
+        if (h.shpUnitLE <= 0) continue;
+        if (h.prjUnit > 0) {
+          unitFile(h.prjUnit).writeLine(gisText::trimRight(g.gisPrjText));
+          CLOSER(h.prjUnit);
+        }
+        shpWriteHeader(h, h.shpUnitLE);
+        shpWriteHeader(h, h.shxUnitLE);
+        // The single-precision 9.0e29 widened to double, the start of the running box.
+        const double big = static_cast<double>(9.0e29f);
+        h.xmin = big;
+        h.ymin = big;
+        h.xmax = -big;
+        h.ymax = -big;
+        h.nextOffset = 50;
+        dbfWriteHeader(attrs, g.dbfLayer[t][gisID]);
+        g.dbfLayer[t][gisID].nrecDone = 0;
+      }
+      break;
+    default:
+      internalStop("Should not be here [gisWriteHeader]", true, true);
+  }
+}
+
+void gisWriteObject(int gisID, gisObject& obj) {
+  checkSlot(gisID, "gisWriteObject", false);
+  GisState& g = stateInstance();
+  if (g.gisNp < 0 || g.gisNp > kGisMaxVertices) {
+    gisError("ERROR 0441 - Object of " + layerLabel(gisID) + " has " + gisText::plainInt(g.gisNp) +
+             " vertices; the limit is " + gisText::plainInt(kGisMaxVertices) + ".");
+  }
+  if (obj.line || obj.pline || obj.plineMultiple || obj.region) {
+    if (obj.nr < 1) obj.nr = 1;
+    if (obj.ir[1] < 1) obj.ir[1] = 1;
+    if (obj.nr > kGisMaxParts) {
+      gisError("ERROR 0442 - Object of " + layerLabel(gisID) + " has " + gisText::plainInt(obj.nr) +
+               " parts; the limit is " + gisText::plainInt(kGisMaxParts) + ".");
+    }
+    for (int i = 2; i <= obj.nr; ++i) {
+      if (obj.ir[i] <= obj.ir[i - 1]) {
+        consoleWriteLine();
+        consoleWriteLine("Should not be here [gisO_%ir(i) <= gisO_%ir(i-1)]");
+        consoleWriteLine("GIS Layer   =" + fmtI(gisID, 5));
+        consoleWriteLine("i           =" + fmtI(i, 5));
+        consoleWriteLine("gisO_%ir(i) =" + fmtI(obj.ir[i], 5));
+        consoleWriteLine("gisO_%nr    =" + fmtI(obj.nr, 5));
+        EXITS();
+      }
+    }
+    // A part that starts beyond the last vertex would give a negative vertex count.
+    if (g.gisNp > 0 && obj.ir[obj.nr] > g.gisNp) {
+      gisError("ERROR 0442 - Object of " + layerLabel(gisID) + " has part " + gisText::plainInt(obj.nr) +
+               " starting at vertex " + gisText::plainInt(obj.ir[obj.nr]) + " of only " +
+               gisText::plainInt(g.gisNp) + ".");
+    }
+  }
+
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifWriteObject(obj, g.mifLayer[gisID].mifUnit, g.mifLayer[gisID].style1, g.mifLayer[gisID].style2);
+      return;
+    case kGisShapefile: {
+      int t = 0;
+      if (obj.point) {
+        t = kShpPoints;
+      } else if (obj.line || obj.pline || obj.plineMultiple) {
+        t = kShpLines;
+      } else if (obj.region) {
+        t = kShpRegions;
+      } else if (obj.text) {
+        obj.text = false;
+        obj.point = true;
+        t = kShpPoints;
+      } else if (obj.multiPoint) {
+        // The points set says shape type 1 in its header; a multipoint record would make it invalid.
+        gisError("ERROR 0350 - Trying to write a SHP object that is not yet supported.  A MultiPoint object "
+                 "cannot be written into the Point set of " + layerLabel(gisID) + ".");
+      } else if (obj.none) {
+        for (int s = 1; s <= 3; ++s)
+          if (g.dbfLayer[s][gisID].dbfUnit > 0) shpWriteObject(obj, g.shpHeader[s][gisID]);
+        return;
+      } else {
+        gisError("Should not be here [gisWriteObject-shp]");
+      }
+      if (g.shpHeader[t][gisID].shpUnitLE <= 0) {
+        static const char* const kSuffix[] = {"", "_P", "_L", "_R"};
+        gisError("ERROR 0445 - " + layerLabel(gisID) + " has no " + kSuffix[t] +
+                 " shape set for this object (letters given when it was opened).");
+      }
+      shpWriteObject(obj, g.shpHeader[t][gisID]);
+      return;
+    }
+    default:
+      internalStop("Should not be here [gisWriteObject]", true, false);
+  }
+}
+
+namespace {
+
+void writeRecord(int gisID, gisObject& obj, bool large) {
+  const char* routine = large ? "gisWriteRecordLarge" : "gisWriteRecord";
+  checkSlot(gisID, routine, false);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0 || !unitIsOpen(unit)) {
+        gisError(std::string(large ? "ERROR 0254 - Failed to write large attribute data record for a "
+                                   : "ERROR 0254 - Failed to write attribute data record for a ") +
+                 gisText::trimRight(obj.typeName) + " object in GIS layer.");
+      }
+      unitFile(unit).writeLine(
+          gisText::midRecord(large ? g.gisDataLineLarge : g.gisDataLine, g.gisAttributes.n));
+      return;
+    }
+    case kGisShapefile: {
+      int t = 0;
+      if (obj.point) {
+        t = kShpPoints;
+      } else if (obj.line || obj.pline || obj.plineMultiple) {
+        t = kShpLines;
+      } else if (obj.region) {
+        t = kShpRegions;
+      } else if (obj.text || obj.multiPoint) {
+        t = kShpPoints;
+      } else if (obj.none) {
+        for (int s = 1; s <= 3; ++s) {
+          DbfLayer& d = g.dbfLayer[s][gisID];
+          if (d.dbfUnit <= 0) continue;
+          ++d.nrecDone;
+          large ? dbfdatalinelarge(d) : dbfdataline(d);
+        }
+        return;
+      } else {
+        gisError(large ? "Should not be here [gisWriteRecordLarge-dbf]" : "Should not be here [gisWriteRecord-dbf]");
+      }
+      DbfLayer& d = g.dbfLayer[t][gisID];
+      if (d.dbfUnit <= 0) {
+        static const char* const kSuffix[] = {"", "_P", "_L", "_R"};
+        gisError("ERROR 0445 - " + layerLabel(gisID) + " has no " + kSuffix[t] +
+                 " attribute table for this record (letters given when it was opened).");
+      }
+      ++d.nrecDone;
+      large ? dbfdatalinelarge(d) : dbfdataline(d);
+      return;
+    }
+    default:
+      internalStop(large ? "Should not be here [gisWriteRecordLarge]" : "Should not be here [gisWriteRecord]",
+                   true, false);
+  }
+}
+
+}  // namespace
+
+void gisWriteRecord(int gisID, gisObject& obj) { writeRecord(gisID, obj, false); }
+void gisWriteRecordLarge(int gisID, gisObject& obj) { writeRecord(gisID, obj, true); }
+
+void gisWriteEoF(int gisID) {
+  checkSlot(gisID, "gisWriteEoF", false);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      return;
+    case kGisShapefile:
+      for (int t = 1; t <= 3; ++t) {
+        DbfLayer& d = g.dbfLayer[t][gisID];
+        if (d.dbfUnit > 0) dbfCompleteTable(d);
+        ShpHeader& h = g.shpHeader[t][gisID];
+        if (h.shpUnitLE > 0 && h.recordNumber > 0) shpCompleteSet(h);
+      }
+      return;
+    default:
+      internalStop("Should not be here [gisWriteEoF]", true, false);
+  }
+}
+
+void gisCloseLayer(int& gisID) {
+  GisState& g = stateInstance();
+  if (gisID < 1 || gisID > kGisMaxLayers) {
+    std::string text = std::string("SOFTWARE CHECK - Trying to close a GIS Layer that's not open.  Please contact ") +
+                       kSupportAddress + ".";
+    consoleWriteLine(text);
+    if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine(text);
+    return;
+  }
+  std::string text = "Closing GIS Layer " + gisText::plainInt(gisID) + " [" + g.gisFileName[gisID] + "]...";
+  consoleWriteLine();
+  consoleWriteLine(text);
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) {
+    unitFile(g.gisLogUnit).writeLine("");
+    unitFile(g.gisLogUnit).writeLine(text);
+  }
+  if (g.gisMode[gisID]) gisWriteEoF(gisID);
+  auto closeIfOpen = [](int& unit) {
+    if (unit > 0) CLOSER(unit);
+  };
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      closeIfOpen(g.mifLayer[gisID].mifUnit);
+      closeIfOpen(g.mifLayer[gisID].midUnit);
+      break;
+    case kGisShapefile:
+      for (int t = 1; t <= 3; ++t) {
+        ShpHeader& h = g.shpHeader[t][gisID];
+        closeIfOpen(h.shpUnitLE);
+        closeIfOpen(h.shpUnitBE);
+        closeIfOpen(h.shxUnitLE);
+        closeIfOpen(h.shxUnitBE);
+        closeIfOpen(h.prjUnit);
+        closeIfOpen(g.dbfLayer[t][gisID].dbfUnit);
+      }
+      break;
+    default:
+      internalStop("Should not be here [gisCloseLayer]", true, true);
+  }
+  g.gisIsOpen[gisID] = false;
+  g.gisEoF[gisID] = true;
+  g.gisMode[gisID] = false;
+  g.gisFormat[gisID] = kGisNoLayer;
+  gisID = 0;
+}
+
+void gisCloseAllLayers(bool& anyClosed) {
+  GisState& g = stateInstance();
+  consoleWriteLine();
+  consoleWriteLine("Closing any unclosed GIS layers...");
+  anyClosed = false;
+  for (int i = 1; i <= kGisMaxLayers; ++i) {
+    if (!g.gisIsOpen[i]) continue;
+    int id = i;
+    gisCloseLayer(id);
+    anyClosed = true;
+  }
+  consoleWriteLine();
+}
