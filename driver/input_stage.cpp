@@ -1,0 +1,257 @@
+// The driver's input stage (see input_stage.h). Runs once per run, on the console, in one sequence.
+#include "driver/input_stage.h"
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "foundation/format.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "inputs/free_fields.h"
+#include "inputs/mesh_2dm.h"
+#include "inputs/output_grid.h"
+#include "platform/console.h"
+
+namespace {
+
+void blankThen(const std::string& text) {
+  consoleWriteLine();
+  consoleWriteLine(text);
+}
+
+// One answer to a prompt, trimmed. A closed input cannot answer: the run ends with what a bad answer
+// prints (the caller's text) and status 1.
+std::string askName(const std::string& prompt, const std::string& onClosedInput) {
+  consoleWrite(prompt);
+  consoleFlush();
+  std::string line;
+  if (!consoleReadLine(line)) {
+    consoleWriteLine();
+    consoleWriteLine(onClosedInput);
+    EXITS(kExitError);
+  }
+  return TRIMF(line);
+}
+
+// Step 1: ask until the input exists.
+void ensureInputExists(RunState& run) {
+  while (!fileExists(run.inputName)) {
+    run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",
+                            " WARNING - File " + run.inputName + " does not exist, try again");
+    run.input2dm = FILEEXT(run.inputName) == ".2dm";
+    if (!fileExists(run.inputName))
+      consoleWriteLine(" WARNING - File " + run.inputName + " does not exist, try again");
+  }
+}
+
+// Step 4: the data type of a .dat file from the last "_" part of its name.
+void datDataType(RunState& run, InputState& in) {
+  Options& o = run.options;
+  in.dataTypeSuffix = datDataTypeSuffix(run.inputName);
+  if (in.dataTypeSuffix.size() <= 1) {
+    blankThen("WARNING - Could not identify data type of .dat file");
+    return;
+  }
+  blankThen("Data Type identified as: \"" + in.dataTypeSuffix + "\"");
+  std::string two = in.dataTypeSuffix.substr(0, 2);
+  if (two == "_h" || two == "_y" || two == "_d")
+    consoleWriteLine("Cutoff depth of " + AREAL(o.cutoffDepth) + "m or ft is to be used for -mif or -shp output.");
+  if (two == "_v" && o.vmaxDefault) o.vmax = 10.0f;
+}
+
+// Step 5: ask until the mesh exists.
+void ensureMeshExists(InputState& in) {
+  while (!fileExists(in.meshName)) {
+    std::string name = askName(" Please enter the SMS .2dm file -> ",
+                               " WARNING - Can''t find file " + in.meshName + ", try again");
+    if (FILEEXT(name) != ".2dm") name += ".2dm";
+    in.meshName = name;
+    if (!fileExists(in.meshName)) consoleWriteLine(" WARNING - Can''t find file " + in.meshName + ", try again");
+  }
+}
+
+// Step 10: scan, create the arrays at the scanned sizes, read.
+void loadMesh(RunState& run, InputState& in) {
+  blankThen("Scanning " + in.meshName + "...");
+  meshScan2dm(in.meshUnit, in.mesh);
+  blankThen("Allocating arrays for processing " + in.meshName + "...");
+  int status = 0;
+  try {
+    in.mesh.allocate();
+  } catch (const std::bad_alloc&) {
+    status = 1;
+  } catch (const std::length_error&) {
+    status = 1;
+  }
+  allocCheck(status);
+  consoleWriteLine("   Done.");
+  meshRead2dm(in.meshUnit, in.mesh, run.options);
+}
+
+// Step 11: a mesh without geo-reference gives no spacing for raster output; ask for one.
+void askZelmarSpacing(RunState& run, InputState& in) {
+  const Options& o = run.options;
+  if (!in.mesh.noGeoReference || !(o.grid || o.asc) || run.grid.spacingX >= 0.001) return;
+  consoleWriteLine();
+  consoleWrite("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> ");
+  consoleFlush();
+  std::string line;
+  double spacing = 0.0;
+  if (consoleReadLine(line)) {
+    FreeFields ff(line);
+    if (ff.readDouble(spacing) != FreeFields::Result::Ok) spacing = 0.0;
+  }
+  run.grid.spacingX = spacing;
+  if (!(run.grid.spacingX >= 0.001)) EXITS(kExitError);
+  run.grid.spacingY = run.grid.spacingX;
+}
+
+// Step 15: result storage sized for what it holds: node values, or cell values with -cc.
+void allocateResults(RunState& run, InputState& in) {
+  const Options& o = run.options;
+  blankThen("Allocating results storage...");
+  int values = in.mesh.nNodes;
+  if (o.cc) {
+    blankThen("Allocating number of nodes based on cell centered output.");
+    values = in.mesh.nCells;
+  }
+  datAllocateArrays(in.dataset, in.mesh.nCells, values);
+  in.dataset.nValues = values;
+  in.dataset.nCells = in.mesh.nCells;
+  consoleWriteLine("   Done.");
+  consoleWriteLine();
+  consoleWriteLine(" Cell Size = " + AREAL(in.cellSizeValue));
+}
+
+}  // namespace
+
+std::string datDataTypeSuffix(const std::string& inputName) { return FILE___EXT(inputName); }
+
+std::string gridSizeText(double s) {
+  const double upper = static_cast<double>(999.0f);
+  const double lower = static_cast<double>(0.999f);
+  const double minFrac = static_cast<double>(0.001f);
+  auto nearest = [](double x) { return static_cast<long long>(std::llround(x)); };
+  if (s > upper) return "_g" + AINTEGER8PREC0(nearest(s), 5);
+  if (s > lower) {
+    long long whole = static_cast<long long>(std::trunc(s));
+    double frac = s - static_cast<double>(whole);
+    if (std::fabs(frac) > minFrac) {
+      long long hundredths = nearest(frac * 100.0);
+      if (hundredths >= 100) {  // 4.999 reads as 5.00, never as "004.100"
+        ++whole;
+        hundredths -= 100;
+      }
+      return "_g" + AINTEGER8PREC0(whole, 3) + "." + AINTEGER8PREC0(hundredths, 2);
+    }
+    return "_g" + AINTEGER8PREC0(nearest(s), 3);
+  }
+  return "_g" + AREALD8(s, 2);
+}
+
+void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts) {
+  if (allMeshParts) {
+    for (int n = 1; n <= mesh.nNodes; ++n) mesh.nodes[static_cast<std::size_t>(n)].hidden = false;
+  } else {
+    blankThen("Filtering out nodes from removed meshparts...");
+    consoleWriteLine("Node: ");
+    for (int n = 1; n <= mesh.nNodes; ++n) mesh.nodes[static_cast<std::size_t>(n)].hidden = true;
+    for (int k = 1; k <= mesh.nCells; ++k) {
+      if (k % 10000 == 0) consoleWrite(fmtI(k, 8));
+      const MeshCell& c = mesh.cells[static_cast<std::size_t>(k)];
+      if (c.removed) continue;
+      int last = c.nNodes == 4 ? 4 : c.nNodes == 9 ? 9 : c.nNodes == 3 ? 3 : 0;
+      for (int s = 1; s <= last; ++s) mesh.nodes[static_cast<std::size_t>(c.node[static_cast<std::size_t>(s)])].hidden = false;
+    }
+    consoleWriteLine("   Done...");
+  }
+  if (!ASAME(pts, "All")) {
+    blankThen("Setting filter flags based on Zpt types: " + TRIMF(pts));
+    consoleWriteLine("Node: ");
+    for (int n = 1; n <= mesh.nNodes; ++n) {
+      if (n % 10000 == 0) consoleWrite(fmtI(n, 8));
+      MeshNode& node = mesh.nodes[static_cast<std::size_t>(n)];
+      if (!FLAGEXISTS(pts, node.code)) node.hidden = true;
+    }
+    consoleWriteLine();
+    consoleWriteLine("   Done");
+  }
+}
+
+void loadInputs(RunState& run, InputState& in) {
+  Options& o = run.options;
+
+  ensureInputExists(run);
+
+  // Step 2: input kind and base names.
+  in.baseName = FILENAMEPATH(run.inputName);
+  const std::string ext = FILEEXT(run.inputName);
+  const bool xmdf = ext == ".xmdf";
+  if (!xmdf && (o.typeGiven || o.typeAll || o.idGiven))
+    blankThen("WARNING - Data type specified (-type, -s<scalar_ID> or -v<vector_ID> switch) this is ignored for "
+              "non XMDF files");
+  if (xmdf && o.typeGiven) blankThen("Using \"" + TRIMF(o.typeName) + "\" data type for xmdf input.");
+  in.prefix = xmdf ? in.baseName : FILENAMEPATHNO_(run.inputName);
+
+  // Step 3: branch on the kind. Any extension but these is refused rather than read as a .dat file.
+  in.meshName = run.meshArgument;
+  if (ext == ".2dm") {
+    in.kind = InputKind::Mesh2dm;
+    in.meshName = run.inputName;
+  } else if (ext == ".txt") {
+    blankThen("ERROR - .txt extension not a valid results file.");
+    EXITS(kExitError);
+  } else if (xmdf) {
+    in.kind = InputKind::Xmdf;
+    in.dataTypeSuffix.clear();
+  } else if (ext == ".dat") {
+    in.kind = InputKind::Dat;
+    datDataType(run, in);
+  } else {
+    blankThen("ERROR - \"" + ext + "\" extension not a valid input file, expecting .dat, .2dm or .xmdf.");
+    EXITS(kExitError);
+  }
+  run.input2dm = in.kind == InputKind::Mesh2dm;
+
+  // Step 5: the mesh name.
+  if (in.kind != InputKind::Mesh2dm) {
+    if (BLANK(in.meshName)) in.meshName = in.prefix + ".2dm";
+    ensureMeshExists(in);
+  }
+
+  // Step 6.
+  blankThen("SMS .2dm Mesh File is " + in.meshName);
+  if (in.kind != InputKind::Mesh2dm) blankThen("SMS data file is " + run.inputName);
+
+  // Steps 7 to 9: open the inputs. The .xmdf catalogue (steps 8 and 9) is built by the XMDF reader here,
+  // before the mesh is opened.
+  if (in.kind == InputKind::Dat) OPENFREE(in.datUnit, "BI", run.inputName);
+  OPENFREE(in.meshUnit, "I ", in.meshName);
+
+  // Step 10.
+  loadMesh(run, in);
+  in.cellSizeValue = static_cast<float>(in.mesh.cellSize);
+
+  // Steps 11 and 12: output grid spacing.
+  askZelmarSpacing(run, in);
+  if (in.mesh.highRes) in.gridDivisor = 4.0f;
+  if (o.asc) outputGridExtents(in.mesh, run.grid, in.gridDivisor);
+
+  // Step 13.
+  o.gridSizeText.clear();
+  if ((o.asc || o.grid) && !o.sgs) o.gridSizeText = gridSizeText(run.grid.spacingX);
+
+  // Step 14.
+  blankThen("Finished with .2dm file, closing...");
+  CLOSER(in.meshUnit);
+
+  // Steps 15 and 16.
+  allocateResults(run, in);
+  markHiddenNodes(in.mesh, o.allMeshParts, o.pts);
+}
