@@ -85,15 +85,6 @@ std::string answerOrEnd(std::string_view detail) {
   return line;
 }
 
-// Shows the pause text and waits for Enter; false when the console input has ended.
-bool pauseWith(std::string_view text) {
-  consoleWrite(text);
-  std::string line;
-  if (consoleReadLine(line)) return true;
-  consoleWriteLine();
-  return false;
-}
-
 struct ModeInfo {
   bool known = false;
   bool input = false;
@@ -241,9 +232,17 @@ void CLOSER(int& unit) {
   }
 }
 
+bool pauseWithText(std::string_view text) {
+  consoleWrite(text);
+  std::string line;
+  if (consoleReadLine(line)) return true;
+  consoleWriteLine();
+  return false;
+}
+
 void PAUSER() {
   consoleWriteLine();
-  pauseWith("Press Enter to Continue");
+  pauseWithText("Press Enter to Continue");
 }
 
 void EXITS(int status) {
@@ -255,7 +254,7 @@ void EXITS(int status) {
   }
   if (exitPauseOn()) {
     consoleWriteLine();
-    pauseWith("Press Enter to Close");
+    pauseWithText("Press Enter to Close");
   }
   consoleFlush();
   throw RunEnd{status};
@@ -315,7 +314,7 @@ void OPENFREE(int& unit, std::string_view mode, std::string_view fileName, int n
     closeEverythingQuietly(failed);
     consoleWriteLine();
     consoleWriteLine(std::string("Empty filename specified.  Bailing out.  Please contact ") + kSupportAddress + ".");
-    pauseWith("Press Enter to Close");
+    pauseWithText("Press Enter to Close");
     consoleFlush();
     throw RunEnd{kExitError};
   }
@@ -412,7 +411,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       consoleWriteLine("    or the file's folder does not exist.");
       consoleWriteLine(" If so, close the file or create file path.");
       consoleWriteLine();
-      if (!pauseWith("Press Enter to Continue")) {
+      if (!pauseWithText("Press Enter to Continue")) {
         consoleWriteLine();
         consoleWriteLine("ERROR - Could not open file: " + fileName);
         EXITS(kExitError);

@@ -43,6 +43,9 @@ void unitsReset();
 void CLOSER(int& unit);
 // An empty line, "Press Enter to Continue", waits for Enter (returns at once at the end of input).
 void PAUSER();
+// Shows a pause text (line left open) and waits for Enter; false, with the line ended, when the console
+// input has ended. For pauses that a caller repeats until something changes: at false it must stop.
+bool pauseWithText(std::string_view text);
 // Closes every unit, pauses for "Press Enter to Close" when the pause flag is set, ends the run. An output
 // that cannot be closed completely turns a normal end into an error end.
 [[noreturn]] void EXITS(int status = kExitError);

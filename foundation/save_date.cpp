@@ -1,0 +1,80 @@
+#include "foundation/save_date.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "foundation/text.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "platform/console.h"
+
+namespace {
+
+bool modificationTime(std::string_view name, long long& seconds) {
+  struct stat st;
+  if (::stat(osPath(contentOf(name)).c_str(), &st) != 0) return false;
+  seconds = static_cast<long long>(st.st_mtime);
+  return true;
+}
+
+std::string quoted(std::string_view s) {
+  std::string q(1, '"');
+  q += contentOf(s);
+  q += '"';
+  return q;
+}
+
+}  // namespace
+
+bool CHECKSAVEDATE(std::string_view mifName, std::string_view tableName, int& mifUnit, int& midUnit, bool isError,
+                   int logUnit) {
+  long long mifTime = 0;
+  bool mifRead = modificationTime(mifName, mifTime);
+  consoleWrite("Checking save date is later than that of " + std::string(contentOf(tableName)) + "...");
+  long long tabTime = 0;
+  bool tabRead = modificationTime(tableName, tabTime);
+  std::string level = isError ? "ERROR 0004" : "WARNING 0004";
+
+  // A .mif whose date cannot be read cannot be compared: it takes the path of an unreadable table.
+  if (tabRead && mifRead) {
+    if (mifTime < tabTime) {
+      consoleWriteLine("NOT OK");
+      consoleWriteLine();
+      std::string report = level + " - Save date of " + quoted(tableName) + " file is later than that of " +
+                           quoted(mifName);
+      if (!isError) {
+        consoleWriteLine(report);
+        if (logUnit > 0) unitFile(logUnit).writeLine(report);
+        return true;
+      }
+      if (mifUnit > 0) CLOSER(mifUnit);
+      if (midUnit > 0) CLOSER(midUnit);
+      consoleWriteLine(report);
+      if (!pauseWithText("Re-export mif file and press Enter, or close window.")) {
+        // Nobody can re-export the file: checking again would repeat the same answer forever.
+        consoleWriteLine();
+        consoleWriteLine("ERROR - " + quoted(tableName) + " is newer than " + quoted(mifName) +
+                         " and the console input has ended.");
+        EXITS(kExitError);
+      }
+      return false;
+    }
+    consoleWriteLine("OK");
+    consoleWriteLine();
+    return true;
+  }
+  consoleWriteLine("NOT OK");
+  consoleWriteLine();
+  std::string access = level + " - Could not access save date of " + quoted(mifName) + " to check with " +
+                       quoted(tableName);
+  consoleWriteLine(access);
+  if (logUnit > 0) unitFile(logUnit).writeLine(access);
+  if (isError) {
+    consoleWriteLine();
+    consoleWriteLine("NOTE - If using Orvane.exe, use CHECK MI SAVE DATE == WARNING or OFF to suppress check");
+    consoleWriteLine();
+    EXITS(kExitError);
+  }
+  return true;
+}
