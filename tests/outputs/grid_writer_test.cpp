@@ -1,0 +1,223 @@
+// writeRegularGrid end to end on meshes built in memory: grid set-up from the visible nodes, the .asc
+// and .prj it writes (compared byte for byte with a hand-checked file and read back by GDAL), vector
+// datasets on rasters, gridded layers, and the runs it must end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "driver/options.h"
+#include "foundation/units.h"
+#include "gis/gis_layers.h"
+#include "gis/projection_texts.h"
+#include "grid_mesh_fixture.h"
+#include "inputs/output_grid.h"
+#include "outputs/regular_grid.h"
+#include "platform/console.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream s(p, std::ios::binary);
+  std::stringstream b;
+  b << s.rdbuf();
+  return b.str();
+}
+
+std::string runCommand(const std::string& cmd) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+  return out;
+}
+
+class GridWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unitsReset();
+    INITUNITS(1000);
+    setExitPause(false);
+    gisResetState();
+    consoleSetStreams(&in_, &out_);
+    dir_ = fs::temp_directory_path() / ("kestrum_grid_writer_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    grid_.noData = -999.0f;
+    grid_.spacingX = grid_.spacingY = 1.0;
+    options_.precWidth = 10;
+    options_.precDecimals = 4;
+    options_.scaleFactor = 1.0f;
+    options_.vmax = -1.0f;
+  }
+  void TearDown() override {
+    consoleReset();
+    unitsReset();
+    gisResetState();
+    gisPrjText.clear();
+    fs::remove_all(dir_);
+  }
+
+  // Runs the writer; false when it ended the run (the console then holds the reason).
+  bool write(GridMeshFixture& f, const std::string& name) {
+    f.dataset.outputName = (dir_ / name).string();
+    try {
+      writeRegularGrid(f.mesh, options_, f.dataset, grid_);
+    } catch (const RunEnd&) {
+      return false;
+    }
+    return true;
+  }
+
+  std::istringstream in_;
+  std::ostringstream out_;
+  fs::path dir_;
+  Options options_;
+  OutputGrid grid_;
+};
+
+// A quadrilateral and two triangles carrying v = 1 + 0.25 (x - 10) + 2/3 (y - 20); the second triangle
+// is dry, and node 7, far away, is hidden and used by no cell.
+GridMeshFixture smallModel() {
+  GridMeshFixture f({{10, 20, 1}, {14, 20, 2}, {14, 23, 4}, {10, 23, 3}, {16, 20, 2.5f}, {16, 23, 4.5f},
+                     {100, 100, 50}},
+                    {{1, 2, 3, 4}, {2, 5, 6}, {2, 6, 3}});
+  f.mesh.nodes[7].hidden = true;
+  f.dataset.active[3] = 0;
+  return f;
+}
+
+TEST_F(GridWriterTest, AscGridOfASmallModelMatchesTheCheckedFileAndOpensInGdal) {
+  GridMeshFixture f = smallModel();
+  options_.asc = true;
+  gisPrjText = "PROJCS[\"Kestrum test\"]";
+  ASSERT_TRUE(write(f, "small_h.asc")) << out_.str();
+
+  const fs::path expected = fs::path(KESTRUM_TEST_DATA) / "outputs" / "grid";
+  EXPECT_EQ(slurp(dir_ / "small_h.asc"), slurp(expected / "small_h.asc"));
+  EXPECT_EQ(slurp(dir_ / "small_h.prj"), "PROJCS[\"Kestrum test\"]\n");
+
+  // What the call leaves behind: extents of the visible nodes, origin half a spacing outside them.
+  EXPECT_EQ(f.mesh.xMin, 10.0);
+  EXPECT_EQ(f.mesh.xMax, 16.0);
+  EXPECT_EQ(f.mesh.yMax, 23.0);
+  EXPECT_EQ(grid_.originX, 9.5);
+  EXPECT_EQ(grid_.originY, 19.5);
+  EXPECT_EQ(grid_.nCols, 6);
+  EXPECT_EQ(grid_.nRows, 3);
+
+  const std::string info = runCommand("gdalinfo -stats '" + (dir_ / "small_h.asc").string() + "' 2>&1");
+  EXPECT_NE(info.find("Size is 6, 3"), std::string::npos) << info;
+  EXPECT_NE(info.find("NoData Value=-999"), std::string::npos) << info;
+  EXPECT_NE(info.find("Minimum=1.458, Maximum=3.542"), std::string::npos) << info;
+  EXPECT_NE(info.find("Origin = (10.000000000000000,23.000000000000000)"), std::string::npos) << info;
+}
+
+TEST_F(GridWriterTest, ConsoleReportsTheGridAndItsPhases) {
+  GridMeshFixture f = smallModel();
+  options_.asc = true;
+  ASSERT_TRUE(write(f, "console.asc"));
+  const std::string& c = out_.str();
+  const char* inOrder[] = {"Allocating RAM, for grid interpolation.\n",
+                           "\nAllocating memory for grid interpolation\n",
+                           "\nAllocating 0Kb memory...\n",
+                           "\nGrid Size: 1.\nGrid Dimensions: 3 high by 6 wide\n",
+                           "\nProcessing 3 elements...\n\nElement: \nFinished processing.\n",
+                           "\n\nWriting ASCII grid file...\n"};
+  std::size_t at = 0;
+  for (const char* line : inOrder) {
+    std::size_t p = c.find(line, at);
+    EXPECT_NE(p, std::string::npos) << line << "\n--- console:\n" << c;
+    if (p != std::string::npos) at = p;
+  }
+  // No projection text: no .prj beside the grid.
+  EXPECT_FALSE(fs::exists(dir_ / "console.prj"));
+}
+
+// 100 wide and 50 high at spacing 10: the .asc grid has its sample points at cell centres, the gridded
+// layer starts at the lowest node.
+TEST_F(GridWriterTest, GridSetUpWithAndWithoutAsc) {
+  auto rectangle = [] {
+    return GridMeshFixture({{0, 0, 1}, {100, 0, 1}, {100, 50, 1}, {0, 50, 1}}, {{1, 2, 3, 4}});
+  };
+  grid_.spacingX = grid_.spacingY = 10.0;
+  GridMeshFixture a = rectangle();
+  options_.asc = true;
+  ASSERT_TRUE(write(a, "rect.asc"));
+  EXPECT_EQ(grid_.nCols, 10);
+  EXPECT_EQ(grid_.nRows, 5);
+  EXPECT_EQ(grid_.originX + grid_.spacingX, 5.0);
+  EXPECT_EQ(grid_.originY + grid_.spacingY, 5.0);
+
+  GridMeshFixture b = rectangle();
+  options_.asc = false;
+  options_.mif = true;
+  options_.grid = true;
+  ASSERT_TRUE(write(b, "rect.mif")) << out_.str();
+  EXPECT_EQ(grid_.nCols, 11);
+  EXPECT_EQ(grid_.nRows, 6);
+  EXPECT_EQ(grid_.originX + grid_.spacingX, 0.0);
+  EXPECT_EQ(grid_.originY + grid_.spacingY, 0.0);
+}
+
+TEST_F(GridWriterTest, NarrowerThanOneSpacingGivesNoColumns) {
+  GridMeshFixture f({{0, 0, 1}, {0.5, 0, 1}, {0.5, 5, 1}, {0, 5, 1}}, {{1, 2, 3, 4}});
+  options_.asc = true;
+  ASSERT_TRUE(write(f, "narrow.asc"));
+  EXPECT_EQ(slurp(dir_ / "narrow.asc"),
+            "ncols        0\nnrows        5\nxllcorner            0.000\nyllcorner            0.000\n"
+            "cellsize        1.000\nNODATA_value      -999.\n\n\n\n\n\n");
+}
+
+TEST_F(GridWriterTest, EveryNodeHiddenEndsTheRunWithAClearError) {
+  GridMeshFixture f = smallModel();
+  for (int i = 1; i <= f.mesh.nNodes; ++i) f.mesh.nodes[i].hidden = true;
+  options_.asc = true;
+  EXPECT_FALSE(write(f, "hidden.asc"));
+  EXPECT_NE(out_.str().find("ERROR - No visible mesh nodes"), std::string::npos) << out_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "hidden.asc"));
+}
+
+TEST_F(GridWriterTest, VaOnAHighResolutionMeshEndsTheRun) {
+  GridMeshFixture f({{0, 0, 1}, {4, 0, 1}, {4, 4, 1}, {0, 4, 1}, {2, 0, 1}, {4, 2, 1}, {2, 4, 1}, {0, 2, 1}, {2, 2, 1}},
+                    {{1, 2, 3, 4, 5, 6, 7, 8, 9}});
+  options_.asc = true;
+  options_.va = true;
+  EXPECT_FALSE(write(f, "highres.asc"));
+  EXPECT_NE(out_.str().find("\nERROR - \"-va\" not supported for high res results.\n"), std::string::npos);
+}
+
+// A vector dataset on a raster: -vy writes the y component and leaves it in the caller's values; the
+// default is the magnitude.
+TEST_F(GridWriterTest, VectorDatasetsBecomeOneComponentOrTheMagnitude) {
+  auto vectors = [] {
+    return GridMeshFixture({{0, 0, 3, 4}, {2, 0, 3, 4}, {2, 2, 3, 4}, {0, 2, 3, 4}}, {{1, 2, 3, 4}}, true);
+  };
+  options_.asc = true;
+  GridMeshFixture y = vectors();
+  options_.vy = true;
+  ASSERT_TRUE(write(y, "vy.asc"));
+  EXPECT_EQ(y.dataset.values[1].x, 4.0f);
+  EXPECT_TRUE(y.dataset.isVector);
+  EXPECT_NE(slurp(dir_ / "vy.asc").find("    4.0000    4.0000\n"), std::string::npos);
+
+  GridMeshFixture m = vectors();
+  options_.vy = false;
+  ASSERT_TRUE(write(m, "mag.asc"));
+  EXPECT_EQ(m.dataset.values[1].x, 5.0f);
+  EXPECT_NE(out_.str().find("\nVector input and raster output, converting vectors to scalar...\n"
+                            "   ... done converting vector to scalar.\n"),
+            std::string::npos);
+}
+
+}  // namespace
