@@ -1,0 +1,236 @@
+// The conversion loops: the .2dm branch (the mesh once to the mesh writer or the grid writer) and the
+// .dat branch (one dataset at one time or at every time, each handed to exactly one writer), with the
+// text-table pre-pass of -txt. The .xmdf branch plugs in at runXmdfBranch.
+#include "driver/conversion_loops.h"
+
+#include <algorithm>
+
+#include "driver/input_stage.h"
+#include "driver/run_state.h"
+#include "foundation/format.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "inputs/dat_binary.h"
+#include "inputs/dat_names.h"
+#include "inputs/dat_times.h"
+#include "outputs/cell_results.h"
+#include "outputs/mesh_layers.h"
+#include "outputs/node_results.h"
+#include "outputs/regular_grid.h"
+#include "outputs/text_table.h"
+#include "platform/console.h"
+
+namespace {
+
+void blankThen(std::string_view line) {
+  consoleWriteLine();
+  consoleWriteLine(line);
+}
+
+// name + ext unless the name already ends in that extension (ignoring case).
+std::string withExtension(const std::string& name, std::string_view ext) {
+  if (ASAME(FILEEXT(name), ext)) return name;
+  return name + std::string(ext);
+}
+
+// Calibration points and long profiles come with their own writer; until it is part of the program a
+// run that asks for them ends here rather than writing something else.
+[[noreturn]] void cpLpUnavailable() {
+  blankThen("ERROR - -cp and -lp outputs are not available in this version.");
+  EXITS();
+}
+
+// -txt: opens the text table (its unit stays open for the loops) and, for .xmdf input, writes the
+// maximum depth and time-wet layer beside it.
+void textPrePass(RunState& run, InputState& in) {
+  Options& o = run.options;
+  std::string name;
+  if (o.out) {
+    name = withExtension(o.outName, ".txt");
+  } else {
+    name = in.baseName + ".txt";
+  }
+  in.dataset.outputName = name;
+  OPENFREE(run.textUnit, "O ", name);
+  // The maximum depth and time-wet layer is made from the Maximums and "Duration Above" datasets of an
+  // .xmdf file; a .dat or .2dm input has neither, so only the table is written.
+  blankThen("WARNING - No maximum depth and time wet layer for this input: it needs .xmdf results.");
+}
+
+// .2dm input: the mesh itself, once.
+void runMeshBranch(RunState& run, InputState& in) {
+  Options& o = run.options;
+  if (o.shp || o.mif) {
+    if (o.grid) {
+      blankThen("WARNING - Grid option not supported when converting .2dm to .mif or .shp");
+      consoleWriteLine("Use -asc output to convert elevations to a regular raster grid.");
+      PAUSER();
+      o.grid = false;
+    }
+    const char* ext = o.mif ? ".mif" : ".shp";
+    const std::string layerName = o.out ? withExtension(o.outName, ext) : in.baseName + ".2dm" + ext;
+    meshToGis(in.mesh, o, layerName);
+    return;
+  }
+  if (o.asc) {
+    Dataset& ds = in.dataset;
+    if (o.out) {
+      ds.outputName = withExtension(o.outName, ".asc");
+    } else if (o.sgs) {
+      ds.outputName = in.baseName + ".2dm.asc";
+    } else {
+      ds.outputName = in.baseName + ".2dm" + o.gridSizeText + ".asc";
+    }
+    // With -cc the storage was sized for the cells; the elevations need one entry per node.
+    const std::size_t nodeEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
+    if (ds.values.size() < nodeEntries) ds.values.resize(nodeEntries);
+    if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1);
+    ds.nValues = in.mesh.nNodes;
+    ds.isVector = false;
+    for (int n = 1; n <= in.mesh.nNodes; ++n) ds.values[n].x = in.mesh.nodes[n].z;
+    for (int k = 1; k <= in.mesh.nCells; ++k) ds.active[k] = 1;
+    writeRegularGrid(in.mesh, o, ds, run.grid);
+  }
+}
+
+[[noreturn]] void runXmdfBranch(RunState& run, InputState& in) {
+  (void)run;
+  (void)in;
+  // The .xmdf loops (a scalar pass and a vector pass over the selected datasets, each at one time or at
+  // every time) join here with the XMDF reader.
+  blankThen("ERROR - .xmdf input is not available in this version.");
+  EXITS();
+}
+
+enum class DatOrder { OneTime, AllTimes };
+
+// Hands the dataset just read and named to exactly one writer.
+void writeDatStep(RunState& run, InputState& in, bool cellCentred, DatOrder order) {
+  Options& o = run.options;
+  Dataset& ds = in.dataset;
+  if (o.cp || o.lp) cpLpUnavailable();
+  if (o.asc || o.grid) {
+    writeRegularGrid(in.mesh, o, ds, run.grid);
+  } else if (order == DatOrder::OneTime && cellCentred) {
+    cellResultToGis(in.mesh, o, ds, in.baseName);
+  } else if (o.txt) {
+    cellAveragesToText(in.mesh, o, ds, run.textUnit, cellCentred);
+  } else if (cellCentred) {
+    cellResultToGis(in.mesh, o, ds, in.baseName);
+  } else {
+    resultToGis(in.mesh, o, ds, in.baseName);
+  }
+}
+
+// A .dat file carries no dataset name; its data type names the two kinds whose points follow the
+// cut-off depth that the input stage announces.
+std::string datDatasetName(const std::string& suffix) {
+  const std::string head = suffix.substr(0, 2);
+  if (head == "_h") return "Water Level";
+  if (head == "_d") return "Depth";
+  return {};
+}
+
+void countMismatch(std::string_view what, int inDat, int inMesh) {
+  blankThen(std::string("ERROR - Number of ") + std::string(what) + " in .dat file is different to .2dm file.");
+  consoleWriteLine("        Check that they are from same Orvane run/model.");
+  blankThen(std::string("Number of ") + std::string(what) + " in .dat file =   " + fmtI(inDat, 8));
+  blankThen(std::string("Number of ") + std::string(what) + " in .2dm file =   " + fmtI(inMesh, 8));
+  EXITS();
+}
+
+void runDatBranch(RunState& run, InputState& in) {
+  Options& o = run.options;
+  Dataset& ds = in.dataset;
+  Mesh& mesh = in.mesh;
+
+  blankThen("Reading .dat file...");
+  datReadBinaryHeader(in.datUnit, ds.nValues, ds.nCells, in.datCard, ds.isVector, run.inputName,
+                      in.datDescription);
+  ds.outputName = FILENAME(run.inputName);
+  ds.name = datDatasetName(in.dataTypeSuffix);
+
+  bool cellCentred = false;
+  if (ds.nValues == ds.nCells) {
+    cellCentred = true;
+    blankThen("Number of cells matches number of nodes... assume cell centered Zelmar output");
+    if (!o.cc) {
+      blankThen("WARNING - Cell Centered flag not specified: use input flag \"-cc\".");
+      PAUSER();
+    }
+    if (o.asc || o.grid) {
+      blankThen("ERROR - mif or shp option only for cell centred .dat files");
+      EXITS();
+    }
+  }
+  if (o.vector && !ds.isVector) {
+    blankThen("ERROR - .dat file needs to be a Vector data set to output arrows");
+    EXITS();
+  }
+  if (cellCentred) {
+    if (mesh.nCells != ds.nValues) blankThen("ERROR - Number of cells in .dat file is different to .2dm file.");
+  } else if (mesh.nNodes != ds.nValues) {
+    countMismatch("nodes", ds.nValues, mesh.nNodes);
+  }
+  if (mesh.nCells != ds.nCells) countMismatch("cells", ds.nCells, mesh.nCells);
+  // The storage was sized before the file was looked at (nodes, or cells with -cc); make it hold what
+  // this file carries, so that no step is read past its end.
+  const std::size_t valueEntries = static_cast<std::size_t>(std::max(ds.nValues, mesh.nNodes)) + 1;
+  if (ds.values.size() < valueEntries) ds.values.resize(valueEntries);
+  if (ds.active.size() < static_cast<std::size_t>(ds.nCells) + 1) ds.active.resize(ds.nCells + 1, 1);
+
+  blankThen("Allocating time arrays for .dat file...");
+  in.timeList.capacity = kTimeListCapacity;
+  in.timeList.count = 0;
+  in.timeList.times.assign(static_cast<std::size_t>(kTimeListCapacity) + 1, 0.0f);
+
+  // The time decimals of output names follow the data type also with -dttol, so that names carry the
+  // time's decimals rather than a bare point.
+  const int decimals = in.dataTypeSuffix == "_times" ? 2 : 4;
+  o.timeDecimals = decimals;
+  const float tolerance = o.dttolGiven ? o.dttol : (decimals == 2 ? 0.01f : 0.0001f);
+  blankThen("Time search tolerance = " + AREAL(tolerance));
+
+  if (o.timeGiven) {
+    datFindTime(in.datUnit, ds, o.time, tolerance, run.inputName, o.sec);
+    datOutputFileName(ds, o, run.inputName);
+    writeDatStep(run, in, cellCentred, DatOrder::OneTime);
+  } else {
+    datListTimes(in.datUnit, ds, in.timeList, in.datCard, o, run.inputName);
+    blankThen("Found " + AINTEGER(in.timeList.count) + " timesteps in .dat file.");
+    unitFile(in.datUnit).rewind();
+    ds.endOfFile = false;
+    blankThen("Rewinding .dat file...");
+    consoleWriteLine("Processing all output times.");
+    // A listing stopped at the capacity leaves the card at 200, which would keep the header from being
+    // read again.
+    in.datCard = 0;
+    datReadBinaryHeader(in.datUnit, ds.nValues, ds.nCells, in.datCard, ds.isVector, run.inputName,
+                        in.datDescription);
+    for (int t = 1; t <= in.timeList.count; ++t) {
+      datReadNextTimestep(in.datUnit, ds);
+      datOutputFileName(ds, o, run.inputName);
+      writeDatStep(run, in, cellCentred, DatOrder::AllTimes);
+    }
+  }
+  blankThen("   Done.");
+  consoleWriteLine(" Finished processing .dat file.");
+}
+
+}  // namespace
+
+void runConversions(RunState& run, InputState& in) {
+  if (run.options.txt) textPrePass(run, in);
+  switch (in.kind) {
+    case InputKind::Mesh2dm:
+      runMeshBranch(run, in);
+      return;
+    case InputKind::Xmdf:
+      runXmdfBranch(run, in);
+    case InputKind::Dat:
+      runDatBranch(run, in);
+      return;
+  }
+}
