@@ -1,0 +1,156 @@
+// Whole console transcripts of the front of a run (start, checks, usage, projection, -grid), one per
+// output format and family of options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/converter_main.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "driver_support.h"
+#include "gis/projection_texts.h"
+
+namespace {
+
+const std::string kUsageFile = std::string(KESTRUM_TEST_DATA) + "/driver/usage.txt";
+
+// Start, world-file mode and projection, as runConverter does them before the inputs.
+Captured runFront(RunState& run, const std::vector<std::string>& args, const std::string& input = "") {
+  return capture(
+      [&] {
+        startRun(run, args);
+        worldFileStage(run);
+        projectionStage(run);
+      },
+      input);
+}
+
+TEST(FrontTranscript, NoArgumentPrintsTheUsageText) {
+  RunState run;
+  Captured c = runFront(run, {});
+  EXPECT_TRUE(c.ended);
+  EXPECT_EQ(c.status, kExitNormal);
+  EXPECT_EQ(c.out,
+            "\nBuild 2016-06-AC\n\nFound  1 arguments\n\nInitialising input structure...\nDone.\n" +
+                readTextFile(kUsageFile) + "\nPress Enter to Close\n");
+}
+
+TEST(FrontTranscript, InputWithoutFormatPrintsTheErrorThenTheUsageText) {
+  RunState run;
+  Captured c = runFront(run, {"-b", "x_h.dat"});
+  EXPECT_TRUE(c.ended);
+  EXPECT_EQ(c.status, kExitError);  // an error was printed; -b does not skip the closing pause
+  EXPECT_EQ(c.out, bannerText(2) +
+                       "\nChecking input flags.\n\n"
+                       "\nERROR - No output format flag specified.\n\n"
+                       "\nPress Enter to Continue\n" +
+                       readTextFile(kUsageFile) + "\nPress Enter to Close\n");
+}
+
+TEST(FrontTranscript, GridOutputWithTimeAndSpacing) {
+  TempFolder dir("front_asc");
+  RunState run;
+  Captured c = runFront(run, {"-asc", "-grid5", "-t99999", "-cd0.05", "-prec6.3", dir.file("x_h.dat")});
+  EXPECT_FALSE(c.ended) << c.out;
+  EXPECT_EQ(c.out, bannerText(6) +
+                       "\nSpecified an output precision of 6 units and 3 decimal places.\n"
+                       "\nChecking input flags.\n\n"
+                       "\n.asc output format specified.\n"
+                       "\nWARNING - A Header.prj or Projection.prj file does not exist in folder.\n"
+                       "   No projection file being written.\n");
+  EXPECT_EQ(run.grid.spacingX, 5.0);
+  EXPECT_EQ(run.grid.noData, -999.0f);
+  EXPECT_EQ(run.options.cutoffDepth, 0.05f);
+  EXPECT_EQ(run.inputName, dir.file("x_h.dat"));
+}
+
+TEST(FrontTranscript, VectorArrowsWithScaleAndTail) {
+  TempFolder dir("front_vec");
+  dir.write("Header.mif", "Version 300\nCoordSys Earth Projection 8, 104\n");
+  RunState run;
+  Captured c = runFront(run, {"-shp", "-vector", "-sf-2", "-slant30", "-vmax3", dir.file("x_V.dat")});
+  EXPECT_FALSE(c.ended) << c.out;
+  // -shp reads the .prj headers, never Header.mif.
+  EXPECT_EQ(c.out, bannerText(6) +
+                       "\nSpecified an fixed vector length of 2. metres.\n"
+                       "\nChecking input flags.\n\n"
+                       "\n.shp output format specified.\n"
+                       "\nCheck - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.\n"
+                       "\nWARNING - A Header.prj or Projection.prj file does not exist in folder.\n"
+                       "   No projection file being written.\n");
+  EXPECT_TRUE(run.options.vector);
+  EXPECT_EQ(run.options.ttf, 0.01f);
+}
+
+TEST(FrontTranscript, XmdfSelectionWithMifOutput) {
+  TempFolder dir("front_xmdf");
+  dir.write("Header.mif", "Version 300\nCoordSys Earth Projection 8, 104\n");
+  RunState run;
+  std::string header = dir.file("Header.mif");
+  Captured c = runFront(run, {"-mif", "-typeh", "-tAll", "-rmp", "channel", dir.file("x.xmdf")});
+  EXPECT_FALSE(c.ended) << c.out;
+  EXPECT_EQ(c.out, bannerText(6) +
+                       "\nChecking input flags.\n\n"
+                       "\n.mif output format specified.\n"
+                       "\nTrying to open file " + header + "...OK.\nOpened File Unit:1001\n"
+                       "\nUsing " + header + " for setting projection.\n"
+                       "\nmif Projection: CoordSys Earth Projection 8, 104\n");
+  EXPECT_EQ(run.mifHeaderUnit, 1001);
+  EXPECT_EQ(run.options.typeName, "Water Level");
+  EXPECT_FALSE(run.options.allMeshParts);
+}
+
+TEST(FrontTranscript, CalibrationPointsAndLongProfilesSkipTheProjection) {
+  RunState run;
+  gisCoordSys = "unchanged";
+  Captured c = runFront(run, {"-cp", "cp.mif", "-lp", "lp.mif", "-cpsd100", "-t99999", "x_h.dat"});
+  EXPECT_FALSE(c.ended) << c.out;
+  EXPECT_EQ(c.out, bannerText(7) +
+                       "\nChecking input flags.\n\n"
+                       "\nLong profile (.csv) output format specified.\n"
+                       "\nCalibration point (.csv) output format specified.\n");
+  EXPECT_EQ(gisCoordSys, "unchanged");
+  EXPECT_TRUE(run.options.cp && run.options.lp);
+}
+
+TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
+  TempFolder dir("front_grid");
+  const std::string input = dir.file("x.2dm");
+  const std::string noPrj =
+      "\nWARNING - A Header.prj or Projection.prj file does not exist in folder.\n   No projection file being written.\n";
+  const std::string ask = "\nNo grid spacing specified after -grid option.  Enter spacing in metres -> ";
+
+  RunState txt;
+  Captured wrong = runFront(txt, {"-grid", "-txt", input});
+  EXPECT_EQ(wrong.status, kExitError);
+  EXPECT_EQ(wrong.out, bannerText(3) + "\nChecking input flags.\n\n\n.txt output format specified.\n" +
+                           "\nERROR - -grid option must only be specified with -asc, -shp or -mif option\n" +
+                           "\nPress Enter to Close\n");
+
+  RunState answered;
+  Captured ok = runFront(answered, {"-grid", "-asc", input}, "2.5\n");
+  EXPECT_FALSE(ok.ended) << ok.out;
+  EXPECT_EQ(ok.out, bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj + ask);
+  EXPECT_EQ(answered.grid.spacingX, 2.5);
+  EXPECT_EQ(answered.grid.spacingY, 2.5);
+
+  RunState zero;
+  Captured refused = runFront(zero, {"-grid", "-asc", input}, "0\n");
+  EXPECT_TRUE(refused.ended);
+  EXPECT_EQ(refused.status, kExitError);
+
+  RunState notNumber;
+  Captured bad = runFront(notNumber, {"-grid", "-asc", input}, "abc\n");
+  EXPECT_EQ(bad.status, kExitError);
+  EXPECT_NE(bad.out.find(ask + "\nERROR reading data\n"), std::string::npos);
+
+  // Closed input: no answer can come, the run ends at once in error.
+  RunState closed;
+  Captured none = runFront(closed, {"-grid", "-asc", input});
+  EXPECT_EQ(none.status, kExitError);
+  EXPECT_EQ(none.out, bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj + ask +
+                          "\n\nPress Enter to Close\n");
+}
+
+}  // namespace

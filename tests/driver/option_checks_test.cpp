@@ -1,0 +1,201 @@
+// The option consistency checks: the whole console output of every stop and warning, and the fields
+// each repair leaves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/option_checks.h"
+#include "driver/option_parser.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "driver_support.h"
+
+namespace {
+
+const std::string kHead = "\nChecking input flags.\n\n";
+const std::string kClose = "\nPress Enter to Close\n";
+const std::string kPause = "\nPress Enter to Continue\n";
+
+struct Checked {
+  RunState run;
+  Captured c;
+};
+
+Checked check(const std::vector<std::string>& args) {
+  Checked k;
+  INITUNITS(1000);
+  optionsDefaults(k.run.options, kMaxRemoveParts);
+  Captured parsed = capture([&] { parseArguments(k.run, args); });
+  EXPECT_FALSE(parsed.ended) << parsed.out;
+  k.c = capture([&] { checkInputFlags(k.run.options); });
+  return k;
+}
+
+struct StopCase {
+  std::vector<std::string> args;
+  std::string out;  // after "Checking input flags."
+};
+
+TEST(OptionChecks, EveryStopPrintsItsMessageAndEndsInError) {
+  const std::vector<StopCase> cases = {
+      {{"-vmi"}, "\nERROR - vmi output no longer supported.\n\n"},
+      {{"-asc", "-max", "-t5"},
+       "\n.asc output format specified.\n"
+       "\nError - Both max (-max) and time (-t) arguments found, please specify only one.\n"},
+      {{"-asc", "-min", "-t5"},
+       "\n.asc output format specified.\n"
+       "\nError - Both min (-min) and time (-t) arguments found, please specify only one.\n"},
+      {{"-asc", "-tmax", "-max"},
+       "\n.asc output format specified.\n\nError - Maxtime (-tmax) flag found with addition time flags.\n"},
+      {{"-asc", "-vector"}, "\n.asc output format specified.\n\nError - Vector option requires -mif or -shp output type.\n"},
+      {{"-mif", "-tmax", "-typed"},
+       "\n.mif output format specified.\n"
+       "\nError - Maxtime (-tmax) flag found, with xmdf date type other than \"h\" or \"v\".\n"},
+      {{"-mif", "-s0"}, "\n.mif output format specified.\n\nError - Specified scalar dataset (-s<id>) cannot be less than 1.\n"},
+      {{"-mif", "-v0"}, "\n.mif output format specified.\n\nError - Specified vector dataset (-v<id>) cannot be less than 1.\n"},
+      {{"-asc", "-region"}, "\n.asc output format specified.\n\nERROR - Invalid flag combination (-region and -asc).\n"},
+      {{"-mif", "-region", "-vector"},
+       "\n.mif output format specified.\n\nERROR - Both -region and -arrows or -vector specified.\n"},
+      {{"-mif", "-vx", "-vy"}, "\n.mif output format specified.\n\nERROR - Please specify only one of -vx or -vy.\n"},
+      {{"-mif", "-slant90"},
+       "\n.mif output format specified.\n"
+       "\nERROR - Arrow head slant (-slant) must be from 0 up to but not including 90 degrees.\n"},
+      {{"-mif", "-slant-1"},
+       "\n.mif output format specified.\n"
+       "\nERROR - Arrow head slant (-slant) must be from 0 up to but not including 90 degrees.\n"},
+      {{"-lp", "lp.mif", "-lpmd0"},
+       "\nLong profile (.csv) output format specified.\n"
+       "\nERROR - Long profile marker distance (-lpmd) must be greater than 0.\n"},
+      {{"-lp", "lp.mif", "-lpmd-5"},
+       "\nLong profile (.csv) output format specified.\n"
+       "\nERROR - Long profile marker distance (-lpmd) must be greater than 0.\n"},
+  };
+  for (const StopCase& sc : cases) {
+    std::string label;
+    for (const std::string& a : sc.args) label += "[" + a + "]";
+    SCOPED_TRACE(label);
+    Checked k = check(sc.args);
+    EXPECT_TRUE(k.c.ended);
+    EXPECT_EQ(k.c.status, kExitError);
+    EXPECT_EQ(k.c.out, kHead + sc.out + kClose);
+  }
+}
+
+TEST(OptionChecks, FormatCountAsksForTheUsageText) {
+  Checked none = check({"x_h.dat"});
+  EXPECT_FALSE(none.c.ended);
+  EXPECT_TRUE(none.run.options.showUsage);
+  EXPECT_EQ(none.c.out, kHead + "\nERROR - No output format flag specified.\n\n" + kPause);
+
+  // -help is no option word: it is ignored and there is still no format.
+  Checked help = check({"-help"});
+  EXPECT_TRUE(help.run.options.showUsage);
+
+  Checked two = check({"-mif", "-shp"});
+  EXPECT_TRUE(two.run.options.showUsage);
+  EXPECT_FALSE(two.run.options.shp);
+  EXPECT_EQ(two.c.out, kHead +
+                           "\n.mif output format specified.\n"
+                           "\n.shp output format specified.\n"
+                           "\nERROR - More than one output format specified. Refer to above for more information.\n" +
+                           kPause +
+                           "\nWarning - Both .mif and .shp outputs requested, can only process on at a time.\n"
+                           "   Ignoring shp format.\n");
+
+  // Calibration points and long profiles go to one writer: together they are one format.
+  Checked cplp = check({"-cp", "cp.mif", "-lp", "lp.mif", "-asc"});
+  EXPECT_TRUE(cplp.run.options.showUsage);  // -asc makes two
+  Checked both = check({"-cp", "cp.mif", "-lp", "lp.mif", "-cpsd100", "-t99999", "x_h.dat"});
+  EXPECT_FALSE(both.run.options.showUsage);
+  EXPECT_EQ(both.c.out, kHead +
+                            "\nLong profile (.csv) output format specified.\n"
+                            "\nCalibration point (.csv) output format specified.\n");
+}
+
+struct RepairCase {
+  std::vector<std::string> args;
+  std::string out;  // after "Checking input flags."
+  std::function<void(const Options&)> fields;
+};
+
+TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
+  const std::vector<RepairCase> cases = {
+      {{"-asc", "-tmax", "-typeh"}, "\n.asc output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.typeName, "Time of Peak h"); }},
+      {{"-asc", "-tmax", "-typeV"}, "\n.asc output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.typeName, "Time of Peak V"); }},
+      {{"-mif", "-sgs", "-out", "name"},
+       "\n.mif output format specified.\n"
+       "\nWarning - Supress grid size (-sgs) switch ignored as output file specified.\n",
+       [](const Options& o) {
+         EXPECT_FALSE(o.sgs);
+         EXPECT_TRUE(o.out);
+       }},
+      {{"-out", "name", "-txt"},
+       "\n.txt output format specified.\n"
+       "\nWarning - Supress grid size (-sgs) or output filename (-out) switch only available for mif, shp or asc "
+       "outputs.\n-sgs or -out flag ignored.\n",
+       [](const Options& o) { EXPECT_FALSE(o.out); }},
+      {{"-shp", "-vector"},
+       "\n.shp output format specified.\n"
+       "\nCheck - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.\n",
+       [](const Options& o) { EXPECT_EQ(o.ttf, 0.01f); }},
+      {{"-shp", "-vector", "-ttf-.01"}, "\n.shp output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.ttf, 0.01f); }},
+      {{"-mif", "-s1", "-v2"},
+       "\n.mif output format specified.\n"
+       "\nWarning - Both xmdf scalar (-s) and vector (-v) dataset IDs specified.\n   Ignoring -v dataset.\n",
+       [](const Options& o) {
+         EXPECT_TRUE(o.sGiven);
+         EXPECT_FALSE(o.vGiven);
+       }},
+      {{"-mif", "-typeAll", "-s1"},
+       "\n.mif output format specified.\n"
+       "\nWarning - All data (-typeAll) specified with one of -s<id> or -v<id>.\n"
+       "   Exporting all dataset and ignoring -s or -v flag.\n",
+       [](const Options& o) {
+         EXPECT_FALSE(o.sGiven);
+         EXPECT_TRUE(o.idGiven);
+       }},
+      {{"-mif", "-tAll", "-t5"},
+       "\n.mif output format specified.\n"
+       "\nWarning - All output times conflicts with another time step (-max, -min, -tmax or -t<output time>.\n"
+       "   Exporting all times.\n",
+       [](const Options& o) {
+         EXPECT_FALSE(o.timeGiven);
+         EXPECT_TRUE(o.tGiven);
+       }},
+      {{"-cp", "cp.mif", "-mif", "-txt"},
+       "\n.mif output format specified.\n\n.txt output format specified.\n"
+       "\nCalibration point (.csv) output format specified.\n"
+       "\nERROR - More than one output format specified. Refer to above for more information.\n" +
+           kPause,
+       [](const Options& o) {
+         EXPECT_FALSE(o.mif);
+         EXPECT_TRUE(o.txt);
+         EXPECT_TRUE(o.showUsage);
+       }},
+      {{"-asc", "-ptsCH"},
+       "\n.asc output format specified.\n\nWARNING - Filtering (-pts) option only valid with -shp or -mif output.\n" +
+           kPause,
+       [](const Options& o) { EXPECT_TRUE(o.asc); }},
+      {{"-mif", "-ptsCH"}, "\n.mif output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "CH"); }},
+      {{"-mif", "-max", "-min"}, "\n.mif output format specified.\n",
+       [](const Options& o) { EXPECT_TRUE(o.max && o.min && o.timeGiven); }},
+      {{"-mif", "-slant0"}, "\n.mif output format specified.\n", [](const Options&) {}},
+      {{"-mif", "-slant89.9"}, "\n.mif output format specified.\n", [](const Options&) {}},
+  };
+  for (const RepairCase& rc : cases) {
+    std::string label;
+    for (const std::string& a : rc.args) label += "[" + a + "]";
+    SCOPED_TRACE(label);
+    Checked k = check(rc.args);
+    EXPECT_FALSE(k.c.ended);
+    EXPECT_EQ(k.c.out, kHead + rc.out);
+    rc.fields(k.run.options);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The command-line option table: every word with its value forms, the value rules (-prec, -sf, -rmp,
+// -type), the option marks and the read errors.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/option_parser.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "driver_support.h"
+
+namespace {
+
+struct Parsed {
+  RunState run;
+  Captured c;
+};
+
+Parsed parse(const std::vector<std::string>& args, const std::string& input = "") {
+  Parsed p;
+  INITUNITS(1000);
+  optionsDefaults(p.run.options, kMaxRemoveParts);
+  p.c = capture([&] { parseArguments(p.run, args); }, input);
+  return p;
+}
+
+struct WordCase {
+  std::vector<std::string> args;
+  std::function<void(const RunState&)> check;
+};
+
+TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
+  const std::vector<WordCase> cases = {
+      {{"-2dm", "mesh file.2dm"}, [](const RunState& r) { EXPECT_EQ(r.meshArgument, "mesh file.2dm"); }},
+      {{"-2dm"}, [](const RunState& r) { EXPECT_EQ(r.meshArgument, ""); }},
+      {{"-grid5"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.grid);
+         EXPECT_EQ(r.grid.spacingX, 5.0);
+         EXPECT_EQ(r.grid.spacingY, 5.0);
+       }},
+      {{"-grid"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.grid);
+         EXPECT_EQ(r.grid.spacingX, 0.0);
+       }},
+      {{"-GRID2.5e0"}, [](const RunState& r) { EXPECT_EQ(r.grid.spacingY, 2.5); }},
+      {{"-mif"}, [](const RunState& r) { EXPECT_TRUE(r.options.mif); }},
+      {{"-vmi"}, [](const RunState& r) { EXPECT_TRUE(r.options.vmi); }},
+      {{"-ASC"}, [](const RunState& r) { EXPECT_TRUE(r.options.asc); }},
+      {{"-shp"}, [](const RunState& r) { EXPECT_TRUE(r.options.shp); }},
+      {{"-txt"}, [](const RunState& r) { EXPECT_TRUE(r.options.txt); }},
+      {{"-fso"}, [](const RunState& r) { EXPECT_TRUE(r.options.fso); }},
+      {{"-sec"}, [](const RunState& r) { EXPECT_TRUE(r.options.sec); }},
+      {{"-wld"}, [](const RunState& r) { EXPECT_TRUE(r.options.wld); }},
+      {{"-cd0.05"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.05f); }},
+      {{"-cd0.5,7"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
+      {{"-cd.5/x"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
+      {{"-cd,"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.01f); }},
+      {{"-cd5e-1"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
+      {{"-cpsd50"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.cpSearchDistance, 50.0f);
+         EXPECT_FALSE(r.options.cp);
+       }},
+      {{"-lpmd25"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.lpMarkerDistance, 25.0f);
+         EXPECT_FALSE(r.options.lp);
+       }},
+      {{"-cp", "cal pts.mif"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.cp);
+         EXPECT_EQ(r.options.cpFile, "cal pts.mif");
+         EXPECT_EQ(r.inputName, "");
+       }},
+      {{"-lp", "lp.mif", "x_h.dat"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.lp);
+         EXPECT_EQ(r.options.lpFile, "lp.mif");
+         EXPECT_EQ(r.inputName, "x_h.dat");
+       }},
+      {{"-vector"}, [](const RunState& r) { EXPECT_TRUE(r.options.vector); }},
+      {{"-arrow"}, [](const RunState& r) { EXPECT_TRUE(r.options.vector); }},
+      {{"-region"}, [](const RunState& r) { EXPECT_TRUE(r.options.region); }},
+      {{"-ptsCH"}, [](const RunState& r) { EXPECT_EQ(r.options.pts, "CH"); }},
+      {{"-pts'C H'"}, [](const RunState& r) { EXPECT_EQ(r.options.pts, "C H"); }},
+      {{"-ptsCHUVTCHUVT"}, [](const RunState& r) { EXPECT_EQ(r.options.pts, "CHUVTCHUVT"); }},
+      {{"-pts,"}, [](const RunState& r) { EXPECT_EQ(r.options.pts, "ALL"); }},
+      {{"-sf0.5"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.scaleFactor, 0.5f);
+         EXPECT_FALSE(r.options.fixedLength);
+       }},
+      {{"-ttf-.01"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.ttf, 0.01f);
+         EXPECT_TRUE(r.options.ttfAbsolute);
+       }},
+      {{"-ttf.02"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.ttf, 0.02f);
+         EXPECT_FALSE(r.options.ttfAbsolute);
+       }},
+      {{"-slant30"}, [](const RunState& r) { EXPECT_EQ(r.options.slant, 30.0f); }},
+      {{"-vmax2"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.vmax, 2.0f);
+         EXPECT_FALSE(r.options.vmaxDefault);
+       }},
+      {{"-b"}, [](const RunState& r) { EXPECT_TRUE(r.options.batch); }},
+      {{"-bogus"}, [](const RunState& r) { EXPECT_TRUE(r.options.batch); }},
+      {{"-vx"}, [](const RunState& r) { EXPECT_TRUE(r.options.vx); }},
+      {{"-VY"}, [](const RunState& r) { EXPECT_TRUE(r.options.vy); }},
+      {{"-va"}, [](const RunState& r) { EXPECT_TRUE(r.options.va); }},
+      {{"-vdir"}, [](const RunState& r) { EXPECT_TRUE(r.options.vdir); }},
+      {{"-compass"}, [](const RunState& r) { EXPECT_TRUE(r.options.compass); }},
+      {{"-verbose"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.verbose);
+         EXPECT_FALSE(r.options.vGiven);
+       }},
+      {{"-rmp", "part A", "-rmp", "part B"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.nRemoveParts, 2);
+         EXPECT_EQ(r.options.removePartNames[0], "part A");
+         EXPECT_EQ(r.options.removePartNames[1], "part B");
+         EXPECT_FALSE(r.options.allMeshParts);
+       }},
+      {{"-typeh"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.typeGiven);
+         EXPECT_FALSE(r.options.noTypeGiven);
+         EXPECT_EQ(r.options.typeText, "h");
+         EXPECT_EQ(r.options.typeName, "Water Level");
+       }},
+      {{"-typev"}, [](const RunState& r) { EXPECT_EQ(r.options.typeName, "Vector Velocity"); }},
+      {{"-typeQ"}, [](const RunState& r) { EXPECT_EQ(r.options.typeName, "Vector Unit Flow"); }},
+      {{"-type\"d\""}, [](const RunState& r) { EXPECT_EQ(r.options.typeName, "Depth"); }},
+      {{"-typeAll"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.typeAll);
+         EXPECT_EQ(r.options.typeName, "");
+       }},
+      {{"-tmax"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.timeGiven);
+         EXPECT_TRUE(r.options.tmax);
+         EXPECT_EQ(r.options.time, 99999.1f);
+         EXPECT_EQ(r.options.timeText, "tmax");
+       }},
+      {{"-tAll"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.allTimes);
+         EXPECT_FALSE(r.options.timeGiven);
+       }},
+      {{"-max"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.max);
+         EXPECT_EQ(r.options.time, 99999.0f);
+         EXPECT_EQ(r.options.timeText, "Max");
+       }},
+      {{"-min"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.min);
+         EXPECT_EQ(r.options.time, -99999.0f);
+         EXPECT_EQ(r.options.timeText, "Min");
+       }},
+      {{"-max", "-min"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.max);
+         EXPECT_TRUE(r.options.min);
+         EXPECT_EQ(r.options.time, -99999.0f);
+       }},
+      {{"-out", "-mif", "x.dat"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.out);
+         EXPECT_EQ(r.options.outName, "-mif");
+         EXPECT_FALSE(r.options.mif);
+         EXPECT_EQ(r.inputName, "x.dat");
+       }},
+      {{"x.dat", "-out"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.out);
+         EXPECT_EQ(r.options.outName, "");
+       }},
+      {{"-sgs"}, [](const RunState& r) { EXPECT_TRUE(r.options.sgs); }},
+      {{"-t20.5"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.timeGiven);
+         EXPECT_TRUE(r.options.tGiven);
+         EXPECT_EQ(r.options.time, 20.5f);
+         EXPECT_EQ(r.options.timeText, "t20.5");
+       }},
+      {{"-s3"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.idGiven);
+         EXPECT_TRUE(r.options.sGiven);
+         EXPECT_EQ(r.options.sId, 3);
+       }},
+      {{"-v2"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.idGiven);
+         EXPECT_TRUE(r.options.vGiven);
+         EXPECT_EQ(r.options.vId, 2);
+       }},
+      {{"-path/Results/Maximums/Depth"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.pathGiven);
+         EXPECT_EQ(r.options.pathText, "/Results/Maximums/Depth");
+       }},
+      {{"-Folder\"Maximums\""}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.folderGiven);
+         EXPECT_EQ(r.options.folderText, "\"Maximums\"");
+       }},
+      {{"-dttol0.01"}, [](const RunState& r) {
+         EXPECT_TRUE(r.options.dttolGiven);
+         EXPECT_EQ(r.options.dttol, 0.01f);
+       }},
+      {{"-cc"}, [](const RunState& r) { EXPECT_TRUE(r.options.cc); }},
+      // Marks: the en dash (single byte and UTF-8) is "-"; "/" starts a path on Linux.
+      {{"\x96mif"}, [](const RunState& r) { EXPECT_TRUE(r.options.mif); }},
+      {{"\xE2\x80\x93" "asc"}, [](const RunState& r) { EXPECT_TRUE(r.options.asc); }},
+      {{"/data/run/x.2dm"}, [](const RunState& r) {
+         EXPECT_EQ(r.inputName, "/data/run/x.2dm");
+         EXPECT_TRUE(r.input2dm);
+       }},
+      // Unknown words change nothing; "--mif" looks at "-mi".
+      {{"-xyz", "--mif"}, [](const RunState& r) {
+         EXPECT_FALSE(r.options.mif);
+         EXPECT_FALSE(r.options.batch);
+       }},
+      {{"a.dat", "B.2DM"}, [](const RunState& r) {
+         EXPECT_EQ(r.inputName, "B.2DM");
+         EXPECT_TRUE(r.input2dm);
+       }},
+      {{"x.2dm", "y_h.dat"}, [](const RunState& r) {
+         EXPECT_EQ(r.inputName, "y_h.dat");
+         EXPECT_FALSE(r.input2dm);
+       }},
+  };
+  for (const WordCase& wc : cases) {
+    std::string label;
+    for (const std::string& a : wc.args) label += "[" + a + "]";
+    SCOPED_TRACE(label);
+    Parsed p = parse(wc.args);
+    EXPECT_FALSE(p.c.ended) << p.c.out;
+    wc.check(p.run);
+  }
+}
+
+TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-cd"}, {"-cd0.5x"}, {"-time5"}, {"-gridx"}, {"-s1.5"}, {"-vmax"}, {"-pts"}, {"-s99999999999"}}) {
+    SCOPED_TRACE(args[0]);
+    Parsed p = parse(args);
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n\n\nPress Enter to Close\n");
+  }
+  Parsed grid = parse({"-gridx"});
+  EXPECT_TRUE(grid.run.options.grid);
+}
+
+TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {
+  Parsed p = parse({"-prec6.3"});
+  EXPECT_EQ(p.c.out, "\nSpecified an output precision of 6 units and 3 decimal places.\n");
+  EXPECT_TRUE(p.run.options.prec);
+  EXPECT_EQ(p.run.options.precWidth, 10);
+  EXPECT_EQ(p.run.options.precDecimals, 3);
+
+  Parsed zero = parse({"-prec0.2"});
+  EXPECT_EQ(zero.run.options.precWidth, 4);
+
+  const std::string ask =
+      "\nIncorrect or no precision specification given.\nEnter precision specification (eg. 5.3) then press Enter -> ";
+  for (const char* bad : {"-prec6", "-prec.3", "-prec6.", "-prec6.x"}) {
+    SCOPED_TRACE(bad);
+    Parsed again = parse({bad}, "x\n  5.3\n");
+    EXPECT_FALSE(again.c.ended);
+    EXPECT_EQ(again.c.out, ask + ask + "\nSpecified an output precision of 5 units and 3 decimal places.\n");
+    EXPECT_EQ(again.run.options.precWidth, 9);
+  }
+
+  // A closed console cannot answer: the refusal is shown once more and the run ends in error.
+  Parsed closed = parse({"-prec6"});
+  EXPECT_TRUE(closed.c.ended);
+  EXPECT_EQ(closed.c.status, kExitError);
+  EXPECT_EQ(closed.c.out, ask + "\n\nIncorrect or no precision specification given.\n\nPress Enter to Close\n");
+}
+
+TEST(OptionTable, ScaleFactorSignChoosesFixedLengthOrScale) {
+  Parsed fixed = parse({"-sf-2"});
+  EXPECT_EQ(fixed.c.out, "\nSpecified an fixed vector length of 2. metres.\n");
+  EXPECT_TRUE(fixed.run.options.fixedLength);
+  EXPECT_EQ(fixed.run.options.fixedLengthValue, 2.0f);
+  EXPECT_EQ(fixed.run.options.scaleFactor, 1.0f);
+
+  // A later positive value sets the scale and keeps the fixed length.
+  Parsed both = parse({"-sf-2", "-sf3"});
+  EXPECT_TRUE(both.run.options.fixedLength);
+  EXPECT_EQ(both.run.options.scaleFactor, 3.0f);
+
+  for (const char* zero : {"-sf0", "-sf,"}) {
+    SCOPED_TRACE(zero);
+    Parsed p = parse({zero});
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, " ERROR - Scale Factor (-sf) can not equal zero\n\nPress Enter to Close\n");
+  }
+}
+
+TEST(OptionTable, AtMostOneHundredMeshPartsAreRemoved) {
+  std::vector<std::string> args;
+  for (int i = 1; i <= 100; ++i) {
+    args.push_back("-rmp");
+    args.push_back("part" + std::to_string(i));
+  }
+  Parsed full = parse(args);
+  EXPECT_FALSE(full.c.ended);
+  EXPECT_EQ(full.run.options.nRemoveParts, 100);
+  EXPECT_EQ(full.run.options.removePartNames[99], "part100");
+
+  args.push_back("-rmp");
+  args.push_back("one too many");
+  Parsed over = parse(args);
+  EXPECT_EQ(over.c.status, kExitError);
+  EXPECT_EQ(over.c.out, " ERROR - Exceeded limit of number of MESHPARTS to remove\n\nPress Enter to Close\n");
+}
+
+TEST(OptionTable, UnknownTypeWarnsAndSearchesForTheTextItself) {
+  Parsed p = parse({"-typeFoo"});
+  EXPECT_FALSE(p.c.ended);
+  EXPECT_EQ(p.run.options.typeName, "Foo");
+  EXPECT_EQ(p.c.out,
+            "\nWARNING - Unable to match data output type specified with output name.\n"
+            "   For example data type \"h\" is stored in .XMDF file as \"Water Level\"\n"
+            "   Searching for data stored in .XMDF file as: Foo\n");
+}
+
+TEST(OptionTable, MarkLengths) {
+  EXPECT_EQ(optionMarkLength("-mif"), 1u);
+  EXPECT_EQ(optionMarkLength("\x96mif"), 1u);
+  EXPECT_EQ(optionMarkLength("\xE2\x80\x93mif"), 3u);
+  EXPECT_EQ(optionMarkLength("/mif"), 0u);
+  EXPECT_EQ(optionMarkLength("x.dat"), 0u);
+  EXPECT_EQ(optionMarkLength(""), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Projection header lookup: each of the four header files, precedence, none, and the damaged cases.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/options.h"
+#include "driver/projection_lookup.h"
+#include "driver/run_state.h"
+#include "driver_support.h"
+#include "gis/projection_texts.h"
+
+namespace {
+
+Captured lookup(RunState& run, const std::string& input, bool mif, bool shp, bool asc) {
+  INITUNITS(1000);
+  optionsDefaults(run.options, kMaxRemoveParts);
+  run.options.mif = mif;
+  run.options.shp = shp;
+  run.options.asc = asc;
+  run.inputName = input;
+  return capture([&] { lookupProjection(run); });
+}
+
+std::string opened(const std::string& name, int unit) {
+  return "\nTrying to open file " + name + "...OK.\nOpened File Unit:" + std::to_string(unit) + "\n";
+}
+
+TEST(ProjectionLookup, MifHeaderGivesTheFirstCoordSysLine) {
+  for (const char* file : {"Header.mif", "Projection.mif"}) {
+    SCOPED_TRACE(file);
+    TempFolder dir("mif");
+    dir.write(file, "Version 300\nCharset \"WindowsLatin1\"\n  coordsys earth Projection 1, 104  \nCoordSys second\n");
+    RunState run;
+    Captured c = lookup(run, dir.file("x_h.dat"), true, false, false);
+    EXPECT_FALSE(c.ended);
+    const std::string name = dir.file(file);
+    EXPECT_EQ(c.out, opened(name, 1001) + "\nUsing " + name + " for setting projection.\n" +
+                         "\nmif Projection:   coordsys earth Projection 1, 104\n");
+    EXPECT_EQ(gisCoordSys, "  coordsys earth Projection 1, 104");
+    EXPECT_EQ(run.mifHeaderUnit, 1001);  // stays open to the end of the run
+    EXPECT_TRUE(unitIsOpen(1001));
+  }
+}
+
+TEST(ProjectionLookup, HeaderMifIsPreferredToProjectionMif) {
+  TempFolder dir("both");
+  dir.write("Header.mif", "CoordSys from header\n");
+  dir.write("Projection.mif", "CoordSys from projection\n");
+  RunState run;
+  lookup(run, dir.file("x_h.dat"), true, false, false);
+  EXPECT_EQ(gisCoordSys, "CoordSys from header");
+}
+
+TEST(ProjectionLookup, PrjHeaderGivesItsFirstLine) {
+  for (const char* file : {"Header.prj", "Projection.prj"}) {
+    SCOPED_TRACE(file);
+    TempFolder dir("prj");
+    dir.write(file, "PROJCS[\"GDA94 / MGA zone 56\"]   \r\nsecond line\n");
+    RunState run;
+    Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
+    EXPECT_FALSE(c.ended);
+    const std::string name = dir.file(file);
+    EXPECT_EQ(c.out, "GIS Projection being extracted from " + name + "\n" + opened(name, 1001) +
+                         "\nshp Projection: PROJCS[\"GDA94 / MGA zone 56\"]\n");
+    EXPECT_EQ(gisPrjText, "PROJCS[\"GDA94 / MGA zone 56\"]");
+  }
+}
+
+TEST(ProjectionLookup, WithoutHeaderFiles) {
+  TempFolder dir("none");
+  RunState mif;
+  gisCoordSys = "left over";
+  Captured m = lookup(mif, dir.file("x_h.dat"), true, false, false);
+  EXPECT_FALSE(m.ended);
+  EXPECT_EQ(m.out,
+            "\nWARNING - A Header.mif or Projection.mif file does not exist in folder.\n"
+            "          Non-Earth Coordinates will be used.\n"
+            "\nPress Enter to Continue\n");
+  EXPECT_EQ(gisCoordSys, "CoordSys NonEarth Units \"m\"");
+  EXPECT_EQ(mif.mifHeaderUnit, 0);
+
+  RunState asc;
+  gisPrjText = "left over";
+  Captured a = lookup(asc, dir.file("x_h.dat"), false, false, true);
+  EXPECT_EQ(a.out,
+            "\nWARNING - A Header.prj or Projection.prj file does not exist in folder.\n"
+            "   No projection file being written.\n");
+  EXPECT_EQ(gisPrjText, "");
+}
+
+TEST(ProjectionLookup, InputWithoutFolderLooksInTheCurrentFolder) {
+  TempFolder dir("cwd");
+  dir.write("Header.prj", "GEOGCS[\"here\"]\n");
+  CurrentFolder here(dir.path());
+  RunState run;
+  Captured c = lookup(run, "x_h.dat", false, false, true);
+  EXPECT_EQ(gisPrjText, "GEOGCS[\"here\"]");
+}
+
+TEST(ProjectionLookup, BlankFirstPrjLineGivesBlankText) {
+  TempFolder dir("blankprj");
+  dir.write("Header.prj", "\nPROJCS[\"second\"]\n");
+  RunState run;
+  Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
+  EXPECT_FALSE(c.ended);
+  EXPECT_EQ(gisPrjText, "");
+}
+
+TEST(ProjectionLookup, DamagedHeadersEndTheRun) {
+  TempFolder dir("damaged");
+  dir.write("Header.mif", "Version 300\nDelimiter \",\"\n");
+  dir.write("Header.prj", "");
+  const std::string mifName = dir.file("Header.mif");
+  const std::string prjName = dir.file("Header.prj");
+
+  RunState mif;
+  Captured m = lookup(mif, dir.file("x_h.dat"), true, false, false);
+  EXPECT_EQ(m.status, kExitError);
+  EXPECT_EQ(m.out, opened(mifName, 1001) + "\nUsing " + mifName + " for setting projection.\n" +
+                       "\nERROR - Unable to find CoordSys line in " + mifName + "\n\nPress Enter to Close\n");
+
+  RunState shp;
+  Captured s = lookup(shp, dir.file("x_h.dat"), false, true, false);
+  EXPECT_EQ(s.status, kExitError);
+  EXPECT_EQ(s.out, "GIS Projection being extracted from " + prjName + "\n" + opened(prjName, 1001) +
+                       "\nERROR - Projection line could not be found in \"GIS Projection\" .prj file." + prjName +
+                       "\n\nPress Enter to Close\n");
+}
+
+TEST(ProjectionLookup, OtherOutputsKeepBothTexts) {
+  RunState run;
+  gisCoordSys = "a";
+  gisPrjText = "b";
+  Captured c = lookup(run, "x_h.dat", false, false, false);
+  EXPECT_EQ(c.out, "");
+  EXPECT_EQ(gisCoordSys, "a");
+  EXPECT_EQ(gisPrjText, "b");
+}
+
+}  // namespace
