@@ -221,3 +221,81 @@ TEST_F(GridWriterTest, VectorDatasetsBecomeOneComponentOrTheMagnitude) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 2 x 2 square with vectors east along y = 0 and north along y = 2 (magnitude 1), gridded at
+// spacing 1 without -asc: nine sample points from (0, 0) to (2, 2).
+GridMeshFixture eastToNorth() {
+  return GridMeshFixture({{0, 0, 1, 0}, {2, 0, 1, 0}, {2, 2, 0, 1}, {0, 2, 0, 1}}, {{1, 2, 3, 4}}, true);
+}
+
+class GridLayerTest : public GridWriterTest {
+ protected:
+  void SetUp() override {
+    GridWriterTest::SetUp();
+    options_.grid = true;
+    gisCoordSys = "CoordSys NonEarth Units \"m\"";
+  }
+};
+
+// Checked by hand: east vectors of magnitude 1 with vmax 10 give size nint(4.6) + 2 = 7 and rotation -90;
+// the middle row holds (0.5, 0.5): magnitude 0.707, size nint(3.25) + 2 = 5, rotation -45; the north
+// row rotation 0. Records: magnitude F12.3 and angle F6.1.
+TEST_F(GridLayerTest, VectorPointsMatchTheCheckedMapInfoLayer) {
+  GridMeshFixture f = eastToNorth();
+  options_.mif = true;
+  options_.vmax = 10.0f;
+  ASSERT_TRUE(write(f, "vector_points.mif")) << out_.str();
+  const fs::path expected = fs::path(KESTRUM_TEST_DATA) / "outputs" / "grid";
+  EXPECT_EQ(slurp(dir_ / "vector_points.mif"), slurp(expected / "vector_points.mif"));
+  EXPECT_EQ(slurp(dir_ / "vector_points.mid"), slurp(expected / "vector_points.mid"));
+  EXPECT_NE(out_.str().find("\n\nWriting gridded .mif or .shp files...\n\n\nUsing default arrow head slant of 12.\n"),
+            std::string::npos);
+}
+
+TEST_F(GridLayerTest, ScalarPointShapefileReadsBackInGdal) {
+  GridMeshFixture f = smallModel();
+  options_.shp = true;
+  ASSERT_TRUE(write(f, "scalar.shp")) << out_.str();
+  // 7 x 4 sample points from (10, 20); the dry triangle alone holds (15, 22) and (15, 23), which stay
+  // uncovered (x = 14 lies on the quadrilateral's edge, x = 16 on the wet triangle's).
+  const std::string info = runCommand("ogrinfo -al '" + (dir_ / "scalar_P.shp").string() + "' 2>&1");
+  EXPECT_NE(info.find("Geometry: Point"), std::string::npos) << info;
+  EXPECT_NE(info.find("Feature Count: 26"), std::string::npos) << info;
+  EXPECT_NE(info.find("X: Real"), std::string::npos) << info;  // a .dat dataset has no name
+  EXPECT_NE(info.find("X (Real) = 1.0"), std::string::npos) << info;
+  EXPECT_NE(info.find("POINT (10 20)"), std::string::npos) << info;
+  EXPECT_NE(info.find("X (Real) = 4.5"), std::string::npos) << info;  // (16, 23)
+}
+
+TEST_F(GridLayerTest, ArrowsWithATailAreEightPointRegions) {
+  GridMeshFixture f = eastToNorth();
+  options_.shp = true;
+  options_.vector = true;
+  options_.ttf = 0.01f;
+  options_.slant = 20.0f;
+  ASSERT_TRUE(write(f, "arrows.shp")) << out_.str();
+  EXPECT_NE(out_.str().find("\n\nUsing user defined arrow head slant of 20.\n"), std::string::npos);
+  const std::string info = runCommand("ogrinfo -al '" + (dir_ / "arrows_R.shp").string() + "' 2>&1");
+  EXPECT_NE(info.find("Geometry: Polygon"), std::string::npos) << info;
+  EXPECT_NE(info.find("Feature Count: 9"), std::string::npos) << info;
+  EXPECT_NE(info.find("Angle: Real"), std::string::npos) << info;
+  // Every arrow carries its magnitude and angle, so no column of the layer is left empty.
+  EXPECT_NE(info.find("Angle (Real) = 90"), std::string::npos) << info;
+}
+
+TEST_F(GridLayerTest, ScalarRecordsFollowPrec) {
+  GridMeshFixture f = smallModel();
+  options_.mif = true;
+  options_.prec = true;
+  options_.precWidth = 7;
+  options_.precDecimals = 2;
+  ASSERT_TRUE(write(f, "prec.mif"));
+  std::string mid = slurp(dir_ / "prec.mid");
+  EXPECT_EQ(mid.substr(0, 8), "   1.00\n");
+  EXPECT_NE(slurp(dir_ / "prec.mif").find("    Symbol (50,16711680,10,\"MapInfo Symbols\",0,0)\n"),
+            std::string::npos);
+}
+
+}  // namespace
