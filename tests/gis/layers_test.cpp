@@ -1,0 +1,246 @@
+// The layer table: opening and closing layers, format by extension, slot use, limits checked where data
+// enters, the choice of shape set, the message printer and the initialisers.
+#include "gis_fixture.h"
+
+#include "gis/mapinfo.h"
+#include "gis/projection_texts.h"
+
+namespace {
+
+class LayersTest : public GisTest {
+ protected:
+  int openShp(const std::string& name, const std::string& letters) {
+    g().gisAttributes.clear();
+    g().gisAttributes.add("Value", "Float");
+    int id = gisOpenLayer(path(name), letters, "O ", false);
+    gisWriteHeader(id);
+    gisInitialiseObject(g().gisO_);
+    return id;
+  }
+};
+
+TEST_F(LayersTest, OpenAnnouncesTheSlotAndCloseFreesIt) {
+  int id = gisOpenLayer(path("a.mif"), "", "O ", false);
+  EXPECT_EQ(id, 1);
+  EXPECT_NE(console().find("Opening GIS Layer: " + path("a.mif") + "\n"), std::string::npos);
+  EXPECT_NE(console().find("GIS Layer assigned ID of 1\n"), std::string::npos);
+  EXPECT_TRUE(g().gisIsOpen[1]);
+  EXPECT_TRUE(g().gisMode[1]);
+  EXPECT_EQ(g().gisFormat[1], kGisMapInfo);
+  int second = gisOpenLayer(path("b.mif"), "", "O ", false);
+  EXPECT_EQ(second, 2);
+
+  clearConsole();
+  gisCloseLayer(id);
+  EXPECT_EQ(id, 0);
+  EXPECT_NE(console().find("\nClosing GIS Layer 1 [" + path("a.mif") + "]...\n"), std::string::npos) << console();
+  EXPECT_TRUE(g().gisEoF[1]);
+  EXPECT_FALSE(g().gisIsOpen[1]);
+  EXPECT_EQ(g().gisFormat[1], kGisNoLayer);
+  EXPECT_EQ(gisOpenLayer(path("c.mif"), "", "O ", false), 1);  // the lowest free slot again
+
+  // Closing a variable already set to 0 is reported and changes nothing.
+  clearConsole();
+  gisCloseLayer(id);
+  EXPECT_EQ(console(), std::string("SOFTWARE CHECK - Trying to close a GIS Layer that's not open.  Please contact ") +
+                           kSupportAddress + ".\n");
+  EXPECT_TRUE(g().gisIsOpen[2]);
+}
+
+TEST_F(LayersTest, TheHundredAndFirstLayerEndsTheRun) {
+  for (int i = 1; i <= kGisMaxLayers; ++i) ASSERT_EQ(gisOpenLayer(path("l" + std::to_string(i)), "", "O ", false), i);
+  std::string out = expectRunEnd([&] { gisOpenLayer(path("more.mif"), "", "O ", false); });
+  EXPECT_NE(out.find("\n\nERROR 0251 - Cannot have more than 100 GIS layers open at once.\n"), std::string::npos)
+      << out;
+}
+
+TEST_F(LayersTest, FormatFollowsTheExtension) {
+  struct Case {
+    const char* ext;
+    bool attributesOnly;
+    int format;
+  } cases[] = {{".mif", false, 1}, {".mid", false, 1}, {"", false, 1},  {".shp", false, 2},
+               {".dbf", true, 2},  {".csv", true, -1}, {".mid", true, 1}};
+  for (const Case& c : cases) EXPECT_EQ(gisFileFormat(c.ext, c.attributesOnly), c.format) << c.ext;
+
+  for (const char* name : {"x.txt", "x.dbf", "x.csv"}) {
+    std::string out = expectRunEnd([&] { gisOpenLayer(path(name), "", "O ", false); });
+    std::string ext = std::string(name).substr(1);
+    EXPECT_NE(out.find("\nERROR 0252 - " + ext + " is not a supported GIS file format.\n"), std::string::npos) << out;
+  }
+}
+
+TEST_F(LayersTest, MapInfoNamesAndShapeSetNames) {
+  int a = gisOpenLayer(path("x.MIF"), "", "O ", false);
+  int b = gisOpenLayer(path("y"), "", "O ", false);
+  int c = openShp("out.shp", "PR");
+  int d = gisOpenLayer(path("none.shp"), "", "O ", false);  // no letters: a slot without files
+  EXPECT_EQ(d, 4);
+  for (int* id : {&a, &b, &c, &d}) gisCloseLayer(*id);
+  for (const char* f : {"x.mif", "x.mid", "y.mif", "y.mid", "out_P.shp", "out_P.shx", "out_P.dbf", "out_P.prj",
+                        "out_R.shp", "out_R.shx", "out_R.dbf", "out_R.prj"})
+    EXPECT_TRUE(exists(f)) << f;
+  for (const char* f : {"out.shp", "out_L.shp", "none.shp", "none_P.shp"}) EXPECT_FALSE(exists(f)) << f;
+  EXPECT_EQ(readText("out_R.prj"), "\n");  // an empty projection text gives an empty line
+
+  std::string out = expectRunEnd([&] { gisOpenLayer(path("bad.shp"), "PX", "O ", false); });
+  EXPECT_NE(out.find(std::string("Should not be here [OpenshpFileType] - please contact ") + kSupportAddress + "."),
+            std::string::npos);
+  out = expectRunEnd([&] { gisOpenLayer(path("bad.mif"), "", "W ", false); });
+  EXPECT_NE(out.find("\nShould not be here [OpenGIS] - please contact "), std::string::npos);
+}
+
+TEST_F(LayersTest, LowerCaseLetterGivesLowerCaseSuffix) {
+  int id = openShp("low.shp", "p");
+  gisCloseLayer(id);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "low_p.shp"));
+}
+
+TEST_F(LayersTest, ObjectsOfAKindWithoutItsSetAreRefused) {
+  int id = openShp("only.shp", "P");
+  g().gisO_.region = true;
+  g().gisNp = 4;
+  std::string out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("ERROR 0445 - GIS layer 1 [" + path("only.shp") + "] has no _R shape set"), std::string::npos)
+      << out;
+
+  gisResetState();
+  id = openShp("mp.shp", "P");
+  g().gisO_.multiPoint = true;
+  setVertices({{1, 1}, {2, 2}});
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("A MultiPoint object cannot be written into the Point set of GIS layer 1"), std::string::npos)
+      << out;
+
+  gisResetState();
+  id = openShp("k.shp", "P");
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });  // no kind flag set
+  EXPECT_NE(out.find("\nShould not be here [gisWriteObject-shp]\n"), std::string::npos);
+}
+
+TEST_F(LayersTest, LimitsAreCheckedWhereDataEnters) {
+  int id = openShp("lim.shp", "LR");
+  g().gisO_.pline = true;
+  std::string out = expectRunEnd([&] { gisPutVertex(kGisMaxVertices + 1, 0, 0); });
+  EXPECT_NE(out.find("ERROR 0441 - Vertex 100001 of a GIS object is outside the limit of 100000"), std::string::npos);
+
+  gisResetState();
+  id = openShp("lim2.shp", "L");
+  g().gisO_.pline = true;
+  g().gisNp = kGisMaxVertices + 1;
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("has 100001 vertices; the limit is 100000."), std::string::npos) << out;
+
+  gisResetState();
+  id = openShp("lim3.shp", "L");
+  g().gisO_.plineMultiple = true;
+  g().gisNp = 20000;
+  g().gisO_.nr = kGisMaxParts + 1;
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("has 10001 parts; the limit is 10000."), std::string::npos) << out;
+
+  gisResetState();
+  id = openShp("lim4.shp", "L");
+  g().gisO_.plineMultiple = true;
+  g().gisNp = 3;
+  g().gisO_.nr = 2;
+  g().gisO_.ir[2] = 7;
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("has part 2 starting at vertex 7 of only 3."), std::string::npos) << out;
+
+  gisResetState();
+  out = expectRunEnd([&] {
+    for (int k = 0; k <= kGisMaxAttributes; ++k) g().gisAttributes.add("c", "Float");
+  });
+  EXPECT_NE(out.find("ERROR 0443 - More than 256 attribute columns"), std::string::npos) << out;
+
+  out = expectRunEnd([&] { gisWriteObject(0, g().gisO_); });
+  EXPECT_EQ(out, "Should not be here gisWriteObject[gisID=0]\n");
+  out = expectRunEnd([&] { gisWriteRecord(101, g().gisO_); });
+  EXPECT_EQ(out, "Should not be here gisWriteRecord[gisID=101]\n");
+}
+
+TEST_F(LayersTest, MessagePrinterPrintsOnlyNonBlankContinuationLines) {
+  struct Case {
+    int nblank;
+    std::vector<std::string> lines;
+    std::string printed;
+  } cases[] = {
+      {1, {"ERROR 1 - one line  ", "", "", ""}, "\nERROR 1 - one line\n"},
+      {0, {"first", "", "  third  ", ""}, "first\n  third\n"},
+      {2, {"", "", "", ""}, "\n\n\n"},
+      {0, {"a", "b", "c", "d"}, "a\nb\nc\nd\n"},
+  };
+  for (const Case& c : cases) {
+    clearConsole();
+    gisSetMessage(c.lines[0], c.lines[1], c.lines[2], c.lines[3]);
+    gisWriteMessage(c.nblank);
+    EXPECT_EQ(console(), c.printed);
+  }
+  // A new message blanks the continuation lines of the one before.
+  gisSetMessage("x", "y");
+  gisSetMessage("only");
+  clearConsole();
+  gisWriteMessage(0);
+  EXPECT_EQ(console(), "only\n");
+}
+
+TEST_F(LayersTest, InitialisersResetWhatTheyOwnAndNothingElse) {
+  gisObject& o = g().gisO_;
+  o.region = o.text = true;
+  o.ok = true;
+  o.nr = 5;
+  o.nparts = 7;
+  o.ir[1] = 9;
+  o.ir[2] = 11;
+  o.typeName = "Region";
+  gisInitialiseObject(o);
+  EXPECT_FALSE(o.region || o.text || o.point || o.none);
+  EXPECT_EQ(o.nr, 1);
+  EXPECT_EQ(o.nparts, 1);
+  EXPECT_EQ(o.ir[1], 1);
+  EXPECT_EQ(o.ir[2], 11);
+  EXPECT_TRUE(o.ok);
+  EXPECT_TRUE(o.typeName.empty());
+
+  g().gisIsOpen[3] = true;
+  g().gisTrackIndex[3] = 4;
+  g().shpHeader[2][3].xmax = 55;
+  g().mifLayer[3].style1 = "Pen";
+  gisInitialiseLayer(3);
+  EXPECT_TRUE(g().gisIsOpen[3]);
+  EXPECT_EQ(g().gisTrackIndex[3], 4);
+  EXPECT_EQ(g().shpHeader[2][3].xmax, -1.0);
+  EXPECT_TRUE(g().mifLayer[3].style1.empty());
+}
+
+TEST_F(LayersTest, ProjectionTextsAreTheModuleStrings) {
+  gisCoordSys = "CoordSys NonEarth Units \"m\"";
+  gisPrjText = "PROJCS[\"x\"]";
+  EXPECT_EQ(g().gisCoordSys, "CoordSys NonEarth Units \"m\"");
+  EXPECT_EQ(g().gisPrjText, "PROJCS[\"x\"]");
+  gisResetState();
+  EXPECT_TRUE(gisCoordSys.empty());
+}
+
+TEST_F(LayersTest, InputLayersAreTrackedOnceAndComparedWithTheReferenceProjection) {
+  std::ofstream(path("in.mif")) << "Version 300\nCoordSys Earth Projection 8, 104\nColumns 1\n  A Float\nData\n\n";
+  std::ofstream(path("in.mid")) << "";
+  g().gisMiProjection = mifCleanCoordSysLine("CoordSys Earth Projection 1, 104");
+  int a = gisOpenLayer(path("in.mif"), "", "I ", false);
+  int b = gisOpenLayer(path("IN.MIF"), "", "I ", false);
+  EXPECT_EQ(g().gisTrackIndex[a], 1);
+  EXPECT_EQ(g().gisTrackIndex[b], 1);
+  EXPECT_EQ(g().gisTrackedCount, 1);
+  EXPECT_FALSE(g().gisMode[a]);
+  EXPECT_NE(console().find("WARNING 0305 - Projection of .mif file is different to that specified by the MI "
+                           "Projection == command."),
+            std::string::npos);
+  std::string line;
+  ASSERT_TRUE(unitFile(g().mifLayer[a].mifUnit).readLine(line));
+  EXPECT_EQ(line, "Version 300");  // back at the start after the check
+  gisCloseLayer(a);
+  gisCloseLayer(b);
+}
+
+}  // namespace
