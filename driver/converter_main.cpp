@@ -1,6 +1,8 @@
 // The main program: one function per stretch of the run.
 #include "driver/converter_main.h"
 
+#include "driver/conversion_loops.h"
+#include "driver/input_stage.h"
 #include "driver/option_checks.h"
 #include "driver/option_parser.h"
 #include "driver/options.h"
@@ -67,9 +69,10 @@ int runConverter(const std::vector<std::string>& args) {
   startRun(run, args);
   worldFileStage(run);
   projectionStage(run);
-  // SEAM: the input stage (loadInputs) and the conversion loops (runConversions) plug in here once
-  // they exist; until then the run ends after the front.
-  endRun(run, run.input2dm);
+  InputState in;
+  loadInputs(run, in);
+  runConversions(run, in);
+  endRun(run, in.kind == InputKind::Mesh2dm);
 }
 
 int converterMain(int argc, char** argv) { return runConverter(commandLineArguments(argc, argv)); }

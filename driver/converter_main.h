@@ -22,3 +22,5 @@ void startRun(RunState& run, const std::vector<std::string>& args);
 void worldFileStage(RunState& run);
 // Projection texts and the -grid checks.
 void projectionStage(RunState& run);
+// After these come the input stage (loadInputs), the conversion loops (runConversions) and the run
+// end (endRun).
