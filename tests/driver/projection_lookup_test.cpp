@@ -97,6 +97,16 @@ TEST(ProjectionLookup, InputWithoutFolderLooksInTheCurrentFolder) {
   EXPECT_EQ(gisPrjText, "GEOGCS[\"here\"]");
 }
 
+TEST(ProjectionLookup, HeaderNamesIgnoreCaseOnLinux) {
+  // Model folders come from Windows, where the case of a name does not count.
+  TempFolder dir("case");
+  dir.write("HEADER.PRJ", "GEOGCS[\"upper\"]\n");
+  RunState run;
+  Captured c = lookup(run, dir.file("x_h.dat"), false, false, true);
+  EXPECT_FALSE(c.ended) << c.out;
+  EXPECT_EQ(gisPrjText, "GEOGCS[\"upper\"]");
+}
+
 TEST(ProjectionLookup, BlankFirstPrjLineGivesBlankText) {
   TempFolder dir("blankprj");
   dir.write("Header.prj", "\nPROJCS[\"second\"]\n");
