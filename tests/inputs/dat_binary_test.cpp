@@ -1,0 +1,176 @@
+// The binary .dat reader: header cards, scalar and vector steps with and without activity values, the
+// end of the file in place of the end card, and files that end where they must not.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/unit_file.h"
+#include "inputs/dat_binary.h"
+#include "inputs_support.h"
+
+using namespace inputs_test;
+
+namespace {
+
+std::string i32(int v) {
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &v, 4);  // the test host is little-endian, as the files are
+  return s;
+}
+
+struct Opened {
+  UnitFile file;
+  explicit Opened(const std::string& path) { EXPECT_TRUE(file.open(path, OpenHow::Read)); }
+};
+
+struct Storage {
+  std::vector<std::int8_t> active;
+  std::vector<DatasetValue> values;
+  Storage(int cells, int nodes) : active(cells + 1, 1), values(nodes + 1) {}
+};
+
+}  // namespace
+
+TEST(DatBinary, HeaderCountsKindAndDescription) {
+  struct Case {
+    std::string file;
+    bool vector;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"depth_d.dat", false, "Depth"},
+      {"level_h.dat", false, "Water Level" + std::string(29, 'x')},  // 40 bytes, printed whole
+      {"velocity_V.dat", true, "Velocity"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Console console;
+    Opened f(fixture(c.file));
+    int numData = 0, numCells = 0, card = 0;
+    bool isVector = !c.vector;
+    std::string name;
+    datReadBinaryHeader(f.file, numData, numCells, card, isVector, "x.dat   ", name);
+    EXPECT_EQ(numData, 15);
+    EXPECT_EQ(numCells, 4);
+    EXPECT_EQ(card, 200);
+    EXPECT_EQ(isVector, c.vector);
+    EXPECT_EQ(name.size(), 40u);
+    EXPECT_EQ(console.text(), "\nReading Header for: x.dat\nNumber Cells:           4\nNumber Nodes:          15\n"
+                              "Data Description: " + c.description + "\n");
+  }
+}
+
+TEST(DatBinary, HeaderKeepsWhatNoCardSets) {
+  auto dir = scratchDir();
+  // no 170, 180 or 190; an unknown payload-free card; then a step card
+  std::string path = writeFile(dir / "h.dat", i32(3000) + i32(999) + i32(140) + i32(200));
+  Console console;
+  Opened f(path);
+  int numData = 7, numCells = 3, card = 0;
+  bool isVector = false;
+  std::string name;
+  datReadBinaryHeader(f.file, numData, numCells, card, isVector, "h.dat", name);
+  EXPECT_EQ(numData, 7);
+  EXPECT_EQ(numCells, 3);
+  EXPECT_TRUE(isVector);
+  EXPECT_EQ(card, 200);
+  // with the card already 200 nothing is read
+  std::uint64_t pos = f.file.tell();
+  datReadBinaryHeader(f.file, numData, numCells, card, isVector, "h.dat", name);
+  EXPECT_EQ(f.file.tell(), pos);
+}
+
+TEST(DatBinary, ScalarStepsWithAndWithoutActivity) {
+  Console console;
+  Opened f(fixture("depth_d.dat"));
+  int numData = 0, numCells = 0, card = 0;
+  bool isVector = false;
+  std::string name;
+  datReadBinaryHeader(f.file, numData, numCells, card, isVector, "d", name);
+  Storage s(4, 15);
+  float time = -1;
+  datReadBinaryTimestep(f.file, false, numData, numCells, s.active, s.values, time, card);
+  EXPECT_EQ(time, 0.0f);
+  EXPECT_EQ(card, 200);
+  EXPECT_EQ(s.active, (std::vector<std::int8_t>{1, 0, 1, 1, 0}));
+  EXPECT_EQ(s.values[15].x, 7.0f);
+  // no activity bytes: the flags stay as they were
+  datReadBinaryTimestep(f.file, false, numData, numCells, s.active, s.values, time, card);
+  EXPECT_EQ(time, 1.5f);
+  EXPECT_EQ(s.active, (std::vector<std::int8_t>{1, 0, 1, 1, 0}));
+  EXPECT_EQ(s.values[1].x, 1.0f);
+  datReadBinaryTimestep(f.file, false, numData, numCells, s.active, s.values, time, card);
+  EXPECT_EQ(card, 210);
+  EXPECT_NE(console.text().find("Reading data for time 1.500\n"), std::string::npos);
+}
+
+TEST(DatBinary, VectorPairsAndEndOfFileAsEndCard) {
+  Console console;
+  Opened f(fixture("velocity_V.dat"));
+  int numData = 0, numCells = 0, card = 0;
+  bool isVector = false;
+  std::string name;
+  datReadBinaryHeader(f.file, numData, numCells, card, isVector, "v", name);
+  Storage s(4, 15);
+  float time = 0;
+  std::vector<float> times;
+  while (card == 200) {
+    datReadBinaryTimestep(f.file, true, numData, numCells, s.active, s.values, time, card);
+    times.push_back(time);
+    if (times.size() == 1) {
+      EXPECT_EQ(s.values[3].x, 2.0f);
+      EXPECT_EQ(s.values[3].y, -1.0f);
+    }
+  }
+  EXPECT_EQ(times, (std::vector<float>{0.0f, 1.0f, 99999.0f, -99999.0f}));
+  EXPECT_EQ(card, 210);  // the file has no end card
+  EXPECT_EQ(s.values[1].x, -1.0f);
+  EXPECT_EQ(s.values[1].y, 0.5f);
+}
+
+TEST(DatBinary, DamagedFilesStopTheRunNamingFileAndStep) {
+  struct Case {
+    std::string file;
+    int steps;  // steps read before the one that fails
+    std::string message;
+  };
+  const Case cases[] = {
+      {"badheader_h.dat", -1, "ERROR - .dat file ends inside a header card: "},
+      {"truncated_h.dat", 1, "ERROR - .dat file ends inside the time step at time 1.000: "},
+      {"toolarge_h.dat", 0, "ERROR - .dat file holds 20 values per time step, more than the 15 that the mesh "
+                            "storage holds: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Console console;
+    Opened f(fixture(c.file));
+    Storage s(4, 15);
+    int status = endStatus([&] {
+      int numData = 0, numCells = 0, card = 0;
+      bool isVector = false;
+      std::string name;
+      datReadBinaryHeader(f.file, numData, numCells, card, isVector, fixture(c.file), name);
+      float time;
+      for (int i = 0; i <= c.steps; ++i)
+        datReadBinaryTimestep(f.file, false, numData, numCells, s.active, s.values, time, card);
+    });
+    EXPECT_EQ(status, kExitError);
+    EXPECT_NE(console.text().find(c.message + fixture(c.file)), std::string::npos) << console.text();
+  }
+}
+
+TEST(DatBinary, CountsLargerThanTheFileAreRefusedBeforeUse) {
+  auto dir = scratchDir();
+  std::string path = writeFile(dir / "huge.dat", i32(130) + i32(170) + i32(1 << 30) + i32(200));
+  Console console;
+  Opened f(path);
+  int numData = 0, numCells = 0, card = 0;
+  bool isVector = false;
+  std::string name;
+  EXPECT_EQ(endStatus([&] { datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name); }),
+            kExitError);
+  EXPECT_EQ(numData, 0);
+  EXPECT_NE(console.text().find("values per time step, more than the file holds"), std::string::npos);
+}

@@ -1,0 +1,128 @@
+// Output names of .dat datasets: every special time code, -out with and without -tAll, the vector and
+// grid-size parts, the extensions, and the decimals kept with -dttol.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/options.h"
+#include "inputs/dat_names.h"
+#include "inputs_support.h"
+
+using namespace inputs_test;
+
+namespace {
+
+enum Kind { kMif, kShp, kAsc, kCp, kTxt, kLp, kNone };
+
+Options optionsFor(Kind kind) {
+  Options o;
+  o.timeDecimals = 4;
+  o.mif = kind == kMif;
+  o.shp = kind == kShp;
+  o.asc = kind == kAsc;
+  o.cp = kind == kCp;
+  o.txt = kind == kTxt;
+  o.lp = kind == kLp;
+  return o;
+}
+
+std::string nameOf(float time, const Options& o, const std::string& inFile) {
+  Dataset d;
+  d.time = time;
+  d.outputName = "kept";
+  datOutputFileName(d, o, inFile);
+  return d.outputName;
+}
+
+}  // namespace
+
+TEST(DatNames, TimeCodes) {
+  struct Case {
+    float time;
+    std::string name;
+  };
+  const Case cases[] = {
+      {20.0f, "D:\\run\\M01_h_t20.0000.mif"},
+      {99999.0f, "D:\\run\\M01_hMax.mif"},
+      {-99999.0f, "D:\\run\\M01_hMin.mif"},
+      {900001.0f, "D:\\run\\M01_h_time_hMax.mif"},
+      {900002.0f, "D:\\run\\M01_h_time_VMax.mif"},
+      {111111.0f, "D:\\run\\M01_h_MaxValue.mif"},
+      {222222.0f, "D:\\run\\M01_h_MaxSource.mif"},
+      {100000.3f, "D:\\run\\M01time_exceed_0.30.mif"},
+      {200001.5f, "D:\\run\\M01durn_above_1.50.mif"},
+      {99999.0078125f, "D:\\run\\M01_h_t99999.0078.mif"},  // the next float above 99999 is a time
+      {99999.1f, "D:\\run\\M01_h_t99999.1016.mif"},        // -tmax is not the maximum
+  };
+  Options o = optionsFor(kMif);
+  for (const Case& c : cases) EXPECT_EQ(nameOf(c.time, o, "D:\\run\\M01_h.dat"), c.name) << c.time;
+}
+
+TEST(DatNames, PartsAndExtensions) {
+  struct Case {
+    Kind kind;
+    bool vx, sgs;
+    std::string name;
+  };
+  const Case cases[] = {
+      {kAsc, true, false, "x_V_t20.0000_Vx_g005.asc"},
+      {kAsc, true, true, "x_V_t20.0000_Vx.asc"},
+      {kShp, false, false, "x_V_t20.0000.shp"},
+      {kCp, false, false, "x_V"},  // the calibration and profile writers take the bare input name
+      {kTxt, false, false, "x_V"},
+  };
+  for (const Case& c : cases) {
+    Options o = optionsFor(c.kind);
+    o.vx = c.vx;
+    o.sgs = c.sgs;
+    o.gridSizeText = "_g005";
+    EXPECT_EQ(nameOf(20.0f, o, "x_V.dat"), c.name);
+  }
+  Options o = optionsFor(kMif);
+  o.vdir = true;
+  EXPECT_EQ(nameOf(1.0f, o, "x_V.dat"), "x_V_t1.0000_Vdir.mif");
+}
+
+TEST(DatNames, OutName) {
+  struct Case {
+    Kind kind;
+    std::string out, name;
+  };
+  const Case cases[] = {
+      {kShp, "result", "result.shp"},       {kShp, "result.SHP", "result.SHP"},
+      {kShp, "result.txt", "result.txt.shp"}, {kShp, "result.shpx", "result.shpx"},
+      {kLp, "prof", "prof.csv"},            {kTxt, "table.txt", "table.txt"},
+  };
+  for (const Case& c : cases) {
+    Options o = optionsFor(c.kind);
+    o.out = true;
+    o.outName = c.out;
+    EXPECT_EQ(nameOf(20.0f, o, "x_h.dat"), c.name);
+  }
+  // -out with -tAll: the time goes into the name, with a warning
+  Console console;
+  Options o = optionsFor(kMif);
+  o.out = true;
+  o.allTimes = true;
+  o.outName = "D:\\a\\b.mif";
+  o.timeDecimals = 2;
+  EXPECT_EQ(nameOf(2.5f, o, "x_h.dat"), "D:\\a\\b_t2.50.mif");
+  EXPECT_EQ(console.text(), "\nWARNING - Output filename specified with -tAll, adding output time to filename.\n");
+}
+
+TEST(DatNames, DttolKeepsDecimalsThatSeparateTimes) {
+  Options o = optionsFor(kMif);
+  o.timeDecimals = 0;  // the decimals are not derived when -dttol is given
+  o.dttolGiven = true;
+  o.dttol = 1.0f;
+  EXPECT_NE(nameOf(0.5f, o, "x_h.dat"), nameOf(1.0f, o, "x_h.dat"));
+  EXPECT_EQ(nameOf(0.5f, o, "x_h.dat"), "x_h_t0.5000.mif");
+  EXPECT_EQ(nameOf(0.5f, o, "x_times.dat"), "x_times_t0.50.mif");
+}
+
+TEST(DatNames, NoOutputKindIsAnInternalError) {
+  Console console;
+  Options o = optionsFor(kNone);
+  EXPECT_EQ(endStatus([&] { nameOf(1.0f, o, "x_h.dat"); }), kExitError);
+  EXPECT_NE(console.text().find("ERROR - Should not be here [adding extension type], contact "), std::string::npos);
+}

@@ -1,0 +1,171 @@
+// Moving through .dat time steps: the time search with its tolerance (and -sec), the listing, the
+// next-step reads, reads into a ScalarStep and the extraction of maxima.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/unit_file.h"
+#include "inputs/dat_binary.h"
+#include "inputs/dat_times.h"
+#include "inputs_support.h"
+
+using namespace inputs_test;
+
+namespace {
+
+// A Dataset sized for the 15-node, 4-cell fixture mesh, with the header of the file read.
+struct DatFile {
+  UnitFile file;
+  Dataset d;
+  int card = 0;
+  explicit DatFile(const std::string& name) {
+    EXPECT_TRUE(file.open(fixture(name), OpenHow::Read));
+    datAllocateArrays(d, 4, 15);
+    std::string description;
+    datReadBinaryHeader(file, d.nValues, d.nCells, card, d.isVector, name, description);
+  }
+};
+
+}  // namespace
+
+TEST(DatTimes, FindTimeWithinToleranceReportsTheTarget) {
+  struct Case {
+    float target, tolerance;
+    bool seconds;
+    float found;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {20.0f, 0.0001f, false, 20.00005f, "    20.000"},  // the last step, within the tolerance
+      {1.5f, 0.0001f, false, 1.5f, "     1.500"},
+      {5400.0f, 0.01f, true, 1.5f, "  5400.000"},  // -sec: targets in seconds
+  };
+  for (const Case& c : cases) {
+    Console console;
+    DatFile f("depth_d.dat");
+    datFindTime(f.file, f.d, c.target, c.tolerance, "depth_d.dat", c.seconds);
+    EXPECT_EQ(f.d.time, c.found);
+    EXPECT_NE(console.text().find(std::string("...Found time ") + c.reported + " in dat file.\n"),
+              std::string::npos)
+        << console.text();
+  }
+  Console console;
+  DatFile f("depth_d.dat");
+  datFindTime(f.file, f.d, 20.0f, 0.0001f, "depth_d.dat");
+  EXPECT_EQ(f.d.values[1].x, 2.0f);
+  EXPECT_EQ(f.d.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+}
+
+TEST(DatTimes, FindTimeMissingStopsTheRun) {
+  Console console;
+  DatFile f("depth_d.dat");
+  EXPECT_EQ(endStatus([&] { datFindTime(f.file, f.d, 5.0f, 0.0001f, "depth_d.dat"); }), kExitError);
+  EXPECT_NE(console.text().find("\nERROR - Could not find specified timestep in .dat file.\n"), std::string::npos);
+}
+
+TEST(DatTimes, ListTimes) {
+  struct Case {
+    std::string file;
+    bool seconds;
+    int capacity;
+    std::vector<float> times;
+    bool endOfFile;
+    int endLines, warnings;
+  };
+  const Case cases[] = {
+      {"depth_d.dat", false, 100000, {0.0f, 1.5f, 20.00005f}, true, 1, 0},
+      {"depth_d.dat", true, 100000, {0.0f, 5400.0f, 20.00005f * 3600.0f}, true, 1, 0},
+      {"velocity_V.dat", false, 100000, {0.0f, 1.0f, 99999.0f, -99999.0f}, true, 1, 0},
+      {"empty_h.dat", false, 100000, {}, false, 0, 0},
+      {"depth_d.dat", false, 2, {0.0f, 1.5f}, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + (c.seconds ? " -sec" : ""));
+    Console console;
+    DatFile f(c.file);
+    TimeList tl;
+    tl.capacity = c.capacity;
+    datListTimes(f.file, f.d, tl, f.card, c.seconds, c.file);
+    ASSERT_EQ(tl.count, static_cast<int>(c.times.size()));
+    for (int i = 1; i <= tl.count; ++i) EXPECT_EQ(tl.times[i], c.times[i - 1]);
+    EXPECT_EQ(f.d.endOfFile, c.endOfFile);
+    std::string out = console.text();
+    EXPECT_NE(out.find(" Finding Times and reading data for " + c.file + " (please wait) ...\n"), std::string::npos);
+    int ends = 0;
+    for (std::size_t p = 0; (p = out.find("End of .dat file.", p)) != std::string::npos; ++p) ++ends;
+    EXPECT_EQ(ends, c.endLines);
+    EXPECT_EQ(out.find("WARNING - Cannot store anymore output times.  Limit of           2 times.") !=
+                  std::string::npos,
+              c.warnings == 1);
+  }
+}
+
+TEST(DatTimes, ListTimesWithSecondsKeepsTheDatasetTimeInHours) {
+  Console console;
+  DatFile f("depth_d.dat");
+  TimeList tl;
+  tl.capacity = 2;
+  datListTimes(f.file, f.d, tl, f.card, true, "d");
+  EXPECT_EQ(tl.times[2], 5400.0f);
+  EXPECT_EQ(f.d.time, 1.5f);
+}
+
+TEST(DatTimes, NextTimestepStopsAtTheEndAndThenDoesNothing) {
+  Console console;
+  DatFile f("level_h.dat");
+  datReadNextTimestep(f.file, f.d);
+  EXPECT_FALSE(f.d.endOfFile);
+  datReadNextTimestep(f.file, f.d);
+  EXPECT_TRUE(f.d.endOfFile);
+  EXPECT_EQ(f.d.time, 1.0f);
+  // a file whose steps carry no activity values leaves every cell active
+  EXPECT_EQ(f.d.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+  std::string before = console.text();
+  datReadNextTimestep(f.file, f.d);
+  EXPECT_EQ(console.text(), before);
+  EXPECT_EQ(f.d.time, 1.0f);
+}
+
+TEST(DatTimes, StepsIntoAScalarStep) {
+  Console console;
+  DatFile f("velocity_V.dat");
+  ScalarStep step;
+  step.values.assign(16, 0.0f);
+  step.active.assign(5, 1);
+  datReadTimestepTo(f.file, f.d, step);
+  EXPECT_EQ(step.time, 0.0f);
+  EXPECT_EQ(step.values[3], 2.0f);  // the x component
+  EXPECT_EQ(step.active, (std::vector<std::int8_t>{1, 0, 0, 1, 1}));
+  datFindTimeTo(f.file, f.d, step, -99999.0f, 0.0001f);
+  EXPECT_EQ(step.values[1], -1.0f);
+  EXPECT_EQ(step.time, 0.0f);  // the found time is not stored
+  EXPECT_EQ(f.d.time, 0.0f);   // nor is the Dataset touched
+}
+
+TEST(DatTimes, ExtractMaximums) {
+  {
+    Console console;
+    DatFile f("depth_d.dat");
+    for (int i = 1; i <= 15; ++i) f.d.values[i].x = -99999.0f;
+    for (int k = 1; k <= 4; ++k) f.d.active[k] = 0;
+    datExtractMaximums(f.file, false, f.d);
+    EXPECT_EQ(f.d.values[1].x, 2.0f);  // the last step holds the largest values
+    EXPECT_EQ(f.d.values[15].x, 9.0f);
+    EXPECT_EQ(f.d.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+    EXPECT_NE(console.text().find("\nEnd of .dat file.\n\nFinished processing file.\n"), std::string::npos);
+  }
+  {
+    Console console;
+    DatFile f("velocity_V.dat");
+    for (int k = 1; k <= 4; ++k) f.d.active[k] = 0;
+    datExtractMaximums(f.file, true, f.d);
+    // the stored maximum step replaces what was merged before it
+    EXPECT_EQ(f.d.values[1].x, 5.0f);
+    EXPECT_EQ(f.d.values[1].y, -2.5f);
+    EXPECT_EQ(f.d.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+    EXPECT_NE(console.text().find("File has maximums stored (time = 99,999) using these values and ignoring all "
+                                  "other timesteps."),
+              std::string::npos);
+  }
+}
