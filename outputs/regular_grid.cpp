@@ -90,6 +90,14 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     EXITS();
   }
 
+  // The assignment indexes the values by node and the wet flags by cell.
+  if (static_cast<long long>(dataset.values.size()) <= mesh.nNodes ||
+      static_cast<long long>(dataset.active.size()) <= mesh.nCells) {
+    consoleWriteLine();
+    consoleWriteLine("ERROR - Results do not hold a value for every mesh node and a flag for every cell.");
+    EXITS();
+  }
+
   if (options.asc) {
     outputGrid.spacingY = outputGrid.spacingX;
     outputGrid.originX = mesh.xMin - 0.5 * outputGrid.spacingX;

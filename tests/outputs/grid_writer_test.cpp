@@ -179,13 +179,34 @@ TEST_F(GridWriterTest, NarrowerThanOneSpacingGivesNoColumns) {
             "cellsize        1.000\nNODATA_value      -999.\n\n\n\n\n\n");
 }
 
-TEST_F(GridWriterTest, EveryNodeHiddenEndsTheRunWithAClearError) {
-  GridMeshFixture f = smallModel();
-  for (int i = 1; i <= f.mesh.nNodes; ++i) f.mesh.nodes[i].hidden = true;
+// Inputs the grid cannot be built from end the run with a message and leave no grid file behind.
+TEST_F(GridWriterTest, UnbuildableGridsEndTheRunWithAClearError) {
+  struct Case {
+    const char* what;
+    void (*spoil)(GridMeshFixture&, OutputGrid&);
+    const char* message;
+  } cases[] = {
+      {"every node hidden",
+       [](GridMeshFixture& f, OutputGrid&) {
+         for (int i = 1; i <= f.mesh.nNodes; ++i) f.mesh.nodes[i].hidden = true;
+       },
+       "ERROR - No visible mesh nodes"},
+      {"no spacing", [](GridMeshFixture&, OutputGrid& g) { g.spacingX = g.spacingY = 0.0005; },
+       "ERROR - Grid spacing not set"},
+      {"fewer values than nodes", [](GridMeshFixture& f, OutputGrid&) { f.dataset.values.resize(4); },
+       "ERROR - Results do not hold a value for every mesh node"},
+  };
   options_.asc = true;
-  EXPECT_FALSE(write(f, "hidden.asc"));
-  EXPECT_NE(out_.str().find("ERROR - No visible mesh nodes"), std::string::npos) << out_.str();
-  EXPECT_FALSE(fs::exists(dir_ / "hidden.asc"));
+  for (const Case& c : cases) {
+    GridMeshFixture f = smallModel();
+    OutputGrid keep = grid_;
+    c.spoil(f, grid_);
+    out_.str("");
+    EXPECT_FALSE(write(f, "bad.asc")) << c.what;
+    EXPECT_NE(out_.str().find(c.message), std::string::npos) << c.what << "\n" << out_.str();
+    EXPECT_FALSE(fs::exists(dir_ / "bad.asc")) << c.what;
+    grid_ = keep;
+  }
 }
 
 TEST_F(GridWriterTest, VaOnAHighResolutionMeshEndsTheRun) {
