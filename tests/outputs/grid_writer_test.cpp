@@ -320,3 +320,40 @@ TEST_F(GridLayerTest, ScalarRecordsFollowPrec) {
 }
 
 }  // namespace
+
+namespace {
+
+// A uniform flow of 3 to the east: every grid point carries exactly (3, 0). With no mesh cell size the
+// length factor falls back to the spacing (1), so the drawn arrow is 3 long with a head of 1 whose barbs
+// stand 15 degrees off the shaft: R, Q = (1.5 - cos 15, +-sin 15) = (0.534074, +-0.258819). A tail of
+// -ttf 0.1 is 0.3 wide and meets the head at the neck 1.5 / 2.7 = 0.555556 ahead of the middle.
+TEST_F(GridLayerTest, ArrowFiguresOfAUniformFlow) {
+  struct Case {
+    float ttf;
+    std::string firstRegion;
+  } cases[] = {
+      {0.0f,
+       "Region 1\n 6\n       -1.500000        0.000000\n        1.500000        0.000000\n"
+       "        0.534074        0.258819\n        0.534074       -0.258819\n        1.500000        0.000000\n"
+       "       -1.500000        0.000000\n    Pen (1,2,0)\n    Brush (2,0,16777215)\n"},
+      {0.1f,
+       "Region 1\n 8\n       -1.500000        0.150000\n        0.555556        0.150000\n"
+       "        0.534074        0.258819\n        1.500000        0.000000\n        0.534074       -0.258819\n"
+       "        0.555556       -0.150000\n       -1.500000       -0.150000\n       -1.500000        0.150000\n"
+       "    Pen (1,2,0)\n    Brush (2,0,16777215)\n"},
+  };
+  for (const Case& c : cases) {
+    GridMeshFixture f({{0, 0, 3, 0}, {2, 0, 3, 0}, {2, 2, 3, 0}, {0, 2, 3, 0}}, {{1, 2, 3, 4}}, true);
+    options_.mif = true;
+    options_.vector = true;
+    options_.ttf = c.ttf;
+    ASSERT_TRUE(write(f, "uniform.mif")) << out_.str();
+    const std::string mif = slurp(dir_ / "uniform.mif");
+    std::size_t at = mif.find("Region 1");
+    ASSERT_NE(at, std::string::npos) << mif;
+    EXPECT_EQ(mif.substr(at, c.firstRegion.size()), c.firstRegion) << "ttf " << c.ttf;
+    EXPECT_EQ(slurp(dir_ / "uniform.mid").substr(0, 16), "   3.000,   0.0\n");
+  }
+}
+
+}  // namespace
