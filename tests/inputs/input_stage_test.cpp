@@ -1,0 +1,200 @@
+// The input stage: names and prompts, the input kind and data type, mesh loading, grid-size texts,
+// result storage and hidden nodes.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/input_stage.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "inputs/mesh_2dm.h"
+#include "inputs_support.h"
+
+using namespace inputs_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class InputStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unitsReset();
+    INITUNITS(1000);
+    optionsDefaults(run.options, kMaxRemoveParts);
+    run.grid.noData = -999.0f;
+    dir = scratchDir();
+  }
+  void TearDown() override { unitsReset(); }
+
+  // Copies a fixture into the scratch folder under another name.
+  std::string place(const std::string& fixtureName, const std::string& as) {
+    fs::copy_file(fixture(fixtureName), dir / as, fs::copy_options::overwrite_existing);
+    return (dir / as).string();
+  }
+
+  RunState run;
+  InputState in;
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST(InputStageText, GridSizeText) {
+  struct Case {
+    double spacing;
+    const char* text;
+  };
+  const Case cases[] = {{5, "_g005"},       {2.5, "_g002.50"}, {1500, "_g01500"}, {0.5, "_g0.50"},
+                        {999, "_g999"},     {1000, "_g01000"}, {0.999, "_g1.00"}, {1.25, "_g001.25"},
+                        {4.999, "_g005.00"}};  // a fraction that rounds to 100 hundredths carries
+  for (const Case& c : cases) EXPECT_EQ(gridSizeText(c.spacing), c.text) << c.spacing;
+}
+
+TEST(InputStageText, DatDataTypeSuffix) {
+  EXPECT_EQ(datDataTypeSuffix("x_h.dat"), "_h");
+  EXPECT_EQ(datDataTypeSuffix("D:\\run\\M01_HMAX.dat"), "_hmax");
+  EXPECT_EQ(datDataTypeSuffix("x_V.dat"), "_v");
+  EXPECT_EQ(datDataTypeSuffix("a_b_times.dat"), "_times");
+  EXPECT_EQ(datDataTypeSuffix("x.dat"), "");
+}
+
+TEST(InputStageText, HiddenNodesFromRemovedPartsAndPointTypes) {
+  Console console;
+  UnitFile f;
+  ASSERT_TRUE(f.open(fixture("current.2dm"), OpenHow::Read));
+  Mesh m;
+  meshScan2dm(f, m);
+  m.allocate();
+  meshRead2dm(f, m, {"Roads"}, false);
+  markHiddenNodes(m, false, "ALL");
+  for (int n = 1; n <= 15; ++n) EXPECT_EQ(m.nodes[n].hidden, n >= 6 && n <= 14) << n;
+  // the point-type filter only adds hidden nodes; a node without a code is never hidden by it
+  m.nodes[1].code.clear();
+  markHiddenNodes(m, true, "H");
+  for (int n = 1; n <= 15; ++n) EXPECT_EQ(m.nodes[n].hidden, m.nodes[n].code != "H" && n != 1) << n;
+  markHiddenNodes(m, false, "UVC");
+  for (int n = 1; n <= 15; ++n) EXPECT_TRUE(m.nodes[n].hidden || n == 1) << n;
+  std::string out = console.text();
+  EXPECT_NE(out.find("\nFiltering out nodes from removed meshparts...\nNode: \n   Done...\n"), std::string::npos);
+  EXPECT_NE(out.find("\nSetting filter flags based on Zpt types: H\nNode: \n\n   Done\n"), std::string::npos);
+}
+
+TEST_F(InputStage, DatInputFindsItsMeshAndSizesTheStorage) {
+  run.inputName = place("depth_d.dat", "run_d.dat");
+  place("current.2dm", "run.2dm");
+  run.options.asc = true;
+  Console console;
+  loadInputs(run, in);
+  EXPECT_EQ(in.kind, InputKind::Dat);
+  EXPECT_FALSE(run.input2dm);
+  EXPECT_EQ(in.meshName, (dir / "run.2dm").string());
+  EXPECT_EQ(in.baseName, (dir / "run_d").string());
+  EXPECT_EQ(in.dataTypeSuffix, "_d");
+  EXPECT_TRUE(unitIsOpen(in.datUnit));
+  EXPECT_EQ(in.meshUnit, 0);
+  EXPECT_EQ(in.mesh.nNodes, 15);
+  EXPECT_EQ(in.dataset.nValues, 15);
+  EXPECT_EQ(in.dataset.nCells, 4);
+  EXPECT_EQ(in.dataset.values.size(), 16u);
+  EXPECT_EQ(in.dataset.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+  // a high-resolution mesh: cell size 5 over 4
+  EXPECT_EQ(in.gridDivisor, 4.0f);
+  EXPECT_EQ(run.grid.spacingX, 1.25);
+  EXPECT_EQ(run.options.gridSizeText, "_g001.25");
+  EXPECT_EQ(in.cellSizeValue, 5.0f);
+  std::string out = console.text();
+  EXPECT_NE(out.find("\nData Type identified as: \"_d\"\nCutoff depth of "), std::string::npos);
+  EXPECT_NE(out.find("\nSMS .2dm Mesh File is " + in.meshName + "\n\nSMS data file is " + run.inputName + "\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\nFinished with .2dm file, closing...\n"), std::string::npos);
+  EXPECT_NE(out.find("\nAllocating results storage...\n   Done.\n\n Cell Size = 5.\n"), std::string::npos) << out;
+}
+
+TEST_F(InputStage, VectorDatSetsTheDefaultMaximumAndCellCentredStorage) {
+  run.inputName = place("velocity_V.dat", "m_V.dat");
+  place("current.2dm", "m.2dm");
+  run.options.cc = true;
+  Console console;
+  loadInputs(run, in);
+  EXPECT_EQ(run.options.vmax, 10.0f);
+  EXPECT_EQ(in.dataset.nValues, 4);  // cell-centred: one value per cell
+  EXPECT_EQ(in.dataset.values.size(), 5u);
+  EXPECT_TRUE(run.options.gridSizeText.empty());
+  EXPECT_NE(console.text().find("\nAllocating number of nodes based on cell centered output.\n"), std::string::npos);
+}
+
+TEST_F(InputStage, PromptsWhileFilesAreMissing) {
+  place("current.2dm", "other.2dm");
+  run.inputName = place("depth_d.dat", "run_d.dat");  // run.2dm does not exist
+  Console console("nothere\n" + (dir / "other").string() + "\n");
+  loadInputs(run, in);
+  EXPECT_EQ(in.meshName, (dir / "other.2dm").string());
+  std::string out = console.text();
+  EXPECT_NE(out.find(" Please enter the SMS .2dm file ->  WARNING - Can''t find file nothere.2dm, try again\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(InputStage, PromptedMeshInputHasNoDataFile) {
+  std::string mesh = place("pre2005.2dm", "p.2dm");
+  run.inputName = (dir / "missing.dat").string();
+  run.meshArgument = "ignored.2dm";
+  Console console(mesh + "\n");
+  loadInputs(run, in);
+  EXPECT_EQ(in.kind, InputKind::Mesh2dm);
+  EXPECT_TRUE(run.input2dm);
+  EXPECT_EQ(in.meshName, mesh);
+  std::string out = console.text();
+  EXPECT_EQ(out.rfind(" Please enter the SMS .dat, .2dm or .xmdf file -> ", 0), 0u);
+  EXPECT_EQ(out.find("SMS data file is"), std::string::npos);
+}
+
+TEST_F(InputStage, ClosedConsoleAndRefusedInputsEndTheRun) {
+  struct Case {
+    std::string file, message;
+  };
+  place("current.2dm", "x.2dm");
+  const Case cases[] = {
+      {"absent.dat", " WARNING - File " + (dir / "absent.dat").string() + " does not exist, try again"},
+      {"x_h.txt", "\nERROR - .txt extension not a valid results file.\n"},
+      {"x_h.flt", "\nERROR - \".flt\" extension not a valid input file, expecting .dat, .2dm or .xmdf.\n"},
+      {"y_h.dat", " WARNING - Can''t find file " + (dir / "y.2dm").string() + ", try again"},
+  };
+  writeFile(dir / "x_h.txt", "text");
+  writeFile(dir / "x_h.flt", "grid");
+  writeFile(dir / "y_h.dat", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunState r;
+    optionsDefaults(r.options, kMaxRemoveParts);
+    r.inputName = (dir / c.file).string();
+    InputState s;
+    Console console;
+    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
+    EXPECT_NE(console.text().find(c.message), std::string::npos) << console.text();
+  }
+}
+
+TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
+  run.inputName = place("zelmar.2dm", "z.2dm");
+  run.options.asc = true;
+  {
+    Console console("\n5\n");  // Enter for the pause after the mixed-quadrilateral warning, then the spacing
+    loadInputs(run, in);
+    EXPECT_EQ(run.grid.spacingX, 5.0);
+    EXPECT_EQ(run.grid.spacingY, 5.0);
+    EXPECT_EQ(run.options.gridSizeText, "_g005");
+    EXPECT_NE(console.text().find("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> "),
+              std::string::npos);
+  }
+  RunState r;
+  optionsDefaults(r.options, kMaxRemoveParts);
+  r.inputName = run.inputName;
+  r.options.asc = true;
+  InputState s;
+  Console console("\n0.0001\n");
+  EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
+}
