@@ -26,13 +26,13 @@ struct GridWork {
   float atY(int i, int j) const { return valueY[index(i, j)]; }
   bool covered(int i, int j) const { return inside[index(i, j)] != 0; }
 
-  // Sizes the arrays for rows x cols cells (valueY too when withY), every entry 0. Throws
-  // std::bad_alloc when the memory is not there; the caller reports it.
-  void allocate(int rows, int cols, bool withY) {
+  // Sizes the arrays for rows x cols cells (valueY too when withY): values start at fill, every other
+  // entry at 0. Throws std::bad_alloc when the memory is not there; the caller reports it.
+  void allocate(int rows, int cols, bool withY, float fill = 0.0f) {
     nRows = rows;
     nCols = cols;
     std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-    value.assign(n, 0.0f);
+    value.assign(n, fill);
     inside.assign(n, 0);
     cross.assign(n, 0);
     valueY.clear();

@@ -120,7 +120,8 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   consoleWriteLine("Allocating " + AINTEGER8(cells * 6 / 1000) + "Kb memory...");
   GridWork grid;
   try {
-    grid.allocate(nRows, nCols, false);
+    // With -asc every cell starts as no-data, otherwise at 0.
+    grid.allocate(nRows, nCols, false, options.asc ? outputGrid.noData : 0.0f);
   } catch (const std::bad_alloc&) {
     allocCheck(1);
   }
@@ -144,7 +145,6 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   if (options.asc) {
     ascUnit = ascOpen(dataset.outputName, nCols, nRows, mesh.xMin, mesh.yMin, outputGrid.spacingX,
                       outputGrid.noData);
-    std::fill(grid.value.begin(), grid.value.end(), outputGrid.noData);
     if (vectorOnEntry) asVector = vectorToRaster(mesh, options, dataset);
   } else {
     gisID = gridOpenLayer(options, dataset, vectorOnEntry);
