@@ -35,9 +35,9 @@ def write_mesh(path, nx, ny, dx, x0, y0):
                 c = a + nx + 1
                 d = a + nx
                 cell += 1
-                out.append("E3T %d %d %d %d 1 %d %d 0\n" % (cell, a, b, c, i + 1, j + 1))
+                out.append("E3T %d %d %d %d 1 %d %d 0 N\n" % (cell, a, b, c, i + 1, j + 1))
                 cell += 1
-                out.append("E3T %d %d %d %d 1 %d %d 0\n" % (cell, a, c, d, i + 1, j + 1))
+                out.append("E3T %d %d %d %d 1 %d %d 0 N\n" % (cell, a, c, d, i + 1, j + 1))
             if len(out) > 200000:
                 f.writelines(out)
                 out = []
