@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "driver/data_types.h"
 #include "driver/free_form.h"
