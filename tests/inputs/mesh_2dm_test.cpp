@@ -249,3 +249,26 @@ TEST(Mesh2dm, BadLinesStopTheRunNamingTheLine) {
     EXPECT_NE(out.find(c.echoed + "\n"), std::string::npos) << out;
   }
 }
+
+TEST(Mesh2dm, ElevationsAndCornersOnly) {
+  unitsReset();
+  INITUNITS(1000);
+  Console console;
+  int unit = 0;
+  OPENFREE(unit, "I ", fixture("pre2005.2dm"));
+  std::vector<float> z;
+  std::vector<int> c1, c2, c3, c4;
+  meshReadElevations(unit, z, 6, c1, c2, c3, c4, 2);
+  EXPECT_EQ(z, (std::vector<float>{-99999.0f, 1, 2, 3, 4, 5, -99999.0f}));
+  EXPECT_EQ((std::vector<int>{c1[1], c2[1], c3[1], c4[1]}), (std::vector<int>{1, 4, 3, 2}));
+  EXPECT_EQ((std::vector<int>{c1[2], c2[2], c3[2], c4[2]}), (std::vector<int>{2, 3, 5, 0}));
+  // one node short of the count given: a warning and a pause
+  EXPECT_NE(console.text().find("\nWARNING - Did not read an elevation for all nodes from .2dm file.\n"),
+            std::string::npos);
+  CLOSER(unit);
+  OPENFREE(unit, "I ", fixture("pre2005.2dm"));
+  EXPECT_EQ(endStatus([&] { meshReadElevations(unit, z, 4, c1, c2, c3, c4, 2); }), kExitError);
+  EXPECT_NE(console.text().find("ERROR - .2dm file is incompatible with .dat file whilst reading node elevations"),
+            std::string::npos);
+  unitsReset();
+}
