@@ -190,6 +190,63 @@ void gisPutVertex(int i, double x, double y) {
   g.gisY[i] = y;
 }
 
+void gisInitialise(int logUnit, std::string_view runName, std::string_view workspaceStem, std::string_view listStem) {
+  GisState& g = stateInstance();
+  g.gisDataLine.clear();
+  g.gisDataLineLarge.clear();
+  g.gisLogUnit = logUnit;
+  gisSetMessage("");
+  for (int i = 1; i <= kGisMaxLayers; ++i) {
+    g.gisIsOpen[i] = false;
+    g.gisFileName[i].clear();
+    g.gisFormat[i] = kGisNoLayer;
+    g.gisTrackIndex[i] = 0;
+    g.gisEoF[i] = false;
+    g.gisMode[i] = false;
+  }
+  g.gisMiProjection.clear();
+  g.gisShpProjection.clear();
+  g.gisProjectionCheckError = g.gisCheckMiSaveDate = g.gisSaveDateIsError = false;
+  g.gisSaveDateExt = ".tab";
+  std::string wor = gisText::trimRight(workspaceStem);
+  g.gisWorUnit = -1;
+  if (!wor.empty()) {
+    OPENFREE(g.gisWorUnit, "O ", wor + ".wor");
+    UnitFile& f = unitFile(g.gisWorUnit);
+    f.writeLine("!Workspace");
+    f.writeLine("!Version 600");
+    f.writeLine("!Charset WindowsLatin1");
+    f.writeLine("!Contains GIS input layers from Orvane simulation " + gisText::trimRight(runName));
+  }
+  std::string list = gisText::trimRight(listStem);
+  g.gisInputLayersMifUnit = g.gisInputLayersMidUnit = -1;
+  if (!list.empty()) {
+    OPENFREE(g.gisInputLayersMifUnit, "O ", list + "_input_layers.mif");
+    OPENFREE(g.gisInputLayersMidUnit, "O ", list + "_input_layers.mid");
+    unitFile(g.gisInputLayersMifUnit)
+        .write("Version 300\nCharset \"WindowsLatin1\"\nDelimiter \",\"\nColumns 3\n  ID Integer\n"
+               "  Open_ID Integer\n  Layer Char(254)\nData\n\n");
+  }
+  g.gisTrackedCount = 0;
+  for (auto& t : g.gisTrackedLayers) t.clear();
+  for (int i = 1; i <= kGisMaxLayers; ++i) {
+    g.mifLayer[i] = MifLayer{};
+    for (int t = 1; t <= 3; ++t) {
+      g.shpHeader[t][i] = ShpHeader{};
+      g.dbfLayer[t][i] = DbfLayer{};
+    }
+  }
+}
+
+void gisCloseWorkspace() {
+  GisState& g = stateInstance();
+  if (g.gisWorUnit > 0) CLOSER(g.gisWorUnit);
+  if (g.gisInputLayersMifUnit > 0) {
+    CLOSER(g.gisInputLayersMifUnit);
+    if (g.gisInputLayersMidUnit > 0) CLOSER(g.gisInputLayersMidUnit);
+  }
+}
+
 void gisInitialiseLayer(int gisID) {
   checkSlot(gisID, "gisInitialiseLayer", true);
   GisState& g = stateInstance();

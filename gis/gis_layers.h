@@ -185,6 +185,12 @@ void gisWriteMessage(int nblank);
 // Stores vertex i (1..100000) of the object to write; beyond the limit the run ends with the module's error.
 void gisPutVertex(int i, double x, double y);
 
+// Puts the module into its start state; opens the optional workspace file (workspaceStem + ".wor") and
+// input-layer list (listStem + "_input_layers.mif/.mid") when their stems are not blank.
+void gisInitialise(int logUnit, std::string_view runName, std::string_view workspaceStem, std::string_view listStem);
+// Closes the workspace file and the input-layer list when they are open.
+void gisCloseWorkspace();
+
 // Slot and object initialisers.
 void gisInitialiseLayer(int gisID);
 void gisInitialiseObject(gisObject& obj);

@@ -103,12 +103,12 @@ TEST_F(GdalRoundTrip, NullRecordsAndEmptySetsAreValid) {
   gisInitialiseObject(g().gisO_);
   g().gisO_.point = true;
   setVertices({{1, 2}});
-  g().gisDataLine = "1";
+  g().gisDataLine.assign(1, '1');
   gisWriteObject(id, g().gisO_);
   gisWriteRecord(id, g().gisO_);
   g().gisO_.point = false;
   g().gisO_.none = true;
-  g().gisDataLine = "2";
+  g().gisDataLine.assign(1, '2');
   gisWriteObject(id, g().gisO_);
   gisWriteRecord(id, g().gisO_);
   gisCloseLayer(id);

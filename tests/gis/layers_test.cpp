@@ -48,7 +48,11 @@ TEST_F(LayersTest, OpenAnnouncesTheSlotAndCloseFreesIt) {
 }
 
 TEST_F(LayersTest, TheHundredAndFirstLayerEndsTheRun) {
-  for (int i = 1; i <= kGisMaxLayers; ++i) ASSERT_EQ(gisOpenLayer(path("l" + std::to_string(i)), "", "O ", false), i);
+  for (int i = 1; i <= kGisMaxLayers; ++i) {
+    std::string name = "l";
+    name += std::to_string(i);
+    ASSERT_EQ(gisOpenLayer(path(name), "", "O ", false), i);
+  }
   std::string out = expectRunEnd([&] { gisOpenLayer(path("more.mif"), "", "O ", false); });
   EXPECT_NE(out.find("\n\nERROR 0251 - Cannot have more than 100 GIS layers open at once.\n"), std::string::npos)
       << out;
@@ -241,6 +245,35 @@ TEST_F(LayersTest, InputLayersAreTrackedOnceAndComparedWithTheReferenceProjectio
   EXPECT_EQ(line, "Version 300");  // back at the start after the check
   gisCloseLayer(a);
   gisCloseLayer(b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayersTest, WorkspaceAndInputLayerListRecordEachNewInputLayer) {
+  gisInitialise(0, "run1", "", "");
+  EXPECT_EQ(g().gisWorUnit, -1);
+  EXPECT_EQ(g().gisInputLayersMifUnit, -1);
+
+  gisInitialise(0, "run1  ", path("ws"), path("list"));
+  for (const char* f : {"a.mif", "a.mid", "a.tab", "b.mif", "b.mid"}) std::ofstream(path(f)) << "";
+  int a = gisOpenLayer(path("a.mif"), "", "I ", false);
+  int b = gisOpenLayer(path("b.mif"), "", "I ", false);
+  int again = gisOpenLayer(path("a.mif"), "", "I ", false);
+  EXPECT_EQ(g().gisTrackIndex[again], 1);
+  for (int* id : {&a, &b, &again}) gisCloseLayer(*id);
+  gisCloseWorkspace();
+
+  EXPECT_EQ(readText("ws.wor"), "!Workspace\n!Version 600\n!Charset WindowsLatin1\n"
+                                "!Contains GIS input layers from Orvane simulation run1\n"
+                                "Open Table \"" + path("a") + ".tab\"\n"
+                                "! .mif/.mid Layer with no .tab Layer \"" + path("b") + ".mif\"\n");
+  EXPECT_EQ(readText("list_input_layers.mif"),
+            "Version 300\nCharset \"WindowsLatin1\"\nDelimiter \",\"\nColumns 3\n  ID Integer\n  Open_ID Integer\n"
+            "  Layer Char(254)\nData\n\nnone\nnone\n");  // a layer met again is not listed again
+  EXPECT_EQ(readText("list_input_layers.mid"),
+            "    1,    1, \"" + path("a") + ".mif\"\n    2,    2, \"" + path("b") + ".mif\"\n");
 }
 
 }  // namespace
