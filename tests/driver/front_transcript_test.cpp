@@ -2,6 +2,7 @@
 // output format and family of options.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,22 @@ TEST(FrontTranscript, CalibrationPointsAndLongProfilesSkipTheProjection) {
                        "\nCalibration point (.csv) output format specified.\n");
   EXPECT_EQ(gisCoordSys, "unchanged");
   EXPECT_TRUE(run.options.cp && run.options.lp);
+}
+
+TEST(FrontTranscript, WorldFileModeEndsTheRunBeforeTheProjection) {
+  TempFolder dir("front_wld");
+  dir.write("Header.prj", "never read\n");
+  std::filesystem::copy_file(std::string(KESTRUM_TEST_DATA) + "/driver/world_file/small.tab", dir.file("x.tab"));
+  RunState run;
+  Captured c = runFront(run, {"-b", "-wld", dir.file("x.tab")});
+  EXPECT_EQ(c.status, kExitNormal);
+  // -b does not take away this pause.
+  EXPECT_EQ(c.out, bannerText(3) + "\nChecking input flags.\n\n\n.wld output format specified.\n" +
+                       "\nTrying to open file " + dir.file("x.tab") + "...OK.\nOpened File Unit:1001\n" +
+                       "...Closed File Unit:1001\n" + "\nTrying to open file " + dir.file("x.wld") +
+                       "...OK.  File Unit:1001\n...Closed File Unit:1001\n" +
+                       "\nCreated .wld file from .tab file\n\nPress Enter to Close\n");
+  EXPECT_EQ(dir.read("x.wld"), readTextFile(std::string(KESTRUM_TEST_DATA) + "/driver/world_file/small.wld"));
 }
 
 TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
