@@ -1,0 +1,236 @@
+// End to end: runs the built program on the small models under tests/data/e2e/models in a fresh folder,
+// compares every output byte for byte with the hand-checked files under tests/data/e2e/expected/<case>/
+// (the .dbf date bytes 1-3 masked), and reads every GIS output back with GDAL (ogrinfo, gdalinfo).
+//
+// KESTRUM_E2E_RECORD=1 copies the outputs into expected/ instead of comparing them: only for a new case,
+// whose files must then be checked by hand before they are committed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kModels = fs::path(KESTRUM_TEST_DATA) / "e2e" / "models";
+const fs::path kExpected = fs::path(KESTRUM_TEST_DATA) / "e2e" / "expected";
+
+std::string binary() {
+  const char* over = std::getenv("KESTRUM_E2E_BINARY");
+  return over && *over ? over : KESTRUM_BINARY;
+}
+
+bool recording() {
+  const char* r = std::getenv("KESTRUM_E2E_RECORD");
+  return r && std::string(r) == "1";
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs a shell command, returns its exit status and (optionally) what it printed.
+int run(const std::string& command, std::string* output = nullptr) {
+  const std::string captured = command + " > .cmd_out 2>&1";
+  const int raw = std::system(captured.c_str());
+  if (output) *output = readFile(".cmd_out");
+  std::remove(".cmd_out");
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool haveTool(const char* tool) { return run(std::string("command -v ") + tool) == 0; }
+
+// What GDAL must see in one output: text pieces of `ogrinfo -al` (vectors) or `gdalinfo -stats` (.asc).
+struct GdalCheck {
+  std::string file;
+  std::vector<std::string> expect;
+};
+
+struct Case {
+  Case(std::string n, std::string a, std::vector<std::string> o, std::vector<GdalCheck> g = {}, int s = 0,
+       std::vector<std::string> c = {})
+      : name(std::move(n)), args(std::move(a)), outputs(std::move(o)), gdal(std::move(g)), status(s),
+        console(std::move(c)) {}
+  std::string name;
+  std::string args;
+  std::vector<std::string> outputs;  // every file the run must create (and nothing else)
+  std::vector<GdalCheck> gdal;
+  int status = 0;
+  std::vector<std::string> console;  // pieces the console must show
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class EndToEnd : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    work_ = fs::temp_directory_path() / ("kestrum_e2e_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    for (const auto& e : fs::directory_iterator(kModels)) fs::copy_file(e.path(), work_ / e.path().filename());
+    for (const auto& e : fs::directory_iterator(work_)) models_.insert(e.path().filename().string());
+    old_ = fs::current_path();
+    fs::current_path(work_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    if (!HasFailure()) fs::remove_all(work_);
+  }
+  fs::path work_, old_;
+  std::set<std::string> models_;
+};
+
+TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
+  const Case& c = GetParam();
+  std::string console;
+  const int status = run(binary() + " " + c.args + " </dev/null", &console);
+  EXPECT_EQ(status, c.status) << console;
+  for (const std::string& piece : c.console) EXPECT_NE(console.find(piece), std::string::npos) << piece << "\n" << console;
+
+  std::set<std::string> made;
+  for (const auto& e : fs::directory_iterator(work_)) {
+    const std::string f = e.path().filename().string();
+    if (!models_.count(f)) made.insert(f);
+  }
+  EXPECT_EQ(made, std::set<std::string>(c.outputs.begin(), c.outputs.end()));
+
+  const fs::path expectedDir = kExpected / c.name;
+  if (recording()) {
+    fs::create_directories(expectedDir);
+    for (const std::string& f : c.outputs) fs::copy_file(f, expectedDir / f, fs::copy_options::overwrite_existing);
+  }
+  for (const std::string& f : c.outputs) {
+    std::string got = readFile(f);
+    std::string want = readFile(expectedDir / f);
+    ASSERT_FALSE(want.empty() && !got.empty()) << "no expected file " << (expectedDir / f);
+    if (fs::path(f).extension() == ".dbf") {
+      for (std::size_t i = 1; i <= 3 && i < got.size() && i < want.size(); ++i) got[i] = want[i] = 0;
+    }
+    EXPECT_TRUE(got == want) << f << " differs from " << (expectedDir / f);
+  }
+
+  if (c.gdal.empty()) return;
+  if (!haveTool("ogrinfo") || !haveTool("gdalinfo")) GTEST_SKIP() << "GDAL tools not installed";
+  for (const GdalCheck& g : c.gdal) {
+    const bool raster = fs::path(g.file).extension() == ".asc";
+    std::string text;
+    const int rc = run((raster ? "gdalinfo -stats " : "ogrinfo -ro -al ") + g.file, &text);
+    EXPECT_EQ(rc, 0) << text;
+    for (const std::string& piece : g.expect) EXPECT_NE(text.find(piece), std::string::npos) << g.file << ": " << piece << "\n" << text;
+  }
+}
+
+std::vector<std::string> shpSet(const std::string& stem) {
+  return {stem + ".shp", stem + ".shx", stem + ".dbf", stem + ".prj"};
+}
+std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+const char* kDone = "Finished processing .dat file.";
+
+std::vector<Case> cases() {
+  return {
+      // ---- node results as points ----
+      {"points_depth_shp", "-b -shp -t0.5 small_d.dat", shpSet("small_d_t0.5000_P"),
+       {{"small_d_t0.5000_P.shp",
+         {"Geometry: Point", "Feature Count: 9", "Depth: Real (16.5)", "Depth (Real) = 0.01000", "POINT (1010 2000)"}}},
+       0, {"Depth output detected- Setting cutoff depth of: 0.01", kDone}},
+      {"points_level_mif", "-b -mif -t1 small_h.dat", {"small_h_t1.0000.mif", "small_h_t1.0000.mid"},
+       {{"small_h_t1.0000.mif",
+         {"Feature Count: 11", "WaterLevel: Real", "GroundLevel: Real", "Depth: Real", "WaterLevel (Real) = 2.26",
+          "Depth (Real) = 0.51"}}}},
+      {"points_level_cutoff", "-b -shp -cd0.6 -t0.5 small_h.dat", shpSet("small_h_t0.5000_P"),
+       {{"small_h_t0.5000_P.shp", {"Feature Count: 4", "WaterLevel: Real (16.5)", "Depth (Real) = 0.75000"}}},
+       0, {"Setting cutoff depth of: 0.6"}},
+      {"points_vector_max_mif", "-b -mif -max small_V.dat", {"small_VMax.mif", "small_VMax.mid"},
+       {{"small_VMax.mif", {"Feature Count: 12", "X: Real", "Angle: Real", "Angle (Real) = 180"}}}},
+      {"points_vector_verbose_shp", "-b -shp -verbose -t0.5 small_V.dat", shpSet("small_V_t0.5000_P"),
+       {{"small_V_t0.5000_P.shp",
+         {"Feature Count: 11", "X: Real (16.5)", "Angle: Real (16.5)", "X_componen: Real (16.5)",
+          "Y_componen: Real (16.5)", "Bearing: Real (16.5)", "Bearing (Real) = 143.13000"}}}},
+      {"points_filter_pts", "-b -mif -ptsH -t0.5 small_d.dat", {"small_d_t0.5000.mif", "small_d_t0.5000.mid"},
+       {{"small_d_t0.5000.mif", {"Feature Count: 6", "Depth (Real) = 0.063"}}}},
+      {"points_remove_part", "-b -shp -rmp Roads -t0.5 small_d.dat", shpSet("small_d_t0.5000_P"),
+       {{"small_d_t0.5000_P.shp", {"Feature Count: 7", "POINT (1030 2010)"}}}},
+      {"points_all_times", "-b -mif -tAll small_d.dat",
+       {"small_d_t0.5000.mif", "small_d_t0.5000.mid", "small_d_t1.0000.mif", "small_d_t1.0000.mid",
+        "small_dMax.mif", "small_dMax.mid"},
+       {{"small_d_t1.0000.mif", {"Feature Count: 11"}}, {"small_dMax.mif", {"Feature Count: 12"}}},
+       0, {"Found 3 timesteps in .dat file.", kDone}},
+      // ---- arrows ----
+      {"arrows_scaled_mif", "-b -mif -vector -sf0.5 -t0.5 small_V.dat", {"small_V_t0.5000.mif", "small_V_t0.5000.mid"},
+       {{"small_V_t0.5000.mif", {"Feature Count: 9", "Value: Real", "POLYGON ((1007.5 2000.0,1012.5 2000.0,1010.890124 2000.431365"}}},
+       0, {"Using default arrow head slant of 12."}},
+      {"arrows_tail_slant_shp", "-b -shp -vector -ttf0.05 -slant6 -t0.5 small_V.dat", shpSet("small_V_t0.5000_R"),
+       {{"small_V_t0.5000_R.shp", {"Geometry: Polygon", "Feature Count: 9", "Value: Real (16.5)", "Value (Real) = 1.00000"}}},
+       0, {"Using user defined arrow head slant of 6."}},
+      {"arrows_fixed_length", "-b -mif -vector -sf-3 -ttf-0.5 -verbose -t0.5 small_V.dat",
+       {"small_V_t0.5000.mif", "small_V_t0.5000.mid"},
+       {{"small_V_t0.5000.mif", {"Feature Count: 9"}}}},
+      // ---- cell regions of a high-resolution mesh ----
+      {"regions_hires_mif", "-b -mif -region -t2 hires_h.dat", {"hires_h_t2.0000.mif", "hires_h_t2.0000.mid"},
+       {{"hires_h_t2.0000.mif", {"Feature Count: 3", "WaterLevel: Real", "Depth (Real) = -0.5"}}}},
+      {"regions_need_hires", "-b -mif -region -t0.5 small_d.dat", {}, {}, 1,
+       {"ERROR - region option only valid for high res results."}},
+      // ---- cell-centred results ----
+      {"cell_centred_mif", "-b -mif -cc -t1 cc_d.dat", {"cc_d_t1.0000.mif", "cc_d_t1.0000.mid"},
+       {{"cc_d_t1.0000.mif", {"Feature Count: 7", "Cell_ID: Integer", "Value: Real", "Cell_ID (Integer) = 8"}}},
+       0, {"assume cell centered Zelmar output"}},
+      {"cell_centred_vector_shp", "-b -shp -cc -t1 cc_V.dat", shpSet("cc_V_t1.0000_R"),
+       {{"cc_V_t1.0000_R.shp",
+         {"Feature Count: 7", "Cell_ID: Integer (8.0)", "Magnitude: Real (16.5)", "Magnitude (Real) = 5.00000"}}}},
+      // ---- text tables ----
+      {"text_table_all_times", "-b -txt -tAll small_V.dat", {"small_V.txt"}, {}, 0,
+       {"Found 3 timesteps in .dat file.", kDone}},
+      {"text_table_cell_centred", "-b -txt -cc -tAll cc_d.dat", {"cc_d.txt"}},
+      // ---- grids ----
+      {"grid_asc", "-b -asc -t0.5 small_d.dat", {"small_d_t0.5000_g005.asc", "small_d_t0.5000_g005.prj"},
+       {{"small_d_t0.5000_g005.asc", {"Size is 6, 4", "NoData Value=-999", "STATISTICS_MAXIMUM=1.6875"}}}},
+      {"grid_asc_vx", "-b -asc -vx -t0.5 small_V.dat", {"small_V_t0.5000_Vx_g005.asc", "small_V_t0.5000_Vx_g005.prj"},
+       {{"small_V_t0.5000_Vx_g005.asc", {"Size is 6, 4"}}}},
+      {"grid_asc_vdir", "-b -asc -vdir -t0.5 small_V.dat",
+       {"small_V_t0.5000_Vdir_g005.asc", "small_V_t0.5000_Vdir_g005.prj"},
+       {{"small_V_t0.5000_Vdir_g005.asc", {"Size is 6, 4"}}}},
+      {"grid_asc_compass", "-b -asc -vdir -compass -t0.5 small_V.dat",
+       {"small_V_t0.5000_Vdir_g005.asc", "small_V_t0.5000_Vdir_g005.prj"},
+       {{"small_V_t0.5000_Vdir_g005.asc", {"Size is 6, 4"}}}},
+      {"grid_mif", "-b -mif -grid5 -t0.5 small_d.dat", {"small_d_t0.5000_g005.mif", "small_d_t0.5000_g005.mid"},
+       {{"small_d_t0.5000_g005.mif", {"POINT (1005 2000)", "Depth (Real) = 0.255"}}}},
+      {"grid_shp_arrows", "-b -shp -grid5 -vector -t0.5 small_V.dat", shpSet("small_V_t0.5000_g005_R"),
+       {{"small_V_t0.5000_g005_R.shp", {"Geometry: Polygon"}}}},
+      // ---- the mesh itself ----
+      {"mesh_mif", "-b -mif small.2dm", {"small.2dm.mif", "small.2dm.mid"},
+       {{"small.2dm.mif",
+         {"Feature Count: 20", "Grid_Ref: String (13.0)", "SMS_ID: Integer", "Elevation: Real", "MatID: Integer",
+          "PtType: String (2.0)", "PtType (String) = H"}}},
+       0, {"Finished."}},
+      {"mesh_shp", "-b -shp small.2dm", join({shpSet("small.2dm_P"), shpSet("small.2dm_R")}),
+       {{"small.2dm_R.shp", {"Geometry: Polygon", "Feature Count: 8", "Grid_Ref (String) = 3,2", "MatID (Integer) = 2"}},
+        {"small.2dm_P.shp", {"Geometry: Point", "Feature Count: 12", "SMS_ID (Integer) = 12", "PtType (String) = H"}}}},
+      {"mesh_asc", "-b -asc small.2dm", {"small.2dm_g005.asc", "small.2dm_g005.prj"},
+       {{"small.2dm_g005.asc", {"Size is 6, 4", "STATISTICS_MINIMUM=1.5625", "STATISTICS_MAXIMUM=3.6875"}}}},
+      // ---- refused requests ----
+      {"arrows_need_vectors", "-b -mif -vector -t0.5 small_d.dat", {}, {}, 1,
+       {"ERROR - .dat file needs to be a Vector data set to output arrows"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Kestrum, EndToEnd, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
