@@ -1,0 +1,64 @@
+// The console: injected streams for tests, line ends, the end of input; and the program itself ending
+// without waiting when its standard input is closed or holds one empty line.
+#include "platform/console.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+TEST(Console, InjectedStreamsCarryLinesAndTheEndOfInput) {
+  std::istringstream in("first\r\nsecond\nlast");
+  std::ostringstream out;
+  consoleSetStreams(&in, &out);
+  consoleWrite("Prompt: ");
+  std::string line = "stale";
+  EXPECT_TRUE(consoleReadLine(line));
+  EXPECT_EQ(line, "first");
+  EXPECT_TRUE(consoleReadLine(line));
+  EXPECT_EQ(line, "second");
+  EXPECT_TRUE(consoleReadLine(line));  // a last line without its line end still counts
+  EXPECT_EQ(line, "last");
+  EXPECT_FALSE(consoleReadLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(consoleReadLine(line));  // and stays ended
+  consoleWriteLine("done");
+  consoleWriteLine();
+  consoleReset();
+  EXPECT_EQ(out.str(), "Prompt: done\n\n");
+}
+
+namespace {
+
+// Runs a shell command with a hang guard; gives the exit status, or -1 when the guard had to stop it.
+int runGuarded(const std::string& command, std::string& output) {
+  std::string full = "timeout 300 " + command + " 2>&1";
+  FILE* p = ::popen(full.c_str(), "r");
+  if (!p) return -2;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int status = ::pclose(p);
+  if (!WIFEXITED(status)) return -2;
+  int code = WEXITSTATUS(status);
+  return code == 124 ? -1 : code;
+}
+
+}  // namespace
+
+TEST(Console, ProgramEndsWithoutWaitingOnClosedOrEmptyInput) {
+  const std::string binary = KESTRUM_BINARY;
+  struct Case { std::string command; };
+  const Case cases[] = {{"'" + binary + "' </dev/null"},
+                        {"sh -c \"echo | '" + binary + "'\""},
+                        {"'" + binary + "' -mif </dev/null"}};
+  for (const Case& c : cases) {
+    std::string output;
+    int status = runGuarded(c.command, output);
+    EXPECT_NE(status, -1) << c.command << " waited for input:\n" << output;
+    EXPECT_GE(status, 0) << c.command << "\n" << output;
+  }
+}
