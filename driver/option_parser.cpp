@@ -11,6 +11,7 @@
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/text_lines.h"
 #include "foundation/units.h"
 #include "platform/console.h"
 
@@ -275,15 +276,6 @@ class ArgumentParser {
   std::size_t word_ = 0;
 };
 
-// Left-adjusted, not blank, digits only (a blank between digits fails).
-bool unsignedDigits(const std::string& s) {
-  std::string t = TRIMF(s);
-  if (t.empty()) return false;
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // Reads a precision part that passed the digits test; a value too large for an integer ends the run.
 int precisionPart(const std::string& digits) {
   int v = 0;
@@ -328,12 +320,12 @@ void applyPrecision(Options& o, std::string text) {
     std::size_t p = text.find('.');
     if (p != std::string::npos) {
       std::string before = text.substr(0, p);
-      if (unsignedDigits(before)) {
+      if (POSITIVEINTEGERNUMBER(before)) {
         u = precisionPart(before);
         if (u == 0) u = 1;
         std::size_t end = std::min(text.size(), kPrecisionTextLength);
         std::string after = p + 1 < end ? std::string(contentOf(text.substr(p + 1, end - p - 1))) : std::string();
-        if (unsignedDigits(after)) {
+        if (POSITIVEINTEGERNUMBER(after)) {
           d = precisionPart(after);
           break;
         }
