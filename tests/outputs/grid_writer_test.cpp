@@ -357,3 +357,42 @@ TEST_F(GridLayerTest, ArrowFiguresOfAUniformFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+int countOf(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+  return n;
+}
+
+// Which covered grid points give a feature, and of which kind, on the 2 x 2 square (nine points).
+TEST_F(GridLayerTest, FeaturesOfCoveredPoints) {
+  struct Case {
+    const char* what;
+    bool isVector, arrows;
+    float vx, vy;
+    int points, regions;
+  } cases[] = {
+      {"vector below the drawing threshold", true, false, 0.0005f, 0.0005f, 0, 0},
+      {"arrows below the drawing threshold", true, true, 0.0005f, -0.0005f, 0, 0},
+      {"vector just above it", true, false, 0.0011f, 0.0f, 9, 0},
+      {"-vector with a scalar dataset", false, true, 0.0f, 0.0f, 9, 0},
+      {"scalar value 0", false, false, 0.0f, 0.0f, 9, 0},
+  };
+  for (const Case& c : cases) {
+    GridMeshFixture f({{0, 0, c.vx, c.vy}, {2, 0, c.vx, c.vy}, {2, 2, c.vx, c.vy}, {0, 2, c.vx, c.vy}},
+                      {{1, 2, 3, 4}}, c.isVector);
+    options_.mif = true;
+    options_.vector = c.arrows;
+    ASSERT_TRUE(write(f, "features.mif")) << c.what << "\n" << out_.str();
+    const std::string mif = slurp(dir_ / "features.mif");
+    EXPECT_EQ(countOf(mif, "\nPoint "), c.points) << c.what;
+    EXPECT_EQ(countOf(mif, "\nRegion "), c.regions) << c.what;
+    if (!c.isVector) {
+      EXPECT_EQ(slurp(dir_ / "features.mid").substr(0, 11), "     0.000\n") << c.what;
+    }
+  }
+}
+
+}  // namespace
