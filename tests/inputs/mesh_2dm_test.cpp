@@ -178,10 +178,12 @@ TEST(Mesh2dm, FirstLineForms) {
   const Case cases[] = {
       {"MESH2D", true, false, 0, 0, 0},
       {"MESH2D    1.0 2.0 3.0", false, true, 1.0, 0.0, 0},  // fewer numbers: the rest stay zero
-      {"MESH2D    1.0" + pad82 + " 2 3 4 5 6 7", false, true, 1.0, 4.0, 0},      // 82 characters
+      {"MESH2D    1.0" + pad82 + "   2 3 4 5 6 7", false, true, 1.0, 4.0, 0},    // 82 characters
       {"MESH2D    1.0" + pad82 + "  2 3 4 5 6 7 8", false, false, 1.0, 4.0, 8.0},  // 83 and more
       {"MESH2D 12345.0 2.0", false, true, 45.0, 0.0, 0},  // columns 7 to 10 are not read
   };
+  ASSERT_EQ(cases[2].first.size(), 82u);
+  ASSERT_EQ(cases[3].first.size(), 83u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     auto dir = scratchDir();
