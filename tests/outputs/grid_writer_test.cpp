@@ -327,19 +327,28 @@ namespace {
 // length factor falls back to the spacing (1), so the drawn arrow is 3 long with a head of 1 whose barbs
 // stand 15 degrees off the shaft: R, Q = (1.5 - cos 15, +-sin 15) = (0.534074, +-0.258819). A tail of
 // -ttf 0.1 is 0.3 wide and meets the head at the neck 1.5 / 2.7 = 0.555556 ahead of the middle.
+// A fixed length of 2 on a mesh of cell size 5 is 2 long (head 2/3: barbs at 1 - 2/3 cos 15 = 0.356049,
+// +-2/3 sin 15 = 0.172546), and -ttf 0.01 gives a tail 5 x 2 x 0.01 = 0.1 wide.
 TEST_F(GridLayerTest, ArrowFiguresOfAUniformFlow) {
   struct Case {
     float ttf;
+    float fixedLength;  // 0: none
+    double cellSize;
     std::string firstRegion;
   } cases[] = {
-      {0.0f,
+      {0.0f, 0.0f, 0.0,
        "Region 1\n 6\n       -1.500000        0.000000\n        1.500000        0.000000\n"
        "        0.534074        0.258819\n        0.534074       -0.258819\n        1.500000        0.000000\n"
        "       -1.500000        0.000000\n    Pen (1,2,0)\n    Brush (2,0,16777215)\n"},
-      {0.1f,
+      {0.1f, 0.0f, 0.0,
        "Region 1\n 8\n       -1.500000        0.150000\n        0.555556        0.150000\n"
        "        0.534074        0.258819\n        1.500000        0.000000\n        0.534074       -0.258819\n"
        "        0.555556       -0.150000\n       -1.500000       -0.150000\n       -1.500000        0.150000\n"
+       "    Pen (1,2,0)\n    Brush (2,0,16777215)\n"},
+      {0.01f, 2.0f, 5.0,
+       "Region 1\n 8\n       -1.000000        0.050000\n        0.370370        0.050000\n"
+       "        0.356049        0.172546\n        1.000000        0.000000\n        0.356049       -0.172546\n"
+       "        0.370370       -0.050000\n       -1.000000       -0.050000\n       -1.000000        0.050000\n"
        "    Pen (1,2,0)\n    Brush (2,0,16777215)\n"},
   };
   for (const Case& c : cases) {
@@ -347,6 +356,9 @@ TEST_F(GridLayerTest, ArrowFiguresOfAUniformFlow) {
     options_.mif = true;
     options_.vector = true;
     options_.ttf = c.ttf;
+    options_.fixedLength = c.fixedLength > 0.0f;
+    options_.fixedLengthValue = c.fixedLength;
+    f.mesh.cellSize = c.cellSize;
     ASSERT_TRUE(write(f, "uniform.mif")) << out_.str();
     const std::string mif = slurp(dir_ / "uniform.mif");
     std::size_t at = mif.find("Region 1");
