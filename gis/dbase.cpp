@@ -127,8 +127,8 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
     if (shown.size() > 1000) shown.resize(1000);
     dbfError(large ? "Should not be here [dbfdatalinelarge]" : "Should not be here [dbfdataline]", shown);
   }
-  std::string record;
-  record.reserve(static_cast<std::size_t>(layer.recordLength) + 1);
+  std::string& record = g.textBuffer;
+  record.clear();
   record += ' ';
   for (int i = 1; i <= layer.nfields; ++i) {
     const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;

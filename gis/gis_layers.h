@@ -170,6 +170,7 @@ struct GisState {
   // Work buffers, sized once, so that writing an object allocates nothing.
   std::vector<unsigned char> recordBuffer;
   std::vector<std::string> fieldText;   // per .dbf field, one record
+  std::string textBuffer;               // one .mif object or one .dbf record
 };
 
 GisState& gisState();

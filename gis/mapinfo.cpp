@@ -86,9 +86,10 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
 }
 
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2) {
-  const GisState& g = gisState();
+  GisState& g = gisState();
   const int np = g.gisNp;
-  std::string out;
+  std::string& out = g.textBuffer;
+  out.clear();
   auto parts = [&](int nr) {
     for (int k = 1; k <= nr; ++k) {
       int first = obj.ir[k];
