@@ -224,7 +224,18 @@ std::vector<Case> cases() {
         {"small.2dm_P.shp", {"Geometry: Point", "Feature Count: 12", "SMS_ID (Integer) = 12", "PtType (String) = H"}}}},
       {"mesh_asc", "-b -asc small.2dm", {"small.2dm_g005.asc", "small.2dm_g005.prj"},
        {{"small.2dm_g005.asc", {"Size is 6, 4", "STATISTICS_MINIMUM=1.5625", "STATISTICS_MAXIMUM=3.6875"}}}},
+      // ---- names and tolerances ----
+      {"out_name_shp", "-b -shp -out result -t0.5 small_d.dat", shpSet("result_P"),
+       {{"result_P.shp", {"Feature Count: 9"}}}},
+      {"time_tolerance_dttol", "-b -mif -dttol0.3 -t0.7 small_d.dat", {"small_d_t0.5000.mif", "small_d_t0.5000.mid"},
+       {}, 0, {"Time search tolerance = 0.3", "...Found time      0.700 in dat file."}},
+      {"mesh_grid_ignored", "-b -mif -grid5 small.2dm", {"small.2dm.mif", "small.2dm.mid"}, {}, 0,
+       {"WARNING - Grid option not supported when converting .2dm to .mif or .shp",
+        "Use -asc output to convert elevations to a regular raster grid.", "Finished."}},
       // ---- refused requests ----
+      {"counts_differ", "-b -mif -t2 -2dm small.2dm hires_h.dat", {}, {}, 1,
+       {"ERROR - Number of nodes in .dat file is different to .2dm file.",
+        "Number of nodes in .dat file =         16", "Number of nodes in .2dm file =         12"}},
       {"arrows_need_vectors", "-b -mif -vector -t0.5 small_d.dat", {}, {}, 1,
        {"ERROR - .dat file needs to be a Vector data set to output arrows"}},
   };
