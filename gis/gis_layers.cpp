@@ -370,6 +370,7 @@ void gisWriteHeader(int gisID) {
   switch (g.gisFormat[gisID]) {
     case kGisMapInfo:
       mifWriteHeader(attrs, g.mifLayer[gisID].mifUnit);
+      g.mifLayer[gisID].ncolumns = attrs.n;
       break;
     case kGisShapefile:
       for (int t = 1; t <= 3; ++t) {
@@ -485,7 +486,7 @@ void writeRecord(int gisID, gisObject& obj, bool large) {
                  gisText::trimRight(obj.typeName) + " object in GIS layer.");
       }
       unitFile(unit).writeLine(
-          gisText::midRecord(large ? g.gisDataLineLarge : g.gisDataLine, g.gisAttributes.n));
+          gisText::midRecord(large ? g.gisDataLineLarge : g.gisDataLine, g.mifLayer[gisID].ncolumns));
       return;
     }
     case kGisShapefile: {

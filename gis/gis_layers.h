@@ -88,7 +88,8 @@ struct MifLayer {
   int midUnit = 0;
   std::string style1;   // written after every object when not blank (a Pen or Symbol clause)
   std::string style2;   // written after style1 when both are not blank (a Brush clause)
-  int nattr = 0;
+  int nattr = 0;          // columns read from an input .mif
+  int ncolumns = 0;       // columns of an output layer, as its header declared them
   std::vector<std::string> attrName = std::vector<std::string>(kGisMaxAttributes + 1);
   std::vector<std::string> attrType = std::vector<std::string>(kGisMaxAttributes + 1);
 };

@@ -257,3 +257,33 @@ TEST_F(MifHeaderTest, LayerLevelRoutinesRefuseShapefileLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapInfoTest, ShortRecordsAreCompletedWithTheColumnsOfTheirOwnLayer) {
+  g().gisAttributes.add("A", "Float");
+  g().gisAttributes.add("B", "Float");
+  g().gisAttributes.add("C", "Char", 10);
+  int three = gisOpenLayer(path("three.mif"), "", "O ", false);
+  gisWriteHeader(three);
+  g().gisAttributes.clear();
+  g().gisAttributes.add("D", "Float");
+  int one = gisOpenLayer(path("one.mif"), "", "O ", false);
+  gisWriteHeader(one);
+  gisInitialiseObject(g().gisO_);
+  g().gisO_.point = true;
+  setVertices({{1, 1}});
+  for (const char* line : {"1.0", "1.0,\"x,y\"", "1.0,2.0,\"z\"", ""}) {
+    g().gisDataLine = line;
+    gisWriteObject(three, g().gisO_);
+    gisWriteRecord(three, g().gisO_);
+    gisWriteObject(one, g().gisO_);
+    gisWriteRecord(one, g().gisO_);
+  }
+  gisCloseLayer(three);
+  gisCloseLayer(one);
+  EXPECT_EQ(readText("three.mid"), "1.0,,\n1.0,\"x,y\",\n1.0,2.0,\"z\"\n,,\n");
+  EXPECT_EQ(readText("one.mid"), "1.0\n1.0,\"x,y\"\n1.0,2.0,\"z\"\n\n");
+}
+
+}  // namespace
