@@ -160,3 +160,13 @@ void DRIVETOFOLDER(std::string& path) {
   if (path.compare(0, 2, "\\\\") == 0 || path.compare(0, 2, "//") == 0)
     path = "URL\\" + std::string(contentOf(path.substr(2)));
 }
+
+std::string safeNamePart(std::string_view text) {
+  std::string out = TRIMF(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c == '/' || c == '\\' || c == ':' || c < 32 || c == 127) out[i] = '_';
+    if (c == '.' && i > 0 && out[i - 1] == '.') out[i] = '_';
+  }
+  return out.empty() ? std::string("_") : out;
+}

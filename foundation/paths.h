@@ -35,3 +35,8 @@ std::string REMOVEDOTDOT(std::string_view path);
 std::string CLEANPATH(std::string& path);
 // Rewrites path as a relative folder name: "d:\x" becomes "D Drive\x", "\\srv\x" becomes "URL\srv\x".
 void DRIVETOFOLDER(std::string& path);
+
+// Text taken from inside an input file (a polyline name, an XMDF folder or dataset name) made safe to
+// stand in an output file name: separators, the drive colon and control characters become "_", a dot
+// that follows a dot becomes "_" (no ".." component), outer blanks go; an empty result is "_".
+std::string safeNamePart(std::string_view text);

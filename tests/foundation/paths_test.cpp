@@ -103,3 +103,13 @@ TEST(Paths, DriveToFolder) {
     EXPECT_EQ(p, c.want) << c.p;
   }
 }
+
+TEST(Paths, SafeNamePart) {
+  struct Case { const char* text; const char* want; };
+  const Case cases[] = {
+      {"Big River", "Big River"},    {"../../etc/passwd", ".__.__etc_passwd"}, {"C:\\temp\\x", "C__temp_x"},
+      {"  ", "_"},                   {"..", "._"},                             {"a\tb\x7f", "a_b_"},
+      {"Max_h.001", "Max_h.001"},    {"...", "._."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(safeNamePart(c.text), c.want) << c.text;
+}
