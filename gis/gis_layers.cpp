@@ -3,6 +3,7 @@
 // Limits (100 layers, 100000 vertices, 10000 parts, 256 columns) are checked here, where data enters.
 #include "gis/gis_layers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -423,8 +424,9 @@ void gisWriteObject(int gisID, gisObject& obj) {
         EXITS();
       }
     }
-    // A part that starts beyond the last vertex would give a negative vertex count.
-    if (g.gisNp > 0 && obj.ir[obj.nr] > g.gisNp) {
+    // A part that starts beyond the last vertex would give a negative vertex count (one part of an
+    // object without vertices is allowed: it is written empty).
+    if (obj.ir[obj.nr] > std::max(g.gisNp, 1)) {
       gisError("ERROR 0442 - Object of " + layerLabel(gisID) + " has part " + gisText::plainInt(obj.nr) +
                " starting at vertex " + gisText::plainInt(obj.ir[obj.nr]) + " of only " +
                gisText::plainInt(g.gisNp) + ".");

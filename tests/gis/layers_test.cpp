@@ -153,6 +153,15 @@ TEST_F(LayersTest, LimitsAreCheckedWhereDataEnters) {
   EXPECT_NE(out.find("has part 2 starting at vertex 7 of only 3."), std::string::npos) << out;
 
   gisResetState();
+  id = openShp("lim5.shp", "R");
+  g().gisO_.region = true;
+  g().gisNp = 0;
+  g().gisO_.nr = 2;
+  g().gisO_.ir[2] = 2;
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("has part 2 starting at vertex 2 of only 0."), std::string::npos) << out;
+
+  gisResetState();
   out = expectRunEnd([&] {
     for (int k = 0; k <= kGisMaxAttributes; ++k) g().gisAttributes.add("c", "Float");
   });
