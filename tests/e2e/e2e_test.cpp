@@ -203,6 +203,8 @@ std::vector<Case> cases() {
        {{"small_d_t0.5000_g005.asc", {"Size is 6, 4", "NoData Value=-999", "STATISTICS_MAXIMUM=1.6875"}}}},
       {"grid_asc_vx", "-b -asc -vx -t0.5 small_V.dat", {"small_V_t0.5000_Vx_g005.asc", "small_V_t0.5000_Vx_g005.prj"},
        {{"small_V_t0.5000_Vx_g005.asc", {"Size is 6, 4"}}}},
+      {"grid_asc_vy", "-b -asc -vy -t0.5 small_V.dat", {"small_V_t0.5000_Vy_g005.asc", "small_V_t0.5000_Vy_g005.prj"},
+       {{"small_V_t0.5000_Vy_g005.asc", {"Size is 6, 4"}}}},
       {"grid_asc_vdir", "-b -asc -vdir -t0.5 small_V.dat",
        {"small_V_t0.5000_Vdir_g005.asc", "small_V_t0.5000_Vdir_g005.prj"},
        {{"small_V_t0.5000_Vdir_g005.asc", {"Size is 6, 4"}}}},
