@@ -121,6 +121,6 @@ void checkInputFlags(Options& o) {
   if (o.vx && o.vy) stop("ERROR - Please specify only one of -vx or -vy.");
   if (o.slant < 0.0f || o.slant >= 90.0f || std::isnan(o.slant))
     stop("ERROR - Arrow head slant (-slant) must be from 0 up to but not including 90 degrees.");
-  // A marker distance of 0 or less would never step along a profile.
-  if (!(o.lpMarkerDistance > 0.0f)) stop("ERROR - Long profile marker distance (-lpmd) must be greater than 0.");
+  // A marker distance of 0 or less would never step along a profile; only -lp steps along one.
+  if (o.lp && !(o.lpMarkerDistance > 0.0f)) stop("ERROR - Long profile marker distance (-lpmd) must be greater than 0.");
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "driver/data_types.h"
@@ -327,6 +328,8 @@ void applyPrecision(Options& o, std::string text) {
         std::string after = p + 1 < end ? std::string(contentOf(text.substr(p + 1, end - p - 1))) : std::string();
         if (POSITIVEINTEGERNUMBER(after)) {
           d = precisionPart(after);
+          // A width beyond an integer is as unreadable as a digit string beyond one.
+          if (static_cast<long long>(u) + d + 1 > std::numeric_limits<int>::max()) readDataError();
           break;
         }
       }

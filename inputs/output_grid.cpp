@@ -7,6 +7,17 @@
 #include "inputs/mesh.h"
 #include "platform/console.h"
 
+namespace {
+
+// A count truncated towards zero. A mesh without geo-reference has no cell size, so the quotient can
+// be 0/0 or infinite: those give 0 rather than an undefined conversion.
+int truncatedCount(double v) {
+  if (!(std::fabs(v) < 2147483647.0)) return 0;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 void outputGridExtents(const Mesh& mesh, OutputGrid& grid, float divisor) {
   consoleWriteLine();
   consoleWriteLine("Determining output grid extents.");
@@ -37,6 +48,6 @@ void outputGridExtents(const Mesh& mesh, OutputGrid& grid, float divisor) {
     grid.originX = mesh.originX;
     grid.originY = mesh.originY + static_cast<double>(grid.shiftY);
   }
-  grid.rotRows = static_cast<int>((s * w + c * h) / static_cast<double>(grid.dy));
-  grid.rotCols = static_cast<int>((c * w + s * h) / static_cast<double>(grid.dx));
+  grid.rotRows = truncatedCount((s * w + c * h) / static_cast<double>(grid.dy));
+  grid.rotCols = truncatedCount((c * w + s * h) / static_cast<double>(grid.dx));
 }

@@ -186,6 +186,9 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
        [](const Options& o) { EXPECT_TRUE(o.max && o.min && o.timeGiven); }},
       {{"-mif", "-slant0"}, "\n.mif output format specified.\n", [](const Options&) {}},
       {{"-mif", "-slant89.9"}, "\n.mif output format specified.\n", [](const Options&) {}},
+      // The marker distance only matters to long profiles.
+      {{"-mif", "-lpmd0"}, "\n.mif output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.lpMarkerDistance, 0.0f); }},
   };
   for (const RepairCase& rc : cases) {
     std::string label;

@@ -228,7 +228,7 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
 
 TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-cd"}, {"-cd0.5x"}, {"-time5"}, {"-gridx"}, {"-s1.5"}, {"-vmax"}, {"-pts"}, {"-s99999999999"}}) {
+           {"-cd"}, {"-cd0.5x"}, {"-time5"}, {"-gridx"}, {"-s1.5"}, {"-vmax"}, {"-pts"}, {"-s99999999999"}, {"-prec2147483647.5"}}) {
     SCOPED_TRACE(args[0]);
     Parsed p = parse(args);
     EXPECT_TRUE(p.c.ended);

@@ -133,4 +133,27 @@ TEST(OutputGridExtents, RotatedMeshGrids) {
   EXPECT_EQ(g.rotRows, -2);
 }
 
+TEST(OutputGridExtents, MeshWithoutGeoReferenceHasNoCellSize) {
+  // All numbers of the MESH2D line are 0: the cell size stays unset and no count comes out of 0/0.
+  Mesh bare;
+  OutputGrid g;
+  g.spacingX = g.spacingY = 2.0;
+  Captured c = capture([&] { outputGridExtents(bare, g, 2.0f); });
+  EXPECT_FALSE(c.ended);
+  EXPECT_EQ(g.dx, 0.0f);
+  EXPECT_EQ(g.spacingX, 2.0);
+  EXPECT_EQ(g.rotRows, 0);
+  EXPECT_EQ(g.rotCols, 0);
+
+  // Extents without a cell size: an infinite quotient gives 0 as well.
+  bare.columnCount = 10.0;
+  bare.rowCount = 10.0;
+  bare.cellSizeY = 5.0;
+  OutputGrid h;
+  h.rotRows = h.rotCols = 7;
+  capture([&] { outputGridExtents(bare, h, 2.0f); });
+  EXPECT_EQ(h.rotRows, 0);
+  EXPECT_EQ(h.rotCols, 0);
+}
+
 }  // namespace
