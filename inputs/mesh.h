@@ -9,16 +9,60 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kMaxMeshParts = 100;  // "MESHPART" lines that fit the table, and -rmp names
+
+// A code of at most two characters (point type, cell code) held in place: meshes have millions of
+// nodes and cells, and a std::string per entry would triple their size. Longer text is cut to two
+// characters; a NUL ends the code. Reads like a short string: compare with texts, append to strings,
+// pass where a std::string_view or std::string is taken.
+class ShortCode {
+ public:
+  ShortCode() = default;
+  ShortCode(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
+  ShortCode(std::string_view s) { assign(s); }
+  ShortCode(const std::string& s) { assign(s); }
+
+  std::size_t size() const { return c_[0] == '\0' ? 0 : c_[1] == '\0' ? 1 : 2; }
+  bool empty() const { return c_[0] == '\0'; }
+  void clear() { c_[0] = c_[1] = '\0'; }
+  const char* c_str() const { return c_; }
+  const char* data() const { return c_; }
+  char operator[](std::size_t i) const { return c_[i]; }
+  std::string_view view() const { return std::string_view(c_, size()); }
+  std::string str() const { return std::string(c_, size()); }
+  std::size_t find(char ch) const { return view().find(ch); }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return str(); }
+
+  friend bool operator==(const ShortCode& a, const ShortCode& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortCode& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const ShortCode& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const ShortCode& a, const char* b) { return a.view() == std::string_view(b); }
+  friend std::string operator+(const std::string& a, const ShortCode& b) { return a + b.str(); }
+  friend std::string operator+(const char* a, const ShortCode& b) { return a + b.str(); }
+  friend std::string operator+(const ShortCode& a, const std::string& b) { return a.str() + b; }
+  friend std::string operator+(const ShortCode& a, const char* b) { return a.str() + b; }
+  friend std::ostream& operator<<(std::ostream& os, const ShortCode& c) { return os << c.view(); }
+
+ private:
+  void assign(std::string_view s) {
+    c_[0] = s.size() > 0 ? s[0] : '\0';
+    c_[1] = s.size() > 1 && c_[0] != '\0' ? s[1] : '\0';
+    c_[2] = '\0';
+  }
+  char c_[3] = {'\0', '\0', '\0'};
+};
 
 struct MeshNode {
   double x = 0.0;
   double y = 0.0;
   float z = 0.0f;            // elevation; zDatum already subtracted when zRelative is 1
-  std::string code;          // point type: "T", "H", "UV", "C", "ZM"; empty when no cell gave one
+  ShortCode code;            // point type: "T", "H", "UV", "C", "ZM"; empty when no cell gave one
   std::int8_t zRelative = 0; // current form only: 1 = z in the file is relative to zDatum
   float leftBank1d = 0.0f;   // current form only: 1D left-bank, bed and right-bank levels
   float bed1d = 0.0f;
@@ -34,7 +78,7 @@ struct MeshCell {
   int gridI = 0;                // grid reference (pre-2005 and current forms)
   int gridJ = 0;
   std::int8_t lineFlag = 0;     // current form only; nothing reads it
-  std::string cellCode;         // current-form "E3T" trailing code, at most 2 characters; else empty
+  ShortCode cellCode;           // current-form "E3T" trailing code (its first 2 characters); else empty
   bool removed = false;         // the cell lies in a mesh part named by -rmp
 };
 // Stored order of the node numbers of a cell line (node1 = first on the line):
