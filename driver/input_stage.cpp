@@ -199,7 +199,8 @@ void loadInputs(RunState& run, InputState& in) {
   if (xmdf && o.typeGiven) blankThen("Using \"" + TRIMF(o.typeName) + "\" data type for xmdf input.");
   in.prefix = xmdf ? in.baseName : FILENAMEPATHNO_(run.inputName);
 
-  // Step 3: branch on the kind. Any extension but these is refused rather than read as a .dat file.
+  // Step 3: branch on the kind. Any extension but these is read as a binary .dat file (its reader checks
+  // every count against the file).
   in.meshName = run.meshArgument;
   if (ext == ".2dm") {
     in.kind = InputKind::Mesh2dm;
@@ -210,12 +211,9 @@ void loadInputs(RunState& run, InputState& in) {
   } else if (xmdf) {
     in.kind = InputKind::Xmdf;
     in.dataTypeSuffix.clear();
-  } else if (ext == ".dat") {
+  } else {
     in.kind = InputKind::Dat;
     datDataType(run, in);
-  } else {
-    blankThen("ERROR - \"" + ext + "\" extension not a valid input file, expecting .dat, .2dm or .xmdf.");
-    EXITS(kExitError);
   }
   run.input2dm = in.kind == InputKind::Mesh2dm;
 
