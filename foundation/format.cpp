@@ -3,51 +3,68 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-std::string stars(int w) { return std::string(w > 0 ? w : 0, '*'); }
+// Room for the digits of any double in fixed form with the decimals callers ask for.
+constexpr std::size_t kBuf = 420;
 
-std::string rightAlign(const std::string& s, int w) {
-  if (w <= 0) return s;
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  return std::string(w - s.size(), ' ') + s;
+std::string stars(int w) { return std::string(w > 0 ? static_cast<std::size_t>(w) : 0, '*'); }
+
+// The text s[0..n) right-aligned in w characters, or w asterisks when it does not fit.
+std::string rightAlign(const char* s, std::size_t n, int w) {
+  if (w <= 0) return std::string(s, n);
+  std::size_t width = static_cast<std::size_t>(w);
+  if (n > width) return stars(w);
+  std::string out(width, ' ');
+  std::memcpy(out.data() + (width - n), s, n);
+  return out;
 }
 
-// Correctly rounded digits of a non-negative value, ties rounded away from zero (as the fixed-layout
-// writers of engineering programs do: 2.5 in F6.0 is "3."). to_chars alone would round ties to even.
-std::string roundedDigits(double a, std::chars_format fmt, int precision) {
-  char buf[512];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, fmt, precision);
-  std::string s(buf, r.ptr);
+bool allZeroDigits(const char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (s[i] >= '1' && s[i] <= '9') return false;
+  return true;
+}
+
+// Correctly rounded digits of a non-negative value into buf, ties rounded away from zero (as the
+// fixed-layout writers of engineering programs do: 2.5 in F6.0 is "3."). to_chars alone would round
+// ties to even. Returns the length.
+std::size_t roundedDigits(char* buf, double a, std::chars_format fmt, int precision) {
+  auto r = std::to_chars(buf, buf + kBuf, a, fmt, precision);
+  std::size_t n = static_cast<std::size_t>(r.ptr - buf);
   // Fast path: a fixed-point value whose scaled fraction is far from one half cannot be a tie.
   if (fmt == std::chars_format::fixed && precision <= 15) {
     double y = a * kPow10[precision];
     if (y < 1e15) {
       double f = y - std::floor(y);
-      if (std::fabs(f - 0.5) > 1e-6) return s;
+      if (std::fabs(f - 0.5) > 1e-6) return n;
     }
   }
   // A tie shows in the exact expansion as a "5" right after the kept digits and nothing else behind it.
   // Sixty more digits reach past the last significant binary digit of every value met here.
-  char longBuf[700];
-  int extra = precision + 60;
-  auto lr = std::to_chars(longBuf, longBuf + sizeof longBuf, a, fmt, extra);
-  if (lr.ec != std::errc()) return s;
-  std::string l(longBuf, lr.ptr);
-  std::size_t mantEnd = (fmt == std::chars_format::scientific) ? l.find('e') : l.size();
-  std::size_t point = l.find('.');
-  if (point == std::string::npos || point >= mantEnd) return s;
-  std::size_t tiePos = point + 1 + static_cast<std::size_t>(precision);
-  if (tiePos >= mantEnd || l[tiePos] != '5') return s;
+  char l[kBuf + 80];
+  auto lr = std::to_chars(l, l + sizeof l, a, fmt, precision + 60);
+  if (lr.ec != std::errc()) return n;
+  std::size_t ln = static_cast<std::size_t>(lr.ptr - l);
+  std::size_t mantEnd = ln;
+  if (fmt == std::chars_format::scientific) {
+    const char* e = static_cast<const char*>(std::memchr(l, 'e', ln));
+    mantEnd = e ? static_cast<std::size_t>(e - l) : ln;
+  }
+  const char* pointPtr = static_cast<const char*>(std::memchr(l, '.', mantEnd));
+  if (!pointPtr) return n;
+  std::size_t tiePos = static_cast<std::size_t>(pointPtr - l) + 1 + static_cast<std::size_t>(precision);
+  if (tiePos >= mantEnd || l[tiePos] != '5') return n;
   for (std::size_t i = tiePos + 1; i < mantEnd; ++i)
-    if (l[i] != '0') return s;
+    if (l[i] != '0') return n;
   // Exact tie: round the truncated digits up by hand.
-  std::string kept = l.substr(0, tiePos);
-  std::string tail = (fmt == std::chars_format::scientific) ? l.substr(mantEnd) : std::string();
+  std::string kept(l, tiePos);
+  std::string tail = (fmt == std::chars_format::scientific) ? std::string(l + mantEnd, ln - mantEnd) : std::string();
   int i = static_cast<int>(kept.size()) - 1;
   for (; i >= 0; --i) {
     if (kept[i] == '.') continue;
@@ -73,13 +90,23 @@ std::string roundedDigits(double a, std::chars_format fmt, int precision) {
     }
   }
   if (!kept.empty() && kept.back() == '.') kept.pop_back();
-  return kept + tail;
+  std::string all = kept + tail;
+  std::memcpy(buf, all.data(), all.size());
+  return all.size();
 }
 
-bool allZeroDigits(const std::string& s) {
-  for (char c : s)
-    if (c >= '1' && c <= '9') return false;
-  return true;
+// Fixed-point text of v with d decimals into buf (sign, digits, point); returns the length.
+std::size_t fixedChars(char* buf, double v, int d) {
+  if (d < 0) d = 0;
+  char* p = buf + 1;  // room for a sign in front
+  std::size_t n = roundedDigits(p, std::fabs(v), std::chars_format::fixed, d);
+  if (d == 0) p[n++] = '.';
+  if (std::signbit(v) && !allZeroDigits(p, n)) {
+    buf[0] = '-';
+    return n + 1;
+  }
+  std::memmove(buf, p, n);
+  return n;
 }
 
 }  // namespace
@@ -87,37 +114,43 @@ bool allZeroDigits(const std::string& s) {
 std::string fmtI(long long v, int w) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return rightAlign(std::string(buf, r.ptr), w);
+  return rightAlign(buf, static_cast<std::size_t>(r.ptr - buf), w);
 }
 
 std::string fmtIm(long long v, int w, int m) {
-  char buf[32];
+  char buf[64];
   unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  auto r = std::to_chars(buf, buf + sizeof buf, mag);
-  std::string digits(buf, r.ptr);
-  if (static_cast<int>(digits.size()) < m) digits.insert(0, m - digits.size(), '0');
-  if (v < 0) digits.insert(0, 1, '-');
-  return rightAlign(digits, w);
+  char digits[32];
+  auto r = std::to_chars(digits, digits + sizeof digits, mag);
+  std::size_t nd = static_cast<std::size_t>(r.ptr - digits);
+  std::size_t n = 0;
+  if (v < 0) buf[n++] = '-';
+  if (m > 40) m = 40;
+  for (std::size_t k = nd; k < static_cast<std::size_t>(m > 0 ? m : 0); ++k) buf[n++] = '0';
+  std::memcpy(buf + n, digits, nd);
+  n += nd;
+  return rightAlign(buf, n, w);
 }
 
 std::string fixedText(double v, int d) {
   if (!std::isfinite(v)) return std::string();
-  if (d < 0) d = 0;
-  std::string s = roundedDigits(std::fabs(v), std::chars_format::fixed, d);
-  if (d == 0) s += '.';
-  if (std::signbit(v) && !allZeroDigits(s)) s.insert(0, 1, '-');
-  return s;
+  char buf[kBuf + 8];
+  return std::string(buf, fixedChars(buf, v, d));
 }
 
 std::string fmtF(double v, int w, int d) {
   if (!std::isfinite(v)) return stars(w);
-  std::string s = fixedText(v, d);
-  if (static_cast<int>(s.size()) > w) {
+  char buf[kBuf + 8];
+  std::size_t n = fixedChars(buf, v, d);
+  if (w > 0 && n > static_cast<std::size_t>(w)) {
     // "0.25" -> ".25", "-0.25" -> "-.25" when only the leading zero is in the way.
-    std::size_t zero = (s[0] == '-') ? 1 : 0;
-    if (s.size() > zero + 1 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
+    std::size_t zero = (buf[0] == '-') ? 1 : 0;
+    if (n > zero + 1 && buf[zero] == '0' && buf[zero + 1] == '.') {
+      std::memmove(buf + zero, buf + zero + 1, n - zero - 1);
+      --n;
+    }
   }
-  return rightAlign(s, w);
+  return rightAlign(buf, n, w);
 }
 
 std::string fmtE(double v, int w, int d) {
@@ -126,19 +159,20 @@ std::string fmtE(double v, int w, int d) {
   int exponent = 0;
   std::string digits;
   if (v == 0.0) {
-    digits.assign(d, '0');
+    digits.assign(static_cast<std::size_t>(d), '0');
   } else {
-    std::string sci = roundedDigits(std::fabs(v), std::chars_format::scientific, d - 1);  // d.dddde+xx
-    std::size_t e = sci.find('e');
+    char sci[kBuf + 8];
+    std::size_t n = roundedDigits(sci, std::fabs(v), std::chars_format::scientific, d - 1);  // d.dddde+xx
+    std::size_t e = static_cast<std::size_t>(static_cast<const char*>(std::memchr(sci, 'e', n)) - sci);
     for (std::size_t i = 0; i < e; ++i)
       if (sci[i] != '.') digits += sci[i];
     int e10 = 0;
-    std::from_chars(sci.data() + e + 2, sci.data() + sci.size(), e10);
+    std::from_chars(sci + e + 2, sci + n, e10);
     if (sci[e + 1] == '-') e10 = -e10;
     exponent = e10 + 1;
   }
   std::string s;
-  if (std::signbit(v) && !allZeroDigits(digits)) s += '-';
+  if (std::signbit(v) && !allZeroDigits(digits.data(), digits.size())) s += '-';
   s += "0.";
   s += digits;
   int a = exponent < 0 ? -exponent : exponent;
@@ -151,11 +185,11 @@ std::string fmtE(double v, int w, int d) {
     return stars(w);
   }
   s += ebuf;
-  if (static_cast<int>(s.size()) > w) {
+  if (w > 0 && s.size() > static_cast<std::size_t>(w)) {
     std::size_t zero = (s[0] == '-') ? 1 : 0;
     s.erase(zero, 1);  // drop the optional leading zero
   }
-  return rightAlign(s, w);
+  return rightAlign(s.data(), s.size(), w);
 }
 
 std::string fmtA(std::string_view s, int w) {
