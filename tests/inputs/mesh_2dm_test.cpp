@@ -202,6 +202,19 @@ TEST(Mesh2dm, FirstLineForms) {
   }
 }
 
+TEST(Mesh2dm, CellCodeKeepsItsFirstTwoCharacters) {
+  auto dir = scratchDir();
+  const std::string current = "MESH2D    1.0" + std::string(70, ' ') + " 2 3 4 5 6 7 8\n";
+  std::string path = writeFile(dir / "c.2dm", current +
+                                                  "ND 1 0 0 0 0 0 0 0\nND 2 1 0 0 0 0 0 0\nND 3 0 1 0 0 0 0 0\n"
+                                                  "E3T 1 1 2 3 1 0 0 0 BRX\n");
+  Console console;
+  Mesh m = readMesh(path);
+  EXPECT_EQ(m.cells[1].cellCode, "BR");
+  EXPECT_NE(m.cells[1].cellCode.find('R'), std::string::npos);
+  EXPECT_EQ("<" + m.cells[1].cellCode + ">" + m.nodes[1].code, "<BR>T");
+}
+
 TEST(Mesh2dm, ElementCounterEveryTenThousandCells) {
   auto dir = scratchDir();
   std::string text = "MESH2D\nND 1 0 0 0\nND 2 1 0 0\nND 3 0 1 0\n";
