@@ -60,6 +60,16 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
   }
 }
 
+TEST(WorldFile, TableTypedAtThePromptStillNamesTheWorldFileAfterTheCommandLine) {
+  TempFolder dir("wldprompt");
+  std::filesystem::copy_file(kFixtures + "small.tab", dir.file("other.tab"));
+  INITUNITS(1000);
+  Captured c = capture([&] { worldFileMode(dir.file("missing.tab")); }, dir.file("other.tab") + "\n");
+  EXPECT_EQ(c.status, kExitNormal) << c.out;
+  EXPECT_EQ(dir.read("missing.wld"), readTextFile(kFixtures + "small.wld"));
+  EXPECT_FALSE(dir.exists("other.wld"));
+}
+
 TEST(WorldFile, NumbersKeepEveryDigitAndOneDecimalAtLeast) {
   EXPECT_EQ(worldFileNumber(0.5), " 0.5");
   EXPECT_EQ(worldFileNumber(-1.0), " -1.0");
