@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 
 #include "driver/options.h"
 #include "foundation/number_text.h"
@@ -49,6 +50,12 @@ bool vectorToRaster(const Mesh& mesh, const Options& options, Dataset& dataset) 
   }
   consoleWriteLine("   ... done converting vector to scalar.");
   return false;
+}
+
+// (cells * perCell) / 1000 without overflow: a spacing far too fine for the mesh gives counts whose
+// product is near the int64 limit, and the figure is printed before the allocation fails.
+std::int64_t kiloBytes(std::int64_t cells, int perCell) {
+  return (cells / 1000) * perCell + (cells % 1000) * perCell / 1000;
 }
 
 // A count of grid cells along one axis: the extent over the spacing, truncated, plus extra. A count that
@@ -117,20 +124,24 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   consoleWriteLine();
   consoleWriteLine("Allocating memory for grid interpolation");
   consoleWriteLine();
-  consoleWriteLine("Allocating " + AINTEGER8(cells * 6 / 1000) + "Kb memory...");
+  consoleWriteLine("Allocating " + AINTEGER8(kiloBytes(cells, 6)) + "Kb memory...");
   GridWork grid;
   try {
     // With -asc every cell starts as no-data, otherwise at 0.
     grid.allocate(nRows, nCols, false, options.asc ? outputGrid.noData : 0.0f);
   } catch (const std::bad_alloc&) {
     allocCheck(1);
+  } catch (const std::length_error&) {  // more cells than an array can hold
+    allocCheck(1);
   }
   if (vectorOnEntry) {
     consoleWriteLine();
-    consoleWriteLine("Allocating " + AINTEGER8(cells * 4 / 1000) + "Kb vector memory...");
+    consoleWriteLine("Allocating " + AINTEGER8(kiloBytes(cells, 4)) + "Kb vector memory...");
     try {
       grid.valueY.assign(static_cast<std::size_t>(cells), 0.0f);
     } catch (const std::bad_alloc&) {
+      allocCheck(1);
+    } catch (const std::length_error&) {
       allocCheck(1);
     }
   }

@@ -195,6 +195,20 @@ TEST_F(GridWriterTest, UnbuildableGridsEndTheRunWithAClearError) {
        "ERROR - Grid spacing not set"},
       {"fewer values than nodes", [](GridMeshFixture& f, OutputGrid&) { f.dataset.values.resize(4); },
        "ERROR - Results do not hold a value for every mesh node"},
+      // A spacing far too fine for the mesh: 1e9 x 1e9 cells cannot be had from the allocator, and
+      // 1.6e9 x 1.6e9 cells are more than any array can even describe.
+      {"1e18 grid cells",
+       [](GridMeshFixture& f, OutputGrid& g) {
+         f.mesh.nodes[6].x = f.mesh.nodes[6].y = 1.0e6 + 10.0;
+         g.spacingX = g.spacingY = 0.001;
+       },
+       "ERROR - Could not allocate enough memory (RAM)."},
+      {"2.56e18 grid cells",
+       [](GridMeshFixture& f, OutputGrid& g) {
+         f.mesh.nodes[6].x = f.mesh.nodes[6].y = 1.6e6 + 10.0;
+         g.spacingX = g.spacingY = 0.001;
+       },
+       "ERROR - Could not allocate enough memory (RAM)."},
   };
   options_.asc = true;
   for (const Case& c : cases) {
