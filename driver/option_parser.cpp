@@ -220,7 +220,9 @@ class ArgumentParser {
   }
 
   void scaleFactor(const std::string& r) {
-    float v = 0.0f;  // a rest without a value leaves 0, which is refused below
+    // The value has storage of its own that lasts for the whole command line: a rest without a value
+    // ("-sf,") keeps the previous -sf value, or 0 (refused below) when there was none.
+    float& v = sfValue_;
     FreeRead res = readFreeReal(r, v);
     if (res == FreeRead::EndOfData || res == FreeRead::Error) readDataError();
     if (v < 0.0f) {
@@ -272,6 +274,7 @@ class ArgumentParser {
   const std::vector<std::string>& args_;
   std::size_t index_ = 0;
   bool outPending_ = false;
+  float sfValue_ = 0.0f;
   std::string arg_;
   std::size_t mark_ = 0;
   std::size_t word_ = 0;

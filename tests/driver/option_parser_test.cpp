@@ -278,6 +278,11 @@ TEST(OptionTable, ScaleFactorSignChoosesFixedLengthOrScale) {
   EXPECT_TRUE(both.run.options.fixedLength);
   EXPECT_EQ(both.run.options.scaleFactor, 3.0f);
 
+  // A rest without a value repeats the value of the previous -sf.
+  Parsed repeated = parse({"-sf-2", "-sf,"});
+  EXPECT_FALSE(repeated.c.ended);
+  EXPECT_EQ(repeated.c.out, fixed.c.out + fixed.c.out);
+
   for (const char* zero : {"-sf0", "-sf,"}) {
     SCOPED_TRACE(zero);
     Parsed p = parse({zero});
