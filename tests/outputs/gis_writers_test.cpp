@@ -404,6 +404,19 @@ TEST_F(GisWriterTest, MeshLayerTextVariantAndPrecision) {
   EXPECT_EQ(lines[2], "\"ND\",     1,    2.000,   -1,\"\"");       // nodes: -prec F9.3
 }
 
+TEST_F(GisWriterTest, MeshLayerWritesLargeNodeNumbersWhole) {
+  Mesh m = smallMesh();
+  m.nNodes = 1000001;
+  m.nodes.resize(m.nNodes + 1);
+  for (int i = 1; i < m.nNodes; ++i) m.nodes[i].hidden = true;
+  m.nodes[m.nNodes].z = 1.0f;
+  m.nodes[m.nNodes].code = "C";
+  meshToGis(m, baseOptions(), path("big.mif"));
+  const std::vector<std::string> lines = mid("big");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), "\"ND\",1000001,     1.000,   -1,\"C\"");
+}
+
 TEST_F(GisWriterTest, MeshLayerAsShapefileSets) {
   Mesh m = smallMesh();
   meshToGis(m, baseOptions(), path("mesh.shp"));
