@@ -199,8 +199,7 @@ void loadInputs(RunState& run, InputState& in) {
   if (xmdf && o.typeGiven) blankThen("Using \"" + TRIMF(o.typeName) + "\" data type for xmdf input.");
   in.prefix = xmdf ? in.baseName : FILENAMEPATHNO_(run.inputName);
 
-  // Step 3: branch on the kind. Any extension but these is read as a binary .dat file (its reader checks
-  // every count against the file).
+  // Step 3: branch on the kind. Any extension but these is refused rather than read as a .dat file.
   in.meshName = run.meshArgument;
   if (ext == ".2dm") {
     in.kind = InputKind::Mesh2dm;
@@ -211,9 +210,12 @@ void loadInputs(RunState& run, InputState& in) {
   } else if (xmdf) {
     in.kind = InputKind::Xmdf;
     in.dataTypeSuffix.clear();
-  } else {
+  } else if (ext == ".dat") {
     in.kind = InputKind::Dat;
     datDataType(run, in);
+  } else {
+    blankThen("ERROR - \"" + ext + "\" extension not a valid input file, expecting .dat, .2dm or .xmdf.");
+    EXITS(kExitError);
   }
   run.input2dm = in.kind == InputKind::Mesh2dm;
 

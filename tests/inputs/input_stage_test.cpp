@@ -113,17 +113,6 @@ TEST_F(InputStage, DatInputFindsItsMeshAndSizesTheStorage) {
   EXPECT_NE(out.find("\nAllocating results storage...\n   Done.\n\n Cell Size = 5.\n"), std::string::npos) << out;
 }
 
-TEST_F(InputStage, AnyOtherExtensionIsReadAsBinaryResults) {
-  run.inputName = place("depth_d.dat", "run_d.res");
-  place("current.2dm", "run.2dm");
-  Console console;
-  loadInputs(run, in);
-  EXPECT_EQ(in.kind, InputKind::Dat);
-  EXPECT_EQ(in.dataTypeSuffix, "_d");
-  EXPECT_EQ(in.meshName, (dir / "run.2dm").string());
-  EXPECT_TRUE(unitIsOpen(in.datUnit));
-}
-
 TEST_F(InputStage, VectorDatSetsTheDefaultMaximumAndCellCentredStorage) {
   run.inputName = place("velocity_V.dat", "m_V.dat");
   place("current.2dm", "m.2dm");
@@ -171,9 +160,11 @@ TEST_F(InputStage, ClosedConsoleAndRefusedInputsEndTheRun) {
   const Case cases[] = {
       {"absent.dat", " WARNING - File " + (dir / "absent.dat").string() + " does not exist, try again"},
       {"x_h.txt", "\nERROR - .txt extension not a valid results file.\n"},
+      {"x_h.flt", "\nERROR - \".flt\" extension not a valid input file, expecting .dat, .2dm or .xmdf.\n"},
       {"y_h.dat", " WARNING - Can''t find file " + (dir / "y.2dm").string() + ", try again"},
   };
   writeFile(dir / "x_h.txt", "text");
+  writeFile(dir / "x_h.flt", "grid");
   writeFile(dir / "y_h.dat", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
