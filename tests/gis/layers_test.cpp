@@ -4,6 +4,7 @@
 
 #include "gis/mapinfo.h"
 #include "gis/projection_texts.h"
+#include "gis/shapefile.h"
 
 namespace {
 
@@ -283,6 +284,74 @@ TEST_F(LayersTest, WorkspaceAndInputLayerListRecordEachNewInputLayer) {
             "  Layer Char(254)\nData\n\nnone\nnone\n");  // a layer met again is not listed again
   EXPECT_EQ(readText("list_input_layers.mid"),
             "    1,    1, \"" + path("a") + ".mif\"\n    2,    2, \"" + path("b") + ".mif\"\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Input shapefile sets: the files opened, and the projection name of the .prj compared with the reference.
+TEST_F(LayersTest, InputShapefileSetsAreComparedByProjectionName) {
+  for (const char* f : {"in.shp", "in.dbf", "in.shx", "noprj.shp", "noprj.dbf"}) std::ofstream(path(f)) << "x";
+  std::ofstream(path("in.prj")) << "PROJCS[\"gda94 / mga zone 56\",GEOGCS[\"GDA94\"]]\r\n";
+
+  // The reference is the upper-case name that prjProjcsName makes; the line is upper-cased in place.
+  std::string reference = "PROJCS[\"GDA94 / MGA zone 56\",GEOGCS[\"GDA94\"]]";
+  g().gisShpProjection = prjProjcsName(reference);
+  EXPECT_EQ(g().gisShpProjection, "GDA94 / MGA ZONE 56");
+  EXPECT_EQ(reference, "PROJCS[\"GDA94 / MGA ZONE 56\",GEOGCS[\"GDA94\"]]");
+
+  clearConsole();
+  int id = gisOpenLayer(path("in.shp"), "", "I ", false);
+  ASSERT_EQ(id, 1);
+  EXPECT_EQ(console().find("WARNING"), std::string::npos) << console();  // a name in lower case matches
+  EXPECT_GT(g().shpHeader[1][id].shpUnitLE, 0);
+  EXPECT_GT(g().dbfLayer[1][id].dbfUnit, 0);
+  EXPECT_EQ(g().shpHeader[1][id].shxUnitLE, 0);  // an input set never opens its .shx
+  EXPECT_EQ(g().shpHeader[1][id].prjUnit, 0);    // the .prj is closed after the check
+  EXPECT_EQ(console().find("in.shx"), std::string::npos) << console();
+  gisCloseLayer(id);
+
+  // A set without .prj is opened without any projection message.
+  clearConsole();
+  id = gisOpenLayer(path("noprj.shp"), "", "I ", false);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(console().find("WARNING"), std::string::npos) << console();
+  gisCloseLayer(id);
+
+  // A different name, and a .prj without PROJCS, are both reported as a mismatch; the set is still read.
+  struct Case {
+    const char* prj;
+    const char* expected;
+  } cases[] = {
+      {"PROJCS[\"GDA94 / MGA zone 55\"]\n",
+       "WARNING 0305 - Projection of .shp file is different to that specified by the SHP Projection == command.\n"},
+      {"GEOGCS[\"GDA94\"]\n",
+       "WARNING 0420 - Could not find PROJCS definition.  Projection of .shp file might not be cartesian.\n"
+       "WARNING 0305 - Projection of .shp file is different to that specified by the SHP Projection == command.\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path("in.prj"), std::ios::trunc) << c.prj;
+    clearConsole();
+    id = gisOpenLayer(path("in.shp"), "", "I ", false);
+    EXPECT_EQ(id, 1);
+    EXPECT_NE(console().find(c.expected), std::string::npos) << console();
+    gisCloseLayer(id);
+  }
+
+  // An empty .prj cannot give a projection line.
+  std::ofstream(path("in.prj"), std::ios::trunc) << "";
+  std::string out = expectRunEnd([&] { gisOpenLayer(path("in.shp"), "", "I ", false); });
+  EXPECT_NE(out.find("\n\nERROR 0420 - Could not read projection line in .prj file.\n"), std::string::npos) << out;
+}
+
+// An input set named by a letter that does not exist gives no layer and opens nothing.
+TEST_F(LayersTest, MissingLetteredInputSetGivesNoLayer) {
+  clearConsole();
+  EXPECT_EQ(gisOpenLayer(path("gone.shp"), "R", "I ", false), 0);
+  EXPECT_FALSE(g().gisIsOpen[1]);
+  EXPECT_EQ(g().gisFormat[1], kGisNoLayer);
+  EXPECT_EQ(g().dbfLayer[1][1].dbfUnit, 0);
 }
 
 }  // namespace
