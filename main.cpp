@@ -1,5 +1,7 @@
 // Process entry: runs the converter and turns the end of the run into the exit status.
-#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
 
 #include "driver/converter_main.h"
 #include "foundation/units.h"
@@ -8,7 +10,18 @@
 int main(int argc, char** argv) {
   int status = kExitNormal;
   try {
-    status = converterMain(argc, argv);
+    try {
+      status = converterMain(argc, argv);
+    } catch (const std::bad_alloc&) {
+      // Allocation sizes are checked where counts are read; this is the last guard, not a normal path.
+      consoleWriteLine();
+      consoleWriteLine("ERROR - Could not allocate enough memory (RAM).");
+      EXITS(kExitError);
+    } catch (const std::exception& e) {
+      consoleWriteLine();
+      consoleWriteLine(std::string("SOFTWARE CHECK - Unexpected failure: ") + e.what());
+      EXITS(kExitError);
+    }
   } catch (const RunEnd& end) {
     status = end.status;
   }

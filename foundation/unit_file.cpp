@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -105,20 +106,14 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
 bool UnitFile::readLine(std::string& line) {
   line.clear();
   if (!fp_) return false;
-  char chunk[4096];
-  bool any = false;
-  while (std::fgets(chunk, sizeof chunk, fp_)) {
-    any = true;
-    std::size_t n = std::strlen(chunk);
-    if (n > 0 && chunk[n - 1] == '\n') {
-      line.append(chunk, n - 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    }
-    line.append(chunk, n);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
+  // getline keeps NUL bytes inside a damaged line instead of cutting the line there.
+  ssize_t n = ::getline(&lineBuf_, &lineCap_, fp_);
+  if (n < 0) return false;
+  std::size_t len = static_cast<std::size_t>(n);
+  if (len > 0 && lineBuf_[len - 1] == '\n') --len;
+  if (len > 0 && lineBuf_[len - 1] == '\r') --len;
+  line.assign(lineBuf_, len);
+  return true;
 }
 
 void UnitFile::write(std::string_view text) { writeBytes(text.data(), text.size()); }
@@ -232,6 +227,9 @@ bool UnitFile::closeQuietly() {
   }
   delete[] buffer_;
   buffer_ = nullptr;
+  std::free(lineBuf_);
+  lineBuf_ = nullptr;
+  lineCap_ = 0;
   if (failed_) ok = false;
   return ok;
 }

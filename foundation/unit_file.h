@@ -75,4 +75,6 @@ class UnitFile {
   bool bigEndian_ = false;
   bool failed_ = false;
   char* buffer_ = nullptr;
+  char* lineBuf_ = nullptr;  // getline's buffer, kept between lines
+  std::size_t lineCap_ = 0;
 };
