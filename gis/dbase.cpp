@@ -119,6 +119,12 @@ std::string refitNumber(const std::string& text, int length) {
   return {};
 }
 
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\0')) --e;
+  return s.substr(0, e);
+}
+
 void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
   GisState& g = gisState();
   if (static_cast<int>(g.fieldText.size()) < kDbfMaxFields + 1) g.fieldText.resize(kDbfMaxFields + 1);
@@ -132,17 +138,17 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
   record += ' ';
   for (int i = 1; i <= layer.nfields; ++i) {
     const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;
-    std::string value = gisText::trimRight(g.fieldText[i]);
+    std::string_view value = withoutTrailingBlanks(g.fieldText[i]);
     const bool character = (layer.fieldType[i] == 'C' || layer.fieldType[i] == 'c');
+    std::string refit;  // only a number too wide for its field needs a text of its own
     if (static_cast<int>(value.size()) > length) {
       if (character) {
-        value.resize(static_cast<std::size_t>(length));
-        value = gisText::trimRight(value);
+        value = withoutTrailingBlanks(value.substr(0, static_cast<std::size_t>(length)));
       } else {
-        std::string refit = refitNumber(value, length);
+        refit = refitNumber(std::string(value), length);
         if (refit.empty()) {
-          dbfError("ERROR 0418 - Value " + value + " does not fit field " + layer.fieldName[i] + " (" +
-                   gisText::plainInt(length) + " characters) of " + unitFile(layer.dbfUnit).name() + ".");
+          dbfError("ERROR 0418 - Value " + std::string(value) + " does not fit field " + layer.fieldName[i] +
+                   " (" + gisText::plainInt(length) + " characters) of " + unitFile(layer.dbfUnit).name() + ".");
         }
         value = refit;
       }

@@ -487,8 +487,8 @@ void writeRecord(int gisID, gisObject& obj, bool large) {
                                    : "ERROR 0254 - Failed to write attribute data record for a ") +
                  gisText::trimRight(obj.typeName) + " object in GIS layer.");
       }
-      unitFile(unit).writeLine(
-          gisText::midRecord(large ? g.gisDataLineLarge : g.gisDataLine, g.mifLayer[gisID].ncolumns));
+      gisText::midRecordInto(large ? g.gisDataLineLarge : g.gisDataLine, g.mifLayer[gisID].ncolumns, g.textBuffer);
+      unitFile(unit).writeLine(g.textBuffer);
       return;
     }
     case kGisShapefile: {

@@ -54,17 +54,18 @@ std::string pathWithoutExt(std::string_view path) { return FILENAMEPATH(trimRigh
 
 std::string cleanAttributeName(std::string_view s) { return CLEANATTRIBUTENAME(s); }
 
-std::string midRecord(std::string_view dataLine, int ncolumns) {
-  std::string r = trimRight(dataLine);
-  if (ncolumns < 1) return r;
+void midRecordInto(std::string_view dataLine, int ncolumns, std::string& out) {
+  std::size_t e = dataLine.size();
+  while (e > 0 && (dataLine[e - 1] == ' ' || dataLine[e - 1] == '\t' || dataLine[e - 1] == '\0')) --e;
+  out.assign(dataLine.substr(0, e));
+  if (ncolumns < 1) return;
   int values = 1;
   bool quoted = false;
-  for (char c : r) {
+  for (char c : out) {
     if (c == '"') quoted = !quoted;
     else if (c == ',' && !quoted) ++values;
   }
-  for (int k = values; k < ncolumns; ++k) r += ',';
-  return r;
+  if (values < ncolumns) out.append(static_cast<std::size_t>(ncolumns - values), ',');
 }
 
 }  // namespace gisText

@@ -21,8 +21,9 @@ std::string fileExt(std::string_view path);
 std::string pathWithoutExt(std::string_view path);
 // Letters, digits and "_" of s; "X" when none is left.
 std::string cleanAttributeName(std::string_view s);
-// A .mid record: the data line without trailing blanks, with one empty value appended for each column
-// that the line does not reach (commas inside double quotes do not separate values).
-std::string midRecord(std::string_view dataLine, int ncolumns);
+// A .mid record into out (replacing its contents; one buffer serves every record): the data line without
+// trailing blanks, with one empty value appended for each column that the line does not reach (commas
+// inside double quotes do not separate values).
+void midRecordInto(std::string_view dataLine, int ncolumns, std::string& out);
 
 }  // namespace gisText
