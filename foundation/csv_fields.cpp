@@ -97,10 +97,7 @@ bool CSVVALUE(std::string_view line, int icol, float& x) {
   std::size_t q = w.find(',');
   if (q != std::string_view::npos) w = w.substr(0, q);
   if (contentOf(w).empty()) return false;
-  double v = 0.0;
-  if (!readFieldReal(w, v)) return false;
-  x = static_cast<float>(v);
-  return true;
+  return readFieldReal(w, x);
 }
 
 int CSVFIELDEND(std::string_view t) {
@@ -144,8 +141,8 @@ std::string EXTRACTSTRINGREM(std::string_view line, std::string_view lline, std:
 int EXTRACTINTEGER(std::string_view line, std::string_view lline, std::string_view keyword, int icol, int dflt) {
   std::string v = EXTRACTSTRING(line, lline, keyword, icol);
   if (contentOf(v).empty()) return dflt;
-  std::int32_t i = 0;
-  if (!readFreeInteger(v, i)) notANumber(v, icol, keyword, "an integer");
+  int i = 0;
+  if (readFreeInt(v, i) != FreeRead::Ok) notANumber(v, icol, keyword, "an integer");
   return i;
 }
 
@@ -153,7 +150,7 @@ float EXTRACTREAL(std::string_view line, std::string_view lline, std::string_vie
   std::string v = EXTRACTSTRING(line, lline, keyword, icol);
   if (contentOf(v).empty()) return dflt;
   float x = 0.0f;
-  if (!readFreeReal(v, x)) notANumber(v, icol, keyword, "a real");
+  if (readFreeReal(v, x) != FreeRead::Ok) notANumber(v, icol, keyword, "a real");
   return x;
 }
 

@@ -1,9 +1,9 @@
 #include "foundation/messages.h"
 
-#include <charconv>
 #include <vector>
 
 #include "foundation/format.h"
+#include "foundation/number_read.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "platform/console.h"
@@ -28,15 +28,9 @@ const Level* levelOf(const std::string& line1) {
 
 // The six characters after the level word read as one free-form integer; 0 when they hold none.
 int messageNumber(const std::string& line1, std::size_t from) {
-  std::string field = from < line1.size() ? line1.substr(from, 6) : std::string();
-  std::size_t b = field.find_first_not_of(' ');
-  if (b == std::string::npos) return 0;
-  std::size_t e = field.find_first_of(" ,/", b);
-  std::string token = field.substr(b, e == std::string::npos ? std::string::npos : e - b);
-  if (!token.empty() && token[0] == '+') token.erase(0, 1);
+  std::string_view field = from < line1.size() ? std::string_view(line1).substr(from, 6) : std::string_view();
   int v = 0;
-  auto r = std::from_chars(token.data(), token.data() + token.size(), v);
-  if (r.ec != std::errc() || r.ptr != token.data() + token.size()) return 0;
+  if (readFreeInt(field, v) != FreeRead::Ok) return 0;
   return v;
 }
 

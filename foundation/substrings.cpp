@@ -69,4 +69,4 @@ int NUMBEROFDAYS(std::string_view date) {
   return (year - 2000) * 365 + before + day;
 }
 
-bool READINTEGER(std::string_view s, std::int32_t& i) { return readFreeInteger(s, i); }
+bool READINTEGER(std::string_view s, std::int32_t& i) { return readFreeInt(s, i) == FreeRead::Ok; }
