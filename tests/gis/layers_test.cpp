@@ -355,3 +355,39 @@ TEST_F(LayersTest, MissingLetteredInputSetGivesNoLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table alone (attributes without graphics): only the attribute file is opened, never compared with
+// the reference projection.
+TEST_F(LayersTest, AttributeTablesAloneOpenOnlyTheirOwnFile) {
+  for (const char* f : {"t.mif", "t.mid", "c.csv", "d.shp", "d.dbf", "d.prj"}) std::ofstream(path(f)) << "x\n";
+  g().gisMiProjection = "COORDSYSEARTHPROJECTION1,104";
+  g().gisShpProjection = "OTHER";
+  struct Case {
+    const char* name;
+    int format;
+    bool mifTable;
+  } cases[] = {{"t.mid", kGisMapInfo, true}, {"c.csv", kGisMapInfo, true}, {"d.dbf", kGisShapefile, false}};
+  for (const Case& c : cases) {
+    clearConsole();
+    int id = gisOpenLayer(path(c.name), "", "I ", true);
+    ASSERT_EQ(id, 1) << c.name;
+    EXPECT_EQ(g().gisFormat[id], c.format) << c.name;
+    if (c.mifTable) {
+      EXPECT_EQ(g().mifLayer[id].mifUnit, 0) << c.name;
+      ASSERT_GT(g().mifLayer[id].midUnit, 0) << c.name;
+      EXPECT_EQ(unitFile(g().mifLayer[id].midUnit).name(), path(c.name));
+    } else {
+      EXPECT_EQ(g().shpHeader[1][id].shpUnitLE, 0);
+      ASSERT_GT(g().dbfLayer[1][id].dbfUnit, 0);
+      EXPECT_EQ(unitFile(g().dbfLayer[1][id].dbfUnit).name(), path(c.name));
+    }
+    EXPECT_EQ(console().find("WARNING"), std::string::npos) << console();
+    gisCloseLayer(id);
+  }
+  std::string out = expectRunEnd([&] { gisOpenLayer(path("d.shp"), "", "I ", true); });
+  EXPECT_NE(out.find("\n\nERROR 0426 - .dbf file not specified.\n"), std::string::npos) << out;
+}
+
+}  // namespace
