@@ -187,6 +187,57 @@ bool parseReal(std::string_view s, T& v) {
   return parseReal(s.data(), s.data() + s.size(), v);
 }
 
+// The common field of model files in one pass: a plain decimal "[sign]digits[.digits]" of at most 19
+// digits starting at p and ended by e or a character of the classes in mask. On success v holds its
+// correctly rounded value and q the end of the field; otherwise nothing is changed and the field goes
+// the general way.
+template <typename T>
+inline bool plainDecimal(const char* p, const char* e, unsigned char mask, const char*& q, T& v) {
+  bool negative = false;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t m = 0;  // wraps only past 19 digits, which are refused below
+  const char* d0 = p;
+  for (unsigned d; p < e && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) m = m * 10 + d;
+  int digits = static_cast<int>(p - d0);
+  int fraction = 0;
+  if (p < e && *p == '.') {
+    const char* f0 = ++p;
+    for (unsigned d; p < e && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) m = m * 10 + d;
+    fraction = static_cast<int>(p - f0);
+    digits += fraction;
+  }
+  if (digits == 0 || digits > 19) return false;
+  if (p < e && !(classOf(*p) & mask)) return false;
+  if (m == 0) {
+    v = negative ? -T(0) : T(0);
+  } else {
+    double d;
+    T r;
+    if (!exactScaled(m, -fraction, d) || !fromNearestDouble(negative ? -d : d, r)) return false;
+    v = r;
+  }
+  q = p;
+  return true;
+}
+
+// A plain integer "[sign]digits" of at most 18 digits ended by e or a character of the classes in
+// mask, within [low, high].
+inline bool plainInteger(const char* p, const char* e, unsigned char mask, long long low, long long high,
+                         const char*& q, long long& v) {
+  bool negative = false;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* d0 = p;
+  const char* limit = e - p > 18 ? p + 18 : e;
+  long long x = 0;
+  for (unsigned d; p < limit && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) x = x * 10 + d;
+  if (p == d0 || (p < e && !(classOf(*p) & mask))) return false;
+  if (negative) x = -x;
+  if (x < low || x > high) return false;
+  v = x;
+  q = p;
+  return true;
+}
+
 FreeRead toFreeRead(FreeFields::Result r) {
   switch (r) {
     case FreeFields::Result::Ok:
@@ -211,27 +262,30 @@ std::string withoutBlanks(std::string_view s) {
 
 }  // namespace
 
-bool FreeFields::endsValue(char c) const {
-  unsigned char k = classOf(c);
-  return (k & (kBlank | kComma)) != 0 || (slashEnds_ && (k & kSlash) != 0);
+void FreeFields::skipSeparator() {
+  const char* p = p_;
+  while (p < end_ && (classOf(*p) & kBlank)) ++p;
+  if (p < end_ && *p == ',') ++p;
+  p_ = p;
 }
 
-void FreeFields::skipSeparator() {
-  while (p_ < end_ && (classOf(*p_) & kBlank)) ++p_;
-  if (p_ < end_ && *p_ == ',') ++p_;
+// Moves over the blanks before a field.
+inline const char* FreeFields::fieldStart() {
+  const char* p = p_;
+  while (p < end_ && (classOf(*p) & kBlank)) ++p;
+  return p_ = p;
 }
 
 FreeFields::Result FreeFields::next(std::string_view& field, bool& quoted) {
   quoted = false;
   if (slashed_) return Result::Null;
-  while (p_ < end_ && (classOf(*p_) & kBlank)) ++p_;
-  if (p_ >= end_) return Result::End;
+  if (fieldStart() >= end_) return Result::End;
   char c = *p_;
   if (c == ',') {  // a comma where a field should start: an empty field
     ++p_;
     return Result::Null;
   }
-  if (c == '/' && slashEnds_) {
+  if (classOf(c) & endMask_ & kSlash) {
     slashed_ = true;
     return Result::Null;
   }
@@ -254,39 +308,52 @@ FreeFields::Result FreeFields::next(std::string_view& field, bool& quoted) {
     field = unquoted_;
   } else {
     const char* start = p_;
-    while (p_ < end_ && !endsValue(*p_)) ++p_;
+    while (p_ < end_ && !(classOf(*p_) & endMask_)) ++p_;
     field = std::string_view(start, static_cast<std::size_t>(p_ - start));
   }
   skipSeparator();
   return Result::Ok;
 }
 
-FreeFields::Result FreeFields::readInt(int& v) {
+inline FreeFields::Result FreeFields::readInteger(long long low, long long high, long long& v) {
+  const char* q;
+  if (!slashed_ && plainInteger(fieldStart(), end_, endMask_, low, high, q, v)) {
+    p_ = q;
+    skipSeparator();
+    return Result::Ok;
+  }
   std::string_view f;
   bool quoted;
   Result r = next(f, quoted);
   if (r != Result::Ok) return r;
   long long x;
-  if (quoted || !parseInteger(f.data(), f.data() + f.size(), x) || x < std::numeric_limits<int>::min() ||
-      x > std::numeric_limits<int>::max())
-    return Result::Bad;
-  v = static_cast<int>(x);
+  if (quoted || !parseInteger(f.data(), f.data() + f.size(), x) || x < low || x > high) return Result::Bad;
+  v = x;
   return Result::Ok;
+}
+
+FreeFields::Result FreeFields::readInt(int& v) {
+  long long x;
+  Result r = readInteger(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), x);
+  if (r == Result::Ok) v = static_cast<int>(x);
+  return r;
 }
 
 FreeFields::Result FreeFields::readInt8(std::int8_t& v) {
-  std::string_view f;
-  bool quoted;
-  Result r = next(f, quoted);
-  if (r != Result::Ok) return r;
   long long x;
-  if (quoted || !parseInteger(f.data(), f.data() + f.size(), x) || x < -128 || x > 127) return Result::Bad;
-  v = static_cast<std::int8_t>(x);
-  return Result::Ok;
+  Result r = readInteger(-128, 127, x);
+  if (r == Result::Ok) v = static_cast<std::int8_t>(x);
+  return r;
 }
 
 template <typename T>
-FreeFields::Result FreeFields::readReal(T& v) {
+inline FreeFields::Result FreeFields::readReal(T& v) {
+  const char* q;
+  if (!slashed_ && plainDecimal(fieldStart(), end_, endMask_, q, v)) {
+    p_ = q;
+    skipSeparator();
+    return Result::Ok;
+  }
   std::string_view f;
   bool quoted;
   Result r = next(f, quoted);

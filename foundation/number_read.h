@@ -24,7 +24,7 @@ class FreeFields {
   // slashEnds: a slash ends the values (the rule of typed answers and option values); model files
   // (.2dm lines) keep a slash inside a word.
   explicit FreeFields(std::string_view text, bool slashEnds = false)
-      : p_(text.data()), end_(text.data() + text.size()), slashEnds_(slashEnds) {}
+      : p_(text.data()), end_(text.data() + text.size()), endMask_(slashEnds ? 7 : 3) {}
 
   // Each read: Ok (value set), Null (empty field, or after a slash: value kept), End (no field left:
   // value kept), Bad (the field does not read as the type: value kept).
@@ -41,13 +41,14 @@ class FreeFields {
   Result next(std::string_view& field, bool& quoted);
   // Steps over the separator after a field: blanks and at most one comma.
   void skipSeparator();
-  bool endsValue(char c) const;
+  const char* fieldStart();
   template <typename T>
   Result readReal(T& v);
+  Result readInteger(long long low, long long high, long long& v);
 
   const char* p_;
   const char* end_;
-  bool slashEnds_;
+  unsigned char endMask_;  // character classes that end an unquoted value (blank, comma, maybe slash)
   bool slashed_ = false;
   std::string unquoted_;
 };
