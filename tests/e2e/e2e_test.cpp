@@ -121,9 +121,19 @@ TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
     EXPECT_TRUE(got == want) << f << " differs from " << (expectedDir / f);
   }
 
-  if (c.gdal.empty()) return;
+  // Every GIS output is read back, also those without pieces of their own to look for: a layer must
+  // give a feature count, a grid its size.
+  std::vector<GdalCheck> checks = c.gdal;
+  for (const std::string& f : c.outputs) {
+    const std::string ext = fs::path(f).extension().string();
+    if (ext != ".mif" && ext != ".shp" && ext != ".asc") continue;
+    bool listed = false;
+    for (const GdalCheck& g : c.gdal) listed = listed || g.file == f;
+    if (!listed) checks.push_back({f, {ext == ".asc" ? "Size is " : "Feature Count: "}});
+  }
+  if (checks.empty()) return;
   if (!haveTool("ogrinfo") || !haveTool("gdalinfo")) GTEST_SKIP() << "GDAL tools not installed";
-  for (const GdalCheck& g : c.gdal) {
+  for (const GdalCheck& g : checks) {
     const bool raster = fs::path(g.file).extension() == ".asc";
     std::string text;
     const int rc = run((raster ? "gdalinfo -stats " : "ogrinfo -ro -al ") + g.file, &text);
@@ -167,6 +177,8 @@ std::vector<Case> cases() {
        {{"small_d_t0.5000.mif", {"Feature Count: 6", "Depth (Real) = 0.063"}}}},
       {"points_remove_part", "-b -shp -rmp Roads -t0.5 small_d.dat", shpSet("small_d_t0.5000_P"),
        {{"small_d_t0.5000_P.shp", {"Feature Count: 7", "POINT (1030 2010)"}}}},
+      {"points_vmax_mif", "-b -mif -vmax2 -t0.5 small_V.dat", {"small_V_t0.5000.mif", "small_V_t0.5000.mid"},
+       {{"small_V_t0.5000.mif", {"Feature Count: 11", "Angle (Real) = -108.4"}}}},
       {"points_all_times", "-b -mif -tAll small_d.dat",
        {"small_d_t0.5000.mif", "small_d_t0.5000.mid", "small_d_t1.0000.mif", "small_d_t1.0000.mid",
         "small_dMax.mif", "small_dMax.mid"},
@@ -227,6 +239,9 @@ std::vector<Case> cases() {
       {"mesh_shp", "-b -shp small.2dm", join({shpSet("small.2dm_P"), shpSet("small.2dm_R")}),
        {{"small.2dm_R.shp", {"Geometry: Polygon", "Feature Count: 8", "Grid_Ref (String) = 3,2", "MatID (Integer) = 2"}},
         {"small.2dm_P.shp", {"Geometry: Point", "Feature Count: 12", "SMS_ID (Integer) = 12", "PtType (String) = H"}}}},
+      // -prec sets the node elevations only (F9.3 here); the cells stay F10.3.
+      {"mesh_prec_mif", "-b -mif -prec5.3 small.2dm", {"small.2dm.mif", "small.2dm.mid"},
+       {{"small.2dm.mif", {"Feature Count: 20", "Elevation (Real) = 3.375", "Elevation (Real) = 4"}}}},
       {"mesh_asc", "-b -asc small.2dm", {"small.2dm_g005.asc", "small.2dm_g005.prj"},
        {{"small.2dm_g005.asc", {"Size is 6, 4", "STATISTICS_MINIMUM=1.5625", "STATISTICS_MAXIMUM=3.6875"}}}},
       // ---- names and tolerances ----
