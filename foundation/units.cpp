@@ -143,16 +143,11 @@ int unitHolding(const std::string& name) {
   return 0;
 }
 
-// Closes a unit on behalf of the already-open question: through the tables, so its mark is cleared.
+// Closes a unit on behalf of the already-open question, directly: its table mark stays, so its number
+// is not handed to another file while its owner still holds it; the owner's CLOSER clears it.
 void closeForReuse(int unit) {
   UnitFile* f = openFileOn(unit);
   if (f && !f->closeQuietly()) STOPRUN("  Unable to close file.");
-  auto& t = tables();
-  for (int s = 1; s <= kSlots; ++s)
-    if (slotUnit(s) == unit) t.slots[s].open = false;
-  for (int i = 1; i <= kGeneralUnits; ++i)
-    if (generalUnit(i) == unit) t.inUse[i] = false;
-  announceClosed(unit);
 }
 
 // The prompt for another name; returns the new name (or the old one after a blank reply).

@@ -385,16 +385,21 @@ TEST(OpenFree, AlreadyOpenOutputAnsweredYesIsClosedThereAndReopened) {
   int second = 0;
   OPENFREE(second, "O ", dir.path().string() + "//busy.txt");
   EXPECT_EQ(second, 1002);
-  EXPECT_EQ(t.text(), "\nTrying to open file " + f + "...\n" + f +
-                          " is already open, close it? ...Closed File Unit:1001\nOK.  File Unit:1002\n");
-  // The first unit was closed through the tables: its entry is free, and its own variable is inert.
+  EXPECT_EQ(t.text(), "\nTrying to open file " + f + "...\n" + f + " is already open, close it? OK.  File Unit:1002\n");
+  // The first unit was closed directly: its entry stays in use, so its number is not handed to another
+  // file while its owner still holds it, and the owner's own CLOSER ends it as usual.
   EXPECT_FALSE(unitIsOpen(1001));
-  t.clear();
-  CLOSER(first);
-  EXPECT_EQ(t.text(), "");
   int third = 0;
   OPENFREE(third, "O ", dir.file("other.txt"));
-  EXPECT_EQ(third, 1001);
+  EXPECT_EQ(third, 1003);
+  t.clear();
+  CLOSER(first);
+  EXPECT_EQ(t.text(), "...Closed File Unit:1001\n");
+  EXPECT_EQ(first, 0);
+  EXPECT_TRUE(unitIsOpen(third));
+  int fourth = 0;
+  OPENFREE(fourth, "O ", dir.file("fourth.txt"));
+  EXPECT_EQ(fourth, 1001);
 }
 
 TEST(OpenFree, AlreadyOpenOutputAnsweredNoAsksForAnotherName) {
