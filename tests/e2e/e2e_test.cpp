@@ -206,6 +206,17 @@ std::vector<Case> cases() {
       {"cell_centred_vector_shp", "-b -shp -cc -t1 cc_V.dat", shpSet("cc_V_t1.0000_R"),
        {{"cc_V_t1.0000_R.shp",
          {"Feature Count: 7", "Cell_ID: Integer (8.0)", "Magnitude: Real (16.5)", "Magnitude (Real) = 5.00000"}}}},
+      // Without -cc a file of one value per cell is still taken as cell-centred, after a warning.
+      {"cell_centred_without_flag", "-b -mif -t1 cc_d.dat", {"cc_d_t1.0000.mif", "cc_d_t1.0000.mid"},
+       {{"cc_d_t1.0000.mif", {"Feature Count: 7"}}},
+       0, {"WARNING - Cell Centered flag not specified: use input flag \"-cc\"."}},
+      {"cell_centred_refuses_grid", "-b -asc -cc -t1 cc_d.dat", {}, {}, 1,
+       {"ERROR - mif or shp option only for cell centred .dat files"}},
+      {"cell_counts_differ", "-b -mif -cc -t1 -2dm hires.2dm cc_d.dat", {}, {}, 1,
+       {"ERROR - Number of cells in .dat file is different to .2dm file.\n\n"
+        "ERROR - Number of cells in .dat file is different to .2dm file.\n"
+        "        Check that they are from same Orvane run/model.",
+        "Number of cells in .dat file =          8", "Number of cells in .2dm file =          3"}},
       // ---- text tables ----
       {"text_table_all_times", "-b -txt -tAll small_V.dat", {"small_V.txt"}, {}, 0,
        {"Found 3 timesteps in .dat file.", kDone}},
