@@ -264,6 +264,57 @@ TEST_F(GisWriterTest, RegionWaterLevelDepthRules) {
   EXPECT_EQ(text.find("Pen"), std::string::npos);  // regions of node results carry no style
 }
 
+TEST_F(GisWriterTest, RegionVectorsFromCentreOrMeanAndSkippedCells) {
+  Mesh m = hiresMesh();
+  Options o = baseOptions();
+  o.region = true;
+  Dataset d = datAllocate(m.nCells, m.nNodes);
+  d.nValues = m.nNodes;
+  d.nCells = m.nCells;
+  d.isVector = true;
+  d.values[5] = {0.0f, 2.0f, 0};   // centre of the 9-node cell
+  d.values[1] = {7.0f, 7.0f, 0};   // a corner: not used by the 9-node cell
+  d.values[3] = {1.0f, 0.0f, 0};   // triangle 3, 10, 6: mean (1, 1)
+  d.values[10] = {2.0f, 0.0f, 0};
+  d.values[6] = {0.0f, 3.0f, 0};
+  d.outputName = path("rv.mif");
+  resultToGis(m, o, d, "");
+  EXPECT_EQ(mid("rv"), (std::vector<std::string>{"     2.000,    90.000", "     1.414,    45.000"}));
+
+  // A removed cell and a dry cell give no region.
+  m.cells[1].removed = true;
+  d.outputName = path("rv2.mif");
+  resultToGis(m, o, d, "");
+  EXPECT_EQ(mid("rv2"), (std::vector<std::string>{"     1.414,    45.000"}));
+  m.cells[1].removed = false;
+  d.active[2] = 0;
+  d.outputName = path("rv3.mif");
+  resultToGis(m, o, d, "");
+  EXPECT_EQ(mid("rv3"), (std::vector<std::string>{"     2.000,    90.000"}));
+}
+
+TEST_F(GisWriterTest, RegionRefusesAWetFourNodeCell) {
+  Mesh m = hiresMesh();
+  MeshCell& c = m.cells[2];
+  c.nNodes = 4;
+  c.node[1] = 3;
+  c.node[2] = 10;
+  c.node[3] = 9;
+  c.node[4] = 6;
+  Options o = baseOptions();
+  o.region = true;
+  Dataset d = scalarDataset(m, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  d.active[2] = 0;  // dry: left out before its node count matters
+  d.outputName = path("q4dry.mif");
+  resultToGis(m, o, d, "");
+  EXPECT_EQ(mid("q4dry").size(), 1u);
+
+  d.active[2] = 1;
+  d.outputName = path("q4.mif");
+  EXPECT_THROW(resultToGis(m, o, d, ""), RunEnd);
+  EXPECT_NE(out_.str().find("\nERROR - Should not be here, e4q in high res.\n"), std::string::npos);
+}
+
 TEST_F(GisWriterTest, CellCentredRegions) {
   Mesh m = smallMesh();
   Dataset d = datAllocate(m.nCells, m.nCells);
