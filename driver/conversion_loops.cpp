@@ -222,6 +222,8 @@ void runDatBranch(RunState& run, InputState& in) {
 }  // namespace
 
 void runConversions(RunState& run, InputState& in) {
+  // Until the .xmdf reader joins, an .xmdf run ends before the -txt pre-pass would leave an empty table.
+  if (in.kind == InputKind::Xmdf) runXmdfBranch(run, in);
   if (run.options.txt) textPrePass(run, in);
   switch (in.kind) {
     case InputKind::Mesh2dm:
