@@ -50,10 +50,13 @@ int filePosition(int unit) {
   return (p >= 0 && p < kSlots + kGeneralUnits) ? p : -1;
 }
 
+// Called for every write of every writer: one look-up, no search.
 UnitFile* openFileOn(int unit) {
-  int p = filePosition(unit);
-  if (p < 0 || !tables().files[p] || !tables().files[p]->isOpen()) return nullptr;
-  return tables().files[p].get();
+  UnitTables& t = tables();
+  unsigned p = static_cast<unsigned>(unit - (t.base - kSlots + 1));
+  if (p >= static_cast<unsigned>(kSlots + kGeneralUnits)) return nullptr;
+  UnitFile* f = t.files[p].get();
+  return f && f->isOpen() ? f : nullptr;
 }
 
 // Closes every open file without a word; false when an output could not be written completely. The
