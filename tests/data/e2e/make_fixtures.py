@@ -4,6 +4,7 @@
 small.2dm     4 x 3 nodes, 4 triangles and 4 quadrilaterals; the last two cells in mesh part "Roads".
 small_d.dat   depth (scalar): times 0.5, 1.0 (no activity bytes: flags kept) and 99999 (maximum).
 small_h.dat   water level (scalar), same times.
+small_times.dat  the depths again, under the "_times" data type.
 small_V.dat   velocity (vector), same times; zero, tiny and compass-point vectors.
 hires.2dm     two 9-node cells and a triangle (a high-resolution mesh) and hires_h.dat.
 cc.2dm        a copy of small.2dm, with cc_d.dat holding one depth per cell (cell-centred) and
@@ -153,6 +154,8 @@ def main():
     write_text("cc.2dm", lines)
     steps = lambda v1, v2, vm: [(0.5, v1, ACTIVE_1), (1.0, v2, None), (99999.0, vm, ACTIVE_MAX)]
     write_dat("small_d.dat", False, 12, 8, steps(DEPTH_1, DEPTH_2, DEPTH_MAX), "Depth")
+    # The "_times" data type: times searched within 0.01 and named with two decimals.
+    write_dat("small_times.dat", False, 12, 8, steps(DEPTH_1, DEPTH_2, DEPTH_MAX), "Depth")
     write_dat("small_h.dat", False, 12, 8,
               steps(level(DEPTH_1), level(DEPTH_2), level(DEPTH_MAX)), "Water Level")
     write_dat("small_V.dat", True, 12, 8, steps(VEL_1, VEL_2, VEL_MAX), "Velocity")
