@@ -10,28 +10,8 @@
 
 namespace {
 
-// Character classes of the free-form scanner.
-constexpr unsigned char kBlank = 1;
-constexpr unsigned char kComma = 2;
-constexpr unsigned char kSlash = 4;
-constexpr unsigned char kQuote = 8;
+using namespace freeform;
 
-struct CharClasses {
-  unsigned char c[256] = {};
-  constexpr CharClasses() {
-    c[static_cast<unsigned char>(' ')] = kBlank;
-    c[static_cast<unsigned char>('\t')] = kBlank;
-    c[static_cast<unsigned char>('\r')] = kBlank;
-    c[static_cast<unsigned char>('\n')] = kBlank;
-    c[static_cast<unsigned char>(',')] = kComma;
-    c[static_cast<unsigned char>('/')] = kSlash;
-    c[static_cast<unsigned char>('\'')] = kQuote;
-    c[static_cast<unsigned char>('"')] = kQuote;
-  }
-};
-constexpr CharClasses kClass;
-
-inline unsigned char classOf(char c) { return kClass.c[static_cast<unsigned char>(c)]; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // An optional sign and digits, nothing else; the value saturates far beyond 32 bits, so a caller's
@@ -332,7 +312,7 @@ inline FreeFields::Result FreeFields::readInteger(long long low, long long high,
   return Result::Ok;
 }
 
-FreeFields::Result FreeFields::readInt(int& v) {
+FreeFields::Result FreeFields::readIntGeneral(int& v) {
   long long x;
   Result r = readInteger(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), x);
   if (r == Result::Ok) v = static_cast<int>(x);

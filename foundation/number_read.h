@@ -18,6 +18,29 @@
 #include <string_view>
 #include <vector>
 
+namespace freeform {
+// Character classes of the free-form scanner.
+inline constexpr unsigned char kBlank = 1;
+inline constexpr unsigned char kComma = 2;
+inline constexpr unsigned char kSlash = 4;
+inline constexpr unsigned char kQuote = 8;
+struct CharClasses {
+  unsigned char c[256] = {};
+  constexpr CharClasses() {
+    c[static_cast<unsigned char>(' ')] = kBlank;
+    c[static_cast<unsigned char>('\t')] = kBlank;
+    c[static_cast<unsigned char>('\r')] = kBlank;
+    c[static_cast<unsigned char>('\n')] = kBlank;
+    c[static_cast<unsigned char>(',')] = kComma;
+    c[static_cast<unsigned char>('/')] = kSlash;
+    c[static_cast<unsigned char>('\'')] = kQuote;
+    c[static_cast<unsigned char>('"')] = kQuote;
+  }
+};
+inline constexpr CharClasses kClasses;
+inline unsigned char classOf(char c) { return kClasses.c[static_cast<unsigned char>(c)]; }
+}  // namespace freeform
+
 // Free-form fields of one text, read in order.
 class FreeFields {
  public:
@@ -30,7 +53,23 @@ class FreeFields {
   // value kept), Bad (the field does not read as the type: value kept).
   enum class Result { Ok, Null, End, Bad };
 
-  Result readInt(int& v);
+  Result readInt(int& v) {
+    // The field of most model-file lines, read here in one pass: an unsigned whole number of at most
+    // nine digits. Anything else takes the general way from the same place.
+    using namespace freeform;
+    const char* p = p_;
+    while (p < end_ && (classOf(*p) & kBlank)) ++p;
+    const char* d = p;
+    const char* limit = end_ - p > 9 ? p + 9 : end_;
+    unsigned x = 0;
+    for (unsigned k; p < limit && (k = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) x = x * 10 + k;
+    if (p == d || slashed_ || (p < end_ && !(classOf(*p) & endMask_))) return readIntGeneral(v);
+    while (p < end_ && (classOf(*p) & kBlank)) ++p;
+    if (p < end_ && *p == ',') ++p;
+    p_ = p;
+    v = static_cast<int>(x);
+    return Result::Ok;
+  }
   Result readInt8(std::int8_t& v);
   Result readFloat(float& v);
   Result readDouble(double& v);
@@ -45,6 +84,7 @@ class FreeFields {
   template <typename T>
   Result readReal(T& v);
   Result readInteger(long long low, long long high, long long& v);
+  Result readIntGeneral(int& v);
 
   const char* p_;
   const char* end_;
