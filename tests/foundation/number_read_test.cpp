@@ -122,6 +122,32 @@ TEST(FreeFields, SeparatorsNullsAndWords) {
   EXPECT_EQ(x * 10 + y, 45);
   EXPECT_EQ(z, 9);
 
+  // Whole numbers of every length and ending, read one after the other on one line.
+  struct IntCase {
+    const char* text;
+    bool slashEnds;
+    std::vector<FreeFields::Result> results;
+    std::vector<int> values;
+  };
+  using R = FreeFields::Result;
+  const IntCase ints[] = {
+      {"123456789 1234567890 2147483647", false, {R::Ok, R::Ok, R::Ok, R::End}, {123456789, 1234567890, 2147483647, 0}},
+      {"5 \r, 6\t,,7", false, {R::Ok, R::Ok, R::Null, R::Ok}, {5, 6, 0, 7}},
+      {"-5 +6 007", false, {R::Ok, R::Ok, R::Ok, R::End}, {-5, 6, 7, 0}},
+      {"7/8 9", false, {R::Bad, R::Ok, R::End, R::End}, {0, 9, 0, 0}},
+      {"7/8 9", true, {R::Ok, R::Null, R::Null, R::Null}, {7, 0, 0, 0}},
+      {"12x 3", false, {R::Bad, R::Ok, R::End, R::End}, {0, 3, 0, 0}},
+  };
+  for (const IntCase& c : ints) {
+    SCOPED_TRACE(c.text);
+    FreeFields line(c.text, c.slashEnds);
+    for (std::size_t k = 0; k < c.results.size(); ++k) {
+      int v = 0;
+      EXPECT_EQ(line.readInt(v), c.results[k]) << k;
+      EXPECT_EQ(v, c.values[k]) << k;
+    }
+  }
+
   // A bad field is passed over like any other: the next read takes the field after it.
   FreeFields bad("1 x 3");
   int p = 0, q = 0, r = 0;
