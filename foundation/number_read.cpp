@@ -319,7 +319,7 @@ FreeFields::Result FreeFields::readIntGeneral(int& v) {
   return r;
 }
 
-FreeFields::Result FreeFields::readInt8(std::int8_t& v) {
+FreeFields::Result FreeFields::readInt8General(std::int8_t& v) {
   long long x;
   Result r = readInteger(-128, 127, x);
   if (r == Result::Ok) v = static_cast<std::int8_t>(x);

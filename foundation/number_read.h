@@ -54,23 +54,17 @@ class FreeFields {
   enum class Result { Ok, Null, End, Bad };
 
   Result readInt(int& v) {
-    // The field of most model-file lines, read here in one pass: an unsigned whole number of at most
-    // nine digits. Anything else takes the general way from the same place.
-    using namespace freeform;
-    const char* p = p_;
-    while (p < end_ && (classOf(*p) & kBlank)) ++p;
-    const char* d = p;
-    const char* limit = end_ - p > 9 ? p + 9 : end_;
-    unsigned x = 0;
-    for (unsigned k; p < limit && (k = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) x = x * 10 + k;
-    if (p == d || slashed_ || (p < end_ && !(classOf(*p) & endMask_))) return readIntGeneral(v);
-    while (p < end_ && (classOf(*p) & kBlank)) ++p;
-    if (p < end_ && *p == ',') ++p;
-    p_ = p;
+    unsigned x;
+    if (!plainUnsigned(9, 999999999, x)) return readIntGeneral(v);
     v = static_cast<int>(x);
     return Result::Ok;
   }
-  Result readInt8(std::int8_t& v);
+  Result readInt8(std::int8_t& v) {
+    unsigned x;
+    if (!plainUnsigned(3, 127, x)) return readInt8General(v);
+    v = static_cast<std::int8_t>(x);
+    return Result::Ok;
+  }
   Result readFloat(float& v);
   Result readDouble(double& v);
   Result readWord(std::string& v);
@@ -85,6 +79,25 @@ class FreeFields {
   Result readReal(T& v);
   Result readInteger(long long low, long long high, long long& v);
   Result readIntGeneral(int& v);
+  Result readInt8General(std::int8_t& v);
+
+  // The field of most model-file lines, read in one pass: an unsigned whole number of at most maxDigits
+  // digits and at most maxValue, ended by a separator. On success the field and its separator are
+  // passed; otherwise nothing moves and the field takes the general way.
+  bool plainUnsigned(long maxDigits, unsigned maxValue, unsigned& x) {
+    using namespace freeform;
+    const char* p = p_;
+    while (p < end_ && (classOf(*p) & kBlank)) ++p;
+    const char* d = p;
+    const char* limit = end_ - p > maxDigits ? p + maxDigits : end_;
+    x = 0;
+    for (unsigned k; p < limit && (k = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) x = x * 10 + k;
+    if (p == d || x > maxValue || slashed_ || (p < end_ && !(classOf(*p) & endMask_))) return false;
+    while (p < end_ && (classOf(*p) & kBlank)) ++p;
+    if (p < end_ && *p == ',') ++p;
+    p_ = p;
+    return true;
+  }
 
   const char* p_;
   const char* end_;

@@ -193,6 +193,15 @@ TEST(FreeFields, NumberForms) {
   EXPECT_EQ(FreeFields("-128").readInt8(b), FreeFields::Result::Ok);
   EXPECT_EQ(b, -128);
   EXPECT_EQ(FreeFields("128").readInt8(b), FreeFields::Result::Bad);
+  // A field out of range is passed over like any other.
+  FreeFields bytes("127 128 -128 0005 1000");
+  const FreeFields::Result want[] = {FreeFields::Result::Ok, FreeFields::Result::Bad, FreeFields::Result::Ok,
+                                     FreeFields::Result::Ok, FreeFields::Result::Bad, FreeFields::Result::End};
+  const int values[] = {127, 127, -128, 5, 5, 5};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(bytes.readInt8(b), want[k]) << k;
+    EXPECT_EQ(b, values[k]) << k;
+  }
 }
 
 // Both precisions must give exactly the value that a correctly rounding conversion of the same text
