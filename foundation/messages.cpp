@@ -42,9 +42,10 @@ std::string quotedForm(const std::string& s) {
 }
 
 void buildLine4(MessageBlock& b) {
-  std::string l4 = TRIMF(b.msgAux[0]);
+  // Each piece less its trailing blanks only: leading blanks of a column stay.
+  std::string l4(contentOf(b.msgAux[0]));
   for (int k = 1; k < 3; ++k)
-    if (!BLANK(std::string_view(b.msgAux[k]))) l4 = std::string(contentOf(l4)) + "; " + TRIMF(b.msgAux[k]);
+    if (!contentOf(b.msgAux[k]).empty()) l4 = std::string(contentOf(l4)) + "; " + std::string(contentOf(b.msgAux[k]));
   b.msgText[3] = l4;
 }
 
@@ -54,7 +55,7 @@ bool blankText(const std::string& s) { return contentOf(s).empty(); }
 std::vector<std::string> outputLines(const MessageBlock& b) {
   std::vector<std::string> lines;
   std::string first = std::string(contentOf(b.msgText[0]));
-  if (!blankText(b.msgPrefix)) first = TRIMF(b.msgPrefix) + " " + first;
+  if (!blankText(b.msgPrefix)) first = std::string(contentOf(b.msgPrefix)) + " " + first;
   lines.push_back(first);
   for (int k = 1; k < 4; ++k) {
     if (blankText(b.msgText[k])) continue;

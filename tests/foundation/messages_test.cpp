@@ -88,10 +88,10 @@ TEST(Messages, PrefixOneLineModeAndAuxLine) {
   EXPECT_TRUE(b.msgPrefix.empty());
   t.clear();
   b.msgText[0] = "ERROR 0001 - x";
-  b.msgAux[0] = "a1";
-  b.msgAux[2] = "a3";
+  b.msgAux[0] = "  a1  ";  // leading blanks of a piece stay, trailing ones go
+  b.msgAux[2] = "a3 ";
   DMESSAGE(1);
-  EXPECT_EQ(t.text(), "\nERROR 0001 - x\na1; a3\n");
+  EXPECT_EQ(t.text(), "\nERROR 0001 - x\n  a1; a3\n");
 }
 
 TEST(Messages, LocatedMessageWritesTextObjectAndRecord) {
