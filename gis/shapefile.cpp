@@ -236,7 +236,18 @@ void shpWriteObject(gisObject& obj, ShpHeader& header) {
       p += 8;
       for (int k = 1; k <= nr; ++k, p += 4) putLEi32(p, obj.ir[k] - 1);
     }
-    for (int i = 1; i <= np; ++i, p += 16) {
+    // A shapefile polygon's outer ring runs clockwise; a counter-clockwise one reads as a hole. A region
+    // of one ring (a mesh cell, an arrow) is always an outer ring, so it is written clockwise whatever
+    // order its vertices came in. Regions of several rings keep their order.
+    bool reverse = false;
+    if (type == 5 && nr == 1 && np >= 3) {
+      double twiceArea = 0.0;
+      for (int i = 1; i < np; ++i) twiceArea += g.gisX[i] * g.gisY[i + 1] - g.gisX[i + 1] * g.gisY[i];
+      twiceArea += g.gisX[np] * g.gisY[1] - g.gisX[1] * g.gisY[np];
+      reverse = twiceArea > 0.0;
+    }
+    for (int k = 1; k <= np; ++k, p += 16) {
+      int i = reverse ? np + 1 - k : k;
       putLEf64(p, g.gisX[i]);
       putLEf64(p + 8, g.gisY[i]);
     }

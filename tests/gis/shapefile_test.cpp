@@ -87,6 +87,23 @@ TEST_F(ShapefileTest, RegionSetOfThreePolygonsCarriesFinalLengthsAndBox) {
   EXPECT_EQ(dbf.back(), 26);
 }
 
+TEST_F(ShapefileTest, OneRingRegionIsWrittenClockwiseWhateverItsVertexOrder) {
+  // A counter-clockwise single ring (as a 9-node cell keeps its corners) would read as a hole.
+  int id = openLayer("ccw.shp", "R");
+  g().gisO_.region = true;
+  write(id, {{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 0}});  // counter-clockwise
+  write(id, {{0, 0}, {0, 2}, {4, 2}, {4, 0}, {0, 0}});  // clockwise already
+  gisCloseLayer(id);
+
+  ByteBuilder shp;
+  shp.mainHeader(50 + 2 * (4 + 64), 5, 0, 0, 4, 2);
+  for (int rec = 1; rec <= 2; ++rec) {
+    shp.be32(rec).be32(64).le32(5).f64(0).f64(0).f64(4).f64(2).le32(1).le32(5).le32(0);
+    shp.f64(0).f64(0).f64(0).f64(2).f64(4).f64(2).f64(4).f64(0).f64(0).f64(0);
+  }
+  EXPECT_EQ(readBytes("ccw_R.shp"), shp.b);
+}
+
 TEST_F(ShapefileTest, PolylinesOfOneAndSeveralPartsAndARegionWithAHole) {
   int id = openLayer("mix.shp", "LR");
   g().gisO_.pline = true;
