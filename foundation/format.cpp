@@ -10,6 +10,8 @@ namespace {
 constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+constexpr double kPow10Int[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
 // Room for the digits of any double in fixed form with the decimals callers ask for.
 constexpr std::size_t kBuf = 420;
 
@@ -95,11 +97,35 @@ std::size_t roundedDigits(char* buf, double a, std::chars_format fmt, int precis
   return all.size();
 }
 
+// Fast exact path for values that a 32-bit real holds (every result value of the program): with at most
+// 24 significant bits, a * 10^d is exact in double precision for d <= 12, so the rounded digits follow
+// from integer arithmetic, ties away from zero as in roundedDigits. Returns 0 when it does not apply.
+std::size_t fixedCharsOfFloat(char* buf, double a, int d) {
+  if (d > 12 || !(a < 1e9) || static_cast<double>(static_cast<float>(a)) != a) return 0;
+  double y = a * kPow10Int[d];
+  double whole = std::trunc(y);
+  auto r = static_cast<std::uint64_t>(whole);
+  if (y - whole >= 0.5) ++r;
+  std::uint64_t scale = static_cast<std::uint64_t>(kPow10Int[d]);
+  std::uint64_t intPart = r / scale, fracPart = r % scale;
+  auto ir = std::to_chars(buf, buf + 32, intPart);
+  char* p = ir.ptr;
+  *p++ = '.';
+  for (int k = d - 1; k >= 0; --k) {
+    p[k] = static_cast<char>('0' + fracPart % 10);
+    fracPart /= 10;
+  }
+  p += d;
+  if (d == 0) --p;  // the caller adds the point of a value without decimals
+  return static_cast<std::size_t>(p - buf);
+}
+
 // Fixed-point text of v with d decimals into buf (sign, digits, point); returns the length.
 std::size_t fixedChars(char* buf, double v, int d) {
   if (d < 0) d = 0;
   char* p = buf + 1;  // room for a sign in front
-  std::size_t n = roundedDigits(p, std::fabs(v), std::chars_format::fixed, d);
+  std::size_t n = fixedCharsOfFloat(p, std::fabs(v), d);
+  if (n == 0) n = roundedDigits(p, std::fabs(v), std::chars_format::fixed, d);
   if (d == 0) p[n++] = '.';
   if (std::signbit(v) && !allZeroDigits(p, n)) {
     buf[0] = '-';

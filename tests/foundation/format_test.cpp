@@ -1,6 +1,10 @@
 #include "foundation/format.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -41,4 +45,54 @@ TEST(Format, TextFields) {
   EXPECT_EQ(fmtA("abc", 5), "abc  ");
   EXPECT_EQ(fmtA("abcdef", 3), "abc");
   EXPECT_EQ(fmtA("x", 0), "");
+}
+
+namespace {
+
+// Reference: the exact decimal expansion, rounded by hand with ties away from zero.
+std::string referenceFixed(double v, int d) {
+  char buf[512];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, 200);
+  std::string s(buf, r.ptr);
+  std::size_t point = s.find('.');
+  std::string kept = s.substr(0, point + 1 + static_cast<std::size_t>(d));
+  bool up = s[point + 1 + static_cast<std::size_t>(d)] >= '5';
+  if (up) {
+    int i = static_cast<int>(kept.size()) - 1;
+    for (; i >= 0; --i) {
+      if (kept[static_cast<std::size_t>(i)] == '.') continue;
+      if (kept[static_cast<std::size_t>(i)] == '9') {
+        kept[static_cast<std::size_t>(i)] = '0';
+      } else {
+        ++kept[static_cast<std::size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) kept.insert(0, 1, '1');
+  }
+  bool zero = kept.find_first_of("123456789") == std::string::npos;
+  if (std::signbit(v) && !zero) kept.insert(0, 1, '-');
+  return kept;
+}
+
+}  // namespace
+
+TEST(Format, FixedTextOfSingleValuesMatchesTheExactExpansion) {
+  // Single-precision values take an integer path; it must agree with the exact expansion everywhere,
+  // ties included (0.5, 2.5, 0.125 at two decimals ...).
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  const float ties[] = {0.5f, 2.5f, 0.125f, 0.375f, -0.625f, 1.5f, 1023.5f, 0.0f, -0.0f, 999999.5f};
+  for (float f : ties)
+    for (int d = 0; d <= 12; ++d) EXPECT_EQ(fixedText(f, d), referenceFixed(f, d)) << f << " d=" << d;
+  for (int k = 0; k < 200000; ++k) {
+    float mant = static_cast<float>(next() % 2000000u) / 1000.0f;
+    float f = mant * static_cast<float>(1 << (next() % 12)) / static_cast<float>(1 << (next() % 20));
+    if (next() & 1) f = -f;
+    int d = static_cast<int>(next() % 13);
+    ASSERT_EQ(fixedText(f, d), referenceFixed(f, d)) << f << " d=" << d;
+  }
 }
