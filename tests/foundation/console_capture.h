@@ -16,6 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "support/console_capture.h"
 
 class Transcript {
  public:
@@ -42,15 +43,6 @@ class Transcript {
   std::ostringstream out_;
 };
 
-// Runs f, which must end the run; gives the exit status (-1 when it returned).
-inline int runEndStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunEnd& e) {
-    return e.status;
-  }
-  return -1;
-}
 
 // A fresh folder for one test, removed afterwards. The process id keeps the two locale runs apart.
 class ScratchDir {

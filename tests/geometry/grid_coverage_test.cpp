@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "foundation/units.h"
 #include "geometry/grid_coverage.h"
 #include "geometry/interpolate.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "foundation/units.h"
 #include "geometry/cross_section.h"
 #include "geometry/grid_line.h"

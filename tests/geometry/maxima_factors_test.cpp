@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "geometry/grid_factors.h"
 #include "geometry/plane.h"
 #include "geometry/point_maxima.h"

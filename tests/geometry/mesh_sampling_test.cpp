@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "driver/options.h"
 #include "geometry/mesh_sampling.h"
 #include "geometry/plane.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "foundation/units.h"
 #include "geometry/points_inside.h"
 

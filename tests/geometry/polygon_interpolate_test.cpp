@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "foundation/units.h"
 #include "geometry/interpolate.h"
 #include "geometry/plane.h"

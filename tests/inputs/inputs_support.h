@@ -12,25 +12,11 @@
 
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "support/console_capture.h"
 
 namespace inputs_test {
 
-class Console {
- public:
-  explicit Console(const std::string& answers = "") : in_(answers) { consoleSetStreams(&in_, &out_); }
-  ~Console() {
-    consoleFlush();
-    consoleReset();
-  }
-  std::string text() {
-    consoleFlush();
-    return out_.str();
-  }
-
- private:
-  std::istringstream in_;
-  std::ostringstream out_;
-};
+using Console = ::ConsoleCapture;
 
 inline std::string fixture(const std::string& name) { return std::string(KESTRUM_TEST_DATA) + "/inputs/" + name; }
 
@@ -53,13 +39,6 @@ inline std::string writeFile(const std::filesystem::path& p, const std::string& 
 }
 
 // Runs f and returns the status of the RunEnd it throws; -1 when the run did not end.
-inline int endStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunEnd& e) {
-    return e.status;
-  }
-  return -1;
-}
+inline int endStatus(const std::function<void()>& f) { return runEndStatus(f); }
 
 }  // namespace inputs_test
