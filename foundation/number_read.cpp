@@ -21,7 +21,7 @@ bool parseInteger(const char* b, const char* e, long long& v) {
   if (b < e && (*b == '+' || *b == '-')) negative = *b++ == '-';
   if (b == e) return false;
   long long x = 0;
-  constexpr long long kCap = 1000000000000000000LL;  // 1e18: stays clear of overflow
+  constexpr long long kCap = 100000000000000000LL;  // 1e17: x * 10 + 9 stays clear of overflow
   for (; b < e; ++b) {
     if (!isDigit(*b)) return false;
     if (x < kCap) x = x * 10 + (*b - '0');

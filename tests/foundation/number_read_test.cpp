@@ -58,7 +58,7 @@ TEST(FreeRead, RealsAndIntegers) {
   EXPECT_EQ(i, 7);
   EXPECT_EQ(readFreeInt("-2147483648", i), FreeRead::Ok);
   EXPECT_EQ(i, -2147483647 - 1);
-  for (const char* bad : {"1.5", "2147483648", "99999999999999999999999", "5e1", "+", "1-2", "x"})
+  for (const char* bad : {"1.5", "2147483648", "9999999999999999999", "-99999999999999999999999", "5e1", "+", "1-2", "x"})
     EXPECT_EQ(readFreeInt(bad, i), FreeRead::Error) << bad;
   EXPECT_EQ(readFreeInt(",", i), FreeRead::NoValue);
   EXPECT_EQ(i, -2147483647 - 1);
