@@ -143,6 +143,11 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
         break;
     }
   }
+  // A header that runs into the end of the file without a step or end card (an empty file, one cut
+  // between header cards) is damaged, not a result with no steps.
+  if (card != kCardTimeStep && card != kCardEnd)
+    stop("ERROR - .dat file ends inside its header, before any time step or end card: " +
+         (fileName.empty() ? f.name() : fileName.substr(0, fileName.find_last_not_of(' ') + 1)));
   std::size_t n = name.size();
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
   consoleWriteLine("Number Cells:" + fmtI(numCells, 12));

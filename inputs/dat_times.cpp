@@ -38,7 +38,8 @@ void datFindTime(UnitFile& f, Dataset& d, float target, float tolerance, const s
   bool isVector = d.isVector;
   std::string name;
   datReadBinaryHeader(f, numData, numCells, card, isVector, datFile, name);
-  while (card == kCardTimeStep && !f.atEnd()) {
+  // A step card is always followed by its step: the step reader stops the run when the file ends there.
+  while (card == kCardTimeStep) {
     datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
     if (within(d.time, target, tolerance, timesInSeconds)) {
       consoleWriteLine("...Found time " + fmtF(target, 10, 3) + " in dat file.");
@@ -72,7 +73,8 @@ void datListTimes(UnitFile& f, Dataset& d, TimeList& tl, int& card, bool seconds
     tl.times.assign(static_cast<std::size_t>(tl.capacity) + 1, 0.0f);
   int count = 0;
   // A card other than 200 on entry means the header was followed by no step.
-  while (card == kCardTimeStep && !d.endOfFile && !f.atEnd() && count < tl.capacity) {
+  // A step card at the very end is a cut file: the step reader reports it rather than the list ending there.
+  while (card == kCardTimeStep && !d.endOfFile && count < tl.capacity) {
     datReadBinaryTimestep(f, d.isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
     if (card != kCardTimeStep) {
       endOfDat();
@@ -112,7 +114,7 @@ void datFindTimeTo(UnitFile& f, const Dataset& d, ScalarStep& step, float target
   std::string name;
   datReadBinaryHeader(f, numData, numCells, card, isVector, std::string(), name);
   std::vector<float> y(step.values.size(), 0.0f);
-  while (card == kCardTimeStep && !f.atEnd()) {
+  while (card == kCardTimeStep) {
     float time = 0.0f;
     datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, step.active, step.values, &y, time, card);
     if (within(time, target, tolerance, timesInSeconds)) {
@@ -131,8 +133,8 @@ void datExtractMaximums(UnitFile& f, bool isVector, Dataset& d) {
   std::vector<float> x(nv, 0.0f), y(nv, 0.0f);
   // A step without activity values counts as all wet, as does a new Dataset.
   std::vector<std::int8_t> active(nc, 1);
-  while (true) {
-    if (f.atEnd()) {
+  for (bool first = true;; first = false) {
+    if (first && f.atEnd()) {
       endOfDat();
       break;
     }
@@ -162,7 +164,8 @@ void datExtractMaximums(UnitFile& f, bool isVector, Dataset& d) {
     }
     for (int k = 1; k <= d.nCells; ++k)
       if (active[k] > d.active[k]) d.active[k] = active[k];
-    if (card != kCardTimeStep || f.atEnd()) {
+    // A step card at the end of the file makes the next read stop the run: the file was cut there.
+    if (card != kCardTimeStep) {
       endOfDat();
       break;
     }

@@ -1,5 +1,7 @@
 // Moving through .dat time steps: the time search with its tolerance (and -sec), the listing, the
 // next-step reads, reads into a ScalarStep and the extraction of maxima.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,5 +169,50 @@ TEST(DatTimes, ExtractMaximums) {
     EXPECT_NE(console.text().find("File has maximums stored (time = 99,999) using these values and ignoring all "
                                   "other timesteps."),
               std::string::npos);
+  }
+}
+
+// Files cut on a card boundary: in the header, or just after a step card. Neither may pass for a result
+// with fewer steps, whether the times are listed or searched.
+TEST(DatTimes, FilesCutAtACardStopTheRun) {
+  std::ifstream in(fixture("depth_d.dat"), std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    std::size_t keep;  // bytes of depth_d.dat kept
+    std::string message;
+  };
+  const Case cases[] = {
+      {0, "ERROR - .dat file ends inside its header, before any time step or end card: "},
+      {28, "ERROR - .dat file ends inside its header, before any time step or end card: "},  // after card 120
+      {96, "ERROR - .dat file ends inside a time step: "},   // the first step card and nothing more
+      {169, "ERROR - .dat file ends inside a time step: "},  // one whole step and the next step card
+  };
+  auto dir = scratchDir();
+  for (const Case& c : cases) {
+    for (bool search : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.keep) + (search ? " search" : " list"));
+      const std::string path = writeFile(dir / "cut_d.dat", whole.substr(0, c.keep));
+      Console console;
+      UnitFile file;
+      ASSERT_TRUE(file.open(path, OpenHow::Read));
+      Dataset d;
+      datAllocateArrays(d, 4, 15);
+      d.nValues = 15;
+      d.nCells = 4;
+      const int status = endStatus([&] {
+        if (search) {
+          datFindTime(file, d, 5.0f, 0.0001f, path);
+        } else {
+          int card = 0;
+          std::string description;
+          datReadBinaryHeader(file, d.nValues, d.nCells, card, d.isVector, path, description);
+          TimeList tl;
+          datListTimes(file, d, tl, card, false, path);
+        }
+      });
+      EXPECT_EQ(status, kExitError);
+      EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
+      EXPECT_EQ(console.text().find("Could not find specified timestep"), std::string::npos);
+    }
   }
 }
