@@ -44,12 +44,12 @@ bool triangleValue(float x, float y, const float* px, const float* py, const flo
   return interpolateTriangleUnchecked(x, y, px, py, pz, z);
 }
 
-template <typename T>
-void gridInsidePolygon(std::int8_t* inside, std::int8_t* cross, int* igrid, float* rgrid, int ny, int nx, T dx,
-                       T dy, int marginY, int marginX, bool reset, bool apply, bool intMode, bool realMode,
-                       float value, bool addMode, int& jy1, int& jx1, int& jy2, int& jx2, int& ncount,
-                       const T* px, const T* py, const float* pz, int n, const int* ringEnds, int nr) {
-  ncount = 0;
+// The coverage walk shared by the routines below: finds the window, counts the crossings and calls
+// visit(c, i, j) for every cell (i, j), at c, whose sample point lies inside the region.
+template <typename T, typename Visit>
+void coverRegion(std::int8_t* inside, std::int8_t* cross, int ny, int nx, T dx, T dy, int marginY, int marginX,
+                 bool reset, int& jy1, int& jx1, int& jy2, int& jx2, const T* px, const T* py, int n,
+                 const int* ringEnds, int nr, Visit&& visit) {
   if (n <= 0) {
     jy1 = jx1 = 1;
     jy2 = jx2 = 0;
@@ -111,16 +111,28 @@ void gridInsidePolygon(std::int8_t* inside, std::int8_t* cross, int* igrid, floa
     }
   }
 
-  const int ivalue = nearestInteger(value);
   for (int i = jy1; i <= jy2; ++i) {
     bool in = false;
     for (int j = jx1; j <= jx2; ++j) {
       const std::size_t c = at(i, j);
       if (oddCount(cross[c])) in = !in;
-      if (!in) continue;
+      if (in) visit(c, i, j);
+    }
+  }
+}
+
+template <typename T>
+void gridInsidePolygon(std::int8_t* inside, std::int8_t* cross, int* igrid, float* rgrid, int ny, int nx, T dx,
+                       T dy, int marginY, int marginX, bool reset, bool apply, bool intMode, bool realMode,
+                       float value, bool addMode, int& jy1, int& jx1, int& jy2, int& jx2, int& ncount,
+                       const T* px, const T* py, const float* pz, int n, const int* ringEnds, int nr) {
+  ncount = 0;
+  const int ivalue = nearestInteger(value);
+  coverRegion<T>(inside, cross, ny, nx, dx, dy, marginY, marginX, reset, jy1, jx1, jy2, jx2, px, py, n, ringEnds,
+                 nr, [&](std::size_t c, int i, int j) {
       inside[c] = 1;
       ++ncount;
-      if (!apply) continue;
+      if (!apply) return;
       if (intMode) {
         igrid[c] = addMode ? igrid[c] + ivalue : ivalue;
       } else if (realMode) {
@@ -131,8 +143,7 @@ void gridInsidePolygon(std::int8_t* inside, std::int8_t* cross, int* igrid, floa
         if (triangleValue(static_cast<T>(j) * dx, static_cast<T>(i) * dy, px, py, pz, z))
           rgrid[c] = addMode ? rgrid[c] + z : z;
       }
-    }
-  }
+    });
 }
 
 }  // namespace
@@ -153,4 +164,12 @@ void grid_inside_polygon(std::int8_t* inside, std::int8_t* cross, int* igrid, fl
                          const int* ringEnds, int nr) {
   gridInsidePolygon<float>(inside, cross, igrid, rgrid, ny, nx, dx, dy, marginY, marginX, reset, apply, intMode,
                            realMode, value, addMode, jy1, jx1, jy2, jx2, ncount, px, py, pz, n, ringEnds, nr);
+}
+
+void gridCoveredCells8(std::int8_t* cross, int ny, int nx, double dx, double dy, const double* px,
+                       const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells) {
+  cells.clear();
+  int jy1, jx1, jy2, jx2;
+  coverRegion<double>(nullptr, cross, ny, nx, dx, dy, 0, 0, false, jy1, jx1, jy2, jx2, px, py, n, ringEnds, nr,
+                      [&](std::size_t c, int i, int j) { cells.push_back({c, i, j}); });
 }

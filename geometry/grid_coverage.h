@@ -16,7 +16,9 @@
 // remain ends the run with a message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 void grid_inside_polygon_8(std::int8_t* inside, std::int8_t* cross, int* igrid, float* rgrid, int ny, int nx,
                            double dx, double dy, int marginY, int marginX, bool reset, bool apply,
@@ -29,6 +31,19 @@ void grid_inside_polygon(std::int8_t* inside, std::int8_t* cross, int* igrid, fl
                          bool realMode, float value, bool addMode, int& jy1, int& jx1, int& jy2, int& jx2,
                          int& ncount, const float* px, const float* py, const float* pz, int n,
                          const int* ringEnds, int nr);
+
+// A cell whose sample point lies inside a region: its array position c and its row and column.
+struct GridCoveredCell {
+  std::size_t c;
+  int i;
+  int j;
+};
+
+// The cells that grid_inside_polygon_8 would mark for the region (no margins, no reset), in no set order,
+// without touching any per-cell array but the cross scratch. Lets a caller keep the coverage of a region
+// that it rasterises again and again.
+void gridCoveredCells8(std::int8_t* cross, int ny, int nx, double dx, double dy, const double* px,
+                       const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells);
 
 // INT(q) + 1 of a grid index, truncating toward zero; far-off or undefined quotients are clamped so that
 // they can never overflow (they only ever fall outside a grid).

@@ -95,21 +95,23 @@ bool interpolateTriangleUnchecked(float x, float y, const float* tx, const float
   return true;
 }
 
-bool interpolateTriangleUnchecked8(double x, double y, const double* tx, const double* ty,
-                                   const float* tz, float& z) {
+bool triangleFactors8(double x, double y, const double* tx, const double* ty, float& f1, float& f2) {
   double xs = 0.0, ys = 0.0;
   if (!uncheckedPStar<double>(x, y, tx, ty, xs, ys)) return false;
   const double d1 = std::sqrt((xs - tx[0]) * (xs - tx[0]) + (ys - ty[0]) * (ys - ty[0]));
   const double l12 = std::sqrt((tx[1] - tx[0]) * (tx[1] - tx[0]) + (ty[1] - ty[0]) * (ty[1] - ty[0]));
-  const float f1 = l12 >= kTolerance8 ? static_cast<float>(d1 / l12) : 0.5f;
-  const float za = tz[0] + (tz[1] - tz[0]) * f1;
+  f1 = l12 >= kTolerance8 ? static_cast<float>(d1 / l12) : 0.5f;
   const double d3 = std::sqrt((x - tx[2]) * (x - tx[2]) + (y - ty[2]) * (y - ty[2]));
   const double l3 = std::sqrt((xs - tx[2]) * (xs - tx[2]) + (ys - ty[2]) * (ys - ty[2]));
-  const float f2 = l3 >= kTolerance8 ? static_cast<float>(d3 / l3) : 0.5f;
-  const float r = tz[2] + (za - tz[2]) * f2;
-  if (!std::isfinite(r)) return false;
-  z = r;
+  f2 = l3 >= kTolerance8 ? static_cast<float>(d3 / l3) : 0.5f;
   return true;
+}
+
+bool interpolateTriangleUnchecked8(double x, double y, const double* tx, const double* ty,
+                                   const float* tz, float& z) {
+  float f1 = 0.0f, f2 = 0.0f;
+  if (!triangleFactors8(x, y, tx, ty, f1, f2)) return false;
+  return triangleValueFromFactors(tz, f1, f2, z);
 }
 
 void INTERPOLATE_TRIANGLE_NO_CHECKS(float x, float y, const float* tx, const float* ty, const float* tz,

@@ -6,6 +6,8 @@
 // single precision in every member. None of the triangle routines tests containment.
 #pragma once
 
+#include <cmath>
+
 // False, with z = kGeomNoValue, when P* does not exist (parallel lines, or both lines vertical) or the
 // arithmetic of a degenerate triangle gives no finite value.
 bool INTERPOLATE_TRIANGLE(float x, float y, const float* tx, const float* ty, const float* tz, float& z);
@@ -24,6 +26,19 @@ bool interpolateTriangleUnchecked(float x, float y, const float* tx, const float
                                   float& z);
 bool interpolateTriangleUnchecked8(double x, double y, const double* tx, const double* ty,
                                    const float* tz, float& z);
+
+// interpolateTriangleUnchecked8 in two halves: the factors depend only on the point and the triangle,
+// so a caller that interpolates the same points of the same triangle again may keep them. The factors
+// are false where P* does not exist; the value is then never found. triangleValueFromFactors gives
+// exactly what interpolateTriangleUnchecked8 gives for those factors.
+bool triangleFactors8(double x, double y, const double* tx, const double* ty, float& f1, float& f2);
+inline bool triangleValueFromFactors(const float* tz, float f1, float f2, float& z) {
+  const float za = tz[0] + (tz[1] - tz[0]) * f1;
+  const float r = tz[2] + (za - tz[2]) * f2;
+  if (!std::isfinite(r)) return false;
+  z = r;
+  return true;
+}
 
 // Element of nv = 3 or 4 corners; xmin not greater than the element's smallest x. A triangle is tested
 // for containment and interpolated (outside: false, z unchanged). A 4-node element gives the mean of the

@@ -1,7 +1,12 @@
 #include "outputs/grid_assign.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "driver/options.h"
 #include "foundation/format.h"
@@ -9,6 +14,7 @@
 #include "geometry/plane.h"
 #include "geometry/polygon.h"
 #include "geometry/grid_coverage.h"
+#include "geometry/interpolate.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
 #include "inputs/output_grid.h"
@@ -68,32 +74,20 @@ void loadCorners(CellCorners& cc, const Mesh& mesh, const Dataset& dataset, cons
   cc.w[n + 1] = cc.w[1];
 }
 
-void triangleCell(Context& c, const CellCorners& cc) {
-  double tx[5], ty[5];
-  float tv[3], tw[3];
-  for (int k = 1; k <= 3; ++k) {
-    double mx = (cc.x[k + 1] + cc.x[k + 2]) * 0.5;
-    double my = (cc.y[k + 1] + cc.y[k + 2]) * 0.5;
-    tx[k - 1] = cc.x[k] - (mx - cc.x[k]) * kPushCorner;
-    ty[k - 1] = cc.y[k] - (my - cc.y[k]) * kPushCorner;
-    tv[k - 1] = cc.v[k];
-    tw[k - 1] = cc.w[k];
-  }
-  tx[3] = tx[0];
-  tx[4] = tx[1];
-  ty[3] = ty[0];
-  ty[4] = ty[1];
-  fillTriangle(c, tx, ty, tv, tw);
-}
-
-void quadCell(Context& c, const CellCorners& cc) {
-  const double gx = (cc.x[1] + cc.x[2] + cc.x[3] + cc.x[4]) * 0.25;
-  const double gy = (cc.y[1] + cc.y[2] + cc.y[3] + cc.y[4]) * 0.25;
-  const float vc = (cc.v[1] + cc.v[2] + cc.v[3] + cc.v[4]) * 0.25f;
-  const float wc = (cc.w[1] + cc.w[2] + cc.w[3] + cc.w[4]) * 0.25f;
-  double tx[5], ty[5];
-  float tv[3], tw[3];
-  for (int e = 1; e <= 4; ++e) {
+// Cell triangle t (V1 V2 V3 V1 V2), pushed outwards: the triangle itself (t = 0), or of a quadrilateral
+// (t = 0..3) the triangle of corners t+1, t+2 and the centre.
+void triangleCorners(const CellCorners& cc, int t, double* tx, double* ty) {
+  if (cc.n == 3) {
+    for (int k = 1; k <= 3; ++k) {
+      double mx = (cc.x[k + 1] + cc.x[k + 2]) * 0.5;
+      double my = (cc.y[k + 1] + cc.y[k + 2]) * 0.5;
+      tx[k - 1] = cc.x[k] - (mx - cc.x[k]) * kPushCorner;
+      ty[k - 1] = cc.y[k] - (my - cc.y[k]) * kPushCorner;
+    }
+  } else {
+    const double gx = (cc.x[1] + cc.x[2] + cc.x[3] + cc.x[4]) * 0.25;
+    const double gy = (cc.y[1] + cc.y[2] + cc.y[3] + cc.y[4]) * 0.25;
+    const int e = t + 1;
     double mx = (cc.x[e] + cc.x[e + 1]) * 0.5;
     double my = (cc.y[e] + cc.y[e + 1]) * 0.5;
     tx[0] = cc.x[e] - (cc.x[e + 2] - cc.x[e]) * kPushCorner;
@@ -102,16 +96,40 @@ void quadCell(Context& c, const CellCorners& cc) {
     ty[1] = cc.y[e + 1] - (cc.y[e + 3] - cc.y[e + 1]) * kPushCorner;
     tx[2] = gx + (gx - mx) * kPushCentre;
     ty[2] = gy + (gy - my) * kPushCentre;
-    tx[3] = tx[0];
-    tx[4] = tx[1];
-    ty[3] = ty[0];
-    ty[4] = ty[1];
-    tv[0] = cc.v[e];
-    tv[1] = cc.v[e + 1];
-    tv[2] = vc;
-    tw[0] = cc.w[e];
-    tw[1] = cc.w[e + 1];
-    tw[2] = wc;
+  }
+  tx[3] = tx[0];
+  tx[4] = tx[1];
+  ty[3] = ty[0];
+  ty[4] = ty[1];
+}
+
+// The values at V1..V3 of cell triangle t (see triangleCorners); a quadrilateral's centre takes the
+// corner mean.
+void triangleValues(const CellCorners& cc, int t, float* tv, float* tw) {
+  if (cc.n == 3) {
+    for (int k = 1; k <= 3; ++k) {
+      tv[k - 1] = cc.v[k];
+      tw[k - 1] = cc.w[k];
+    }
+    return;
+  }
+  const int e = t + 1;
+  tv[0] = cc.v[e];
+  tv[1] = cc.v[e + 1];
+  tv[2] = (cc.v[1] + cc.v[2] + cc.v[3] + cc.v[4]) * 0.25f;
+  tw[0] = cc.w[e];
+  tw[1] = cc.w[e + 1];
+  tw[2] = (cc.w[1] + cc.w[2] + cc.w[3] + cc.w[4]) * 0.25f;
+}
+
+int triangleCount(const CellCorners& cc) { return cc.n == 3 ? 1 : 4; }
+
+void triangulatedCell(Context& c, const CellCorners& cc) {
+  double tx[5], ty[5];
+  float tv[3], tw[3];
+  for (int t = 0; t < triangleCount(cc); ++t) {
+    triangleCorners(cc, t, tx, ty);
+    triangleValues(cc, t, tv, tw);
     fillTriangle(c, tx, ty, tv, tw);
   }
 }
@@ -134,8 +152,10 @@ int windowIndex(double v, int lo, int hi) {
 }
 
 // -va: every covered sample point of a mixed-sign cell takes the value of the nearest corner. The window
-// is clamped to the grid, so a cell at the grid's edge still assigns what lies on the grid.
-void nearestCornerCell(Context& c, const CellCorners& cc) {
+// is clamped to the grid, so a cell at the grid's edge still assigns what lies on the grid. Calls
+// take(i, j, k) for each covered sample point (i, j) with a nearest corner k.
+template <typename Take>
+void nearestCorners(const GridWork& grid, const OutputGrid& og, const CellCorners& cc, Take&& take) {
   double xmin = cc.x[1], xmax = cc.x[1], ymin = cc.y[1], ymax = cc.y[1];
   for (int k = 2; k <= cc.n; ++k) {
     xmin = std::min(xmin, cc.x[k]);
@@ -143,11 +163,11 @@ void nearestCornerCell(Context& c, const CellCorners& cc) {
     ymin = std::min(ymin, cc.y[k]);
     ymax = std::max(ymax, cc.y[k]);
   }
-  const double sx = c.og.spacingX, sy = c.og.spacingY;
-  int j1 = std::max(1, windowIndex(std::trunc(xmin / sx), 1, c.grid.nCols));
-  int j2 = std::min(c.grid.nCols, windowIndex(std::ceil(xmax / sx), 1, c.grid.nCols));
-  int i1 = std::max(1, windowIndex(std::trunc(ymin / sy), 1, c.grid.nRows));
-  int i2 = std::min(c.grid.nRows, windowIndex(std::ceil(ymax / sy), 1, c.grid.nRows));
+  const double sx = og.spacingX, sy = og.spacingY;
+  int j1 = std::max(1, windowIndex(std::trunc(xmin / sx), 1, grid.nCols));
+  int j2 = std::min(grid.nCols, windowIndex(std::ceil(xmax / sx), 1, grid.nCols));
+  int i1 = std::max(1, windowIndex(std::trunc(ymin / sy), 1, grid.nRows));
+  int i2 = std::min(grid.nRows, windowIndex(std::ceil(ymax / sy), 1, grid.nRows));
   // The ray of the point test starts west of every corner.
   const double rayStart = std::min(0.0, xmin);
   const int ringEnd[1] = {cc.n + 1};
@@ -164,9 +184,23 @@ void nearestCornerCell(Context& c, const CellCorners& cc) {
           nearest = k;
         }
       }
-      if (nearest > 0) c.grid.at(i, j) = cc.v[nearest];
+      if (nearest > 0) take(i, j, nearest);
     }
   }
+}
+
+void nearestCornerCell(Context& c, const CellCorners& cc) {
+  nearestCorners(c.grid, c.og, cc, [&](int i, int j, int k) { c.grid.at(i, j) = cc.v[k]; });
+}
+
+// Stored-order node slots of the four sub-quadrilaterals of a 9-node cell.
+constexpr int kNineSub[4][4] = {{1, 5, 9, 8}, {5, 2, 6, 9}, {9, 6, 3, 7}, {8, 9, 7, 4}};
+
+void loadSubQuad(CellCorners& cc, const Mesh& mesh, const Dataset& dataset, const OutputGrid& og,
+                 const MeshCell& cell, int q, bool isVector) {
+  const int nodes[4] = {cell.node[kNineSub[q][0]], cell.node[kNineSub[q][1]], cell.node[kNineSub[q][2]],
+                        cell.node[kNineSub[q][3]]};
+  loadCorners(cc, mesh, dataset, og, nodes, 4, isVector);
 }
 
 }  // namespace
@@ -188,17 +222,245 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       loadCorners(cc, mesh, dataset, outputGrid, &cell.node[1], cell.nNodes, isVector);
       if (options.va && mixedSigns(cc)) {
         nearestCornerCell(c, cc);
-      } else if (cell.nNodes == 3) {
-        triangleCell(c, cc);
       } else {
-        quadCell(c, cc);
+        triangulatedCell(c, cc);
       }
     } else if (cell.nNodes == 9) {
-      static const int sub[4][4] = {{1, 5, 9, 8}, {5, 2, 6, 9}, {9, 6, 3, 7}, {8, 9, 7, 4}};
-      for (const auto& q : sub) {
-        const int nodes[4] = {cell.node[q[0]], cell.node[q[1]], cell.node[q[2]], cell.node[q[3]]};
-        loadCorners(cc, mesh, dataset, outputGrid, nodes, 4, isVector);
-        quadCell(c, cc);
+      for (int q = 0; q < 4; ++q) {
+        loadSubQuad(cc, mesh, dataset, outputGrid, cell, q, isVector);
+        triangulatedCell(c, cc);
+      }
+    }
+  }
+}
+
+void GridAssignCache::clear() {
+  keyed = false;
+  std::vector<std::uint32_t>().swap(triFirst);
+  std::vector<std::uint32_t>().swap(bounds);
+  std::vector<std::uint32_t>().swap(cellIndex);
+  std::vector<float>().swap(factor1);
+  std::vector<float>().swap(factor2);
+  std::vector<std::uint32_t>().swap(nearFirst);
+  std::vector<std::uint32_t>().swap(nearEnd);
+  std::vector<std::uint32_t>().swap(nearIndex);
+  std::vector<std::uint8_t>().swap(nearCorner);
+  std::vector<GridCoveredCell>().swap(scratch);
+}
+
+namespace {
+
+// Positions stay below the marker of a cell not yet worked out.
+constexpr std::size_t kMaxEntries = 0xFFFFFFF0u;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 32);
+}
+
+// Everything of the mesh that the geometry reads: node coordinates and cell node lists.
+std::uint64_t meshDigest(const Mesh& mesh) {
+  std::uint64_t h = 0x6A09E667F3BCC909ull;
+  for (int k = 1; k <= mesh.nNodes; ++k) {
+    h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].x));
+    h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].y));
+  }
+  for (int m = 1; m <= mesh.nCells; ++m) {
+    const MeshCell& cell = mesh.cells[m];
+    h = mix(h, static_cast<std::uint32_t>(cell.nNodes));
+    const int n = std::clamp(cell.nNodes, 0, 9);
+    for (int k = 1; k <= n; ++k) h = mix(h, static_cast<std::uint32_t>(cell.node[k]));
+  }
+  return h;
+}
+
+void keyCache(GridAssignCache& k, const GridWork& grid, const Mesh& mesh, const OutputGrid& og) {
+  const std::uint64_t digest = meshDigest(mesh);
+  if (k.keyed && k.nRows == grid.nRows && k.nCols == grid.nCols && k.nNodes == mesh.nNodes &&
+      k.nCells == mesh.nCells && k.originX == og.originX && k.originY == og.originY &&
+      k.spacingX == og.spacingX && k.spacingY == og.spacingY && k.meshDigest == digest)
+    return;
+  k.clear();
+  k.nRows = grid.nRows;
+  k.nCols = grid.nCols;
+  k.nNodes = mesh.nNodes;
+  k.nCells = mesh.nCells;
+  k.originX = og.originX;
+  k.originY = og.originY;
+  k.spacingX = og.spacingX;
+  k.spacingY = og.spacingY;
+  k.meshDigest = digest;
+  k.triFirst.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
+  k.keyed = true;
+  // Room reserved ahead, so that growing does not hold an old and a new copy at once; pages that stay
+  // unused are never touched. Without the room the arrays simply grow as needed.
+  std::size_t boundsNeeded = 0;
+  for (int m = 1; m <= mesh.nCells; ++m) {
+    const int n = mesh.cells[m].nNodes;
+    boundsNeeded += n == 3 ? 2 : n == 4 ? 5 : n == 9 ? 17 : 0;
+  }
+  const std::size_t entriesLikely = 2 * static_cast<std::size_t>(grid.nRows) * static_cast<std::size_t>(grid.nCols);
+  try {
+    k.bounds.reserve(std::min(boundsNeeded, kMaxEntries));
+    k.cellIndex.reserve(std::min(entriesLikely, kMaxEntries));
+    k.factor1.reserve(k.cellIndex.capacity());
+    k.factor2.reserve(k.cellIndex.capacity());
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
+void checkRoom(std::size_t used, std::size_t more) {
+  if (used + more > kMaxEntries) throw std::length_error("grid assignment cache");
+}
+
+// The covered grid cells and factors of every triangle of a cell (corners in cc), appended.
+void buildTriangles(GridAssignCache& k, GridWork& grid, const OutputGrid& og, const CellCorners& cc) {
+  static const int ringEnd[1] = {4};
+  double tx[5], ty[5];
+  for (int t = 0; t < triangleCount(cc); ++t) {
+    triangleCorners(cc, t, tx, ty);
+    gridCoveredCells8(grid.cross.data(), grid.nRows, grid.nCols, og.spacingX, og.spacingY, tx, ty, 5, ringEnd, 1,
+                      k.scratch);
+    checkRoom(k.cellIndex.size(), k.scratch.size());
+    for (const GridCoveredCell& g : k.scratch) {
+      float f1 = 0.0f, f2 = 0.0f;
+      // The same sample point as the coverage routine interpolates at.
+      if (!triangleFactors8(static_cast<double>(g.j) * og.spacingX, static_cast<double>(g.i) * og.spacingY, tx,
+                            ty, f1, f2))
+        f1 = f2 = std::numeric_limits<float>::quiet_NaN();  // never a finite value, as no value is found
+      k.cellIndex.push_back(static_cast<std::uint32_t>(g.c));
+      k.factor1.push_back(f1);
+      k.factor2.push_back(f2);
+    }
+    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
+  }
+}
+
+// Works out what cell m needs for this step's values; the corners of a 3- or 4-node cell are in cc.
+void prepareCell(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Options& options,
+                 const Dataset& dataset, const OutputGrid& og, int m, CellCorners& cc) {
+  const MeshCell& cell = mesh.cells[m];
+  if (cell.nNodes == 3 || cell.nNodes == 4) {
+    const bool built = k.triFirst[m] != GridAssignCache::kNone;
+    if (built && (!options.va || k.nearFirst[m] != GridAssignCache::kNone)) return;
+    loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
+    if (options.va && mixedSigns(cc)) {
+      if (k.nearFirst[m] != GridAssignCache::kNone) return;
+      k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
+      nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
+        checkRoom(k.nearIndex.size(), 1);
+        k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
+        k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
+      });
+      k.nearEnd[m] = static_cast<std::uint32_t>(k.nearIndex.size());
+      return;
+    }
+    if (built) return;
+    checkRoom(k.bounds.size(), 5);
+    k.triFirst[m] = static_cast<std::uint32_t>(k.bounds.size());
+    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
+    buildTriangles(k, grid, og, cc);
+  } else if (cell.nNodes == 9) {
+    if (k.triFirst[m] != GridAssignCache::kNone) return;
+    checkRoom(k.bounds.size(), 17);
+    k.triFirst[m] = static_cast<std::uint32_t>(k.bounds.size());
+    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
+    for (int q = 0; q < 4; ++q) {
+      loadSubQuad(cc, mesh, dataset, og, cell, q, false);
+      buildTriangles(k, grid, og, cc);
+    }
+  }
+}
+
+// The values of corners 1..n (v[n+1] = v[1]), all that applying the kept geometry needs.
+void loadValues(CellCorners& cc, const Dataset& dataset, const int* nodes, int n, bool isVector) {
+  cc.n = n;
+  for (int k = 1; k <= n; ++k) {
+    const DatasetValue& value = dataset.values[nodes[k - 1]];
+    cc.v[k] = value.x;
+    cc.w[k] = isVector ? value.y : 0.0f;
+  }
+  cc.v[n + 1] = cc.v[1];
+  cc.w[n + 1] = cc.w[1];
+}
+
+// The writes of fillTriangle for every triangle of a cell, from the kept coverage and factors.
+void applyTriangles(GridWork& grid, const GridAssignCache& k, std::uint32_t first, const CellCorners& cc,
+                    bool isVector) {
+  float tv[3], tw[3];
+  for (int t = 0; t < triangleCount(cc); ++t) {
+    triangleValues(cc, t, tv, tw);
+    const std::uint32_t end = k.bounds[first + t + 1];
+    for (std::uint32_t p = k.bounds[first + t]; p < end; ++p) {
+      const std::uint32_t c = k.cellIndex[p];
+      grid.inside[c] = 1;
+      float z = 0.0f;
+      if (triangleValueFromFactors(tv, k.factor1[p], k.factor2[p], z)) grid.value[c] = z;
+      if (isVector && triangleValueFromFactors(tw, k.factor1[p], k.factor2[p], z)) grid.valueY[c] = z;
+    }
+  }
+}
+
+}  // namespace
+
+void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& options, const Dataset& dataset,
+                         const OutputGrid& outputGrid, bool isVector, GridAssignCache& cache) {
+  const std::size_t gridCells = static_cast<std::size_t>(grid.nRows) * static_cast<std::size_t>(grid.nCols);
+  if (gridCells >= kMaxEntries) {
+    cache.clear();
+    gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, isVector);
+    return;
+  }
+  // First everything this step needs is worked out, so that running out of memory can still fall back
+  // to the plain walk before any grid value is written.
+  try {
+    keyCache(cache, grid, mesh, outputGrid);
+    if (options.va && cache.nearFirst.empty()) {
+      cache.nearFirst.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
+      cache.nearEnd.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
+    }
+    CellCorners cc;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (mesh.cells[m].removed || dataset.active[m] == 0) continue;
+      prepareCell(cache, grid, mesh, options, dataset, outputGrid, m, cc);
+    }
+  } catch (const std::bad_alloc&) {
+    cache.clear();
+    gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, isVector);
+    return;
+  } catch (const std::length_error&) {
+    cache.clear();
+    gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, isVector);
+    return;
+  }
+
+  consoleWriteLine();
+  consoleWriteLine("Processing " + AINTEGER(mesh.nCells) + " elements...");
+  consoleWriteLine();
+  consoleWrite("Element: ");
+
+  CellCorners cc;
+  for (int m = 1; m <= mesh.nCells; ++m) {
+    if (m % 10000 == 0) consoleWrite(fmtI(m, 9));
+    const MeshCell& cell = mesh.cells[m];
+    if (cell.removed || dataset.active[m] == 0) continue;
+    if (cell.nNodes == 3 || cell.nNodes == 4) {
+      loadValues(cc, dataset, &cell.node[1], cell.nNodes, isVector);
+      if (options.va && mixedSigns(cc)) {
+        const std::uint32_t end = cache.nearEnd[m];
+        for (std::uint32_t p = cache.nearFirst[m]; p < end; ++p)
+          grid.value[cache.nearIndex[p]] = cc.v[cache.nearCorner[p]];
+      } else {
+        applyTriangles(grid, cache, cache.triFirst[m], cc, isVector);
+      }
+    } else if (cell.nNodes == 9) {
+      for (int q = 0; q < 4; ++q) {
+        const int nodes[4] = {cell.node[kNineSub[q][0]], cell.node[kNineSub[q][1]], cell.node[kNineSub[q][2]],
+                              cell.node[kNineSub[q][3]]};
+        loadValues(cc, dataset, nodes, 4, isVector);
+        applyTriangles(grid, cache, cache.triFirst[m] + 4 * static_cast<std::uint32_t>(q), cc, isVector);
       }
     }
   }

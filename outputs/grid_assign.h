@@ -6,6 +6,11 @@
 // 3- and 4-node cells whose corner values change sign take the value of the nearest corner instead.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/grid_coverage.h"
 #include "outputs/grid_work.h"
 
 struct Mesh;
@@ -17,3 +22,39 @@ struct OutputGrid;
 // to outputGrid's origin; the sample point of (i, j) is (j * spacingX, i * spacingY).
 void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& options, const Dataset& dataset,
                          const OutputGrid& outputGrid, bool isVector);
+
+// What the assignment decides from the geometry alone, kept between calls on the same mesh and grid:
+// for every cell triangle the grid cells it covers with their interpolation factors, and for -va the
+// nearest corner of every covered sample point. A cell's part is worked out the first time the cell is
+// wet; the values and the dry, removed and sign rules are applied afresh on every call. Any change of
+// the grid's placement or of the mesh's nodes or cells throws the lot away.
+struct GridAssignCache {
+  // The key: grid placement and a digest of the node coordinates and cell node lists.
+  bool keyed = false;
+  int nRows = 0, nCols = 0, nNodes = 0, nCells = 0;
+  double originX = 0.0, originY = 0.0, spacingX = 0.0, spacingY = 0.0;
+  std::uint64_t meshDigest = 0;
+
+  // Cell m's triangles t = 0..count-1 (1, 4 or 16 by its node count) cover the entries
+  // [bounds[triFirst[m] + t], bounds[triFirst[m] + t + 1]); kNone until the cell is worked out.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> triFirst;
+  std::vector<std::uint32_t> bounds;
+  std::vector<std::uint32_t> cellIndex;  // array position of the grid cell
+  std::vector<float> factor1;            // interpolation factors there (NaN: no value found)
+  std::vector<float> factor2;
+  // -va: the sample points of cell m inside it, [nearFirst[m], nearEnd[m]), and their nearest corners.
+  std::vector<std::uint32_t> nearFirst;
+  std::vector<std::uint32_t> nearEnd;
+  std::vector<std::uint32_t> nearIndex;
+  std::vector<std::uint8_t> nearCorner;
+
+  std::vector<GridCoveredCell> scratch;
+
+  void clear();
+};
+
+// The same as above, reusing (and filling) what cache holds for this mesh and grid. The grid values are
+// those of the uncached call, bit for bit.
+void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& options, const Dataset& dataset,
+                         const OutputGrid& outputGrid, bool isVector, GridAssignCache& cache);

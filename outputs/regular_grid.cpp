@@ -66,6 +66,12 @@ int axisCount(double extent, double spacing, int extra) {
   return static_cast<int>(n);
 }
 
+// The geometry of the assignment is the same for every time step of a run: kept here between calls.
+GridAssignCache& assignCache() {
+  static GridAssignCache cache;
+  return cache;
+}
+
 }  // namespace
 
 void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid& outputGrid) {
@@ -167,7 +173,7 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     EXITS();
   }
 
-  gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector);
+  gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector, assignCache());
   consoleWriteLine();
   consoleWriteLine("Finished processing.");
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "driver/options.h"
 #include "grid_mesh_fixture.h"
@@ -172,6 +174,82 @@ TEST_F(GridAssignTest, VaNearTheGridEdgeAssignsWhatLiesOnTheGrid) {
   EXPECT_FLOAT_EQ(g.at(2, 2), 6.0f);
   EXPECT_FLOAT_EQ(g.at(1, 2), 5.0f);
   EXPECT_FLOAT_EQ(g.at(2, 1), 7.0f);
+}
+
+// Kept geometry: every call with a cache must give, bit for bit, what a fresh walk gives, while the
+// values, wet flags, removed cells, signs under -va, the mesh and the grid change between calls.
+class GridAssignCacheTest : public GridAssignTest {
+ protected:
+  // Nodes: quadrilateral A (1 2 3 4) and B (2 5 6 3) share x = 2; triangle C (4 3 7) sits on A's top edge;
+  // 9-node cell D (corners 5 8 9 6) shares x = 4 with B; triangle E (1 2 7) overlaps A and C.
+  static GridMeshFixture mesh() {
+    return GridMeshFixture({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 0, 0}, {4, 2, 0}, {1, 3.5, 0},
+                            {6, 0, 0}, {6, 2, 0}, {5, 0, 0}, {6, 1, 0}, {5, 2, 0}, {4, 1, 0}, {5, 1, 0}},
+                           {{1, 2, 3, 4}, {2, 5, 6, 3}, {4, 3, 7}, {5, 8, 9, 6, 10, 11, 12, 13, 14}, {1, 2, 7}},
+                           true);
+  }
+  static void setStep(GridMeshFixture& f, const std::vector<float>& v, const std::vector<std::int8_t>& wet) {
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      f.dataset.values[k + 1].x = v[k];
+      f.dataset.values[k + 1].y = 0.5f * v[k] - 0.1f * static_cast<float>(k);
+    }
+    for (std::size_t m = 0; m < wet.size(); ++m) f.dataset.active[m + 1] = wet[m];
+  }
+
+  GridWork assign(GridMeshFixture& f, bool isVector, double spacing, GridAssignCache* cache) {
+    og_.originX = -0.1;
+    og_.originY = -0.05;
+    og_.spacingX = og_.spacingY = spacing;
+    og_.nRows = static_cast<int>(4.0 / spacing);
+    og_.nCols = static_cast<int>(6.5 / spacing);
+    GridWork g;
+    g.allocate(og_.nRows, og_.nCols, isVector, kNoData);
+    if (cache) gridAssignMeshCells(g, f.mesh, options_, f.dataset, og_, isVector, *cache);
+    else gridAssignMeshCells(g, f.mesh, options_, f.dataset, og_, isVector);
+    return g;
+  }
+
+  template <typename T>
+  static bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+  }
+  static void expectSame(const GridWork& cached, const GridWork& fresh, const std::string& what) {
+    EXPECT_TRUE(sameBits(cached.value, fresh.value)) << what;
+    EXPECT_TRUE(sameBits(cached.valueY, fresh.valueY)) << what;
+    EXPECT_TRUE(sameBits(cached.inside, fresh.inside)) << what;
+  }
+};
+
+TEST_F(GridAssignCacheTest, RepeatedCallsMatchAFreshAssignment) {
+  // Step 1: A mixed in sign, C not; B dry, D removed. Step 2: A of one sign, C mixed (node 7 negative);
+  // B wet and D back, so both are worked out late; E dry, so A and C win the ground E covered.
+  const std::vector<float> v1 = {-1.0f, 0.5f, 2.0f, 1.5f, 0.7f, 2.5f, 3.0f, 1.0f, 1.2f, 0.9f, 1.4f, 2.2f, 1.8f, 1.3f};
+  const std::vector<float> v2 = {0.4f, 0.6f, 1.1f, 0.9f, 1.7f, 0.2f, -2.0f, 3.0f, 2.5f, 2.0f, 1.5f, 1.0f, 0.5f, 0.25f};
+  for (bool va : {false, true}) {
+    for (bool isVector : {false, true}) {
+      const std::string what = std::string(va ? "-va " : "") + (isVector ? "vector" : "scalar");
+      options_.va = va;
+      GridAssignCache cache;
+      GridMeshFixture f = mesh();
+
+      setStep(f, v1, {1, 0, 1, 1, 1});
+      f.mesh.cells[4].removed = true;
+      GridWork first = assign(f, isVector, 0.25, &cache);
+      expectSame(first, assign(f, isVector, 0.25, nullptr), what + ", step 1");
+
+      setStep(f, v2, {1, 1, 1, 1, 0});
+      f.mesh.cells[4].removed = false;
+      GridWork second = assign(f, isVector, 0.25, &cache);
+      GridWork fresh = assign(f, isVector, 0.25, nullptr);
+      expectSame(second, fresh, what + ", step 2");
+      EXPECT_FALSE(sameBits(first.value, second.value)) << what;
+
+      // A moved node and then another spacing must not reuse what was kept.
+      f.mesh.nodes[7].x = 1.7;
+      expectSame(assign(f, isVector, 0.25, &cache), assign(f, isVector, 0.25, nullptr), what + ", moved node");
+      expectSame(assign(f, isVector, 0.2, &cache), assign(f, isVector, 0.2, nullptr), what + ", new spacing");
+    }
+  }
 }
 
 TEST_F(GridAssignTest, ProgressCountsElements) {
