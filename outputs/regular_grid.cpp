@@ -67,9 +67,16 @@ int axisCount(double extent, double spacing, int extra) {
 }
 
 // The geometry of the assignment is the same for every time step of a run: kept here between calls.
-GridAssignCache& assignCache() {
-  static GridAssignCache cache;
-  return cache;
+// It pays only from the second grid of a run on, so the first grid is assigned without it: a run that
+// writes one grid keeps the time and memory it had.
+struct AssignState {
+  GridAssignCache cache;
+  int gridsAssigned = 0;
+};
+
+AssignState& assignState() {
+  static AssignState state;
+  return state;
 }
 
 }  // namespace
@@ -173,7 +180,11 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     EXITS();
   }
 
-  gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector, assignCache());
+  AssignState& assign = assignState();
+  if (assign.gridsAssigned++ == 0)
+    gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector);
+  else
+    gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector, assign.cache);
   consoleWriteLine();
   consoleWriteLine("Finished processing.");
 
