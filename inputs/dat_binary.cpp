@@ -1,6 +1,7 @@
 // The binary .dat reader (layout and limits in dat_binary.h).
 #include "inputs/dat_binary.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/byte_order.h"
@@ -59,6 +60,9 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
   if (!f.readBytes(head, 5)) stop("ERROR - .dat file ends inside a time step: " + name);
   std::int8_t status = static_cast<std::int8_t>(head[0]);
   time = getLEf32(head + 1);
+  // A time or value that is not a finite number would reach output names and coordinates as asterisks
+  // or NaN, so the file is refused where the first one is met.
+  if (!std::isfinite(time)) stop("ERROR - .dat file holds a time step whose time is not a number: " + name);
   consoleWriteLine("Reading data for time " + fixedDecimals(time, 3));
   const std::uint64_t width = isVector ? 8 : 4;
   const std::uint64_t need = (status == 1 ? static_cast<std::uint64_t>(numCells) : 0) +
@@ -81,6 +85,9 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
     float x = getLEf32(p);
     float y = 0.0f;
     if (isVector) y = getLEf32(p + 4);
+    if (!std::isfinite(x) || !std::isfinite(y))
+      stop("ERROR - .dat file holds a value that is not a finite number (value " + plainInt(i) +
+           ") in the time step at time " + fixedDecimals(time, 3) + ": " + name);
     store(static_cast<std::size_t>(i), x, y);
     p += width;
   }

@@ -8,7 +8,8 @@
 // The physical end of the file where a card should be reads as 210.
 // Limits: counts are checked against the file's size and against the caller's arrays before anything
 // is read into them; a file that ends inside a card or a step stops the run with a message naming the
-// file (and the step's time when it was read), so no step is ever used half-read.
+// file (and the step's time when it was read), so no step is ever used half-read. A step whose time or
+// one of whose values is not a finite number (NaN, infinity) stops the run the same way.
 #pragma once
 
 #include <cstdint>

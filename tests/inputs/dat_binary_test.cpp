@@ -1,6 +1,9 @@
 // The binary .dat reader: header cards, scalar and vector steps with and without activity values, the
 // end of the file in place of the end card, and files that end where they must not.
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,4 +176,49 @@ TEST(DatBinary, CountsLargerThanTheFileAreRefusedBeforeUse) {
             kExitError);
   EXPECT_EQ(numData, 0);
   EXPECT_NE(console.text().find("values per time step, more than the file holds"), std::string::npos);
+}
+
+// A NaN or infinity in a step (a time, a scalar, either part of a vector) would reach output names,
+// fields and arrow coordinates; the step is refused where it is met.
+TEST(DatBinary, NonFiniteTimesAndValuesStopTheRun) {
+  struct Case {
+    std::string file;
+    std::size_t offset;  // where the float is put
+    float value;
+    bool vector;
+    int steps;  // steps read before the one that fails
+    std::string message;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"depth_d.dat", 97, nan, false, 0, "ERROR - .dat file holds a time step whose time is not a number: "},
+      {"depth_d.dat", 182, nan, false, 1,  // the third value of the second step
+       "ERROR - .dat file holds a value that is not a finite number (value 3) in the time step at time 1.500: "},
+      {"depth_d.dat", 182, -inf, false, 1,
+       "ERROR - .dat file holds a value that is not a finite number (value 3) in the time step at time 1.500: "},
+      {"velocity_V.dat", 117, inf, true, 0,  // the y part of the second pair of the first step
+       "ERROR - .dat file holds a value that is not a finite number (value 2) in the time step at time 0.000: "},
+  };
+  auto dir = scratchDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " at " + std::to_string(c.offset));
+    std::ifstream in(fixture(c.file), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::memcpy(bytes.data() + c.offset, &c.value, 4);
+    const std::string path = writeFile(dir / c.file, bytes);
+    Console console;
+    Opened f(path);
+    Storage s(4, 15);
+    int status = endStatus([&] {
+      int numData = 0, numCells = 0, card = 0;
+      bool isVector = false;
+      std::string name;
+      datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name);
+      float time;
+      for (int i = 0; i <= c.steps; ++i)
+        datReadBinaryTimestep(f.file, c.vector, numData, numCells, s.active, s.values, time, card);
+    });
+    EXPECT_EQ(status, kExitError);
+    EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
+  }
 }
