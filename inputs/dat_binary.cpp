@@ -97,6 +97,11 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
     std::int32_t c;
     if (!readInt(f, c)) stop("ERROR - .dat file ends inside the card after the time step at time " +
                              fixedDecimals(time, 3) + ": " + name);
+    // Only a step or the end card follows a step; anything else means the counts or the bytes are wrong,
+    // and taking it for the end would pass a damaged file as one with fewer steps.
+    if (c != kCardTimeStep && c != kCardEnd)
+      stop("ERROR - .dat file holds card " + plainInt(c) + " where a time step or the end card should follow "
+           "the time step at time " + fixedDecimals(time, 3) + ": " + name);
     card = c;
   }
 }

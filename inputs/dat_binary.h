@@ -3,13 +3,15 @@
 // Layout read: a stream of cards, each a little-endian 32-bit card number and its payload, no record
 // markers. 3000 (none), 100/110/120/150/160 (one int32, skipped), 130 scalar, 140 vector, 170 int32
 // values per step, 180 int32 cells (activity values per step), 190 40-byte description, 200 a time step,
-// 210 end; any other number is a card without payload. A step: int8 status, float32 time, numCells
-// int8 activity values when the status is 1, then numData float32 values (x,y pairs for a vector file).
+// 210 end; in the header any other number is a card without payload. A step: int8 status, float32 time,
+// numCells int8 activity values when the status is 1, then numData float32 values (x,y pairs for a vector
+// file).
 // The physical end of the file where a card should be reads as 210.
 // Limits: counts are checked against the file's size and against the caller's arrays before anything
 // is read into them; a file that ends inside a card or a step stops the run with a message naming the
 // file (and the step's time when it was read), so no step is ever used half-read. A step whose time or
-// one of whose values is not a finite number (NaN, infinity) stops the run the same way.
+// one of whose values is not a finite number (NaN, infinity), or that is followed by a card other than
+// 200 or 210, stops the run the same way.
 #pragma once
 
 #include <cstdint>

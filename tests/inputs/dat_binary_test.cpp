@@ -222,3 +222,45 @@ TEST(DatBinary, NonFiniteTimesAndValuesStopTheRun) {
     EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
   }
 }
+
+// The card after a step is a step or the end card. A count that does not match the bytes (here the file
+// says 14 values per step where it holds 15) or a damaged card must not pass as the end of the results.
+TEST(DatBinary, AnyOtherCardAfterAStepStopsTheRun) {
+  struct Case {
+    std::string name;
+    std::size_t offset;  // where the int32 is put in depth_d.dat
+    int value;
+    int steps;  // steps read before the one that fails
+    std::string message;
+  };
+  const Case cases[] = {
+      {"fewer_d.dat", 36, 14, 0,  // card 170: the last value is then read as the next card
+       "ERROR - .dat file holds card 1088421888 where a time step or the end card should follow the time step "
+       "at time 0.000: "},
+      {"card_d.dat", 234, 999, 1,
+       "ERROR - .dat file holds card 999 where a time step or the end card should follow the time step at time "
+       "1.500: "},
+  };
+  auto dir = scratchDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream in(fixture("depth_d.dat"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::memcpy(bytes.data() + c.offset, &c.value, 4);
+    const std::string path = writeFile(dir / c.name, bytes);
+    Console console;
+    Opened f(path);
+    Storage s(4, 15);
+    int status = endStatus([&] {
+      int numData = 0, numCells = 0, card = 0;
+      bool isVector = false;
+      std::string name;
+      datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name);
+      float time;
+      for (int i = 0; i <= c.steps; ++i)
+        datReadBinaryTimestep(f.file, false, numData, numCells, s.active, s.values, time, card);
+    });
+    EXPECT_EQ(status, kExitError);
+    EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
+  }
+}
