@@ -2,6 +2,7 @@
 #include "driver/world_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -85,15 +86,18 @@ void worldFileMode(const std::string& tabName) {
   CLOSER(unit);
 
   if (px[1] == 0.0 || py[2] == 0.0) refuse(kProblems, tabName);
+  const double sizeX = (x[1] - x[0]) / px[1], sizeY = (y[2] - y[1]) / py[2];
+  // Control points far out of range overflow the pixel size; asterisks would make a world file no reader takes.
+  if (!std::isfinite(sizeX) || !std::isfinite(sizeY)) refuse(kProblems, tabName);
 
   std::string wldName = std::string(contentOf(FILENAMEPATH(tabName))) + ".wld";
   int out = 0;
   OPENFREE(out, "O ", wldName);
   UnitFile& wld = unitFile(out);
-  wld.writeLine(worldFileNumber((x[1] - x[0]) / px[1]));
+  wld.writeLine(worldFileNumber(sizeX));
   wld.writeLine("0.0");
   wld.writeLine("0.0");
-  wld.writeLine(worldFileNumber((y[2] - y[1]) / py[2]));
+  wld.writeLine(worldFileNumber(sizeY));
   wld.writeLine(worldFileNumber(x[0]));
   wld.writeLine(worldFileNumber(y[0]));
   CLOSER(out);

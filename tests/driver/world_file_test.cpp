@@ -47,7 +47,7 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
   };
   for (const Refusal& r : {Refusal{"vector.tab", "Could not create .wld file from .tab file", false},
                            Refusal{"two_points.tab", problems, false}, Refusal{"zero_pixel.tab", problems, true},
-                           Refusal{"bad_number.tab", problems, false}}) {
+                           Refusal{"bad_number.tab", problems, false}, Refusal{"overflow.tab", problems, true}}) {
     SCOPED_TRACE(r.fixture);
     TempFolder dir("wldbad");
     const std::string tab = dir.file("x.tab");

@@ -29,6 +29,8 @@ FILES = {
     "two_points.tab": table('  Type "RASTER"', [(100, 200, 0, 0), (110, 200, 20, 0)]).replace(COORDSYS, ""),
     # The second point has a zero pixel x: no pixel width can be taken.
     "zero_pixel.tab": table('  Type "RASTER"', [(100, 200, 0, 0), (110, 200, 0, 0), (110, 190, 20, 10)]),
+    # Control points so far apart that the pixel width overflows.
+    "overflow.tab": table('  Type "RASTER"', [("1e308", 200, 0, 0), ("-1e308", 200, 20, 0), (110, 190, 20, 10)]),
     # A control point that is not a number.
     "bad_number.tab": table('  Type "RASTER"', [(100, 200, 0, 0), ("1l0", 200, 20, 0), (110, 190, 20, 10)]),
 }
