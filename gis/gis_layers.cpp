@@ -399,6 +399,27 @@ void gisWriteHeader(int gisID) {
   }
 }
 
+namespace {
+
+// The shape set of a shapefile layer that an object of this kind goes into: points (text and multipoint
+// objects too), lines or regions, tested in that order; 0 for an object without graphics or of no kind.
+int shapeSetOf(const gisObject& obj) {
+  if (obj.point) return kShpPoints;
+  if (obj.line || obj.pline || obj.plineMultiple) return kShpLines;
+  if (obj.region) return kShpRegions;
+  if (obj.text || obj.multiPoint) return kShpPoints;
+  return 0;
+}
+
+// The error for an object or record whose shape set the layer was not opened with.
+[[noreturn]] void noShapeSet(int gisID, int set, const char* what) {
+  static const char* const kSuffix[] = {"", "_P", "_L", "_R"};
+  gisError("ERROR 0445 - " + layerLabel(gisID) + " has no " + kSuffix[set] + " " + what +
+           " (letters given when it was opened).");
+}
+
+}  // namespace
+
 void gisWriteObject(int gisID, gisObject& obj) {
   checkSlot(gisID, "gisWriteObject", false);
   GisState& g = stateInstance();
@@ -438,33 +459,23 @@ void gisWriteObject(int gisID, gisObject& obj) {
       mifWriteObject(obj, g.mifLayer[gisID].mifUnit, g.mifLayer[gisID].style1, g.mifLayer[gisID].style2);
       return;
     case kGisShapefile: {
-      int t = 0;
-      if (obj.point) {
-        t = kShpPoints;
-      } else if (obj.line || obj.pline || obj.plineMultiple) {
-        t = kShpLines;
-      } else if (obj.region) {
-        t = kShpRegions;
-      } else if (obj.text) {
-        obj.text = false;
-        obj.point = true;
-        t = kShpPoints;
-      } else if (obj.multiPoint) {
-        // The points set says shape type 1 in its header; a multipoint record would make it invalid.
-        gisError("ERROR 0350 - Trying to write a SHP object that is not yet supported.  A MultiPoint object "
-                 "cannot be written into the Point set of " + layerLabel(gisID) + ".");
-      } else if (obj.none) {
+      const int t = shapeSetOf(obj);
+      if (t == 0) {
+        if (!obj.none) gisError("Should not be here [gisWriteObject-shp]");
         for (int s = 1; s <= 3; ++s)
           if (g.dbfLayer[s][gisID].dbfUnit > 0) shpWriteObject(obj, g.shpHeader[s][gisID]);
         return;
-      } else {
-        gisError("Should not be here [gisWriteObject-shp]");
       }
-      if (g.shpHeader[t][gisID].shpUnitLE <= 0) {
-        static const char* const kSuffix[] = {"", "_P", "_L", "_R"};
-        gisError("ERROR 0445 - " + layerLabel(gisID) + " has no " + kSuffix[t] +
-                 " shape set for this object (letters given when it was opened).");
+      if (t == kShpPoints && !obj.point) {
+        if (obj.multiPoint && !obj.text) {
+          // The points set says shape type 1 in its header; a multipoint record would make it invalid.
+          gisError("ERROR 0350 - Trying to write a SHP object that is not yet supported.  A MultiPoint object "
+                   "cannot be written into the Point set of " + layerLabel(gisID) + ".");
+        }
+        obj.text = false;
+        obj.point = true;
       }
+      if (g.shpHeader[t][gisID].shpUnitLE <= 0) noShapeSet(gisID, t, "shape set for this object");
       shpWriteObject(obj, g.shpHeader[t][gisID]);
       return;
     }
@@ -492,16 +503,10 @@ void writeRecord(int gisID, gisObject& obj, bool large) {
       return;
     }
     case kGisShapefile: {
-      int t = 0;
-      if (obj.point) {
-        t = kShpPoints;
-      } else if (obj.line || obj.pline || obj.plineMultiple) {
-        t = kShpLines;
-      } else if (obj.region) {
-        t = kShpRegions;
-      } else if (obj.text || obj.multiPoint) {
-        t = kShpPoints;
-      } else if (obj.none) {
+      const int t = shapeSetOf(obj);
+      if (t == 0) {
+        if (!obj.none)
+          gisError(large ? "Should not be here [gisWriteRecordLarge-dbf]" : "Should not be here [gisWriteRecord-dbf]");
         for (int s = 1; s <= 3; ++s) {
           DbfLayer& d = g.dbfLayer[s][gisID];
           if (d.dbfUnit <= 0) continue;
@@ -509,15 +514,9 @@ void writeRecord(int gisID, gisObject& obj, bool large) {
           large ? dbfdatalinelarge(d) : dbfdataline(d);
         }
         return;
-      } else {
-        gisError(large ? "Should not be here [gisWriteRecordLarge-dbf]" : "Should not be here [gisWriteRecord-dbf]");
       }
       DbfLayer& d = g.dbfLayer[t][gisID];
-      if (d.dbfUnit <= 0) {
-        static const char* const kSuffix[] = {"", "_P", "_L", "_R"};
-        gisError("ERROR 0445 - " + layerLabel(gisID) + " has no " + kSuffix[t] +
-                 " attribute table for this record (letters given when it was opened).");
-      }
+      if (d.dbfUnit <= 0) noShapeSet(gisID, t, "attribute table for this record");
       ++d.nrecDone;
       large ? dbfdatalinelarge(d) : dbfdataline(d);
       return;
