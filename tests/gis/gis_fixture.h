@@ -85,6 +85,15 @@ class GisTest : public ::testing::Test {
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // Opens an output layer with one Float column "Value" and writes its headers.
+  int openValueLayer(const std::string& name, const std::string& letters) {
+    gisState().gisAttributes.clear();
+    gisState().gisAttributes.add("Value", "Float");
+    int id = gisOpenLayer(path(name), letters, "O ", false);
+    gisWriteHeader(id);
+    gisInitialiseObject(gisState().gisO_);
+    return id;
+  }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
   Bytes readBytes(const std::string& name) const {

@@ -8,17 +8,7 @@
 
 namespace {
 
-class LayersTest : public GisTest {
- protected:
-  int openShp(const std::string& name, const std::string& letters) {
-    g().gisAttributes.clear();
-    g().gisAttributes.add("Value", "Float");
-    int id = gisOpenLayer(path(name), letters, "O ", false);
-    gisWriteHeader(id);
-    gisInitialiseObject(g().gisO_);
-    return id;
-  }
-};
+class LayersTest : public GisTest {};
 
 TEST_F(LayersTest, OpenAnnouncesTheSlotAndCloseFreesIt) {
   int id = gisOpenLayer(path("a.mif"), "", "O ", false);
@@ -78,7 +68,7 @@ TEST_F(LayersTest, FormatFollowsTheExtension) {
 TEST_F(LayersTest, MapInfoNamesAndShapeSetNames) {
   int a = gisOpenLayer(path("x.MIF"), "", "O ", false);
   int b = gisOpenLayer(path("y"), "", "O ", false);
-  int c = openShp("out.shp", "PR");
+  int c = openValueLayer("out.shp", "PR");
   int d = gisOpenLayer(path("none.shp"), "", "O ", false);  // no letters: a slot without files
   EXPECT_EQ(d, 4);
   for (int* id : {&a, &b, &c, &d}) gisCloseLayer(*id);
@@ -96,13 +86,13 @@ TEST_F(LayersTest, MapInfoNamesAndShapeSetNames) {
 }
 
 TEST_F(LayersTest, LowerCaseLetterGivesLowerCaseSuffix) {
-  int id = openShp("low.shp", "p");
+  int id = openValueLayer("low.shp", "p");
   gisCloseLayer(id);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "low_p.shp"));
 }
 
 TEST_F(LayersTest, ObjectsOfAKindWithoutItsSetAreRefused) {
-  int id = openShp("only.shp", "P");
+  int id = openValueLayer("only.shp", "P");
   g().gisO_.region = true;
   g().gisNp = 4;
   std::string out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
@@ -110,7 +100,7 @@ TEST_F(LayersTest, ObjectsOfAKindWithoutItsSetAreRefused) {
       << out;
 
   gisResetState();
-  id = openShp("mp.shp", "P");
+  id = openValueLayer("mp.shp", "P");
   g().gisO_.multiPoint = true;
   setVertices({{1, 1}, {2, 2}});
   out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
@@ -118,26 +108,26 @@ TEST_F(LayersTest, ObjectsOfAKindWithoutItsSetAreRefused) {
       << out;
 
   gisResetState();
-  id = openShp("k.shp", "P");
+  id = openValueLayer("k.shp", "P");
   out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });  // no kind flag set
   EXPECT_NE(out.find("\nShould not be here [gisWriteObject-shp]\n"), std::string::npos);
 }
 
 TEST_F(LayersTest, LimitsAreCheckedWhereDataEnters) {
-  int id = openShp("lim.shp", "LR");
+  int id = openValueLayer("lim.shp", "LR");
   g().gisO_.pline = true;
   std::string out = expectRunEnd([&] { gisPutVertex(kGisMaxVertices + 1, 0, 0); });
   EXPECT_NE(out.find("ERROR 0441 - Vertex 100001 of a GIS object is outside the limit of 100000"), std::string::npos);
 
   gisResetState();
-  id = openShp("lim2.shp", "L");
+  id = openValueLayer("lim2.shp", "L");
   g().gisO_.pline = true;
   g().gisNp = kGisMaxVertices + 1;
   out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
   EXPECT_NE(out.find("has 100001 vertices; the limit is 100000."), std::string::npos) << out;
 
   gisResetState();
-  id = openShp("lim3.shp", "L");
+  id = openValueLayer("lim3.shp", "L");
   g().gisO_.plineMultiple = true;
   g().gisNp = 20000;
   g().gisO_.nr = kGisMaxParts + 1;
@@ -145,7 +135,7 @@ TEST_F(LayersTest, LimitsAreCheckedWhereDataEnters) {
   EXPECT_NE(out.find("has 10001 parts; the limit is 10000."), std::string::npos) << out;
 
   gisResetState();
-  id = openShp("lim4.shp", "L");
+  id = openValueLayer("lim4.shp", "L");
   g().gisO_.plineMultiple = true;
   g().gisNp = 3;
   g().gisO_.nr = 2;
@@ -154,7 +144,7 @@ TEST_F(LayersTest, LimitsAreCheckedWhereDataEnters) {
   EXPECT_NE(out.find("has part 2 starting at vertex 7 of only 3."), std::string::npos) << out;
 
   gisResetState();
-  id = openShp("lim5.shp", "R");
+  id = openValueLayer("lim5.shp", "R");
   g().gisO_.region = true;
   g().gisNp = 0;
   g().gisO_.nr = 2;

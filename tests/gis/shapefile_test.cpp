@@ -12,15 +12,6 @@ const double kBig = static_cast<double>(9.0e29f);  // the running-box start, 9.0
 
 class ShapefileTest : public GisTest {
  protected:
-  // Opens an output shapefile layer with one Float column "Value" and writes its headers.
-  int openLayer(const std::string& name, const std::string& letters) {
-    g().gisAttributes.clear();
-    g().gisAttributes.add("Value", "Float");
-    int id = gisOpenLayer(path(name), letters, "O ", false);
-    gisWriteHeader(id);
-    gisInitialiseObject(g().gisO_);
-    return id;
-  }
   void write(int id, const std::vector<std::pair<double, double>>& pts, const std::string& data = "1.0") {
     setVertices(pts);
     g().gisDataLine = data;
@@ -33,7 +24,7 @@ const std::vector<std::pair<double, double>> kSquare = {{0, 0}, {0, 10}, {10, 10
 
 TEST_F(ShapefileTest, OnePointLayerMatchesTheLayoutExactly) {
   g().gisPrjText = "PROJCS[\"GDA94 / MGA zone 56\"]";
-  int id = openLayer("pts.shp", "P");
+  int id = openValueLayer("pts.shp", "P");
   g().gisO_.point = true;
   write(id, {{10, 20}}, "1.50000");
   gisCloseLayer(id);
@@ -57,7 +48,7 @@ TEST_F(ShapefileTest, OnePointLayerMatchesTheLayoutExactly) {
 }
 
 TEST_F(ShapefileTest, RegionSetOfThreePolygonsCarriesFinalLengthsAndBox) {
-  int id = openLayer("reg.shp", "R");
+  int id = openValueLayer("reg.shp", "R");
   g().gisO_.region = true;
   write(id, kSquare);
   write(id, {{20, 5}, {20, 6}, {21, 6}, {20, 5}});
@@ -89,7 +80,7 @@ TEST_F(ShapefileTest, RegionSetOfThreePolygonsCarriesFinalLengthsAndBox) {
 
 TEST_F(ShapefileTest, OneRingRegionIsWrittenClockwiseWhateverItsVertexOrder) {
   // A counter-clockwise single ring (as a 9-node cell keeps its corners) would read as a hole.
-  int id = openLayer("ccw.shp", "R");
+  int id = openValueLayer("ccw.shp", "R");
   g().gisO_.region = true;
   write(id, {{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 0}});  // counter-clockwise
   write(id, {{0, 0}, {0, 2}, {4, 2}, {4, 0}, {0, 0}});  // clockwise already
@@ -105,7 +96,7 @@ TEST_F(ShapefileTest, OneRingRegionIsWrittenClockwiseWhateverItsVertexOrder) {
 }
 
 TEST_F(ShapefileTest, PolylinesOfOneAndSeveralPartsAndARegionWithAHole) {
-  int id = openLayer("mix.shp", "LR");
+  int id = openValueLayer("mix.shp", "LR");
   g().gisO_.pline = true;
   write(id, {{0, 0}, {1, 1}, {2, 0}});
   g().gisO_.pline = false;
@@ -141,7 +132,7 @@ TEST_F(ShapefileTest, PolylinesOfOneAndSeveralPartsAndARegionWithAHole) {
 }
 
 TEST_F(ShapefileTest, NullRecordsGoToEveryOpenSetAndAnUnusedSetKeepsItsOpeningHeader) {
-  int id = openLayer("nul.shp", "PR");
+  int id = openValueLayer("nul.shp", "PR");
   g().gisO_.none = true;
   write(id, {}, "2.0");
   gisCloseLayer(id);
@@ -161,7 +152,7 @@ TEST_F(ShapefileTest, NullRecordsGoToEveryOpenSetAndAnUnusedSetKeepsItsOpeningHe
   }
 
   // A set that gets no record stays a valid empty shapefile with the opening box.
-  id = openLayer("empty.shp", "PL");
+  id = openValueLayer("empty.shp", "PL");
   g().gisO_.point = true;
   write(id, {{1, 2}});
   gisCloseLayer(id);
@@ -177,7 +168,7 @@ TEST_F(ShapefileTest, NullRecordsGoToEveryOpenSetAndAnUnusedSetKeepsItsOpeningHe
 }
 
 TEST_F(ShapefileTest, TextBecomesAPointAndZeroVertexPolylineKeepsTheSetBox) {
-  int id = openLayer("t.shp", "PL");
+  int id = openValueLayer("t.shp", "PL");
   g().gisO_.text = true;
   write(id, {{3, 4}, {5, 6}});
   EXPECT_TRUE(g().gisO_.point);
@@ -205,7 +196,7 @@ TEST_F(ShapefileTest, OutputReplacesALongerOlderFile) {
     std::ofstream old(path("r_P.shp"), std::ios::binary);
     old << std::string(500, 'x');
   }
-  int id = openLayer("r.shp", "P");
+  int id = openValueLayer("r.shp", "P");
   g().gisO_.point = true;
   write(id, {{1, 1}});
   gisCloseLayer(id);
