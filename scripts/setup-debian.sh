@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, once: the compiler and CMake,
-# GoogleTest, HDF5 (for .xmdf), and, for the tests only, GDAL's command-line tools, h5py and a German
+# GoogleTest, HDF5 (for .xmdf), and, for the tests only, GDAL's command-line tools, h5py, VTK (EnSight read-back) and a German
 # locale (the tests run again under it). Skips apt-get when everything is there already.
 set -euo pipefail
-packages=(build-essential cmake libgtest-dev libhdf5-dev gdal-bin python3 python3-h5py python3-numpy locales)
+packages=(build-essential cmake libgtest-dev libhdf5-dev gdal-bin python3 python3-h5py python3-numpy python3-vtk9 locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

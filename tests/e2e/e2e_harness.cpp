@@ -1,0 +1,124 @@
+#include "e2e/e2e_harness.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+bool recording() {
+  const char* r = std::getenv("KESTRUM_E2E_RECORD");
+  return r && std::string(r) == "1";
+}
+
+}  // namespace
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+fs::path modelsDir() { return fs::path(KESTRUM_TEST_DATA) / "e2e" / "models"; }
+fs::path expectedDir() { return fs::path(KESTRUM_TEST_DATA) / "e2e" / "expected"; }
+
+std::string binary() {
+  const char* over = std::getenv("KESTRUM_E2E_BINARY");
+  return over && *over ? over : KESTRUM_BINARY;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+int run(const std::string& command, std::string* output) {
+  const std::string captured = command + " > .cmd_out 2>&1";
+  const int raw = std::system(captured.c_str());
+  if (output) *output = readFile(".cmd_out");
+  std::remove(".cmd_out");
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool haveTool(const char* tool) { return run(std::string("command -v ") + tool) == 0; }
+
+std::vector<std::string> shpSet(const std::string& stem) {
+  return {stem + ".shp", stem + ".shx", stem + ".dbf", stem + ".prj"};
+}
+std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+void EndToEnd::SetUp() {
+  work_ = fs::temp_directory_path() / ("kestrum_e2e_" + std::to_string(::getpid()) + "_" + GetParam().name);
+  fs::remove_all(work_);
+  fs::create_directories(work_);
+  for (const auto& e : fs::directory_iterator(modelsDir())) fs::copy_file(e.path(), work_ / e.path().filename());
+  for (const auto& e : fs::directory_iterator(work_)) models_.insert(e.path().filename().string());
+  old_ = fs::current_path();
+  fs::current_path(work_);
+}
+
+void EndToEnd::TearDown() {
+  fs::current_path(old_);
+  if (!HasFailure()) fs::remove_all(work_);
+}
+
+TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
+  const Case& c = GetParam();
+  std::string console;
+  const int status = run(binary() + " " + c.args + " </dev/null", &console);
+  EXPECT_EQ(status, c.status) << console;
+  for (const std::string& piece : c.console) EXPECT_NE(console.find(piece), std::string::npos) << piece << "\n" << console;
+
+  std::set<std::string> made;
+  for (const auto& e : fs::directory_iterator(work_)) {
+    const std::string f = e.path().filename().string();
+    if (!models_.count(f)) made.insert(f);
+  }
+  EXPECT_EQ(made, std::set<std::string>(c.outputs.begin(), c.outputs.end()));
+
+  const fs::path caseDir = expectedDir() / c.name;
+  if (recording()) {
+    fs::create_directories(caseDir);
+    for (const std::string& f : c.outputs) fs::copy_file(f, caseDir / f, fs::copy_options::overwrite_existing);
+  }
+  for (const std::string& f : c.outputs) {
+    std::string got = readFile(f);
+    std::string want = readFile(caseDir / f);
+    ASSERT_FALSE(want.empty() && !got.empty()) << "no expected file " << (caseDir / f);
+    if (fs::path(f).extension() == ".dbf") {
+      for (std::size_t i = 1; i <= 3 && i < got.size() && i < want.size(); ++i) got[i] = want[i] = 0;
+    }
+    EXPECT_TRUE(got == want) << f << " differs from " << (caseDir / f);
+  }
+
+  // Every GIS output is read back, also those without pieces of their own to look for: a layer must
+  // give a feature count, a grid its size.
+  std::vector<GdalCheck> checks = c.gdal;
+  for (const std::string& f : c.outputs) {
+    const std::string ext = fs::path(f).extension().string();
+    if (ext != ".mif" && ext != ".shp" && ext != ".asc") continue;
+    bool listed = false;
+    for (const GdalCheck& g : c.gdal) listed = listed || g.file == f;
+    if (!listed) checks.push_back({f, {ext == ".asc" ? "Size is " : "Feature Count: "}});
+  }
+  if (checks.empty()) return;
+  if (!haveTool("ogrinfo") || !haveTool("gdalinfo")) GTEST_SKIP() << "GDAL tools not installed";
+  for (const GdalCheck& g : checks) {
+    const bool raster = fs::path(g.file).extension() == ".asc";
+    std::string text;
+    const int rc = run((raster ? "gdalinfo -stats " : "ogrinfo -ro -al ") + g.file, &text);
+    EXPECT_EQ(rc, 0) << text;
+    for (const std::string& piece : g.expect) EXPECT_NE(text.find(piece), std::string::npos) << g.file << ": " << piece << "\n" << text;
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,67 @@
+// The end-to-end harness: runs the built program on the small models under tests/data/e2e/models in a
+// fresh folder, compares every output byte for byte with the hand-checked files under
+// tests/data/e2e/expected/<case>/ (the .dbf date bytes 1-3 masked), and reads every GIS output back with
+// GDAL (ogrinfo, gdalinfo). Each topic keeps its cases in a file of its own and instantiates `EndToEnd`
+// with them under a prefix of its own.
+//
+// KESTRUM_E2E_RECORD=1 copies the outputs into expected/ instead of comparing them: only for a new case,
+// whose files must then be checked by hand before they are committed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// What GDAL must see in one output: text pieces of `ogrinfo -al` (vectors) or `gdalinfo -stats` (.asc).
+struct GdalCheck {
+  std::string file;
+  std::vector<std::string> expect;
+};
+
+struct Case {
+  Case(std::string n, std::string a, std::vector<std::string> o, std::vector<GdalCheck> g = {}, int s = 0,
+       std::vector<std::string> c = {})
+      : name(std::move(n)), args(std::move(a)), outputs(std::move(o)), gdal(std::move(g)), status(s),
+        console(std::move(c)) {}
+  std::string name;
+  std::string args;
+  std::vector<std::string> outputs;  // every file the run must create (and nothing else)
+  std::vector<GdalCheck> gdal;
+  int status = 0;
+  std::vector<std::string> console;  // pieces the console must show
+};
+
+void PrintTo(const Case& c, std::ostream* os);
+
+std::filesystem::path modelsDir();
+std::filesystem::path expectedDir();
+// The program under test: KESTRUM_E2E_BINARY when set, else the one built beside the tests.
+std::string binary();
+std::string readFile(const std::filesystem::path& p);
+// Runs a shell command, returns its exit status and (optionally) what it printed.
+int run(const std::string& command, std::string* output = nullptr);
+bool haveTool(const char* tool);
+
+std::vector<std::string> shpSet(const std::string& stem);
+std::vector<std::string> join(std::vector<std::vector<std::string>> parts);
+
+class EndToEnd : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::filesystem::path work_, old_;
+  std::set<std::string> models_;
+};
+
+// Names a parameterised case after its `name`.
+struct CaseName {
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const { return info.param.name; }
+};
+
+}  // namespace e2e
