@@ -15,6 +15,7 @@
 #include "foundation/text_lines.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -306,9 +307,7 @@ std::size_t optionMarkLength(std::string_view arg) {
   if (arg.size() >= 3 && static_cast<unsigned char>(arg[0]) == 0xE2 && static_cast<unsigned char>(arg[1]) == 0x80 &&
       static_cast<unsigned char>(arg[2]) == 0x93)
     return 3;  // en dash, UTF-8
-#ifdef _WIN32
-  if (arg[0] == '/') return 1;
-#endif
+  if (kSlashIsOptionMark && arg[0] == '/') return 1;
   return 0;
 }
 

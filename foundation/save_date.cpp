@@ -1,21 +1,17 @@
 #include "foundation/save_date.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
 bool modificationTime(std::string_view name, long long& seconds) {
-  struct stat st;
-  if (::stat(osPath(contentOf(name)).c_str(), &st) != 0) return false;
-  seconds = static_cast<long long>(st.st_mtime);
-  return true;
+  return osModificationTime(osPath(contentOf(name)), seconds);
 }
 
 std::string quoted(std::string_view s) {

@@ -1,8 +1,6 @@
 #include "foundation/unit_file.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,71 +13,9 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
-bool pathExists(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0;
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const char* b) {
-  std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-// The single entry of folder that matches leaf ignoring case; empty when none or more than one.
-std::string findIgnoringCase(const std::string& folder, const std::string& leaf) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return std::string();
-  std::string found;
-  int matches = 0;
-  while (dirent* e = ::readdir(d)) {
-    if (sameIgnoringCase(leaf, e->d_name)) {
-      found = e->d_name;
-      ++matches;
-    }
-  }
-  ::closedir(d);
-  return matches == 1 ? found : std::string();
-}
-
 }  // namespace
 
-std::string osPath(std::string_view name) {
-  std::string p(name);
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  if (p.empty() || pathExists(p)) return p;
-  // Walk the components, replacing each missing one by its single case-insensitive match.
-  std::string built;
-  std::size_t pos = 0;
-  if (p[0] == '/') {
-    built = "/";
-    pos = 1;
-  }
-  while (pos <= p.size()) {
-    std::size_t next = p.find('/', pos);
-    if (next == std::string::npos) next = p.size();
-    std::string part = p.substr(pos, next - pos);
-    if (!part.empty()) {
-      std::string candidate = built + part;
-      if (!pathExists(candidate) && part != "." && part != "..") {
-        std::string match = findIgnoringCase(built.empty() ? std::string(".") : built, part);
-        if (match.empty()) return p;  // nothing matches: the name as given
-        candidate = built + match;
-      }
-      built = candidate;
-    }
-    if (next < p.size()) built += '/';
-    pos = next + 1;
-  }
-  return built;
-}
-
-bool fileExists(std::string_view name) { return pathExists(osPath(name)); }
+bool fileExists(std::string_view name) { return osExists(osPath(name)); }
 
 UnitFile::~UnitFile() { closeQuietly(); }
 
@@ -94,7 +30,7 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
     case OpenHow::Read: mode = "rb"; break;
     case OpenHow::Replace: mode = "w+b"; break;
     case OpenHow::Append: mode = "ab"; break;
-    case OpenHow::Keep: mode = pathExists(p) ? "r+b" : "w+b"; break;
+    case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
   }
   fp_ = std::fopen(p.c_str(), mode);
   if (!fp_) return false;
@@ -106,21 +42,32 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
 bool UnitFile::readLine(std::string& line) {
   line.clear();
   if (!fp_) return false;
-  // getline keeps NUL bytes inside a damaged line instead of cutting the line there.
-  ssize_t n = ::getline(&lineBuf_, &lineCap_, fp_);
-  if (n < 0) return false;
-  std::size_t len = static_cast<std::size_t>(n);
-  if (len > 0 && lineBuf_[len - 1] == '\n') --len;
-  if (len > 0 && lineBuf_[len - 1] == '\r') --len;
-  line.assign(lineBuf_, len);
+  // NUL bytes inside a damaged line are kept instead of cutting the line there.
+  if (!osReadLine(fp_, line)) return false;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
-void UnitFile::write(std::string_view text) { writeBytes(text.data(), text.size()); }
+// Text goes out with the platform's line end: "\n" inside text becomes "\r\n" on Windows.
+void UnitFile::write(std::string_view text) {
+  const std::string_view end = osLineEnd();
+  if (end == "\n") {
+    writeBytes(text.data(), text.size());
+    return;
+  }
+  std::size_t from = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', from)) {
+    writeBytes(text.data() + from, nl - from);
+    writeBytes(end.data(), end.size());
+    from = nl + 1;
+  }
+  writeBytes(text.data() + from, text.size() - from);
+}
 
 void UnitFile::writeLine(std::string_view text) {
-  writeBytes(text.data(), text.size());
-  writeBytes("\n", 1);
+  write(text);
+  writeBytes(osLineEnd().data(), osLineEnd().size());
 }
 
 void UnitFile::writeBytes(const void* data, std::size_t n) {
@@ -201,21 +148,21 @@ bool UnitFile::atEnd() {
 }
 
 void UnitFile::seek(std::uint64_t offset) {
-  if (fp_ && std::fseek(fp_, static_cast<long>(offset), SEEK_SET) != 0) writeFailed();
+  if (fp_ && !osSeek(fp_, offset)) writeFailed();
 }
 
 std::uint64_t UnitFile::tell() {
-  if (!fp_) return 0;
-  long p = std::ftell(fp_);
-  return p < 0 ? 0 : static_cast<std::uint64_t>(p);
+  std::uint64_t p = 0;
+  if (!fp_ || !osTell(fp_, p)) return 0;
+  return p;
 }
 
+// What the file system holds, or more while written bytes still wait in the buffer: they end at the
+// current position.
 std::uint64_t UnitFile::size() {
-  if (!fp_) return 0;
-  std::fflush(fp_);
-  struct stat st;
-  if (::fstat(fileno(fp_), &st) != 0) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t onDisk = 0;
+  if (!fp_ || !osFileSize(fp_, onDisk)) return 0;
+  return std::max(onDisk, tell());
 }
 
 bool UnitFile::closeQuietly() {
@@ -227,9 +174,6 @@ bool UnitFile::closeQuietly() {
   }
   delete[] buffer_;
   buffer_ = nullptr;
-  std::free(lineBuf_);
-  lineBuf_ = nullptr;
-  lineCap_ = 0;
   if (failed_) ok = false;
   return ok;
 }

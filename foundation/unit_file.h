@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os.h"
+
 // How an output is opened.
 enum class OpenHow {
   Read,     // the file must exist; read only
@@ -16,9 +18,7 @@ enum class OpenHow {
   Keep,     // opened without being replaced; created when missing; positioned at the start
 };
 
-// The name handed to the operating system on Linux: "\" becomes "/", and where the exact name does not
-// exist, a single entry of its folder that matches it ignoring case is taken (models come from Windows).
-std::string osPath(std::string_view name);
+// osPath (platform/os.h) gives the name handed to the operating system.
 // Whether a file of that name exists (after the mapping of osPath).
 bool fileExists(std::string_view name);
 
@@ -39,7 +39,7 @@ class UnitFile {
   // Text. readLine drops the line end ("\n" or "\r\n"); false at the end of the file.
   bool readLine(std::string& line);
   void write(std::string_view text);
-  void writeLine(std::string_view text);  // text and "\n"
+  void writeLine(std::string_view text);  // text and the line end ("\n"; "\r\n" on Windows)
 
   // Byte stream; numbers in the file's byte order.
   void writeBytes(const void* data, std::size_t n);
@@ -75,6 +75,4 @@ class UnitFile {
   bool bigEndian_ = false;
   bool failed_ = false;
   char* buffer_ = nullptr;
-  char* lineBuf_ = nullptr;  // getline's buffer, kept between lines
-  std::size_t lineCap_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "foundation/units.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <memory>
 
@@ -9,6 +7,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -121,27 +120,17 @@ ModeInfo modeInfo(const std::string& m) {
   return info;
 }
 
-bool regularFileExists(const std::string& name) {
-  struct stat st;
-  return ::stat(osPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
+bool regularFileExists(const std::string& name) { return osIsFile(osPath(name)); }
 
 // The unit of this run on which the file is open, 0 when none. The same file under another spelling
-// (case, separators) is recognised by its device and inode.
+// (case, separators) is recognised by the file system.
 int unitHolding(const std::string& name) {
   std::string target = osPath(name);
-  struct stat ts;
-  bool haveTarget = ::stat(target.c_str(), &ts) == 0;
   auto& t = tables();
   for (int p = 0; p < kSlots + kGeneralUnits; ++p) {
     const auto& f = t.files[p];
     if (!f || !f->isOpen()) continue;
-    std::string other = osPath(f->name());
-    bool same = other == target;
-    struct stat os;
-    if (!same && haveTarget && ::stat(other.c_str(), &os) == 0)
-      same = os.st_dev == ts.st_dev && os.st_ino == ts.st_ino;
-    if (same) return t.base - kSlots + 1 + p;
+    if (osSameFile(osPath(f->name()), target)) return t.base - kSlots + 1 + p;
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/units.h"
 #include "gis/gis_text.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -218,8 +219,7 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
   }
 
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = osLocalTime(now);
   int year = local.tm_year;
   int month = local.tm_mon + 1;
   int day = local.tm_mday;

@@ -1,0 +1,261 @@
+#include "platform/os.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+// Offsets and sizes pass through 64-bit types on every build: a .dat file of several GiB is read on the
+// 32-bit program too.
+static_assert(sizeof(long long) == 8, "64-bit file offsets need a 64-bit long long");
+#ifndef _WIN32
+static_assert(sizeof(off_t) == 8, "build with 64-bit off_t (_FILE_OFFSET_BITS=64)");
+#endif
+
+namespace {
+
+std::uint64_t& simulatedArrayLimit() {
+  static std::uint64_t limit = 0;
+  return limit;
+}
+
+#ifndef _WIN32
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+  std::size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// The single entry of folder that matches leaf ignoring case; empty when none or more than one.
+std::string findIgnoringCase(const std::string& folder, const std::string& leaf) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return std::string();
+  std::string found;
+  int matches = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(leaf, e->d_name)) {
+      found = e->d_name;
+      ++matches;
+    }
+  }
+  ::closedir(d);
+  return matches == 1 ? found : std::string();
+}
+
+#else
+
+bool statOf(const std::string& osName, struct _stat64& st) { return ::_stat64(osName.c_str(), &st) == 0; }
+
+// The volume and file index of a file: what tells two spellings of one file apart on Windows (stat's
+// inode number is always 0 there).
+bool fileIdentity(const std::string& osName, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE h = ::CreateFileA(osName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  return ok;
+}
+
+#endif
+
+}  // namespace
+
+#ifndef _WIN32
+
+std::string osPath(std::string_view name) {
+  std::string p(name);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  if (p.empty() || osExists(p)) return p;
+  // Walk the components, replacing each missing one by its single case-insensitive match.
+  std::string built;
+  std::size_t pos = 0;
+  if (p[0] == '/') {
+    built = "/";
+    pos = 1;
+  }
+  while (pos <= p.size()) {
+    std::size_t next = p.find('/', pos);
+    if (next == std::string::npos) next = p.size();
+    std::string part = p.substr(pos, next - pos);
+    if (!part.empty()) {
+      std::string candidate = built + part;
+      if (!osExists(candidate) && part != "." && part != "..") {
+        std::string match = findIgnoringCase(built.empty() ? std::string(".") : built, part);
+        if (match.empty()) return p;  // nothing matches: the name as given
+        candidate = built + match;
+      }
+      built = candidate;
+    }
+    if (next < p.size()) built += '/';
+    pos = next + 1;
+  }
+  return built;
+}
+
+bool osExists(const std::string& osName) {
+  struct stat st;
+  return ::stat(osName.c_str(), &st) == 0;
+}
+
+bool osIsFile(const std::string& osName) {
+  struct stat st;
+  return ::stat(osName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool osSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool osModificationTime(const std::string& osName, long long& seconds) {
+  struct stat st;
+  if (::stat(osName.c_str(), &st) != 0) return false;
+  seconds = static_cast<long long>(st.st_mtime);
+  return true;
+}
+
+bool osSeek(std::FILE* fp, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  return ::fseeko(fp, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool osTell(std::FILE* fp, std::uint64_t& offset) {
+  const off_t p = ::ftello(fp);
+  if (p < 0) return false;
+  offset = static_cast<std::uint64_t>(p);
+  return true;
+}
+
+bool osFileSize(std::FILE* fp, std::uint64_t& size) {
+  struct stat st;
+  if (::fstat(::fileno(fp), &st) != 0) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool osReadLine(std::FILE* fp, std::string& line) {
+  // getline's buffer, kept between lines and freed at the end of the thread.
+  struct Buffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    ~Buffer() { std::free(data); }
+  };
+  thread_local Buffer buffer;
+  const ssize_t n = ::getline(&buffer.data, &buffer.capacity, fp);
+  if (n < 0) {
+    line.clear();
+    return false;
+  }
+  line.assign(buffer.data, static_cast<std::size_t>(n));
+  return true;
+}
+
+std::tm osLocalTime(std::time_t t) {
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  return local;
+}
+
+std::string_view osLineEnd() { return "\n"; }
+
+#else
+
+std::string osPath(std::string_view name) { return std::string(name); }
+
+bool osExists(const std::string& osName) {
+  struct _stat64 st;
+  return statOf(osName, st);
+}
+
+bool osIsFile(const std::string& osName) {
+  struct _stat64 st;
+  return statOf(osName, st) && (st.st_mode & _S_IFMT) != _S_IFDIR;
+}
+
+bool osSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (!fileIdentity(a, ia) || !fileIdentity(b, ib)) return false;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+bool osModificationTime(const std::string& osName, long long& seconds) {
+  struct _stat64 st;
+  if (!statOf(osName, st)) return false;
+  seconds = static_cast<long long>(st.st_mtime);
+  return true;
+}
+
+bool osSeek(std::FILE* fp, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<__int64>::max())) return false;
+  return ::_fseeki64(fp, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+bool osTell(std::FILE* fp, std::uint64_t& offset) {
+  const __int64 p = ::_ftelli64(fp);
+  if (p < 0) return false;
+  offset = static_cast<std::uint64_t>(p);
+  return true;
+}
+
+bool osFileSize(std::FILE* fp, std::uint64_t& size) {
+  const __int64 n = ::_filelengthi64(::_fileno(fp));
+  if (n < 0) return false;
+  size = static_cast<std::uint64_t>(n);
+  return true;
+}
+
+bool osReadLine(std::FILE* fp, std::string& line) {
+  line.clear();
+  ::_lock_file(fp);
+  int c;
+  while ((c = _getc_nolock(fp)) != EOF) {
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  ::_unlock_file(fp);
+  return !line.empty();
+}
+
+std::tm osLocalTime(std::time_t t) {
+  std::tm local{};
+  ::localtime_s(&local, &t);
+  return local;
+}
+
+std::string_view osLineEnd() { return "\r\n"; }
+
+#endif
+
+std::uint64_t osArrayByteLimit() {
+  const std::uint64_t real = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
+  const std::uint64_t simulated = simulatedArrayLimit();
+  return simulated != 0 && simulated < real ? simulated : real;
+}
+
+bool osArrayFits(std::uint64_t count, std::uint64_t elementSize) {
+  if (elementSize == 0) return true;
+  return count <= osArrayByteLimit() / elementSize;
+}
+
+void osSimulateArrayByteLimit(std::uint64_t bytes) { simulatedArrayLimit() = bytes; }

@@ -1,0 +1,58 @@
+// What the Linux and Windows builds do differently, in one place: how a name reaches the file system,
+// file sizes and offsets past 2 GiB, reading a line that may hold NUL bytes, the local date, the line
+// end of text outputs, "/" as an option mark, and how large one array may be in the address space.
+// Everything else in the program is the same text on both.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+inline constexpr bool kWindowsBuild = true;
+#else
+inline constexpr bool kWindowsBuild = false;
+#endif
+
+// The name handed to the operating system. Linux: "\" becomes "/", and where the exact name does not
+// exist, each missing component is replaced by the single entry of its folder that matches it ignoring
+// case (models come from Windows). Windows: the name as given (drive letters, "\" and "/" alike; the file
+// system ignores case itself).
+std::string osPath(std::string_view name);
+// Whether something (file or folder) of that exact operating-system name exists.
+bool osExists(const std::string& osName);
+// Whether something other than a folder exists under that operating-system name.
+bool osIsFile(const std::string& osName);
+// Whether two operating-system names lead to the same existing file (another spelling, a link).
+bool osSameFile(const std::string& a, const std::string& b);
+// The last modification of a file in seconds since 1970; false when it cannot be had.
+bool osModificationTime(const std::string& osName, long long& seconds);
+
+// Byte offsets of an open stream, 64-bit on every build (Windows' long is 32 bits). False on failure.
+bool osSeek(std::FILE* fp, std::uint64_t offset);
+bool osTell(std::FILE* fp, std::uint64_t& offset);
+// The size the file system gives for an open file (bytes still in the stream's buffer not counted). No
+// flush: on Windows a flush of a stream open for reading drops its buffer and moves the read position.
+bool osFileSize(std::FILE* fp, std::uint64_t& size);
+// Reads one line up to and with its "\n" into line (NUL bytes kept); false at the end of the file.
+bool osReadLine(std::FILE* fp, std::string& line);
+
+// The local calendar date and time of t.
+std::tm osLocalTime(std::time_t t);
+
+// The line end of text outputs: "\n" on Linux, "\r\n" on Windows.
+std::string_view osLineEnd();
+// Whether "/" starts an option: on Windows builds only (on Linux it starts an absolute path).
+inline constexpr bool kSlashIsOptionMark = kWindowsBuild;
+
+// How many bytes one array may take: what the address space can give (PTRDIFF_MAX, 2 GiB less one on a
+// 32-bit build). Counts of nodes, cells or grid cells are checked against it before anything is sized,
+// so a 32-bit program refuses a model too large for it instead of allocating a wrapped-around size.
+std::uint64_t osArrayByteLimit();
+// Whether count elements of elementSize bytes fit osArrayByteLimit (no overflow on the way).
+bool osArrayFits(std::uint64_t count, std::uint64_t elementSize);
+// Tests only: simulate a smaller address space (for example a 32-bit one on a 64-bit build); 0 ends it.
+void osSimulateArrayByteLimit(std::uint64_t bytes);
