@@ -2,8 +2,6 @@
 // decimal separator is a comma, and proves that no output depends on it. Each test process works in a
 // temporary folder of its own, so the two locale runs of one suite, which ctest starts side by side, never
 // write the same scratch files.
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/test_platform.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     // The locale named by the environment is not installed: the C locale stays.
   }
   namespace fs = std::filesystem;
-  fs::path own = fs::temp_directory_path() / ("kestrum_tests_" + std::to_string(::getpid()));
+  fs::path own = fs::temp_directory_path() / ("kestrum_tests_" + std::to_string(testProcessId()));
   fs::create_directories(own);
-  ::setenv("TMPDIR", own.c_str(), 1);
+  testSetTempFolder(own.string());
 
   ::testing::InitGoogleTest(&argc, argv);
   int status = RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 #include "foundation/format.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "support/test_platform.h"
 
 struct Captured {
   bool ended = false;  // the run ended (RunEnd thrown)
@@ -61,11 +62,12 @@ class TempFolder {
     std::ofstream f(path_ / name, std::ios::binary);
     f << text;
   }
+  // A text output of the program, with "\n" line ends on every build (support/test_platform.h).
   std::string read(const std::string& name) const {
     std::ifstream f(path_ / name, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
-    return s.str();
+    return testLinuxText(s.str());
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 

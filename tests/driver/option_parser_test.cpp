@@ -195,11 +195,18 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
          EXPECT_EQ(r.options.dttol, 0.01f);
        }},
       {{"-cc"}, [](const RunState& r) { EXPECT_TRUE(r.options.cc); }},
-      // Marks: the en dash (single byte and UTF-8) is "-"; "/" starts a path on Linux.
+      // Marks: the en dash (single byte and UTF-8) is "-"; "/" starts a path on Linux, an option on Windows,
+      // where an absolute path starts with a drive letter or "\".
       {{"\x96mif"}, [](const RunState& r) { EXPECT_TRUE(r.options.mif); }},
       {{"\xE2\x80\x93" "asc"}, [](const RunState& r) { EXPECT_TRUE(r.options.asc); }},
       {{"/data/run/x.2dm"}, [](const RunState& r) {
-         EXPECT_EQ(r.inputName, "/data/run/x.2dm");
+         EXPECT_EQ(r.inputName, kWindowsBuild ? "" : "/data/run/x.2dm");
+         EXPECT_EQ(r.input2dm, !kWindowsBuild);
+       }},
+      {{"/mif", "/b", "C:\\data\\run\\x.2dm"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.mif, kWindowsBuild);
+         EXPECT_EQ(r.options.batch, kWindowsBuild);
+         EXPECT_EQ(r.inputName, "C:\\data\\run\\x.2dm");
          EXPECT_TRUE(r.input2dm);
        }},
       // Unknown words change nothing; "--mif" looks at "-mi".
@@ -323,7 +330,7 @@ TEST(OptionTable, MarkLengths) {
   EXPECT_EQ(optionMarkLength("-mif"), 1u);
   EXPECT_EQ(optionMarkLength("\x96mif"), 1u);
   EXPECT_EQ(optionMarkLength("\xE2\x80\x93mif"), 3u);
-  EXPECT_EQ(optionMarkLength("/mif"), 0u);
+  EXPECT_EQ(optionMarkLength("/mif"), kSlashIsOptionMark ? 1u : 0u);
   EXPECT_EQ(optionMarkLength("x.dat"), 0u);
   EXPECT_EQ(optionMarkLength(""), 0u);
 }

@@ -4,6 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "support/test_platform.h"
+
+namespace {
+
+// A text output, with "\n" line ends on every build.
+std::string readText(const std::string& name) { return testLinuxText(readFile(name)); }
+
+}  // namespace
 
 TEST(Messages, LevelWordNumberAndCounters) {
   struct Case { const char* line1; int severity; int number; std::array<int, 3> counts; };
@@ -66,9 +74,9 @@ TEST(Messages, ConsoleLogAndCsvByBlankLines) {
   EXPECT_TRUE(b.msgAux[1].empty());
   CLOSER(log);
   CLOSER(csv);
-  EXPECT_EQ(readFile(dir.file("run.log")),
+  EXPECT_EQ(readText(dir.file("run.log")),
             "\n\nERROR 0201 - say \"hi\"\nhint\nWARNING 0004 - log only\nPlain text\n");
-  EXPECT_EQ(readFile(dir.file("messages.csv")),
+  EXPECT_EQ(readText(dir.file("messages.csv")),
             " 0201, 1,      -99999.000,      -99999.000, \"ERROR 0201 - say \"\"hi\"\"    hint\", \"\", \"\", \"\"\n"
             " 0004, 2,      -99999.000,      -99999.000, \"WARNING 0004 - log only\", \"\", \"\", \"\"\n"
             " 0010, 3,      -99999.000,      -99999.000, \"CHECK 0010 - csv only\", \"\", \"aux \"\"2\"\"\", \"\"\n");
@@ -127,19 +135,19 @@ TEST(Messages, LocatedMessageWritesTextObjectAndRecord) {
   CLOSER(mid);
   CLOSER(cmif);
   CLOSER(cmid);
-  EXPECT_EQ(readFile(dir.file("msg.mif")),
+  EXPECT_EQ(readText(dir.file("msg.mif")),
             "Text\n"
             "\"ERROR 0001 - a \"\"q\"\"\\nb\"\n"
             "             102.000         198.000         152.000         202.000\n"
             "    Font (\"Arial\",257,0,16711935,0)\n"
             "    Label Line Arrow          100.000         200.000\n");
-  EXPECT_EQ(readFile(dir.file("msg.mid")), "\"ERROR 0001 - a \"\"q\"\"  b  \"\n");
-  EXPECT_EQ(readFile(dir.file("chk.mif")),
+  EXPECT_EQ(readText(dir.file("msg.mid")), "\"ERROR 0001 - a \"\"q\"\"  b  \"\n");
+  EXPECT_EQ(readText(dir.file("chk.mif")),
             "Text\n\"CHECK 0002 - c  d\"\n"
             "               3.000           0.000          53.000           4.000\n"
             "    Font (\"Arial\",257,0,255,16777215)\n"
             "    Label Line Arrow            1.000           2.000\n");
-  EXPECT_EQ(readFile(dir.file("chk.mid")), "\"CHECK 0002 - c  d  \"\n");
+  EXPECT_EQ(readText(dir.file("chk.mid")), "\"CHECK 0002 - c  d  \"\n");
 }
 
 TEST(Messages, SeparatorLine) {
@@ -152,5 +160,5 @@ TEST(Messages, SeparatorLine) {
   OPENFREE(u, "O ", dir.file("l.txt"));
   DLINE(u);
   CLOSER(u);
-  EXPECT_EQ(readFile(dir.file("l.txt")), std::string(80, '_') + "\n");
+  EXPECT_EQ(readText(dir.file("l.txt")), std::string(80, '_') + "\n");
 }

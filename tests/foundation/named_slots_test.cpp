@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "support/test_platform.h"
 #include "foundation/units.h"
 
 namespace {
+
+// A text output, with "\n" line ends on every build.
+std::string readText(const std::string& name) { return testLinuxText(readFile(name)); }
 
 // Slot names are relative: run each test inside its scratch folder.
 class InScratch {
@@ -63,7 +67,7 @@ TEST(NamedSlots, SlotOpensOnceUntilClosed) {
   OPENER(2, u, "A ", "", 0);
   unitFile(u).writeLine("two");
   CLOSER(u);
-  EXPECT_EQ(readFile("out.txt"), "one\ntwo\n");
+  EXPECT_EQ(readText("out.txt"), "one\ntwo\n");
 }
 
 TEST(NamedSlots, DerivedAndPrefixedNamesComeFromSlotOne) {

@@ -1,17 +1,15 @@
 // The save-date check of a MapInfo interchange file against its table.
 #include "foundation/save_date.h"
 
-#include <sys/time.h>
-
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "support/test_platform.h"
 
 namespace {
 
 void setTime(const std::string& name, long seconds) {
-  timeval tv[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimes(name.c_str(), tv), 0);
+  ASSERT_TRUE(testSetFileTime(name, seconds));
 }
 
 struct Pair {
@@ -52,7 +50,7 @@ TEST(SaveDate, NewerTableWarnsAndGoesOn) {
       "WARNING 0004 - Save date of \"" + p.tab + "\" file is later than that of \"" + p.mif + "\"";
   EXPECT_EQ(t.text(), "Checking save date is later than that of " + p.tab + "...NOT OK\n\n" + report + "\n");
   CLOSER(log);
-  EXPECT_EQ(readFile(p.dir.file("run.log")), report + "\n");
+  EXPECT_EQ(readFile(p.dir.file("run.log")), testNativeText(report + "\n"));
 }
 
 TEST(SaveDate, NewerTableInErrorModeClosesTheLayerAndWaits) {

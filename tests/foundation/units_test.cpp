@@ -1,8 +1,6 @@
 // File-unit tables, opening in every mode, the console dialogue of opening, pauses and the run end.
 #include "foundation/units.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "support/test_platform.h"
 #include "foundation/format.h"
 
 namespace {
@@ -87,7 +86,7 @@ TEST(UnitTables, ExitsClosesWritesPausesAndCarriesStatus) {
     EXPECT_EQ(runEndStatus([] { EXITS(); }), kExitError);
     // Nothing is announced for the closes; the pause at the end of input returns and ends its line.
     EXPECT_EQ(t.text(), "\nPress Enter to Close\n");
-    EXPECT_EQ(readFile(dir.file("kept.txt")), "data\n");
+    EXPECT_EQ(readFile(dir.file("kept.txt")), testNativeText("data\n"));
   }
   {
     Transcript t("\n");
@@ -142,7 +141,7 @@ TEST(UnitTables, CloseAllAnnouncesClosesAndKeepsMarks) {
   EXPECT_EQ(t.text(), "\nClosing all file units...\n");
   EXPECT_FALSE(unitIsOpen(a));
   EXPECT_FALSE(unitIsOpen(b));
-  EXPECT_EQ(readFile(dir.file("a.txt")), "x\n");
+  EXPECT_EQ(readFile(dir.file("a.txt")), testNativeText("x\n"));
   // Marks stay: a new open takes the next entry, and CLOSER still reports the marked unit.
   int c = 0;
   OPENFREE(c, "O ", dir.file("c.txt"));
@@ -203,8 +202,7 @@ TEST(UnitTables, FileTypeFollowsTheLowerCasedExtension) {
 }
 
 TEST(UnitTables, NoFreeUnitStopsTheRun) {
-  rlimit lim{};
-  if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur < 1100) GTEST_SKIP() << "too few file handles";
+  if (testOpenFileLimit() < 1100) GTEST_SKIP() << "too few file handles";
   ScratchDir dir;
   writeFile(dir.file("in.txt"), "x\n");
   Transcript t;
@@ -250,10 +248,10 @@ TEST(OpenFree, ModesReplaceAppendKeepAndChooseByteOrder) {
   const std::string f = dir.file("m.bin");
   struct Case { const char* mode; const char* before; std::string write; bool textLine; std::string after; };
   const Case cases[] = {
-      {"O ", "old\n", "new", true, "new\n"},
-      {"F ", "old\n", "new", true, "new\n"},
-      {"A ", "a\n", "b", true, "a\nb\n"},
-      {"A ", nullptr, "b", true, "b\n"},
+      {"O ", "old\n", "new", true, testNativeText("new\n")},
+      {"F ", "old\n", "new", true, testNativeText("new\n")},
+      {"A ", "a\n", "b", true, "a\n" + testNativeText("b\n")},
+      {"A ", nullptr, "b", true, testNativeText("b\n")},
       {"S ", "hello", "J", false, "Jello"},
       {"IO", "hello", "Y", false, "Yello"},
   };
@@ -385,7 +383,9 @@ TEST(OpenFree, AlreadyOpenOutputAnsweredYesIsClosedThereAndReopened) {
   int second = 0;
   OPENFREE(second, "O ", dir.path().string() + "//busy.txt");
   EXPECT_EQ(second, 1002);
-  EXPECT_EQ(t.text(), "\nTrying to open file " + f + "...\n" + f + " is already open, close it? OK.  File Unit:1002\n");
+  // The name is announced as given, cleaned of the doubled separator.
+  const std::string given = dir.path().string() + "/busy.txt";
+  EXPECT_EQ(t.text(), "\nTrying to open file " + given + "...\n" + given + " is already open, close it? OK.  File Unit:1002\n");
   // The first unit was closed directly: its entry stays in use, so its number is not handed to another
   // file while its owner still holds it, and the owner's own CLOSER ends it as usual.
   EXPECT_FALSE(unitIsOpen(1001));

@@ -22,6 +22,7 @@ class GdalRoundTrip : public GisTest {
  protected:
   void SetUp() override {
     GisTest::SetUp();
+    if (kWindowsBuild) GTEST_SKIP() << "GDAL reads the Windows outputs in the end-to-end tests";
     ASSERT_NE(runOgrinfo("--version").find("GDAL"), std::string::npos)
         << "ogrinfo (Debian package gdal-bin) is needed: scripts/setup-debian.sh installs it";
   }

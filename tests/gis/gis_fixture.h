@@ -18,6 +18,7 @@
 #include "foundation/units.h"
 #include "gis/gis_layers.h"
 #include "platform/console.h"
+#include "support/test_platform.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -100,9 +101,10 @@ class GisTest : public ::testing::Test {
     std::ifstream f(dir_ / name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
+  // A text output, with "\n" line ends on every build.
   std::string readText(const std::string& name) const {
     std::ifstream f(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return testLinuxText(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
   }
 
   // Runs f, which must end the run with an error; returns what the console got meanwhile.

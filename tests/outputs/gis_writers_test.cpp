@@ -22,6 +22,7 @@
 #include "outputs/node_results.h"
 #include "outputs/text_table.h"
 #include "platform/console.h"
+#include "support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -103,11 +104,12 @@ Options baseOptions() {
   return o;
 }
 
+// A text output, with "\n" line ends on every build.
 std::string readFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
-  return s.str();
+  return testLinuxText(s.str());
 }
 
 std::vector<std::string> readLines(const fs::path& p) {

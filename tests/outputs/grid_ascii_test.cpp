@@ -15,6 +15,7 @@
 #include "outputs/ascii_grid.h"
 #include "outputs/grid_work.h"
 #include "platform/console.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class AsciiGridTest : public ::testing::Test {
     std::ifstream s(path_, std::ios::binary);
     std::stringstream b;
     b << s.rdbuf();
-    return b.str();
+    return testLinuxText(b.str());
   }
 
   std::istringstream in_;

@@ -20,6 +20,7 @@
 #include "inputs/output_grid.h"
 #include "outputs/regular_grid.h"
 #include "platform/console.h"
+#include "support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,9 @@ std::string slurp(const fs::path& p) {
   b << s.rdbuf();
   return b.str();
 }
+
+// A text output of the program, with "\n" line ends on every build.
+std::string output(const fs::path& p) { return testLinuxText(slurp(p)); }
 
 std::string runCommand(const std::string& cmd) {
   std::string out;
@@ -104,8 +108,8 @@ TEST_F(GridWriterTest, AscGridOfASmallModelMatchesTheCheckedFileAndOpensInGdal) 
   ASSERT_TRUE(write(f, "small_h.asc")) << out_.str();
 
   const fs::path expected = fs::path(KESTRUM_TEST_DATA) / "outputs" / "grid";
-  EXPECT_EQ(slurp(dir_ / "small_h.asc"), slurp(expected / "small_h.asc"));
-  EXPECT_EQ(slurp(dir_ / "small_h.prj"), "PROJCS[\"Kestrum test\"]\n");
+  EXPECT_EQ(output(dir_ / "small_h.asc"), slurp(expected / "small_h.asc"));
+  EXPECT_EQ(output(dir_ / "small_h.prj"), "PROJCS[\"Kestrum test\"]\n");
 
   // What the call leaves behind: extents of the visible nodes, origin half a spacing outside them.
   EXPECT_EQ(f.mesh.xMin, 10.0);
@@ -116,6 +120,7 @@ TEST_F(GridWriterTest, AscGridOfASmallModelMatchesTheCheckedFileAndOpensInGdal) 
   EXPECT_EQ(grid_.nCols, 6);
   EXPECT_EQ(grid_.nRows, 3);
 
+  if (kWindowsBuild) GTEST_SKIP() << "GDAL reads the Windows outputs in the end-to-end tests";
   const std::string info = runCommand("gdalinfo -stats '" + (dir_ / "small_h.asc").string() + "' 2>&1");
   EXPECT_NE(info.find("Size is 6, 3"), std::string::npos) << info;
   EXPECT_NE(info.find("NoData Value=-999"), std::string::npos) << info;
@@ -174,7 +179,7 @@ TEST_F(GridWriterTest, NarrowerThanOneSpacingGivesNoColumns) {
   GridMeshFixture f({{0, 0, 1}, {0.5, 0, 1}, {0.5, 5, 1}, {0, 5, 1}}, {{1, 2, 3, 4}});
   options_.asc = true;
   ASSERT_TRUE(write(f, "narrow.asc"));
-  EXPECT_EQ(slurp(dir_ / "narrow.asc"),
+  EXPECT_EQ(output(dir_ / "narrow.asc"),
             "ncols        0\nnrows        5\nxllcorner            0.000\nyllcorner            0.000\n"
             "cellsize        1.000\nNODATA_value      -999.\n\n\n\n\n\n");
 }
@@ -244,7 +249,7 @@ TEST_F(GridWriterTest, VectorDatasetsBecomeOneComponentOrTheMagnitude) {
   ASSERT_TRUE(write(y, "vy.asc"));
   EXPECT_EQ(y.dataset.values[1].x, 4.0f);
   EXPECT_TRUE(y.dataset.isVector);
-  EXPECT_NE(slurp(dir_ / "vy.asc").find("    4.0000    4.0000\n"), std::string::npos);
+  EXPECT_NE(output(dir_ / "vy.asc").find("    4.0000    4.0000\n"), std::string::npos);
 
   GridMeshFixture m = vectors();
   options_.vy = false;
@@ -283,8 +288,8 @@ TEST_F(GridLayerTest, VectorPointsMatchTheCheckedMapInfoLayer) {
   options_.vmax = 10.0f;
   ASSERT_TRUE(write(f, "vector_points.mif")) << out_.str();
   const fs::path expected = fs::path(KESTRUM_TEST_DATA) / "outputs" / "grid";
-  EXPECT_EQ(slurp(dir_ / "vector_points.mif"), slurp(expected / "vector_points.mif"));
-  EXPECT_EQ(slurp(dir_ / "vector_points.mid"), slurp(expected / "vector_points.mid"));
+  EXPECT_EQ(output(dir_ / "vector_points.mif"), slurp(expected / "vector_points.mif"));
+  EXPECT_EQ(output(dir_ / "vector_points.mid"), slurp(expected / "vector_points.mid"));
   EXPECT_NE(out_.str().find("\n\nWriting gridded .mif or .shp files...\n\n\nUsing default arrow head slant of 12.\n"),
             std::string::npos);
 }
@@ -293,6 +298,7 @@ TEST_F(GridLayerTest, ScalarPointShapefileReadsBackInGdal) {
   GridMeshFixture f = smallModel();
   options_.shp = true;
   ASSERT_TRUE(write(f, "scalar.shp")) << out_.str();
+  if (kWindowsBuild) GTEST_SKIP() << "GDAL reads the Windows outputs in the end-to-end tests";
   // 7 x 4 sample points from (10, 20); the dry triangle alone holds (15, 22) and (15, 23), which stay
   // uncovered (x = 14 lies on the quadrilateral's edge, x = 16 on the wet triangle's).
   const std::string info = runCommand("ogrinfo -al '" + (dir_ / "scalar_P.shp").string() + "' 2>&1");
@@ -312,6 +318,7 @@ TEST_F(GridLayerTest, ArrowsWithATailAreEightPointRegions) {
   options_.slant = 20.0f;
   ASSERT_TRUE(write(f, "arrows.shp")) << out_.str();
   EXPECT_NE(out_.str().find("\n\nUsing user defined arrow head slant of 20.\n"), std::string::npos);
+  if (kWindowsBuild) GTEST_SKIP() << "GDAL reads the Windows outputs in the end-to-end tests";
   const std::string info = runCommand("ogrinfo -al '" + (dir_ / "arrows_R.shp").string() + "' 2>&1");
   EXPECT_NE(info.find("Geometry: Polygon"), std::string::npos) << info;
   EXPECT_NE(info.find("Feature Count: 9"), std::string::npos) << info;
@@ -327,9 +334,9 @@ TEST_F(GridLayerTest, ScalarRecordsFollowPrec) {
   options_.precWidth = 7;
   options_.precDecimals = 2;
   ASSERT_TRUE(write(f, "prec.mif"));
-  std::string mid = slurp(dir_ / "prec.mid");
+  std::string mid = output(dir_ / "prec.mid");
   EXPECT_EQ(mid.substr(0, 8), "   1.00\n");
-  EXPECT_NE(slurp(dir_ / "prec.mif").find("    Symbol (50,16711680,10,\"MapInfo Symbols\",0,0)\n"),
+  EXPECT_NE(output(dir_ / "prec.mif").find("    Symbol (50,16711680,10,\"MapInfo Symbols\",0,0)\n"),
             std::string::npos);
 }
 
@@ -374,11 +381,11 @@ TEST_F(GridLayerTest, ArrowFiguresOfAUniformFlow) {
     options_.fixedLengthValue = c.fixedLength;
     f.mesh.cellSize = c.cellSize;
     ASSERT_TRUE(write(f, "uniform.mif")) << out_.str();
-    const std::string mif = slurp(dir_ / "uniform.mif");
+    const std::string mif = output(dir_ / "uniform.mif");
     std::size_t at = mif.find("Region 1");
     ASSERT_NE(at, std::string::npos) << mif;
     EXPECT_EQ(mif.substr(at, c.firstRegion.size()), c.firstRegion) << "ttf " << c.ttf;
-    EXPECT_EQ(slurp(dir_ / "uniform.mid").substr(0, 16), "   3.000,   0.0\n");
+    EXPECT_EQ(output(dir_ / "uniform.mid").substr(0, 16), "   3.000,   0.0\n");
   }
 }
 
@@ -412,11 +419,11 @@ TEST_F(GridLayerTest, FeaturesOfCoveredPoints) {
     options_.mif = true;
     options_.vector = c.arrows;
     ASSERT_TRUE(write(f, "features.mif")) << c.what << "\n" << out_.str();
-    const std::string mif = slurp(dir_ / "features.mif");
+    const std::string mif = output(dir_ / "features.mif");
     EXPECT_EQ(countOf(mif, "\nPoint "), c.points) << c.what;
     EXPECT_EQ(countOf(mif, "\nRegion "), c.regions) << c.what;
     if (!c.isVector) {
-      EXPECT_EQ(slurp(dir_ / "features.mid").substr(0, 11), "     0.000\n") << c.what;
+      EXPECT_EQ(output(dir_ / "features.mid").substr(0, 11), "     0.000\n") << c.what;
     }
   }
 }
