@@ -2,8 +2,18 @@
 // decides the byte order of a binary layout (shapefiles, .dbf, .dat, grids).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+
+// Every binary record (shapefile and .dbf headers, .dat steps, grids) is laid out from these facts, on the
+// 32-bit Windows build as on the others: 8-bit bytes, IEEE 754 reals of 4 and 8 bytes, and counts read
+// from 32-bit fields into int.
+static_assert(CHAR_BIT == 8, "binary layouts need 8-bit bytes");
+static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559, "4-byte IEEE 754 float needed");
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559, "8-byte IEEE 754 double needed");
+static_assert(sizeof(int) == 4, "counts of 32-bit fields are held in int");
 
 inline void putLE16(unsigned char* p, std::uint16_t v) {
   p[0] = static_cast<unsigned char>(v);

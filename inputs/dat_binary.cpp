@@ -8,7 +8,9 @@
 #include "foundation/format.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
+#include "inputs/dataset.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -77,7 +79,10 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
     if (numCells > 0 && !f.readBytes(active.data() + 1, static_cast<std::size_t>(numCells)))
       stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
   }
-  std::vector<unsigned char> block(static_cast<std::size_t>(numData) * width);
+  // The step's bytes at once: a count the address space cannot hold (a 32-bit size would wrap) is a
+  // memory failure, never a short buffer.
+  if (!osArrayFits(static_cast<std::uint64_t>(numData), width)) allocCheck(1);
+  std::vector<unsigned char> block(static_cast<std::size_t>(static_cast<std::uint64_t>(numData) * width));
   if (!block.empty() && !f.readBytes(block.data(), block.size()))
     stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
   const unsigned char* p = block.data();

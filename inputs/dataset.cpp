@@ -11,6 +11,7 @@
 #include "geometry/plane.h"
 #include "inputs/mesh.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void allocCheck(int status) {
 }
 
 void datAllocateArrays(Dataset& d, int cellCount, int valueCount) {
+  if (!osArrayFits(entries(valueCount), sizeof(DatasetValue)) || !osArrayFits(entries(cellCount), 1)) outOfMemory();
   try {
     d.values.assign(entries(valueCount), DatasetValue{});
     d.active.assign(entries(cellCount), std::int8_t{1});

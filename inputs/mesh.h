@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/os.h"
 
 inline constexpr int kMaxMeshParts = 100;  // "MESHPART" lines that fit the table, and -rmp names
 
@@ -118,7 +121,11 @@ struct Mesh {
   std::vector<MeshPart> meshParts;  // [1..100], entry 0 unused
 
   // Creates the arrays at the scanned sizes (every entry default), as the driver does between the passes.
+  // Throws std::bad_alloc when the memory is not there or the address space cannot hold the arrays.
   void allocate() {
+    if (!osArrayFits(static_cast<std::uint64_t>(nNodes > 0 ? nNodes : 0) + 1, sizeof(MeshNode)) ||
+        !osArrayFits(static_cast<std::uint64_t>(nCells > 0 ? nCells : 0) + 1, sizeof(MeshCell)))
+      throw std::bad_alloc();
     nodes.assign(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0) + 1, MeshNode{});
     cells.assign(static_cast<std::size_t>(nCells > 0 ? nCells : 0) + 1, MeshCell{});
     meshParts.assign(kMaxMeshParts + 1, MeshPart{});

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+#include "platform/os.h"
 
 struct GridWork {
   int nRows = 0;
@@ -27,11 +30,14 @@ struct GridWork {
   bool covered(int i, int j) const { return inside[index(i, j)] != 0; }
 
   // Sizes the arrays for rows x cols cells (valueY too when withY): values start at fill, every other
-  // entry at 0. Throws std::bad_alloc when the memory is not there; the caller reports it.
+  // entry at 0. Throws std::bad_alloc when the memory is not there, or when the cell count is more than
+  // the address space can hold (a 32-bit size would wrap around); the caller reports it.
   void allocate(int rows, int cols, bool withY, float fill = 0.0f) {
+    const std::uint64_t cells = static_cast<std::uint64_t>(rows > 0 ? rows : 0) * static_cast<std::uint64_t>(cols > 0 ? cols : 0);
+    if (!osArrayFits(cells, sizeof(float))) throw std::bad_alloc();
     nRows = rows;
     nCols = cols;
-    std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    const std::size_t n = static_cast<std::size_t>(cells);
     value.assign(n, fill);
     inside.assign(n, 0);
     cross.assign(n, 0);

@@ -18,6 +18,7 @@
 #include "outputs/grid_layers.h"
 #include "outputs/grid_work.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     consoleWriteLine();
     consoleWriteLine("Allocating " + AINTEGER8(kiloBytes(cells, 4)) + "Kb vector memory...");
     try {
+      if (!osArrayFits(static_cast<std::uint64_t>(cells), sizeof(float))) allocCheck(1);
       grid.valueY.assign(static_cast<std::size_t>(cells), 0.0f);
     } catch (const std::bad_alloc&) {
       allocCheck(1);

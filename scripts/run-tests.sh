@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit and end-to-end, twice: C and German locale).
+# Then builds the two Windows programs and runs, under Wine, the 64-bit unit tests and the end-to-end
+# tests against kestrum_w64.exe (the 32-bit program is built and checked, not run: these machines cannot
+# run 32-bit programs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 bash scripts/build.sh
-cd build
-ctest --output-on-failure -j"$(nproc)" </dev/null
+(cd build && ctest --output-on-failure -j"$(nproc)" </dev/null)
+
+echo "== Windows programs"
+start=$(date +%s)
+bash scripts/build-windows.sh --tests
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+(cd build-w64 && ctest --output-on-failure -j"$(nproc)" </dev/null)
+KESTRUM_E2E_WINDOWS=1 \
+  KESTRUM_E2E_BINARY="/usr/lib/wine/wine64 $PWD/build-windows/kestrum_w64.exe" \
+  build/tests/test_e2e </dev/null
+echo "== Windows part took $(( $(date +%s) - start )) s"

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,34 @@ int run(const std::string& command, std::string* output) {
 
 bool haveTool(const char* tool) { return run(std::string("command -v ") + tool) == 0; }
 
+bool windowsProgram() {
+  const char* w = std::getenv("KESTRUM_E2E_WINDOWS");
+  return w && std::string(w) == "1";
+}
+
+std::string linuxLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += "<bare LF>";
+    out += text[i];
+  }
+  return out;
+}
+
+namespace {
+
+// Outputs written as bytes: the same on every build.
+bool binaryOutput(const std::string& file) {
+  static const std::set<std::string> kBinary = {".shp", ".shx", ".dbf", ".dat", ".xmdf", ".flt", ".h5"};
+  std::string ext = fs::path(file).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return kBinary.count(ext) > 0;
+}
+
+}  // namespace
+
 std::vector<std::string> shpSet(const std::string& stem) {
   return {stem + ".shp", stem + ".shx", stem + ".dbf", stem + ".prj"};
 }
@@ -75,6 +104,13 @@ TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
   const Case& c = GetParam();
   std::string console;
   const int status = run(binary() + " " + c.args + " </dev/null", &console);
+  if (windowsProgram()) {
+    // The Windows console writes "\r\n"; the pieces to find are written with "\n".
+    std::string plain;
+    for (std::size_t i = 0; i < console.size(); ++i)
+      if (!(console[i] == '\r' && i + 1 < console.size() && console[i + 1] == '\n')) plain += console[i];
+    console = plain;
+  }
   EXPECT_EQ(status, c.status) << console;
   for (const std::string& piece : c.console) EXPECT_NE(console.find(piece), std::string::npos) << piece << "\n" << console;
 
@@ -93,6 +129,7 @@ TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
   for (const std::string& f : c.outputs) {
     std::string got = readFile(f);
     std::string want = readFile(caseDir / f);
+    if (windowsProgram() && !binaryOutput(f)) got = linuxLineEnds(got);
     ASSERT_FALSE(want.empty() && !got.empty()) << "no expected file " << (caseDir / f);
     if (fs::path(f).extension() == ".dbf") {
       for (std::size_t i = 1; i <= 3 && i < got.size() && i < want.size(); ++i) got[i] = want[i] = 0;

@@ -4,6 +4,10 @@
 // GDAL (ogrinfo, gdalinfo). Each topic keeps its cases in a file of its own and instantiates `EndToEnd`
 // with them under a prefix of its own.
 //
+// KESTRUM_E2E_BINARY names another program to run (a command: "wine64 kestrum_w64.exe" runs the Windows
+// build). KESTRUM_E2E_WINDOWS=1 says the program is a Windows build, whose text outputs end their lines
+// with "\r\n": every line end of such an output must be "\r\n", and it is compared as "\n".
+//
 // KESTRUM_E2E_RECORD=1 copies the outputs into expected/ instead of comparing them: only for a new case,
 // whose files must then be checked by hand before they are committed.
 #pragma once
@@ -47,6 +51,11 @@ std::string readFile(const std::filesystem::path& p);
 // Runs a shell command, returns its exit status and (optionally) what it printed.
 int run(const std::string& command, std::string* output = nullptr);
 bool haveTool(const char* tool);
+// Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
+bool windowsProgram();
+// A text output of a Windows build with its "\r\n" line ends made "\n"; a bare "\n" is marked so that
+// it differs from the expected file.
+std::string linuxLineEnds(const std::string& text);
 
 std::vector<std::string> shpSet(const std::string& stem);
 std::vector<std::string> join(std::vector<std::vector<std::string>> parts);
