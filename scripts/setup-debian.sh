@@ -4,6 +4,7 @@
 # locale (the tests run again under it). Skips apt-get when everything is there already.
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libhdf5-dev gdal-bin python3 python3-h5py python3-numpy python3-vtk9 locales)
+packages+=("$@")  # more, for a caller that needs them (scripts/setup-windows.sh)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,17 +53,6 @@ bool windowsProgram() {
   return w && std::string(w) == "1";
 }
 
-std::string linuxLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += "<bare LF>";
-    out += text[i];
-  }
-  return out;
-}
-
 namespace {
 
 // Outputs written as bytes: the same on every build.

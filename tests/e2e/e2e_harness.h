@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_platform.h"
+
 namespace e2e {
 
 // What GDAL must see in one output: text pieces of `ogrinfo -al` (vectors) or `gdalinfo -stats` (.asc).
@@ -53,9 +55,7 @@ int run(const std::string& command, std::string* output = nullptr);
 bool haveTool(const char* tool);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
-// A text output of a Windows build with its "\r\n" line ends made "\n"; a bare "\n" is marked so that
-// it differs from the expected file.
-std::string linuxLineEnds(const std::string& text);
+
 
 std::vector<std::string> shpSet(const std::string& stem);
 std::vector<std::string> join(std::vector<std::vector<std::string>> parts);

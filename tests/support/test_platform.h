@@ -56,10 +56,9 @@ inline long testOpenFileLimit() {
 #endif
 }
 
-// A text output read back, with the line ends the Linux build writes: on Windows every "\r\n" becomes
-// "\n", and a bare "\n" (a line end the Windows build must not write) is marked so that it differs.
-inline std::string testLinuxText(const std::string& raw) {
-#ifdef _WIN32
+// A text output of a Windows build with its "\r\n" line ends made "\n"; a bare "\n" (a line end the
+// Windows build must not write) is marked so that it differs from any expected text.
+inline std::string linuxLineEnds(const std::string& raw) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -68,10 +67,10 @@ inline std::string testLinuxText(const std::string& raw) {
     out += raw[i];
   }
   return out;
-#else
-  return raw;
-#endif
 }
+
+// A text output read back, with the line ends the Linux build writes (linuxLineEnds on Windows).
+inline std::string testLinuxText(const std::string& raw) { return kWindowsBuild ? linuxLineEnds(raw) : raw; }
 
 // An expected text output written with "\n", in the line ends of this build ("\r\n" on Windows).
 inline std::string testNativeText(const std::string& linuxText) {
