@@ -74,3 +74,66 @@ TEST(UnitFileBinary, NumbersInEachByteOrderAndRewriteInPlace) {
   EXPECT_TRUE(f.atEnd());
   EXPECT_FALSE(f.readI32(a));
 }
+
+// Taking the size must not move the read position or drop what the stream has buffered (on Windows a
+// flush of a read stream does both), and it counts written bytes still waiting in the buffer.
+TEST(UnitFileBinary, SizeWhileReadingOrWritingLeavesTheStreamAsItWas) {
+  auto p = scratch("sized.bin");
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i % 251);
+  {
+    UnitFile w;
+    ASSERT_TRUE(w.open(p.string(), OpenHow::Replace));
+    w.writeBytes(bytes.data(), 100);
+    EXPECT_EQ(w.size(), 100u);
+    w.writeBytes(bytes.data() + 100, bytes.size() - 100);
+    EXPECT_EQ(w.size(), 5000u);
+    w.close();
+  }
+  UnitFile r;
+  ASSERT_TRUE(r.open(p.string(), OpenHow::Read));
+  char got[10];
+  ASSERT_TRUE(r.readBytes(got, 10));
+  EXPECT_EQ(r.size(), 5000u);
+  ASSERT_TRUE(r.readBytes(got, 10));
+  EXPECT_EQ(std::string(got, 10), bytes.substr(10, 10));
+  EXPECT_EQ(r.tell(), 20u);
+}
+
+// Offsets past what a 32-bit long holds: results files of several GiB are read on Windows too.
+TEST(UnitFileBinary, OffsetsPastTwoGiB) {
+  auto p = scratch("large.bin");
+  const std::uint64_t far = (std::uint64_t{5} << 29);  // 2.5 GiB
+  {
+    UnitFile w;
+    ASSERT_TRUE(w.open(p.string(), OpenHow::Replace));
+    w.seek(far);
+    w.writeI32(7);
+    EXPECT_EQ(w.tell(), far + 4);
+    w.close();
+  }
+  UnitFile r;
+  ASSERT_TRUE(r.open(p.string(), OpenHow::Read));
+  EXPECT_EQ(r.size(), far + 4);
+  r.seek(far);
+  std::int32_t v = 0;
+  ASSERT_TRUE(r.readI32(v));
+  EXPECT_EQ(v, 7);
+  r.close();
+  std::filesystem::remove(p);
+}
+
+TEST(UnitFileLines, TextEndsLinesWithThePlatformLineEnd) {
+  auto p = scratch("text.txt");
+  {
+    UnitFile w;
+    ASSERT_TRUE(w.open(p.string(), OpenHow::Replace));
+    w.writeLine("a");
+    w.write("b\nc");
+    w.writeBytes("\n", 1);  // bytes are written as they are
+    w.close();
+  }
+  std::ifstream i(p, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(i)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, std::string("a") + std::string(osLineEnd()) + "b" + std::string(osLineEnd()) + "c\n");
+}
