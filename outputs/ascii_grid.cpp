@@ -12,6 +12,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "gis/projection_texts.h"
+#include "outputs/prj_file.h"
 #include "platform/console.h"
 
 namespace {
@@ -44,12 +45,8 @@ void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, doubl
 
 int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,
             double cellSize, float noData) {
-  if (!BLANK(gisPrjText)) {
-    int prjUnit = 0;
-    OPENFREE(prjUnit, "O ", std::string(contentOf(FILENAMEPATH(outputName))) + ".prj");
-    unitFile(prjUnit).writeLine(contentOf(gisPrjText));
-    CLOSER(prjUnit);
-  }
+  if (!BLANK(gisPrjText))
+    writePrjFile(std::string(contentOf(FILENAMEPATH(outputName))) + ".prj", contentOf(gisPrjText));
   int unit = 0;
   OPENFREE(unit, "O ", outputName);
   ascWriteHeader(unitFile(unit), nCols, nRows, xllCorner, yllCorner, cellSize, noData);
