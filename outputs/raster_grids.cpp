@@ -81,6 +81,14 @@ bool namesBigEndian(const std::string& line) {
   return word == "MSBFIRST" || word == "M";
 }
 
+// Taken from the file system, not from the open stream (flushing a read stream can move its position).
+std::uint64_t fileSize(const std::string& name, bool& known) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(osPath(name), ec);
+  known = !ec;
+  return known ? static_cast<std::uint64_t>(size) : 0;
+}
+
 std::uint64_t cellCount(int nrows, int ncols) {
   return (nrows > 0 && ncols > 0) ? static_cast<std::uint64_t>(nrows) * static_cast<std::uint64_t>(ncols) : 0;
 }
@@ -121,7 +129,8 @@ void readFloatValues(const std::string& fileName, GridHeader& h, RasterGrid& gri
   OPENFREE(unit, "BI", fileName);
   UnitFile& in = unitFile(unit);
   const std::uint64_t nval = cellCount(h.nrows, h.ncols);
-  if (in.size() / 4 < nval) dataError();
+  bool known = false;
+  if (fileSize(in.name(), known) / 4 < nval) dataError();
   gridAllocate(grid, h.nrows, h.ncols, h.noData);
   if (!in.readBytes(grid.values.data(), grid.values.size() * 4)) dataError();
   CLOSER(unit);
@@ -234,14 +243,15 @@ void gridReadHeader(const std::string& fileName, GridHeader& h) {
   // A header that claims more cells than the value file can hold is refused before memory is taken:
   // an ASCII value needs a character and a separator, a binary one four bytes.
   const std::uint64_t nval = cellCount(h.nrows, h.ncols);
+  bool known = false;
   if (h.grid_format == kGridAscii) {
-    const std::uint64_t size = in.size();
+    const std::uint64_t size = fileSize(in.name(), known);
     const std::uint64_t left = size > valuesStart ? size - valuesStart : 0;
-    if ((left + 1) / 2 < nval) dataError();
+    if (known && (left + 1) / 2 < nval) dataError();
   } else {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(osPath(fileName), ec);
-    if (!ec && size / 4 < nval) dataError();
+    // A .flt that is not there yet is asked for when the values are read, and checked then.
+    const std::uint64_t size = fileSize(fileName, known);
+    if (known && size / 4 < nval) dataError();
   }
 }
 
