@@ -109,9 +109,9 @@ void openOwn(UnitFile& file, const std::string& name) {
 
 // Element blocks in file order, with the console lines of both writers around them.
 struct Block {
-  int cellNodes;         // nodes of the cells that form the block
+  int cellNodes;  // nodes of the cells that form the block
   const char* type;
-  int slots;             // element nodes: the cell's slots 1..slots
+  int slots;  // element nodes: the cell's slots 1..slots
   const char* asciiBefore;
   const char* asciiAfter;
   const char* filtering;  // binary writer
@@ -182,8 +182,8 @@ void writeShiftLog(const Mesh& mesh, const std::string& geometryName, bool binar
 void writeGeometry(Mesh& mesh, const std::string& fileName, bool binary) {
   const std::string name(contentOf(fileName));
   consoleWriteLine();
-  consoleWriteLine((binary ? "Creating Ensight Gold Geometry File (Binary): " : "Creating Ensight Gold Geometry File: ") +
-                   name);
+  consoleWriteLine(
+      (binary ? "Creating Ensight Gold Geometry File (Binary): " : "Creating Ensight Gold Geometry File: ") + name);
   UnitFile own;
   int unit = 0;
   if (binary)

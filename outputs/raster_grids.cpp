@@ -223,8 +223,7 @@ void gridReadHeader(const std::string& fileName, GridHeader& h) {
         EXITS();
       }
       if (h.ncols < 1 || h.nrows < 1 || !xGiven || !yGiven || !(h.cellSize > 0.0f)) {
-        consoleWriteLine(
-            "ERROR 2333 - Insufficient header information in external grid file.  Check format of file.");
+        consoleWriteLine("ERROR 2333 - Insufficient header information in external grid file.  Check format of file.");
         EXITS();
       }
       if (h.grid_format == kGridFloat) h.bigEndian = namesBigEndian(line);

@@ -1,6 +1,8 @@
 // EnSight Gold export: the geometry in both forms (layout checked line by line and record by record, the
 // shift log, the extents left in the mesh), the per-node and per-element variables, and the whole set read
 // back by VTK's EnSight Gold readers through a .case file that the test writes.
+#include "outputs/ensight.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +17,6 @@
 #include "foundation/byte_order.h"
 #include "foundation/format.h"
 #include "grid_mesh_fixture.h"
-#include "outputs/ensight.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +135,8 @@ std::string vtkPython() {
 bool readWithVtk(const std::string& python, const fs::path& caseFile, bool binary, VtkSet& set, std::string& error) {
   const std::string script = std::string(KESTRUM_SOURCE_DIR) + "/tests/outputs/ensight_readback.py";
   std::string out;
-  if (runTool(python + " " + shellQuoted(script) + (binary ? " binary " : " ascii ") + shellQuoted(caseFile), &out) != 0) {
+  if (runTool(python + " " + shellQuoted(script) + (binary ? " binary " : " ascii ") + shellQuoted(caseFile), &out) !=
+      0) {
     error = out;
     return false;
   }
@@ -232,7 +234,8 @@ TEST_F(EnsightTest, NineNodeCellsBecomeEightNodeQuadsWithoutTheirCentre) {
                      "         1         3         5         7         2         4         6         8\n"),
             std::string::npos)
       << geo;
-  EXPECT_EQ(geo.substr(geo.size() - 81), "         1         3         5         7         2         4         6         8\n");
+  EXPECT_EQ(geo.substr(geo.size() - 81),
+            "         1         3         5         7         2         4         6         8\n");
 }
 
 TEST_F(EnsightTest, BinaryGeometryIsCBinaryRecordsBackToBack) {
@@ -291,8 +294,9 @@ TEST_F(EnsightTest, ConsoleReportsEachStepOfBothGeometryWriters) {
         "\nWriting four node quadrilaterals (quad4)...\nDone writing quad4\n"
         "\nWriting eight node quadrilaterals (quad8)...\nDone writing quad8\n...Closed File Unit:"}},
       {true,
-       {"\nCreating Ensight Gold Geometry File (Binary): " + path("c.geo") + "\n\nDetermining extents...\nDone.\n"
-        "\nOpening Log File.\n",
+       {"\nCreating Ensight Gold Geometry File (Binary): " + path("c.geo") +
+            "\n\nDetermining extents...\nDone.\n"
+            "\nOpening Log File.\n",
         "\nOutputting coordinate shift into log file.\nDone.\n\n...Closed File Unit:",
         "\nWriting coordinates...\nDone.\n\n"
         "\nFiltering triangles from mesh...\nDone.\n\n\nWriting triangles (tria3)...\nDone writing triangles.\n\n"
@@ -311,7 +315,8 @@ TEST_F(EnsightTest, ConsoleReportsEachStepOfBothGeometryWriters) {
       if (p != std::string::npos) at = p + piece.size();
     }
     // The binary writer opens its geometry file itself: only the log goes through the unit manager.
-    EXPECT_EQ(text.find("Trying to open file " + path("c.geo") + "..."), c.binary ? std::string::npos : text.find("Trying"));
+    EXPECT_EQ(text.find("Trying to open file " + path("c.geo") + "..."),
+              c.binary ? std::string::npos : text.find("Trying"));
   }
 }
 
@@ -328,8 +333,8 @@ TEST_F(EnsightTest, PerNodeVariablesWriteWetNodesOnly) {
   for (const Case& c : cases) {
     GridMeshFixture f = standardMesh(c.isVector);
     ensightWriteVariable(f.mesh, f.dataset, path("v.var"), "Depth at 2.5 h");
-    EXPECT_EQ(fileBytes(path("v.var")), "Depth at 2.5 h" + std::string(66, ' ') + "\npart\n         1\ncoordinates\n" +
-                                            c.values);
+    EXPECT_EQ(fileBytes(path("v.var")),
+              "Depth at 2.5 h" + std::string(66, ' ') + "\npart\n         1\ncoordinates\n" + c.values);
   }
   // A node of a dry cell is dry even when a 4-node cell beside it is wet only through other corners.
   GridMeshFixture f = standardMesh(false);
@@ -381,8 +386,13 @@ TEST_F(EnsightTest, BinaryVariablesHoldTheSameValuesAsRecords) {
   GridMeshFixture n = standardMesh(true);
   ensightWriteVariableBinary(n.mesh, n.dataset, path("n.var"), "Velocity");
   Records perNode;
-  perNode.text("Velocity").text("part").ints({1}).text("coordinates").reals({1, 2, 3, 4, 5, 6, 0})
-      .reals({-1, -2, -3, -4, -5, -6, 0}).reals({0, 0, 0, 0, 0, 0, 0});
+  perNode.text("Velocity")
+      .text("part")
+      .ints({1})
+      .text("coordinates")
+      .reals({1, 2, 3, 4, 5, 6, 0})
+      .reals({-1, -2, -3, -4, -5, -6, 0})
+      .reals({0, 0, 0, 0, 0, 0, 0});
   EXPECT_TRUE(fileBytes(path("n.var")) == perNode.bytes);
 
   GridMeshFixture e = highResMesh(false, true);
@@ -395,8 +405,8 @@ TEST_F(EnsightTest, BinaryVariablesHoldTheSameValuesAsRecords) {
 TEST_F(EnsightTest, VariableConsoleNamesTheFileAndEachBlock) {
   GridMeshFixture n = standardMesh(false);
   ensightWriteVariable(n.mesh, n.dataset, path("n.var"), "d");
-  EXPECT_EQ(console(), "\nOpening outfile: " + path("n.var") + "\n\nWriting per node dataset...\nDone.\n\nClosing outfile: " +
-                           path("n.var") + "\n\n");
+  EXPECT_EQ(console(), "\nOpening outfile: " + path("n.var") +
+                           "\n\nWriting per node dataset...\nDone.\n\nClosing outfile: " + path("n.var") + "\n\n");
   freshConsole();
   GridMeshFixture e = highResMesh(false, false);
   ensightWriteVariableBinary(e.mesh, e.dataset, path("e.var"), "d");
@@ -477,8 +487,8 @@ TEST_F(EnsightTest, VtkReadsTheExportedSetsInBothForms) {
     std::string error;
     ASSERT_TRUE(readWithVtk(python, dir_ / "std.case", binary, set, error)) << error;
     EXPECT_EQ(set.parts, 1);
-    const std::vector<std::vector<double>> points = {{0, 0, 1.5},  {10, 0, 2},  {10, 10, -0.5}, {0, 10, 3},
-                                                     {20, 0, 4},   {20, 10, 4.5}, {30, 5, 5}};
+    const std::vector<std::vector<double>> points = {{0, 0, 1.5}, {10, 0, 2},    {10, 10, -0.5}, {0, 10, 3},
+                                                     {20, 0, 4},  {20, 10, 4.5}, {30, 5, 5}};
     EXPECT_EQ(set.points, points);
     // VTK numbers points from 0 and cells block by block: triangles 1, 3, 4, then quadrilateral 2.
     const std::vector<std::vector<int>> cells = {{5, 1, 4, 5}, {5, 1, 5, 2}, {5, 4, 6, 5}, {9, 0, 1, 2, 3}};

@@ -1,6 +1,8 @@
 // External raster grids: grids that GDAL wrote (.asc, and .flt values with their float-grid .hdr) read value
 // for value, the header rules and the errors of damaged headers and short files, grids written here read
 // back by GDAL and by the reader, and the comparison of two grids' dimensions.
+#include "outputs/raster_grids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 
 #include "exporter_support.h"
 #include "foundation/byte_order.h"
-#include "outputs/raster_grids.h"
 
 namespace fs = std::filesystem;
 
@@ -27,9 +28,7 @@ const std::vector<std::vector<float>> kRowsNorthFirst = {
 // The header of the Part's example: keywords in capitals, centres, no NODATA_value line.
 const char* kCentreHeader = "NCOLS 4\nNROWS 3\nXLLCENTER 100.0\nYLLCENTER 200.0\nCELLSIZE 10\n";
 
-std::string valueRows() {
-  return "1.5 2.25 3 4\n5 -6.5 7 8\n9 10 11 -9999\n";
-}
+std::string valueRows() { return "1.5 2.25 3 4\n5 -6.5 7 8\n9 10 11 -9999\n"; }
 
 void expectRows(const RasterGrid& g, const std::vector<std::vector<float>>& rowsNorthFirst) {
   ASSERT_EQ(g.nrows, static_cast<int>(rowsNorthFirst.size()));
@@ -108,9 +107,9 @@ TEST_F(RasterGridTest, GridsWrittenByGdalReadValueForValue) {
   if (!haveGdal()) GTEST_SKIP() << "GDAL command-line tools (gdal-bin) are not installed";
   putFileBytes(path("src.asc"), kCentreHeader + std::string("NODATA_value -9999\n") + valueRows());
   std::string out;
-  ASSERT_EQ(runTool("gdal_translate -q -of AAIGrid " + shellQuoted(path("src.asc")) + " " + shellQuoted(path("g.asc")),
-                    &out),
-            0)
+  ASSERT_EQ(
+      runTool("gdal_translate -q -of AAIGrid " + shellQuoted(path("src.asc")) + " " + shellQuoted(path("g.asc")), &out),
+      0)
       << out;
   ASSERT_EQ(runTool("gdal_translate -q -of EHdr -ot Float32 " + shellQuoted(path("src.asc")) + " " +
                         shellQuoted(path("g.flt")),
@@ -131,7 +130,8 @@ TEST_F(RasterGridTest, GridsWrittenByGdalReadValueForValue) {
     SCOPED_TRACE(big ? "MSBFIRST" : "LSBFIRST");
     std::string bytes = gdalFloats;
     if (big)
-      for (std::size_t k = 0; k + 4 <= bytes.size(); k += 4) std::swap(bytes[k], bytes[k + 3]), std::swap(bytes[k + 1], bytes[k + 2]);
+      for (std::size_t k = 0; k + 4 <= bytes.size(); k += 4)
+        std::swap(bytes[k], bytes[k + 3]), std::swap(bytes[k + 1], bytes[k + 2]);
     putFileBytes(path("g.flt"), bytes);
     putFileBytes(path("g.hdr"), header + (big ? "byteorder MSBFIRST\n" : "byteorder LSBFIRST\n"));
     ASSERT_TRUE(read(path("g.flt"))) << console();
@@ -152,8 +152,10 @@ TEST_F(RasterGridTest, LayoutsThatReadTheSame) {
     std::string hdr;  // written beside a .flt
   } cases[] = {
       {"one row per line", "a.asc", kCentreHeader + valueRows(), ""},
-      {"rows split over lines", "b.asc", kCentreHeader + std::string("1.5\n2.25 3\n4\n5,-6.5 7 8 99 98\n9 10 11\n-9999\n"), ""},
-      {"values with an exponent and a comma", "c.asc", kCentreHeader + std::string("15e-1, 2.25, 3, 4\n5 -65E-1 7 8\n9 10 11 -9999\n"), ""},
+      {"rows split over lines", "b.asc",
+       kCentreHeader + std::string("1.5\n2.25 3\n4\n5,-6.5 7 8 99 98\n9 10 11\n-9999\n"), ""},
+      {"values with an exponent and a comma", "c.asc",
+       kCentreHeader + std::string("15e-1, 2.25, 3, 4\n5 -65E-1 7 8\n9 10 11 -9999\n"), ""},
       {"longer .flt", "d.flt", floatBytes(kRowsNorthFirst, false) + std::string(12, '\x7f'),
        std::string(kCentreHeader) + "byteorder LSBFIRST\n"},
       {"upper-case extension", "E.FLT", floatBytes(kRowsNorthFirst, false), std::string(kCentreHeader) + "nothing\n"},
@@ -185,7 +187,8 @@ TEST_F(RasterGridTest, ProjectionComesFromTheFirstProjcsLineOfThePrj) {
 
 // Headers that cannot describe a grid, and value files that end early, end the run with their message.
 TEST_F(RasterGridTest, DamagedHeadersAndShortFilesEndTheRun) {
-  const std::string e2333 = "ERROR 2333 - Insufficient header information in external grid file.  Check format of file.";
+  const std::string e2333 =
+      "ERROR 2333 - Insufficient header information in external grid file.  Check format of file.";
   const std::string e2334Header = "ERROR 2334 - Reading Grid file header information.\nLine = ";
   const std::string e2334Data =
       "ERROR 2334 - Reading Grid file data.  Check format and file is complete by viewing in GIS.";
@@ -221,7 +224,8 @@ TEST_F(RasterGridTest, DamagedHeadersAndShortFilesEndTheRun) {
       {"ASCII header claiming more cells than the file holds", "a.asc",
        "ncols 100000\nnrows 100000\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3 4 5 6 7 8 9\n", "", e2334Data, true},
       {".flt header claiming more cells than the file holds", "c.flt", std::string(16, '\0'),
-       "ncols 2000000000\nnrows 2000000000\nxllcorner 0\nyllcorner 0\ncellsize 1\nbyteorder LSBFIRST\n", e2334Data, true},
+       "ncols 2000000000\nnrows 2000000000\nxllcorner 0\nyllcorner 0\ncellsize 1\nbyteorder LSBFIRST\n", e2334Data,
+       true},
   };
   for (const Case& c : cases) {
     freshConsole();
@@ -267,11 +271,13 @@ TEST_F(RasterGridTest, WrittenFloatGridIsLittleEndianNorthFirstAndReadsBackExact
   RasterGrid g;
   gridAllocate(g, 3, 4, 0.0f);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 4; ++j) g.at(i, j) = kRowsNorthFirst[static_cast<std::size_t>(3 - i)][static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= 4; ++j)
+      g.at(i, j) = kRowsNorthFirst[static_cast<std::size_t>(3 - i)][static_cast<std::size_t>(j - 1)];
   g.at(2, 2) = 1.0f / 3.0f;  // exact only in binary
   gridWrite(kGridFloat, path("f"), 95.0, 195.0, 10.0, -9999.0f, g, "\t \t");
-  EXPECT_EQ(fileBytes(path("f.hdr")),
-            "ncols 4\nnrows 3\nxllcorner 95.\nyllcorner 195.\ncellsize 10.\nNODATA_value -9999.0\nbyteorder LSBFIRST\n");
+  EXPECT_EQ(
+      fileBytes(path("f.hdr")),
+      "ncols 4\nnrows 3\nxllcorner 95.\nyllcorner 195.\ncellsize 10.\nNODATA_value -9999.0\nbyteorder LSBFIRST\n");
   std::vector<std::vector<float>> rows = kRowsNorthFirst;
   rows[1][1] = 1.0f / 3.0f;
   EXPECT_EQ(fileBytes(path("f.flt")), floatBytes(rows, false));
@@ -287,7 +293,8 @@ TEST_F(RasterGridTest, GdalReadsWrittenGrids) {
   RasterGrid g;
   gridAllocate(g, 3, 4, 0.0f);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 4; ++j) g.at(i, j) = kRowsNorthFirst[static_cast<std::size_t>(3 - i)][static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= 4; ++j)
+      g.at(i, j) = kRowsNorthFirst[static_cast<std::size_t>(3 - i)][static_cast<std::size_t>(j - 1)];
   gridWrite(kGridAscii, path("w"), 95.0, 195.0, 10.0, -9999.0f, g, "");
   gridWrite(kGridFloat, path("f"), 95.0, 195.0, 10.0, -9999.0f, g, "");
   for (const char* file : {"w.asc", "f.flt"}) {
@@ -345,15 +352,36 @@ TEST_F(RasterGridTest, SameDimensionsPassAndDifferencesStop) {
   } cases[] = {
       {"corners 0.0005 apart", 10, 10, 5, 100.0005, 200.0, 2.0, 0.001, {}},
       {"difference equal to the tolerance", 10, 10, 5, 100.0, 200.0, 2.0 + 0.0009765625, 0.0009765625, {}},
-      {"rows 10 and 11", 10, 11, 5, 100.0, 200.0, 2.0, 0.001,
+      {"rows 10 and 11",
+       10,
+       11,
+       5,
+       100.0,
+       200.0,
+       2.0,
+       0.001,
        {"\nERROR - number of rows for input grids do not match. Rows = 10 and 11\n"}},
-      {"everything differs", 10, 12, 6, 101.5, 199.0, 2.5, 0.001,
+      {"everything differs",
+       10,
+       12,
+       6,
+       101.5,
+       199.0,
+       2.5,
+       0.001,
        {"\nERROR - number of rows for input grids do not match. Rows = 10 and 12\n",
         "\nERROR - number of columns for input grids do not match. Columns = 5 and 6\n",
         "\nERROR - x coordinates of input grids do not match. xll = 100. and 101.5\n",
         "\nERROR - y coordinates of input grids do not match. yll = 200. and 199.\n",
         "\nERROR - cell size of input grids do not match. cell sizes = 2. and 2.5\n"}},
-      {"cell size that is not a number", 10, 10, 5, 100.0, 200.0, std::nan(""), 0.001,
+      {"cell size that is not a number",
+       10,
+       10,
+       5,
+       100.0,
+       200.0,
+       std::nan(""),
+       0.001,
        {"\nERROR - cell size of input grids do not match. cell sizes = 2. and "}},
   };
   for (const Case& c : cases) {
@@ -370,7 +398,8 @@ TEST_F(RasterGridTest, SameDimensionsPassAndDifferencesStop) {
     std::string want;
     for (const std::string& m : c.messages) want += m;
     EXPECT_EQ(console().find(want), 0u) << c.what << "\n" << console();
-    EXPECT_NE(console().find("\n\nERROR - dimensions of grids do not match (see above for details).\n"), std::string::npos)
+    EXPECT_NE(console().find("\n\nERROR - dimensions of grids do not match (see above for details).\n"),
+              std::string::npos)
         << c.what;
   }
 }
