@@ -107,9 +107,10 @@ TEST_F(RasterGridTest, GridsWrittenByGdalReadValueForValue) {
   if (!haveGdal()) GTEST_SKIP() << "GDAL command-line tools (gdal-bin) are not installed";
   putFileBytes(path("src.asc"), kCentreHeader + std::string("NODATA_value -9999\n") + valueRows());
   std::string out;
-  ASSERT_EQ(
-      runTool("gdal_translate -q -of AAIGrid " + shellQuoted(path("src.asc")) + " " + shellQuoted(path("g.asc")), &out),
-      0)
+  ASSERT_EQ(runTool("gdal_translate -q -of AAIGrid -a_srs EPSG:32755 " + shellQuoted(path("src.asc")) + " " +
+                        shellQuoted(path("g.asc")),
+                    &out),
+            0)
       << out;
   ASSERT_EQ(runTool("gdal_translate -q -of EHdr -ot Float32 " + shellQuoted(path("src.asc")) + " " +
                         shellQuoted(path("g.flt")),
@@ -121,6 +122,16 @@ TEST_F(RasterGridTest, GridsWrittenByGdalReadValueForValue) {
   EXPECT_EQ(header_.xll, 95.0);
   EXPECT_EQ(header_.yll, 195.0);
   EXPECT_EQ(header_.noData, -9999.0f);
+  // GDAL's .prj is one line without a line end.
+  EXPECT_EQ(header_.projection.rfind("PROJCS[\"WGS_1984_UTM_Zone_55S\"", 0), 0u) << header_.projection;
+  EXPECT_EQ(header_.projection, fileBytes(path("g.prj")));
+  // Written again with that projection, GDAL knows the grid's place.
+  gridWrite(kGridFloat, path("copy"), header_.xll, header_.yll, header_.cellSize, header_.noData, grid_,
+            header_.projection);
+  std::string info;
+  ASSERT_EQ(runTool("gdalinfo " + shellQuoted(path("copy.flt")), &info), 0) << info;
+  EXPECT_NE(info.find("UTM zone 55S"), std::string::npos) << info;
+  EXPECT_NE(info.find("Origin = (95.000000000000000,225.000000000000000)"), std::string::npos) << info;
   expectRows(grid_, kRowsNorthFirst);
 
   const std::string gdalFloats = fileBytes(path("g.flt"));
