@@ -399,6 +399,14 @@ TEST_F(ResultWriterTest, XmdfGroupAndDatasetNames) {
 
 // Each would leave a file that no reader takes back: the run ends with an error naming the file.
 TEST_F(ResultWriterTest, SecondHeaderEarlyStepAndStepOfAnotherSizeEndTheRun) {
+  // The header from the given Dataset, then a step of other counts.
+  auto stepOfSize = [](int nValues, int nCells) {
+    return [=](ResultWriter& w, Dataset& d) {
+      resWriteHeader(w, d);
+      Dataset other = makeStep(nValues, nCells, 1.0f, w.isVector, 1);
+      resWriteTimestep(w, other);
+    };
+  };
   struct Case {
     const char* what;
     std::function<void(ResultWriter&, Dataset&)> act;
@@ -413,19 +421,9 @@ TEST_F(ResultWriterTest, SecondHeaderEarlyStepAndStepOfAnotherSizeEndTheRun) {
          resWriteHeader(w, d);
        },
        "ERROR - Header already written to: "},
-      {"step with more values",
-       [](ResultWriter& w, Dataset& d) {
-         resWriteHeader(w, d);
-         Dataset bigger = makeStep(6, 2, 1.0f, w.isVector, 1);
-         resWriteTimestep(w, bigger);
-       },
+      {"step with more values", stepOfSize(6, 2),
        "ERROR - Time step of 6 values and 2 cells does not match the header of 5 values and 2 cells: "},
-      {"step with fewer cells",
-       [](ResultWriter& w, Dataset& d) {
-         resWriteHeader(w, d);
-         Dataset other = makeStep(5, 1, 1.0f, w.isVector, 1);
-         resWriteTimestep(w, other);
-       },
+      {"step with fewer cells", stepOfSize(5, 1),
        "ERROR - Time step of 5 values and 1 cells does not match the header of 5 values and 2 cells: "},
       {"step whose arrays are shorter than its counts",
        [](ResultWriter& w, Dataset& d) {
