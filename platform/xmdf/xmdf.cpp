@@ -318,7 +318,8 @@ int datasetPaths(std::int32_t fileId, bool vector, std::int32_t nDatasets, std::
     for (const auto& p : paths)
       if (p.size() + 1 > slot) return kFail;
     std::fill_n(buffer.begin(), slot * paths.size(), '\0');
-    for (std::size_t k = 0; k < paths.size(); ++k) std::memcpy(buffer.data() + k * slot, paths[k].data(), paths[k].size());
+    for (std::size_t k = 0; k < paths.size(); ++k)
+      std::memcpy(buffer.data() + k * slot, paths[k].data(), paths[k].size());
     return kOk;
   });
 }
@@ -494,7 +495,8 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
   return guarded([&] {
     const std::string name = osPath(fileName);
     if (name.empty()) return kFail;
-    Hdf5Handle file = h5File(H5Fcreate(name.c_str(), overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT));
+    const unsigned how = overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL;
+    Hdf5Handle file = h5File(H5Fcreate(name.c_str(), how, H5P_DEFAULT, H5P_DEFAULT));
     if (!file.valid()) return kFail;
     const hsize_t one = 1;
     Hdf5Handle space = h5Space(H5Screate_simple(1, &one, nullptr));

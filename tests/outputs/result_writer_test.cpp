@@ -25,8 +25,8 @@ namespace {
 
 std::filesystem::path scratchDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path p =
-      std::filesystem::temp_directory_path() / "kestrum_result_writer" / (std::string(info->test_suite_name()) + "_" + info->name());
+  std::filesystem::path p = std::filesystem::temp_directory_path() / "kestrum_result_writer" /
+                            (std::string(info->test_suite_name()) + "_" + info->name());
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
@@ -249,7 +249,8 @@ TEST_F(ResultWriterTest, XmdfFilesReadBackByOurLayerAndByH5py) {
   // caller's Datasets afterwards; y is kept.
   std::vector<Dataset> magnitudes = vectorWritten;
   for (Dataset& d : magnitudes)
-    for (int i = 1; i <= d.nValues; ++i) d.values[i].x = std::sqrt(d.values[i].x * d.values[i].x + d.values[i].y * d.values[i].y);
+    for (int i = 1; i <= d.nValues; ++i)
+      d.values[i].x = std::sqrt(d.values[i].x * d.values[i].x + d.values[i].y * d.values[i].y);
   ASSERT_NE(magnitudes[1].values[3].x, vectorWritten[1].values[3].x);
   for (int k = 0; k < 3; ++k)
     for (int i = 1; i <= 6; ++i) {
@@ -374,7 +375,8 @@ TEST_F(ResultWriterTest, XmdfGroupAndDatasetNames) {
       {"Output", "Results", "Vector Velocity", true, "Output/Results", {"Output/Results/Velocity"},
        {"Output/Results/Vector Velocity"}},
       {"", "Results", "Velocity", true, "/Results", {"Results/Velocity_mag"}, {"Results/Velocity"}},
-      {"Output", "Results", "VectorFlow", true, "Output/Results", {"Output/Results/low"}, {"Output/Results/VectorFlow"}},
+      {"Output", "Results", "VectorFlow", true, "Output/Results", {"Output/Results/low"},
+       {"Output/Results/VectorFlow"}},
       {"Output/Deep", "Results", "Depth", false, "Output/Deep/Results", {"Output/Deep/Results/Depth"}, {}},
   };
   for (const Case& c : cases) {
