@@ -103,6 +103,7 @@ TEST(XmdfCatalogue, ListsDatasetPathsDepthFirstInNameOrder) {
       // Known by their arrays alone; the vector one by Values of (nT, n, 2).
       {"no_grouptype.xmdf", {"River/Temporal/Depth", "River/Temporal/Water Level"}, {"River/Temporal/Vector Velocity"}},
       {"null_padded.xmdf", {"River/Maximums/Depth", "River/Temporal/Depth"}, {}},
+      {"vlen_strings.xmdf", {"River/Temporal/Depth"}, {}},
       {"times32.xmdf", {"River/Temporal/Depth"}, {"River/Temporal/Vector Velocity"}},
       {"no_active.xmdf", {"River/Maximums/Depth", "River/Temporal/Depth"}, {}},
   };
@@ -182,6 +183,7 @@ TEST(XmdfRead, CountsUnitsAndTimesOfEveryKindOfDataset) {
       {"no_active.xmdf", "River/Temporal/Depth", kValues, 0, 4},
       {"times32.xmdf", "River/Temporal/Depth", kValues, kCells, 4},
       {"null_padded.xmdf", "River/Temporal/Depth", kValues, kCells, 4},
+      {"vlen_strings.xmdf", "River/Temporal/Depth", kValues, kCells, 4},
       {"no_grouptype.xmdf", "River/Temporal/Vector Velocity", kValues, kCells, 4},
   };
   for (const Case& c : cases) {
@@ -199,7 +201,7 @@ TEST(XmdfRead, CountsUnitsAndTimesOfEveryKindOfDataset) {
     EXPECT_EQ(nTimes, c.nTimes);
     std::string units = "stale";
     EXPECT_EQ(xfgetdatasettimeunits_f(g.id, units), 0);
-    EXPECT_EQ(units, "Hours") << "cut at the first NUL, null-padded or not";
+    EXPECT_EQ(units, "Hours") << "cut at the first NUL, null-padded, null-terminated or variable-length";
     std::vector<double> times(static_cast<std::size_t>(nTimes), -1.0);
     EXPECT_EQ(xfgetdatasettimes_f(g.id, nTimes, times), 0);
     const std::vector<double> expected =
