@@ -115,9 +115,12 @@ void resCloseOutput(ResultWriter& writer) {
     if (writer.isVector && writer.vectorId > 0) xfclosegroup_f(writer.vectorId);
     if (writer.scalarId > 0) xfclosegroup_f(writer.scalarId);
     if (writer.groupId > 0) xfclosegroup_f(writer.groupId);
-    if (writer.unit > 0) xfclosefile_f(writer.unit);
+    // The file's last data reach the disk at its close: a failure there is a lost output.
+    const bool closed = writer.unit <= 0 || xfclosefile_f(writer.unit) >= 0;
     // The ids are spent: a later close of this writer must not reach ids handed out since.
     writer.vectorId = writer.scalarId = writer.groupId = writer.unit = 0;
+    writer.isOpen = false;
+    if (!closed) fail("ERROR - Could not write file: " + trimmed(writer.fileName));
     emptyLineThen("Done.");
   } else if (writer.isDat) {
     emptyLineThen("Writing END cards");

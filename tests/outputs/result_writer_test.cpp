@@ -490,3 +490,20 @@ TEST_F(ResultWriterTest, TextWriterOnlyOpensAndClosesAndNoKindOnlyComplains) {
   EXPECT_EQ(own.text(), "ERROR - Determining output file type.\n");
   EXPECT_FALSE(std::filesystem::exists(none.fileName));
 }
+
+// The last data of an XMDF file reach the disk at its close: a close that fails is a lost output.
+TEST_F(ResultWriterTest, XmdfCloseThatFailsEndsTheRun) {
+  ResultWriter w;
+  w.isXmdf = true;
+  w.fileName = path("lost.xmdf");
+  w.groupPath = "Results";
+  w.datasetName = "Depth";
+  std::vector<Dataset> steps{makeStep(3, 1, 0.0f, false, 0)};
+  resOpenOutput(w);
+  resWriteHeader(w, steps.front());
+  resWriteTimestep(w, steps.front());
+  xfcloseall();  // the file's id no longer closes anything
+  EXPECT_EQ(runEndStatus([&] { resCloseOutput(w); }), kExitError);
+  EXPECT_FALSE(w.isOpen);
+  EXPECT_NE(console.text().find("\nERROR - Could not write file: " + w.fileName + "\n"), std::string::npos);
+}
