@@ -458,6 +458,35 @@ TEST(XmdfWrite, StepsOutOfOrderOrOfTheWrongSizeAreRefused) {
   xfcloseall();
 }
 
+// The time arrays grow ten steps per chunk: steps past the first chunks read back like the first.
+TEST(XmdfWrite, StepsPastSeveralChunksReadBack) {
+  const std::string name = scratch("long.xmdf");
+  std::int32_t file = 0, group = 0, scalar = 0;
+  ASSERT_EQ(xfcreatefile_f(name, file, true), 0);
+  ASSERT_EQ(xfcreategenericgroup_f(file, "Results", group), 0);
+  ASSERT_EQ(xfcreatescalardataset_f(group, "Depth", "m", "Seconds", 0, scalar), 0);
+  constexpr int kSteps = 23;
+  for (int k = 0; k < kSteps; ++k) ASSERT_EQ(xfwritescalartimestep_f(scalar, 60.0 * k, kValues, depth(k)), 0);
+  ASSERT_EQ(xfclosefile_f(file), 0);
+  ASSERT_EQ(xfopenfile_f(name, true, file), 0);
+  GroupOpen g(file, "Results/Depth");
+  std::int32_t nTimes = 0;
+  ASSERT_EQ(xfgetdatasetnumtimes_f(g.id, nTimes), 0);
+  ASSERT_EQ(nTimes, kSteps);
+  std::vector<double> times(kSteps);
+  ASSERT_EQ(xfgetdatasettimes_f(g.id, kSteps, times), 0);
+  for (int k = 0; k < kSteps; ++k) {
+    EXPECT_EQ(times[k], 60.0 * k);
+    std::vector<float> values(kValues);
+    ASSERT_EQ(xfreadscalarvaluestimestep_f(g.id, k + 1, kValues, values), 0);
+    EXPECT_EQ(values, depth(k)) << "step " << k + 1;
+  }
+  std::string units;
+  EXPECT_EQ(xfgetdatasettimeunits_f(g.id, units), 0);
+  EXPECT_EQ(units, "Seconds");
+  xfcloseall();
+}
+
 TEST(XmdfWrite, SameStepsGiveTheSameFileBytes) {
   auto write = [](const std::string& name) {
     std::int32_t file = 0, group = 0, scalar = 0;
