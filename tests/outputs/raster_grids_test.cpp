@@ -25,7 +25,7 @@ namespace {
 const std::vector<std::vector<float>> kRowsNorthFirst = {
     {1.5f, 2.25f, 3.0f, 4.0f}, {5.0f, -6.5f, 7.0f, 8.0f}, {9.0f, 10.0f, 11.0f, -9999.0f}};
 
-// The header of the Part's example: keywords in capitals, centres, no NODATA_value line.
+// A header written in capitals, with centres and without a NODATA_value line.
 const char* kCentreHeader = "NCOLS 4\nNROWS 3\nXLLCENTER 100.0\nYLLCENTER 200.0\nCELLSIZE 10\n";
 
 std::string valueRows() { return "1.5 2.25 3 4\n5 -6.5 7 8\n9 10 11 -9999\n"; }
