@@ -4,11 +4,13 @@
 #include "gis/gis_layers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/format.h"
 #include "foundation/units.h"
+#include "geometry/plane.h"
 #include "gis/dbase.h"
 #include "gis/gis_text.h"
 #include "gis/mapinfo.h"
@@ -183,6 +185,22 @@ void gisWriteMessage(int nblank) {
   emit([](const std::string& s) { consoleWriteLine(s); });
   if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit))
     emit([&](const std::string& s) { unitFile(g.gisLogUnit).writeLine(s); });
+}
+
+void gisReadError(int unit, std::string_view where, std::string_view line1, std::string_view line2,
+                  std::string_view line3) {
+  GisState& g = stateInstance();
+  std::string place = g.gisReadContext;
+  if (place.empty() && unit > 0 && unitIsOpen(unit)) place = "File " + unitFile(unit).name();
+  if (!where.empty()) place += (place.empty() ? "" : ", ") + std::string(where);
+  std::vector<std::string> lines{std::string(line1)};
+  if (!gisText::isBlank(line2)) lines.emplace_back(line2);
+  if (!gisText::isBlank(line3)) lines.emplace_back(line3);
+  if (!place.empty()) lines.push_back("Where: " + place);
+  lines.resize(4);
+  gisSetMessage(lines[0], lines[1], lines[2], lines[3]);
+  gisWriteMessage(1);
+  EXITS();
 }
 
 void gisPutVertex(int i, double x, double y) {
@@ -615,40 +633,265 @@ void gisCloseAllLayers(bool& anyClosed) {
   consoleWriteLine();
 }
 
-// --- Reading an input layer (not built yet: each ends the run with a clear message) --------------------
+// --- Reading an input layer ---------------------------------------------------------------------------
 
 namespace {
-[[noreturn]] void readingNotAvailable(const char* routine) {
-  consoleWriteLine();
-  consoleWriteLine(std::string("ERROR - Reading GIS layers (") + routine + ") is not available in this version.");
-  EXITS();
+
+// Names the layer (and the MapInfo object) in the format readers' errors while a reading routine runs.
+class ReadContext {
+ public:
+  ReadContext(int gisID, std::string_view what = {}) {
+    std::string& c = stateInstance().gisReadContext;
+    c = layerLabel(gisID);
+    if (!what.empty()) c += ", " + std::string(what);
+  }
+  ~ReadContext() { stateInstance().gisReadContext.clear(); }
+  ReadContext(const ReadContext&) = delete;
+  ReadContext& operator=(const ReadContext&) = delete;
+};
+
+[[noreturn]] void wrongFormat(const char* routine) {
+  internalStop(std::string("Should not be here [") + routine + "]", true, true);
 }
+
+bool unitAtEnd(int unit) { return unit <= 0 || !unitIsOpen(unit) || unitFile(unit).atEnd(); }
+
+// A shapefile is at its end when the next record would start at or after the end of the .shp.
+bool shpAtEnd(ShpHeader& h) { return unitAtEnd(h.shpUnitLE) || h.readNext >= unitFile(h.shpUnitLE).size(); }
+
+float degreesOf(double dy, double dx) { return static_cast<float>(std::atan2(dy, dx) * (180.0 / 3.14159265358979323846)); }
+
+// The reference point, direction and length of a polyline: the point at half its length. A polyline of
+// one point is that point; one of zero length its first point with direction 0.
+void polylineReference(const std::vector<double>& x, const std::vector<double>& y, int n, double& xRef, double& yRef,
+                       float& angle, float& length) {
+  if (n < 1) return;
+  xRef = x[1];
+  yRef = y[1];
+  if (n < 2) return;
+  auto d = [&](int i) { return DISTANCE_8(x[i - 1], y[i - 1], x[i], y[i]); };
+  float total = 0.0f;
+  for (int i = 2; i <= n; ++i) total += d(i);
+  length = total;
+  if (!(total > 0.0f)) return;
+  const float half = total * 0.5f;
+  float walked = 0.0f;
+  int i = 2;
+  while (i < n && walked + d(i) < half) {
+    walked += d(i);
+    ++i;
+  }
+  const float di = d(i);
+  const float f = di > 0.0f ? (half - walked) / di : 0.0f;
+  xRef = x[i - 1] + f * (x[i] - x[i - 1]);
+  yRef = y[i - 1] + f * (y[i] - y[i - 1]);
+  angle = degreesOf(y[i] - y[i - 1], x[i] - x[i - 1]);
+}
+
 }  // namespace
 
-void gisReadHeader(int) { readingNotAvailable("gisReadHeader"); }
-bool gisObjectType(int, gisObject&) { readingNotAvailable("gisObjectType"); }
-void gisReadObject(int, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, double&, double&, float&,
-                   float&, bool) {
-  readingNotAvailable("gisReadObject");
+void gisReadHeader(int gisID) {
+  checkSlot(gisID, "gisReadHeader", true);
+  GisState& g = stateInstance();
+  ReadContext context(gisID);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifReadHeader(g.mifLayer[gisID]);
+      return;
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      if (h.shpUnitLE > 0) {
+        shpReadFileHeader(h.shpUnitLE, h);
+        consoleWriteLine("Shapefile Code: " + gisText::plainInt(h.fileCode) + "  Length: " + gisText::plainInt(h.fileLength));
+        consoleWriteLine("Shapefile Version: " + gisText::plainInt(h.version) + "  Type: " + gisText::plainInt(h.shapeType));
+      }
+      dbfReadHeader(g.dbfLayer[1][gisID]);
+      g.dbfLayer[1][gisID].nrecDone = 0;
+      return;
+    }
+    default:
+      wrongFormat("gisReadHeader");
+  }
 }
-void gisReadRecord(int, gisObject&, std::string&) { readingNotAvailable("gisReadRecord"); }
-int gisNumberAttributes(int) { readingNotAvailable("gisNumberAttributes"); }
-int gisNumberRecords(int) { readingNotAvailable("gisNumberRecords"); }
-void gisGotoBeginningOfData(int) { readingNotAvailable("gisGotoBeginningOfData"); }
-void mifReadHeader(MifLayer&) { readingNotAvailable("mifReadHeader"); }
-MifColumnType mifParseColumnType(std::string_view) { readingNotAvailable("mifParseColumnType"); }
-bool mifReadObjectType(int, std::string&, std::string&, gisObject&) { readingNotAvailable("mifReadObjectType"); }
-bool mifReadObject(int, std::string&, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, bool&, double&,
-                   double&, bool) {
-  readingNotAvailable("mifReadObject");
+
+bool gisObjectType(int gisID, gisObject& obj) {
+  checkSlot(gisID, "gisObjectType", true);
+  GisState& g = stateInstance();
+  gisInitialiseObject(obj);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      MifLayer& m = g.mifLayer[gisID];
+      ReadContext context(gisID, "after object " + gisText::plainInt(m.objectsRead));
+      const bool found = mifReadObjectType(m.mifUnit, m.mifLine, m.mifLineRest, obj);
+      if (found) ++m.objectsRead;
+      g.gisEoF[gisID] = unitAtEnd(m.mifUnit);
+      return found;
+    }
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      // After the last record there is no object: the end, not a damaged record header.
+      if (shpAtEnd(h)) {
+        g.gisEoF[gisID] = true;
+        return false;
+      }
+      ReadContext context(gisID);
+      shpReadObjectType(h, obj);
+      g.gisEoF[gisID] = shpAtEnd(h);
+      return true;
+    }
+    default:
+      wrongFormat("gisObjectType");
+  }
 }
-bool mifCheckNodeLimit(int, int) { readingNotAvailable("mifCheckNodeLimit"); }
-void shpReadFileHeader(int, ShpHeader&) { readingNotAvailable("shpReadFileHeader"); }
-std::string shpTypeName(int) { readingNotAvailable("shpTypeName"); }
-bool shpReadObjectType(ShpHeader&, gisObject&) { readingNotAvailable("shpReadObjectType"); }
-bool shpReadObject(ShpHeader&, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, bool) {
-  readingNotAvailable("shpReadObject");
+
+void gisReadObject(int gisID, gisObject& obj, std::vector<double>& x, std::vector<double>& y, int maxNodes, int& nNodes,
+                   double& xRef, double& yRef, float& angle, float& length, bool readCoords) {
+  checkSlot(gisID, "gisReadObject", true);
+  GisState& g = stateInstance();
+  bool centreMissing = true;
+  angle = 0.0f;
+  length = 0.0f;
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      MifLayer& m = g.mifLayer[gisID];
+      ReadContext context(gisID, "object " + gisText::plainInt(m.objectsRead) + " (" + obj.typeName + ")");
+      mifReadObject(m.mifUnit, m.mifLineRest, obj, x, y, maxNodes, nNodes, centreMissing, xRef, yRef, readCoords);
+      g.gisEoF[gisID] = unitAtEnd(m.mifUnit);
+      break;
+    }
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      ReadContext context(gisID);
+      shpReadObject(h, obj, x, y, maxNodes, nNodes, readCoords);
+      g.gisEoF[gisID] = shpAtEnd(h);
+      break;
+    }
+    default:
+      wrongFormat("gisReadObject");
+  }
+  if (!readCoords) return;
+  if (obj.multiPoint || obj.point) {
+    xRef = x[1];
+    yRef = y[1];
+    x[2] = x[1];
+    y[2] = y[1];
+  } else if (obj.rect || obj.line || obj.roundRect) {
+    xRef = (x[1] + x[2]) * 0.5;
+    yRef = (y[1] + y[2]) * 0.5;
+    angle = degreesOf(y[2] - y[1], x[2] - x[1]);
+    length = DISTANCE_8(x[1], y[1], x[2], y[2]);
+  } else if (obj.ellipse || obj.arc) {
+    nNodes = 0;
+  } else if (obj.plineMultiple || obj.pline) {
+    polylineReference(x, y, nNodes, xRef, yRef, angle, length);
+  } else if (obj.region && centreMissing) {
+    // The mean of the stored points without the last ring's closing and extra points.
+    const int n = nNodes - 2;
+    if (n >= 1) {
+      double sx = 0.0, sy = 0.0;
+      for (int i = 1; i <= n; ++i) {
+        sx += x[static_cast<std::size_t>(i)];
+        sy += y[static_cast<std::size_t>(i)];
+      }
+      xRef = sx / n;
+      yRef = sy / n;
+    } else if (nNodes >= 1) {
+      xRef = x[1];
+      yRef = y[1];
+    }
+  }
 }
-bool shpCheckNodeLimit(int, int) { readingNotAvailable("shpCheckNodeLimit"); }
-void dbfReadHeader(DbfLayer&) { readingNotAvailable("dbfReadHeader"); }
-void dbfReadRecord(DbfLayer&, bool&, std::string&) { readingNotAvailable("dbfReadRecord"); }
+
+void gisReadRecord(int gisID, gisObject& obj, std::string& line) {
+  checkSlot(gisID, "gisReadRecord", true);
+  GisState& g = stateInstance();
+  line.clear();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0 || !unitIsOpen(unit) || !unitFile(unit).readLine(line)) {
+        ReadContext context(gisID, "record " + gisText::plainInt(g.mifLayer[gisID].objectsRead));
+        gisReadError(0, "", "ERROR 0254 - Failed to read object attribute data record for a " +
+                                gisText::trimRight(obj.typeName) + " object in GIS layer.");
+      }
+      g.gisEoF[gisID] = unitAtEnd(unit);
+      return;
+    }
+    case kGisShapefile: {
+      DbfLayer& d = g.dbfLayer[1][gisID];
+      ReadContext context(gisID);
+      bool endOfData = false;
+      dbfReadRecord(d, endOfData, line);
+      g.gisEoF[gisID] = endOfData || unitAtEnd(d.dbfUnit);
+      return;
+    }
+    default:
+      wrongFormat("gisReadRecord");
+  }
+}
+
+int gisNumberAttributes(int gisID) {
+  checkSlot(gisID, "gisNumberAttributes", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      return g.mifLayer[gisID].nattr;
+    case kGisShapefile:
+      return g.dbfLayer[1][gisID].nfields;
+    default:
+      wrongFormat("gisNumberAttributes");
+  }
+}
+
+int gisNumberRecords(int gisID) {
+  checkSlot(gisID, "gisNumberRecords", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0) return 0;
+      UnitFile& f = unitFile(unit);
+      f.rewind();
+      // Every line counts, empty ones too.
+      int count = 0;
+      std::string line;
+      while (f.readLine(line)) ++count;
+      f.rewind();
+      return count;
+    }
+    case kGisShapefile:
+      return g.dbfLayer[1][gisID].nrecHeader;
+    default:
+      wrongFormat("gisNumberRecords");
+  }
+}
+
+void gisGotoBeginningOfData(int gisID) {
+  checkSlot(gisID, "gisGotoBeginningOfData", true);
+  GisState& g = stateInstance();
+  consoleWriteLine();
+  consoleWriteLine("Rewinding GIS Layer " + gisText::plainInt(gisID) + "...");
+  g.gisEoF[gisID] = false;
+  ReadContext context(gisID);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifGotoBeginningOfData(g.mifLayer[gisID].mifUnit);
+      g.mifLayer[gisID].objectsRead = 0;
+      if (g.mifLayer[gisID].midUnit > 0) unitFile(g.mifLayer[gisID].midUnit).rewind();
+      return;
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      if (h.shpUnitLE > 0) {
+        ShpHeader scratch;
+        shpReadFileHeader(h.shpUnitLE, scratch);
+        h.readNext = scratch.readNext;
+        h.recordNumber = 0;
+      }
+      dbfReadHeader(g.dbfLayer[1][gisID]);
+      g.dbfLayer[1][gisID].nrecDone = 0;
+      return;
+    }
+    default:
+      wrongFormat("gisGotoBeginningOfData");
+  }
+}
