@@ -126,3 +126,70 @@ TEST_F(ReadLayers, PointsWrittenByGdalAsShapefile) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kLinesCsv =
+    "WKT,Name\n"
+    "\"LINESTRING (0 0,10 0,10 10)\",bend\n"
+    "\"MULTILINESTRING ((0 0,3 4),(10 10,13 14,20 14))\",two parts\n";
+const char* kRegionsCsv =
+    "WKT,Name\n"
+    "\"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))\",holed\n"
+    "\"POLYGON ((20 0,20 3,23 3,20 0))\",triangle\n";
+
+// What both formats must give for the lines: a polyline's reference point lies at half its length, in the
+// direction of the segment there; a polyline of parts comes one part per call.
+void expectLines(const std::vector<ReadBack>& objects) {
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0].kind, "pline");
+  EXPECT_EQ(objects[0].record, "\"bend\"");
+  EXPECT_EQ(objects[0].parts, (std::vector<Pts>{{{0, 0}, {10, 0}, {10, 10}}}));
+  EXPECT_EQ(objects[0].length, 20.0f);
+  EXPECT_EQ(objects[0].xRef, 10.0);
+  EXPECT_EQ(objects[0].yRef, 0.0);
+  EXPECT_EQ(objects[0].angle, 0.0f);
+  EXPECT_EQ(objects[1].kind, "plines");
+  EXPECT_EQ(objects[1].parts, (std::vector<Pts>{{{0, 0}, {3, 4}}, {{10, 10}, {13, 14}, {20, 14}}}));
+  // The values of the last part read: length 12, half way (6) at 1/7 of its second segment: (14, 14).
+  EXPECT_EQ(objects[1].length, 12.0f);
+  EXPECT_NEAR(objects[1].xRef, 14.0, 1e-6);
+  EXPECT_DOUBLE_EQ(objects[1].yRef, 14.0);
+}
+
+// Regions in the region layout: each ring closed, then a copy of its second point; ir holds each ring's
+// closing point. Without a CENTER line the reference point is the mean of all but the last two positions.
+void expectRegions(const std::vector<ReadBack>& objects) {
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0].kind, "region");
+  EXPECT_EQ(objects[0].parts[0], (Pts{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10},
+                                       {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}, {4, 2}}));
+  EXPECT_EQ(objects[0].parts[0].size(), 12u);
+  EXPECT_EQ(objects[0].ringEnds, (std::vector<int>{5, 11}));
+  EXPECT_EQ(objects[0].record, "\"holed\"");
+  EXPECT_EQ(objects[1].parts[0].size(), 5u);
+  EXPECT_EQ(objects[1].ringEnds, (std::vector<int>{4}));
+  EXPECT_DOUBLE_EQ(objects[1].xRef, 21.0);  // (20 + 20 + 23) / 3
+  EXPECT_DOUBLE_EQ(objects[1].yRef, 2.0);
+}
+
+TEST_F(ReadLayers, LinesAndRegionsWrittenByGdalAsMapInfo) {
+  ogr("MapInfo File", "lines.mif", "lines.csv", kLinesCsv);
+  // GDAL writes "PLINE MULTIPLE" in capitals with indented counts and Pen clauses after each line.
+  ASSERT_NE(readText("lines.mif").find("PLINE MULTIPLE 2"), std::string::npos) << readText("lines.mif");
+  expectLines(readLayer("lines.mif"));
+  ogr("MapInfo File", "regions.mif", "regions.csv", kRegionsCsv);
+  std::vector<ReadBack> regions = readLayer("regions.mif");
+  expectRegions(regions);
+  // Mean of the ten stored points of both rings before the last ring's closing and extra points.
+  EXPECT_DOUBLE_EQ(regions[0].xRef, (0 + 0 + 10 + 10 + 0 + 0 + 2 + 4 + 4 + 2) / 10.0);
+}
+
+TEST_F(ReadLayers, LinesAndRegionsWrittenByGdalAsShapefiles) {
+  ogr("ESRI Shapefile", "lines.shp", "lines.csv", kLinesCsv, "-nlt MULTILINESTRING");
+  expectLines(readLayer("lines.shp"));
+  ogr("ESRI Shapefile", "regions.shp", "regions.csv", kRegionsCsv);
+  expectRegions(readLayer("regions.shp"));
+}
+
+}  // namespace
