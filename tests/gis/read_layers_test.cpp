@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gis_fixture.h"
+#include "geometry/plane.h"
 #include "gis/mapinfo.h"
 #include "gis/shapefile.h"
 
@@ -190,6 +191,142 @@ TEST_F(ReadLayers, LinesAndRegionsWrittenByGdalAsShapefiles) {
   expectLines(readLayer("lines.shp"));
   ogr("ESRI Shapefile", "regions.shp", "regions.csv", kRegionsCsv);
   expectRegions(readLayer("regions.shp"));
+}
+
+}  // namespace
+
+namespace {
+
+// Layers that the module's own writers made read back as written, in both formats.
+class RoundTrip : public ReadLayers, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void put(int id, bool gisObject::*kind, const Pts& pts, const std::string& data, std::vector<int> starts = {1}) {
+    gisObject& o = g().gisO_;
+    gisInitialiseObject(o);
+    o.*kind = true;
+    o.nr = static_cast<int>(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) o.ir[k + 1] = starts[k];
+    setVertices(pts);
+    g().gisDataLine = data;
+    gisWriteObject(id, o);
+    gisWriteRecord(id, o);
+  }
+};
+
+TEST_P(RoundTrip, EveryKindTheWritersMake) {
+  const std::string ext = GetParam();
+  g().gisAttributes.clear();
+  g().gisAttributes.add("Level", "Float");
+  g().gisAttributes.add("Label", "Char", 12);
+  int id = gisOpenLayer(path("own" + ext), "PLR", "O ", false);
+  gisWriteHeader(id);
+  put(id, &gisObject::point, {{1.25, -2.5}}, "1.5,\"a\"");
+  put(id, &gisObject::pline, {{0, 0}, {4, 3}}, "2.5,\"b\"");
+  put(id, &gisObject::plineMultiple, {{0, 0}, {1, 0}, {5, 5}, {6, 5}, {6, 6}}, "3.5,\"c, d\"", {1, 3});
+  put(id, &gisObject::region, {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}, "4.5,\"e\"");
+  gisCloseLayer(id);
+
+  if (ext == ".shp") {
+    // One set per shape type: each is a layer of its own when read.
+    std::vector<ReadBack> points = readLayer("own_P.shp");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].parts[0], (Pts{{1.25, -2.5}}));
+    EXPECT_EQ(points[0].record, "             1.5,\"a\"");  // as written, right-aligned in 16
+    std::vector<ReadBack> lines = readLayer("own_L.shp");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].parts, (std::vector<Pts>{{{0, 0}, {4, 3}}}));
+    EXPECT_EQ(lines[0].length, 5.0f);
+    EXPECT_EQ(lines[1].parts, (std::vector<Pts>{{{0, 0}, {1, 0}}, {{5, 5}, {6, 5}, {6, 6}}}));
+    EXPECT_EQ(lines[1].record, "             3.5,\"c, d\"");
+    std::vector<ReadBack> regions = readLayer("own_R.shp");
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].parts[0], (Pts{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}, {0, 2}}));
+    EXPECT_EQ(regions[0].xRef, 1.0);
+    EXPECT_EQ(regions[0].yRef, 1.0);
+  } else {
+    std::vector<ReadBack> all = readLayer("own.mif");
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].parts[0], (Pts{{1.25, -2.5}}));
+    EXPECT_EQ(all[0].record, "1.5,\"a\"");
+    EXPECT_EQ(all[1].parts, (std::vector<Pts>{{{0, 0}, {4, 3}}}));
+    EXPECT_EQ(all[2].parts, (std::vector<Pts>{{{0, 0}, {1, 0}}, {{5, 5}, {6, 5}, {6, 6}}}));
+    EXPECT_EQ(all[2].record, "3.5,\"c, d\"");
+    EXPECT_EQ(all[3].parts[0], (Pts{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}, {0, 2}}));
+    EXPECT_EQ(all[3].ringEnds, (std::vector<int>{5}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(".mif", ".shp"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+// MapInfo objects in the forms other programs write: keywords in any case after blanks or TABs, a point on
+// the line after its keyword, rectangles, multipoints, objects without coordinates, style, Smooth and
+// CENTER lines, and a header with Decimal and widthless columns.
+TEST_F(ReadLayers, MapInfoObjectsInEveryForm) {
+  writeFile("forms.mif",
+            "Version 450\r\nCharset \"Neutral\"\r\nDelimiter \",\"\r\n"
+            "CoordSys Earth Projection 8, 116, \"m\", 153, 0, 0.9996, 500000, 10000000\r\n"
+            "Columns 4\r\n  Id SmallInt\r\n  Amount Decimal(10,2)\r\n  Day Date\r\n  Flag Logical\r\n"
+            "Data\r\n\r\n"
+            "point\r\n 3 4\r\n    Symbol (35,0,12)\r\n"
+            "\tRECT 0 0 4 2\r\n    Pen (1,2,0)\r\n    Brush (2,16777215,0)\r\n"
+            "  RoundRect 1 1 2 2 0.5\r\n"
+            "MultiPoint 2\r\n5 6\r\n7,\r\n8\r\n"
+            "Text\r\n    \"a label\"\r\n    1 2 3 4\r\n    Font (\"Arial\",0,0,0)\r\n"
+            "Arc 0 0 2 2 0 90\r\nEllipse 0 0 2 2\r\nNone\r\n"
+            "  pline multiple 2\r\n  2\r\n0 0\r\n1 0\r\n  2\r\n5 5\r\n5 6\r\n    Pen (1,2,0)\r\n    Smooth\r\n"
+            "Region 1\r\n  4\r\n0 0\r\n6 0\r\n0 6\r\n0 0\r\n    Pen (1,2,0)\r\n    Brush (2,16777215,0)\r\n"
+            "    Center 2 2\r\n"
+            "Line 0 0 3 4\r\n");
+  writeFile("forms.mid", "1,2.50,20240101,T\n2,,,F\n3,,,\n4,,,\n5,,,\n6,,,\n7,,,\n8,,,\n9,,,\n10,,,\n11,,,\n");
+  std::vector<ReadBack> all = readLayer("forms.mif");
+  ASSERT_EQ(all.size(), 11u);
+  const int mif = 1;
+  EXPECT_EQ(g().mifLayer[mif].attrType[2], "Decimal(10,2)");
+  EXPECT_EQ(g().mifLayer[mif].attrType[3], "Date");
+  std::vector<std::string> kinds;
+  for (const ReadBack& r : all) kinds.push_back(r.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"point", "rect", "roundrect", "multipoint", "text", "arc", "ellipse",
+                                             "none", "plines", "region", "line"}));
+  EXPECT_EQ(all[0].parts[0], (Pts{{3, 4}}));
+  EXPECT_EQ(all[0].record, "1,2.50,20240101,T");
+  EXPECT_EQ(all[1].parts[0], (Pts{{0, 0}, {4, 2}}));
+  EXPECT_EQ(all[1].xRef, 2.0);
+  EXPECT_EQ(all[1].length, DISTANCE_8(0, 0, 4, 2));
+  EXPECT_EQ(all[2].parts[0], (Pts{{1, 1}, {2, 2}}));
+  EXPECT_EQ(all[2].angle, 45.0f);
+  EXPECT_EQ(all[3].parts, (std::vector<Pts>{{{5, 6}}, {{7, 8}}}));  // a pair may run over two lines
+  EXPECT_EQ(all[5].parts, (std::vector<Pts>{{}}));                  // an arc has no points
+  EXPECT_EQ(all[8].parts, (std::vector<Pts>{{{0, 0}, {1, 0}}, {{5, 5}, {5, 6}}}));
+  EXPECT_EQ(all[9].parts[0], (Pts{{0, 0}, {6, 0}, {0, 6}, {0, 0}, {6, 0}}));
+  EXPECT_EQ(all[9].xRef, 2.0);  // the CENTER line, not the mean of the points
+  EXPECT_EQ(all[9].yRef, 2.0);
+  EXPECT_EQ(all[10].parts[0], (Pts{{0, 0}, {3, 4}}));
+  EXPECT_EQ(all[10].length, 5.0f);
+  EXPECT_NEAR(all[10].angle, 53.1301f, 1e-4);
+  EXPECT_EQ(all[10].record, "11,,,");
+}
+
+TEST(MifColumnTypes, WidthsAndDecimals) {
+  struct Case {
+    const char* text;
+    const char* word;
+    int width, decimals;
+    bool hasWidth, ok;
+  } cases[] = {
+      {"Float", "Float", 0, 0, false, true},          {"Char(20)", "Char", 20, 0, true, true},
+      {"Decimal(10,2)", "Decimal", 10, 2, true, true}, {"Decimal( 12 , 3 )", "Decimal", 12, 3, true, true},
+      {"Integer", "Integer", 0, 0, false, true},      {"Char()", "Char", 0, 0, true, false},
+      {"Char(x)", "Char", 0, 0, true, false},         {"Decimal(10,x)", "Decimal", 10, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    MifColumnType t = mifParseColumnType(c.text);
+    EXPECT_EQ(t.word, c.word) << c.text;
+    EXPECT_EQ(t.width, c.width) << c.text;
+    EXPECT_EQ(t.decimals, c.decimals) << c.text;
+    EXPECT_EQ(t.hasWidth, c.hasWidth) << c.text;
+    EXPECT_EQ(t.ok, c.ok) << c.text;
+  }
 }
 
 }  // namespace
