@@ -330,3 +330,132 @@ TEST(MifColumnTypes, WidthsAndDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+// A .dbf of one character field "Name" (width 4) and n records "r1", "r2", ...
+Bytes smallDbf(int n) {
+  ByteBuilder b;
+  b.u8(3).u8(124).u8(1).u8(1).le32(n).le16(65).le16(5).zeros(20);
+  b.text("Name").zeros(7).text("C").zeros(4).u8(4).u8(0).zeros(14).u8(13);
+  for (int i = 1; i <= n; ++i) {
+    std::string v = "r" + std::to_string(i);
+    v.resize(4, ' ');
+    b.text(" " + v);
+  }
+  b.u8(26);
+  return b.b;
+}
+
+// Shapefile records, built field by field.
+struct Shp {
+  ByteBuilder b;
+  int records = 0;
+  Shp() { b.mainHeader(50, 3, 0, 0, 1, 1); }
+  Shp& head(int type) {
+    b.be32(++records).be32(0).le32(type);
+    return *this;
+  }
+  Shp& box() {
+    b.f64(0).f64(0).f64(1).f64(1);
+    return *this;
+  }
+  Shp& points(int n) {
+    for (int i = 0; i < n; ++i) b.f64(i).f64(i * 2);
+    return *this;
+  }
+  // A polyline or polygon record: counts as given, starts, then the points actually stored.
+  Shp& parts(int type, int nparts, int npoints, std::vector<int> starts, int stored) {
+    head(type).box();
+    b.le32(nparts).le32(npoints);
+    for (int s : starts) b.le32(s);
+    return points(stored);
+  }
+};
+
+class DamagedLayers : public ReadLayers {
+ protected:
+  void writeBytes(const std::string& name, const Bytes& bytes) {
+    std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+  }
+  // Reading the layer must end the run with these message lines, the last naming where it broke.
+  void expectFails(const std::string& name, const std::vector<std::string>& lines, int maxNodes = 100000) {
+    std::string out = expectRunEnd([&] { readLayer(name, maxNodes); });
+    std::string expected;
+    for (const std::string& l : lines) expected += l + "\n";
+    EXPECT_NE(out.find("\n\n" + expected), std::string::npos) << "expected:\n" << expected << "got:\n" << out;
+  }
+  std::string where(const std::string& name, const std::string& place) {
+    return "Where: GIS layer 1 [" + path(name) + "], " + place;
+  }
+};
+
+TEST_F(DamagedLayers, ShapefileCountsAndTruncation) {
+  struct Case {
+    const char* label;
+    Bytes shp;
+    std::vector<std::string> message;  // without the line that names the record
+    int record;
+    int maxNodes = 100000;
+  };
+  auto withPoint = [](Shp s) {  // a good first record, so the damage sits in record 2
+    Shp good;
+    good.head(1).points(1);
+    good.b.b.insert(good.b.b.end(), s.b.b.begin() + 100, s.b.b.end());
+    return good.b.b;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"negative parts", Shp().parts(3, -1, 2, {}, 2).b.b,
+                   {"ERROR 0431 - Impossible count in .shp file record.", "Polyline of -1 parts."}, 1});
+  cases.push_back({"parts at the limit", Shp().parts(3, 10000, 2, {}, 2).b.b,
+                   {"ERROR 0421 - Exceeded maximum number of parts in a .shp polyline.  Limit is 10000"}, 1});
+  cases.push_back({"part start past its points", Shp().parts(3, 2, 3, {0, 5}, 3).b.b,
+                   {"ERROR 0431 - Impossible count in .shp file record.", "Part 2 starts at point 5 of 3."}, 1});
+  cases.push_back({"first part not at 0", Shp().parts(3, 1, 3, {1}, 3).b.b,
+                   {"ERROR 0431 - Impossible count in .shp file record.", "Part 1 starts at point 1 of 3."}, 1});
+  cases.push_back({"more points than the file holds", withPoint(Shp().parts(3, 1, 1000, {0}, 3)),
+                   {"ERROR 0431 - Impossible count in .shp file record.",
+                    "Polyline of 1 parts and 1000 points in a file with 52 bytes left."},
+                   2});
+  cases.push_back({"ring starts going back", Shp().parts(5, 3, 9, {0, 4, 2}, 9).b.b,
+                   {"ERROR 0431 - Impossible count in .shp file record.", "Ring 3 starts at point 2 of 9."}, 1});
+  cases.push_back({"rings at the limit", Shp().parts(5, 10000, 4, {}, 0).b.b,
+                   {"ERROR 0422 - Exceeded maximum number of regions within a .shp region.  Limit is 10000"}, 1});
+  cases.push_back({"negative multipoint", [] { Shp s; s.head(8).box(); s.b.le32(-2); return s.b.b; }(),
+                   {"ERROR 0431 - Impossible count in .shp file record.",
+                    "MultiPoint of -2 points in a file with 0 bytes left."},
+                   1});
+  cases.push_back({"point cut short", [&] { Bytes b = withPoint(Shp().head(1).points(1)); b.resize(b.size() - 8); return b; }(),
+                   {"ERROR 0430 - End of .shp file encountered whilst reading object coordinates."}, 2});
+  cases.push_back({"record header cut short", [&] { Bytes b = withPoint(Shp().head(1)); b.resize(b.size() - 6); return b; }(),
+                   {"ERROR 0425 - End of .shp file encountered whilst reading object type."}, 2});
+  cases.push_back({"unsupported type", Shp().head(13).points(2).b.b,
+                   {"ERROR 0423 - Unsupported .shp object type PolyLineZ [13]"}, 1});
+  cases.push_back({"unknown type", Shp().head(40).points(2).b.b, {"ERROR 0423 - Unsupported .shp object type Unknown [40]"}, 1});
+  cases.push_back({"more points than the caller's arrays", Shp().parts(3, 1, 3, {0}, 3).b.b,
+                   {"ERROR 0310 - Exceeded number of allowable nodes in a single .shp polyline or region.",
+                    "             Requested       3        Limit       2"},
+                   1, 2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeBytes("bad.shp", c.shp);
+    writeBytes("bad.dbf", smallDbf(2));
+    std::vector<std::string> lines = c.message;
+    lines.push_back(where("bad.shp", "record " + std::to_string(c.record)));
+    expectFails("bad.shp", lines, c.maxNodes);
+    CLOSEALL();
+    unitsReset();
+    INITUNITS(1000);
+    gisResetState();
+  }
+}
+
+TEST_F(DamagedLayers, ShapefileHeaderCutShort) {
+  writeBytes("cut.shp", Bytes(50, 0));
+  writeBytes("cut.dbf", smallDbf(0));
+  expectFails("cut.shp", {"ERROR 0428 - End of .shp file encountered whilst reading header.",
+                          "Where: GIS layer 1 [" + path("cut.shp") + "]"});
+}
+
+}  // namespace
