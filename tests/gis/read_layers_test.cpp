@@ -3,6 +3,7 @@
 // this program did not write) and by the module's own writers.
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "gis_fixture.h"
 #include "geometry/plane.h"
@@ -456,6 +457,122 @@ TEST_F(DamagedLayers, ShapefileHeaderCutShort) {
   writeBytes("cut.dbf", smallDbf(0));
   expectFails("cut.shp", {"ERROR 0428 - End of .shp file encountered whilst reading header.",
                           "Where: GIS layer 1 [" + path("cut.shp") + "]"});
+}
+
+}  // namespace
+
+namespace {
+
+// A .dbf built field by field: descriptors (name, type, length, decimals), then raw record bytes.
+struct Dbf {
+  ByteBuilder b;
+  Dbf(int nrec, int headerLength, int recordLength,
+      const std::vector<std::tuple<std::string, char, int, int>>& fields) {
+    b.u8(3).u8(124).u8(1).u8(1).le32(nrec).le16(headerLength).le16(recordLength).zeros(20);
+    for (const auto& [name, type, length, decimals] : fields) {
+      std::string n = name;
+      n.resize(11, '\0');
+      b.text(n).u8(type).zeros(4).u8(length).u8(decimals).zeros(14);
+    }
+    b.u8(13);
+  }
+};
+
+TEST_F(DamagedLayers, DbaseRecordsOfOtherWriters) {
+  // Field lengths 200 and 255 (unsigned bytes), a numeric field of asterisks, a blank number, a deleted
+  // record, two bytes between the terminator and the first record that the header length covers, and a
+  // live record of more than 1000 characters.
+  Dbf d(3, 32 * 4 + 33 + 2, 1 + 200 + 255 + 8 + 6,
+        {{"Text", 'C', 200, 0}, {"More", 'C', 255, 0}, {"Value", 'N', 8, 2}, {"Count", 'N', 6, 0}});
+  d.b.zeros(2);
+  const std::string text(200, 'a'), more(255, 'b');
+  d.b.text(" " + text + more + "   -1.25" + "******");
+  d.b.text("*" + std::string(200 + 255 + 14, 'x'));  // deleted
+  d.b.text(" " + std::string(200, ' ') + "q \"x\"" + std::string(250, ' ') + "        " + "    42");
+  d.b.u8(26);
+  writeBytes("t.dbf", d.b.b);
+  Shp s;
+  for (int i = 0; i < 2; ++i) s.head(1).points(1);
+  writeBytes("t.shp", s.b.b);
+
+  std::vector<ReadBack> all = readLayer("t.shp");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].record, "\"" + text + "\",\"" + more + "\",   -1.25,");  // asterisks: no value
+  EXPECT_EQ(all[0].record.size(), 470u);                                    // never cut at 1000
+  EXPECT_EQ(all[1].record, "\"\",\"q \"x\"\",,    42");
+  EXPECT_NE(console().find("4 DBF Fields (Name [#/Type/Length]): Text [1/C/200]  More [2/C/255]  Value [3/N/8]  "
+                           "Count [4/N/6]  \n"),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(g().dbfLayer[1][1].fieldDecimals[3], 2);
+
+  // The header counted the deleted record too: reported when the end marker is met, the run goes on.
+  int id = gisOpenLayer(path("t.shp"), "", "I ", false);
+  gisReadHeader(id);
+  std::string line;
+  for (int k = 0; k < 2; ++k) gisReadRecord(id, g().gisO_, line);
+  EXPECT_FALSE(g().gisEoF[id]);
+  gisReadRecord(id, g().gisO_, line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(g().gisEoF[id]);
+  EXPECT_NE(console().find("WARNING 0405 - Insufficient number of records found in .dbf file.\n"
+                           "               Found 2, expecting 3.\n"),
+            std::string::npos)
+      << console();
+}
+
+TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
+  struct Case {
+    const char* label;
+    Bytes dbf;
+    std::vector<std::string> message;
+  };
+  const std::vector<std::tuple<std::string, char, int, int>> one{{"Name", 'C', 4, 0}};
+  std::vector<Case> cases;
+  cases.push_back({"header cut short", Bytes(20, 0), {"ERROR 0404 - End of .dbf file encountered whilst reading header."}});
+  cases.push_back({"field of length 0", Dbf(0, 65, 1, {{"Name", 'C', 0, 0}}).b.b,
+                   {"ERROR 0402 - dbf field length of 0 is outside allowable range of 1 to 255."}});
+  cases.push_back({"no field", [] { Dbf d(0, 33, 1, {}); return d.b.b; }(),
+                   {"ERROR 0319 - No attributes specified in .dbf file."}});
+  cases.push_back({"129 fields", [] {
+                     std::vector<std::tuple<std::string, char, int, int>> many(129, {"F", 'C', 1, 0});
+                     return Dbf(0, 32 * 129 + 33, 130, many).b.b;
+                   }(),
+                   {"ERROR 0401 - Exceeded maximum number of dbf Fields."}});
+  cases.push_back({"header length inside the descriptors", Dbf(1, 40, 5, one).b.b,
+                   {"ERROR 0403 - Reading .dbf file header.",
+                    "Header length 40 does not fit 1 fields and a file of 65 bytes."}});
+  cases.push_back({"record length shorter than the fields", Dbf(1, 65, 3, one).b.b,
+                   {"ERROR 0403 - Reading .dbf file header.", "Record length 3 is shorter than its fields (5 bytes)."}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeBytes("bad.dbf", c.dbf);
+    writeBytes("bad.shp", Shp().head(1).points(1).b.b);
+    std::vector<std::string> lines = c.message;
+    lines.push_back("Where: GIS layer 1 [" + path("bad.shp") + "]");
+    expectFails("bad.shp", lines);
+    CLOSEALL();
+    unitsReset();
+    INITUNITS(1000);
+    gisResetState();
+  }
+
+  // Records: a flag that is neither live nor deleted, and a table cut inside its second record.
+  Dbf flag(2, 65, 5, one);
+  flag.b.text(" r1  Xr2  ").u8(26);
+  writeBytes("flag.dbf", flag.b.b);
+  writeBytes("flag.shp", Shp().head(1).points(1).head(1).points(1).b.b);
+  expectFails("flag.shp", {"ERROR 0406 - Unrecognised record identifier found in .dbf file.", "Character = X [88]",
+                           "Data line thus far =", where("flag.shp", "record 2")});
+  CLOSEALL();
+  unitsReset();
+  INITUNITS(1000);
+  gisResetState();
+  Dbf cut(2, 65, 5, one);
+  cut.b.text(" r1   r");
+  writeBytes("cut.dbf", cut.b.b);
+  writeBytes("cut.shp", Shp().head(1).points(1).head(1).points(1).b.b);
+  expectFails("cut.shp", {"ERROR 0408 - End of .dbf file encountered whilst reading record.", where("cut.shp", "record 2")});
 }
 
 }  // namespace
