@@ -576,3 +576,114 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DamagedLayers, MapInfoCountsAndTruncation) {
+  const std::string head = "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nColumns 1\n  Name Char(10)\nData\n\n";
+  struct Case {
+    const char* label;
+    std::string mif;
+    std::vector<std::string> message;  // the lines before the one naming the place
+    std::string place;                 // "" when the header is at fault
+    int maxNodes = 100000;
+  };
+  std::vector<Case> cases = {
+      {"too many columns", "Columns 300\nData\n",
+       {"ERROR 0320 - Exceeded maximum number of attributes in .mif file.",
+        "             Requested     300        Limit     256"},
+       ""},
+      {"no columns", "Columns 0\nData\n", {"ERROR 0319 - No attributes specified in .mif file."}, ""},
+      {"indented Columns line", "  Columns 1\n  Name Char(10)\nData\n",
+       {"ERROR 0314 - Could not read number of attributes in .mif file"}, ""},
+      {"no Data line", "Columns 1\n  Name Char(10)\n", {"ERROR 0313 - Could not find start of \"Data\" block in .mif file."}, ""},
+      {"polyline cut short", head + "Pline 5\n0 0\n1 1\n", {"ERROR 0309 - Unexpected end of .mif file encountered."},
+       "object 1 (PLINE)"},
+      {"negative polyline count", head + "Pline -3\n0 0\n",
+       {"ERROR 0323 - Impossible count in .mif file object.", "Polyline of -3 points."}, "object 1 (PLINE)"},
+      {"negative ring count", head + "Region 1\n -4\n0 0\n",
+       {"ERROR 0323 - Impossible count in .mif file object.", "Ring 1 of -4 points."}, "object 1 (REGION)"},
+      {"negative multipoint count", head + "MultiPoint -2\n",
+       {"ERROR 0323 - Impossible count in .mif file object.", "MultiPoint -2"}, "after object 0"},
+      {"region of a triangle not closed", head + "Region 1\n 3\n0 0\n1 0\n0 1\n",
+       {"ERROR 0318 - Less than 5 points for Region object in mif file."}, "object 1 (REGION)"},
+      {"collection", head + "Collection 2\n", {"ERROR 0303 - MIF \"Collection\" objects not supported.  Delete or disaggregate object."},
+       "after object 0"},
+      {"too many rings", head + "Point 1 1\nRegion 10001\n",
+       {"ERROR 0304 - Exceeded maximum number of polygons in region below of 10000", "Region 10001"}, "after object 1"},
+      {"line of two numbers", head + "Line 0 0\n", {"ERROR 0309 - Unexpected end of .mif file encountered."},
+       "object 1 (LINE)"},
+      {"word for a coordinate", head + "Pline 2\n0 0\na b\n",
+       {"ERROR 0308 - Reading .mif file.  Check file format is not corrupted."}, "object 1 (PLINE)"},
+      {"more points than the caller's arrays", head + "Pline 3\n0 0\n1 1\n2 2\n",
+       {"ERROR 0310 - Exceeded number of allowable nodes in a single polyline or region.",
+        "             Requested       3        Limit       2"},
+       "object 1 (PLINE)", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeFile("bad.mif", c.mif);
+    writeFile("bad.mid", "\"a\"\n\"b\"\n");
+    std::vector<std::string> lines = c.message;
+    lines.push_back(c.place.empty() ? "Where: GIS layer 1 [" + path("bad.mif") + "]" : where("bad.mif", c.place));
+    expectFails("bad.mif", lines, c.maxNodes);
+    CLOSEALL();
+    unitsReset();
+    INITUNITS(1000);
+    gisResetState();
+  }
+  // A .mid with fewer records than the .mif has objects.
+  writeFile("short.mif", head + "Point 1 1\nPoint 2 2\n");
+  writeFile("short.mid", "\"a\"\n");
+  expectFails("short.mif", {"ERROR 0254 - Failed to read object attribute data record for a POINT object in GIS layer.",
+                            where("short.mif", "record 2")});
+}
+
+// A polyline of one point, or of points that all coincide, has a reference point and finite values.
+TEST_F(ReadLayers, PolylinesWithoutLength) {
+  writeFile("p.mif", "Version 300\nColumns 1\n  N Integer\nData\nPline 1\n4 5\nPline 3\n2 2\n2 2\n2 2\n");
+  writeFile("p.mid", "1\n2\n");
+  std::vector<ReadBack> all = readLayer("p.mif");
+  ASSERT_EQ(all.size(), 2u);
+  for (const ReadBack& r : all) {
+    EXPECT_EQ(r.length, 0.0f);
+    EXPECT_EQ(r.angle, 0.0f);
+  }
+  EXPECT_EQ(all[0].xRef, 4.0);
+  EXPECT_EQ(all[0].yRef, 5.0);
+  EXPECT_EQ(all[1].xRef, 2.0);
+  EXPECT_EQ(all[1].yRef, 2.0);
+}
+
+// Objects that a caller passes over (coordinates not read, or not read at all) leave the layer where the
+// next object starts, in both formats; after the last one the loop ends without an error.
+TEST_F(ReadLayers, ObjectsPassedOver) {
+  ogr("ESRI Shapefile", "skip.shp", "lines.csv", kLinesCsv, "-nlt MULTILINESTRING");
+  ogr("MapInfo File", "skip.mif", "lines.csv", kLinesCsv);
+  for (const char* name : {"skip.shp", "skip.mif"}) {
+    SCOPED_TRACE(name);
+    int id = gisOpenLayer(path(name), "", "I ", false);
+    gisReadHeader(id);
+    std::vector<double> x, y;
+    int n = 0;
+    double xr = -1, yr = -1;
+    float a = 0, l = 0;
+    ASSERT_TRUE(gisObjectType(id, g().gisO_));
+    EXPECT_TRUE(g().gisO_.pline);
+    std::string line;
+    gisReadRecord(id, g().gisO_, line);
+    gisReadObject(id, g().gisO_, x, y, 2, n, xr, yr, a, l, false);  // passed over: no limit, no reference
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(xr, -1.0);
+    ASSERT_TRUE(gisObjectType(id, g().gisO_));
+    EXPECT_TRUE(g().gisO_.plineMultiple);
+    EXPECT_EQ(g().gisO_.nparts, 2);
+    gisReadRecord(id, g().gisO_, line);
+    EXPECT_EQ(line, "\"two parts\"");
+    // Its parts are never read: the loop still ends cleanly.
+    while (!g().gisEoF[id]) EXPECT_FALSE(gisObjectType(id, g().gisO_));
+    gisCloseLayer(id);
+  }
+}
+
+}  // namespace
