@@ -4,17 +4,16 @@
 #include "gis/gis_layers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/format.h"
 #include "foundation/units.h"
-#include "geometry/plane.h"
 #include "gis/dbase.h"
 #include "gis/gis_text.h"
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
+#include "gis/object_reference.h"
 #include "gis/shapefile.h"
 #include "platform/console.h"
 
@@ -659,35 +658,6 @@ bool unitAtEnd(int unit) { return unit <= 0 || !unitIsOpen(unit) || unitFile(uni
 // A shapefile is at its end when the next record would start at or after the end of the .shp.
 bool shpAtEnd(ShpHeader& h) { return unitAtEnd(h.shpUnitLE) || h.readNext >= unitFile(h.shpUnitLE).size(); }
 
-float degreesOf(double dy, double dx) { return static_cast<float>(std::atan2(dy, dx) * (180.0 / 3.14159265358979323846)); }
-
-// The reference point, direction and length of a polyline: the point at half its length. A polyline of
-// one point is that point; one of zero length its first point with direction 0.
-void polylineReference(const std::vector<double>& x, const std::vector<double>& y, int n, double& xRef, double& yRef,
-                       float& angle, float& length) {
-  if (n < 1) return;
-  xRef = x[1];
-  yRef = y[1];
-  if (n < 2) return;
-  auto d = [&](int i) { return DISTANCE_8(x[i - 1], y[i - 1], x[i], y[i]); };
-  float total = 0.0f;
-  for (int i = 2; i <= n; ++i) total += d(i);
-  length = total;
-  if (!(total > 0.0f)) return;
-  const float half = total * 0.5f;
-  float walked = 0.0f;
-  int i = 2;
-  while (i < n && walked + d(i) < half) {
-    walked += d(i);
-    ++i;
-  }
-  const float di = d(i);
-  const float f = di > 0.0f ? (half - walked) / di : 0.0f;
-  xRef = x[i - 1] + f * (x[i] - x[i - 1]);
-  yRef = y[i - 1] + f * (y[i] - y[i - 1]);
-  angle = degreesOf(y[i] - y[i - 1], x[i] - x[i - 1]);
-}
-
 }  // namespace
 
 void gisReadHeader(int gisID) {
@@ -776,29 +746,13 @@ void gisReadObject(int gisID, gisObject& obj, std::vector<double>& x, std::vecto
     x[2] = x[1];
     y[2] = y[1];
   } else if (obj.rect || obj.line || obj.roundRect) {
-    xRef = (x[1] + x[2]) * 0.5;
-    yRef = (y[1] + y[2]) * 0.5;
-    angle = degreesOf(y[2] - y[1], x[2] - x[1]);
-    length = DISTANCE_8(x[1], y[1], x[2], y[2]);
+    objectReferenceLine(x[1], y[1], x[2], y[2], xRef, yRef, angle, length);
   } else if (obj.ellipse || obj.arc) {
     nNodes = 0;
   } else if (obj.plineMultiple || obj.pline) {
-    polylineReference(x, y, nNodes, xRef, yRef, angle, length);
+    objectReferencePolyline(x.data(), y.data(), nNodes, xRef, yRef, angle, length);
   } else if (obj.region && centreMissing) {
-    // The mean of the stored points without the last ring's closing and extra points.
-    const int n = nNodes - 2;
-    if (n >= 1) {
-      double sx = 0.0, sy = 0.0;
-      for (int i = 1; i <= n; ++i) {
-        sx += x[static_cast<std::size_t>(i)];
-        sy += y[static_cast<std::size_t>(i)];
-      }
-      xRef = sx / n;
-      yRef = sy / n;
-    } else if (nNodes >= 1) {
-      xRef = x[1];
-      yRef = y[1];
-    }
+    objectReferenceRegionMean(x.data(), y.data(), nNodes, xRef, yRef);
   }
 }
 
