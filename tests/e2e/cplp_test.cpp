@@ -62,6 +62,11 @@ std::vector<Case> cplpCases() {
        {{"cplp_points_plane_h_2._P.shp", {"Feature Count: 6", "plane_h (Real) = 6.25000"}},
         {"cplp_lines_plane_h_Max_L.shp", {"Feature Count: 5"}}},
        0, {"Found 3 timesteps in .dat file.", kDone}},
+      // The points give the projection: the MapInfo marker layer gets no CoordSys line of its own.
+      {"cplp_mixed_formats", "-b -cp cplp_points.shp -lp cplp_lines.mif -t1 plane_h.dat",
+       join({shpSet("cplp_points_plane_h_1._P"), mifPair("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_1.")}),
+       {{"cplp_lines_plane_h_1..mif", {"Feature Count: 3", "Distance: Real"}}},
+       0, {kDone}},
       {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
   };

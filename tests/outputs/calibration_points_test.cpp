@@ -325,5 +325,36 @@ TEST_F(CpLpRun, SeveralPartsInOnePolylineStopTheRun) {
       << console.text();
 }
 
+TEST_F(CpLpRun, ProjectionOfAShapefileLayerInTheNewerWktForm) {
+  // A point layer written by the module itself (pts_P.shp), then given a .prj laid out over three lines.
+  GisState& g = gisState();
+  g.gisAttributes.clear();
+  g.gisAttributes.add("Obs", "Float");
+  g.gisAttributes.add("Name", "Char", 8);
+  int id = gisOpenLayer("pts.shp", "P", "O ", false);
+  gisWriteHeader(id);
+  gisInitialiseObject(g.gisO_);
+  g.gisO_.point = true;
+  g.gisNp = 1;
+  g.gisX[1] = 4.0;
+  g.gisY[1] = 5.0;
+  g.gisDataLine = "1.5,\"A\"";
+  gisWriteObject(id, g.gisO_);
+  gisWriteRecord(id, g.gisO_);
+  gisCloseLayer(id);
+  writeText("pts_P.prj", "PROJCRS[\"GDA94 / MGA zone 55\",\n    BASEGEOGCRS[\"GDA94\"],\n    CS[Cartesian,2]]\n");
+  gisResetState();
+  INITUNITS(1000);
+
+  GridMeshFixture f = planeMesh();
+  options_.cpFile = "pts_P.shp";
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("pts_P_r_h_1.5_P.prj"), "PROJCRS[\"GDA94 / MGA zone 55\",BASEGEOGCRS[\"GDA94\"],CS[Cartesian,2]]\n");
+  EXPECT_EQ(gisState().gisShpProjection, "GDA94 / MGA ZONE 55");
+  EXPECT_NE(console.text().find("\nshp Projection: PROJCRS[\"GDA94 / MGA ZONE 55\",\n"), std::string::npos)
+      << console.text();
+}
+
 }  // namespace
 
