@@ -144,7 +144,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   std::vector<double> x(3), y(3);
   std::string record;
   while (!g.gisEoF[input]) {
-    if (!gisObjectType(input, g.gisO_)) continue;
+    if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
     if (!g.gisO_.point) {
       passOverObject(input, g.gisO_);

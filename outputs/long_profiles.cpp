@@ -311,7 +311,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
   std::string record;
   while (!g.gisEoF[input]) {
-    if (!gisObjectType(input, g.gisO_)) continue;
+    if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
     if (g.gisO_.plineMultiple) {
       consoleWriteLine("ERROR - Combined polylines not yet supported.  Please disaggregate.");
