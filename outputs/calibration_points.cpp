@@ -5,7 +5,6 @@
 
 #include "driver/options.h"
 #include "foundation/format.h"
-#include "foundation/number_read.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
