@@ -8,6 +8,7 @@
 #include "gis_fixture.h"
 #include "geometry/plane.h"
 #include "gis/mapinfo.h"
+#include "gis/mi_coordsys.h"
 #include "gis/shapefile.h"
 
 namespace {
@@ -682,6 +683,119 @@ TEST_F(ReadLayers, ObjectsPassedOver) {
     EXPECT_EQ(line, "\"two parts\"");
     // Its parts are never read: the loop still ends cleanly.
     while (!g().gisEoF[id]) EXPECT_FALSE(gisObjectType(id, g().gisO_));
+    gisCloseLayer(id);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrjNames, OlderAndNewerWktForms) {
+  struct Case {
+    const char* line;
+    const char* name;  // "" with the warning
+  } cases[] = {
+      {"PROJCS[\"GDA_1994_MGA_Zone_56\",GEOGCS[\"GCS_GDA_1994\"]]", "GDA_1994_MGA_ZONE_56"},
+      {"PROJCRS[\"GDA94 / MGA zone 56\",BASEGEOGCRS[\"GDA94\"]]", "GDA94 / MGA ZONE 56"},
+      {"projectedcrs[\"GDA94 / MGA zone 56\",BASEGEOGCRS[\"GDA94\"]]", "GDA94 / MGA ZONE 56"},
+      {"PROJCRS(\"Round brackets\",BASEGEOGCRS(\"X\"))", "ROUND BRACKETS"},
+      {"  PROJCS[ 'single quoted', x]", "SINGLE QUOTED"},
+      {"DERIVEDPROJCRS[\"d\",BASEPROJCRS[\"b\"]]", ""},  // only whole keywords count
+      {"GEOGCRS[\"GDA94\",DATUM[\"x\"]]", ""},
+      {"GEOGCS[\"GCS_GDA_1994\"]", ""},
+  };
+  std::ostringstream out;
+  consoleSetStreams(nullptr, &out);
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    EXPECT_EQ(prjHasProjection(c.line), std::string(c.name) != "") << c.line;
+    out.str("");
+    EXPECT_EQ(prjProjcsName(line), c.name) << c.line;
+    EXPECT_EQ(out.str().find("WARNING 0420") != std::string::npos, std::string(c.name).empty()) << c.line;
+  }
+  consoleReset();
+}
+
+// A shapefile whose .prj GDAL wrote in the newer WKT form is compared by its name like any other.
+TEST_F(ReadLayers, NewerWktPrjMatchesItsName) {
+  ogr("ESRI Shapefile", "new.shp", "pts.csv", kPointsCsv);
+  FILE* p = popen("gdalsrsinfo -o wkt2 --single-line EPSG:28356 2>/dev/null", "r");
+  ASSERT_NE(p, nullptr);
+  char buffer[4096] = {};
+  std::size_t n = fread(buffer, 1, sizeof buffer - 1, p);
+  pclose(p);
+  std::string wkt2(buffer, n);
+  ASSERT_EQ(wkt2.rfind("PROJCRS[\"GDA94 / MGA zone 56\"", 0), 0u) << wkt2;
+  writeFile("new.prj", wkt2);
+  std::string reference = "PROJCS[\"GDA94 / MGA zone 56\",GEOGCS[\"GDA94\"]]";
+  g().gisShpProjection = prjProjcsName(reference);
+  clearConsole();
+  EXPECT_EQ(readLayer("new.shp").size(), 3u);
+  EXPECT_EQ(console().find("WARNING"), std::string::npos) << console();
+  // Another system is still told apart.
+  g().gisShpProjection = "GDA94 / MGA ZONE 55";
+  clearConsole();
+  readLayer("new.shp");
+  EXPECT_NE(console().find("WARNING 0305 - Projection of .shp file is different"), std::string::npos) << console();
+}
+
+TEST_F(ReadLayers, CoordSysHelpers) {
+  EXPECT_EQ(miCleanCoordSysLine("CoordSys Earth Projection 8, 116, \"m\", 153"),
+            miCleanCoordSysLine("  coordsys\tEARTH projection 8,116,'m',153 "));
+  EXPECT_NE(miCleanCoordSysLine("CoordSys Earth Projection 8, 116, \"m\", 153.0"),
+            miCleanCoordSysLine("CoordSys Earth Projection 8, 116, \"m\", 153"));
+  EXPECT_EQ(miCleanCoordSysLine(kNonEarthCoordSys), "COORDSYSNONEARTHUNITSMBOUNDS(-9999999,-9999999)(9999999,9999999)");
+
+  writeFile("a.mif", "Version 300\nCharset \"Neutral\"\n  coordsys Earth Projection 1, 104\nColumns 1\n");
+  int unit = 0;
+  OPENFREE(unit, "I ", path("a.mif"));
+  EXPECT_EQ(miFindCoordSysLine(unit), "  coordsys Earth Projection 1, 104");
+  EXPECT_EQ(miFindCoordSysLine(unit), "");  // it reads on from where it stands, never from the start
+  CLOSER(unit);
+
+  writeFile("plain.mif", "Version 300\n");
+  clearConsole();
+  EXPECT_EQ(miReadCoordSysLine(path("a.mif")), "  coordsys Earth Projection 1, 104");
+  EXPECT_EQ(miReadCoordSysLine(path("plain.mif")), kNonEarthCoordSys);
+  EXPECT_EQ(console().find("WARNING"), std::string::npos);
+  EXPECT_NE(console().find("Closed File Unit"), std::string::npos);  // the file is closed again
+  clearConsole();
+  EXPECT_EQ(miReadCoordSysLine(path("none.mif")), kNonEarthCoordSys);
+  EXPECT_NE(console().find("\nWARNING 0307 - No MI Projection or mif header file " + path("none.mif") +
+                           " found.\n          Non-Earth Coordinates will be used.  [miReadCoordSysLine]\n"),
+            std::string::npos)
+      << console();
+}
+
+// Counting, and going back to the first object after a layer was read to its end.
+TEST_F(ReadLayers, CountsAndRewinding) {
+  ogr("MapInfo File", "pts.mif", "pts.csv", kPointsCsv);
+  ogr("ESRI Shapefile", "pts.shp", "pts.csv", kPointsCsv);
+  for (const char* name : {"pts.mif", "pts.shp"}) {
+    SCOPED_TRACE(name);
+    int id = gisOpenLayer(path(name), "", "I ", false);
+    gisReadHeader(id);
+    EXPECT_EQ(gisNumberAttributes(id), 4);
+    EXPECT_EQ(gisNumberRecords(id), 3);
+    std::vector<double> x, y;
+    int n = 0;
+    double xr = 0, yr = 0;
+    float a = 0, l = 0;
+    std::string line;
+    std::vector<std::string> firstPass, secondPass;
+    for (std::vector<std::string>* pass : {&firstPass, &secondPass}) {
+      while (!g().gisEoF[id]) {
+        if (!gisObjectType(id, g().gisO_)) continue;
+        gisReadRecord(id, g().gisO_, line);
+        gisReadObject(id, g().gisO_, x, y, 2, n, xr, yr, a, l, true);
+        pass->push_back(line + " @ " + std::to_string(xr));
+      }
+      gisGotoBeginningOfData(id);
+    }
+    EXPECT_EQ(firstPass.size(), 3u);
+    EXPECT_EQ(firstPass, secondPass);
+    EXPECT_NE(console().find("\nRewinding GIS Layer 1...\n"), std::string::npos);
     gisCloseLayer(id);
   }
 }
