@@ -388,6 +388,13 @@ class DamagedLayers : public ReadLayers {
     for (const std::string& l : lines) expected += l + "\n";
     EXPECT_NE(out.find("\n\n" + expected), std::string::npos) << "expected:\n" << expected << "got:\n" << out;
   }
+  // Units and module state as at the start of a run, for the next case of a table.
+  void freshRun() {
+    CLOSEALL();
+    unitsReset();
+    INITUNITS(1000);
+    gisResetState();
+  }
   std::string where(const std::string& name, const std::string& place) {
     return "Where: GIS layer 1 [" + path(name) + "], " + place;
   }
@@ -446,10 +453,7 @@ TEST_F(DamagedLayers, ShapefileCountsAndTruncation) {
     std::vector<std::string> lines = c.message;
     lines.push_back(where("bad.shp", "record " + std::to_string(c.record)));
     expectFails("bad.shp", lines, c.maxNodes);
-    CLOSEALL();
-    unitsReset();
-    INITUNITS(1000);
-    gisResetState();
+    freshRun();
   }
 }
 
@@ -552,10 +556,7 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
     std::vector<std::string> lines = c.message;
     lines.push_back("Where: GIS layer 1 [" + path("bad.shp") + "]");
     expectFails("bad.shp", lines);
-    CLOSEALL();
-    unitsReset();
-    INITUNITS(1000);
-    gisResetState();
+    freshRun();
   }
 
   // Records: a flag that is neither live nor deleted, and a table cut inside its second record.
@@ -565,10 +566,7 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
   writeBytes("flag.shp", Shp().head(1).points(1).head(1).points(1).b.b);
   expectFails("flag.shp", {"ERROR 0406 - Unrecognised record identifier found in .dbf file.", "Character = X [88]",
                            "Data line thus far =", where("flag.shp", "record 2")});
-  CLOSEALL();
-  unitsReset();
-  INITUNITS(1000);
-  gisResetState();
+  freshRun();
   Dbf cut(2, 65, 5, one);
   cut.b.text(" r1   r");
   writeBytes("cut.dbf", cut.b.b);
@@ -628,10 +626,7 @@ TEST_F(DamagedLayers, MapInfoCountsAndTruncation) {
     std::vector<std::string> lines = c.message;
     lines.push_back(c.place.empty() ? "Where: GIS layer 1 [" + path("bad.mif") + "]" : where("bad.mif", c.place));
     expectFails("bad.mif", lines, c.maxNodes);
-    CLOSEALL();
-    unitsReset();
-    INITUNITS(1000);
-    gisResetState();
+    freshRun();
   }
   // A .mid with fewer records than the .mif has objects.
   writeFile("short.mif", head + "Point 1 1\nPoint 2 2\n");
@@ -796,6 +791,48 @@ TEST_F(ReadLayers, CountsAndRewinding) {
     EXPECT_EQ(firstPass.size(), 3u);
     EXPECT_EQ(firstPass, secondPass);
     EXPECT_NE(console().find("\nRewinding GIS Layer 1...\n"), std::string::npos);
+    gisCloseLayer(id);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A Decimal column keeps its width and decimals when a layer is written, and reads back with them, by
+// this module and by GDAL.
+TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
+  for (const char* name : {"dec.mif", "dec.shp"}) {
+    SCOPED_TRACE(name);
+    g().gisAttributes.clear();
+    g().gisAttributes.add("Amount", "Decimal", 10, 2);
+    int id = gisOpenLayer(path(name), "P", "O ", false);
+    gisWriteHeader(id);
+    gisInitialiseObject(g().gisO_);
+    g().gisO_.point = true;
+    setVertices({{1, 2}});
+    g().gisDataLine = "12.25";
+    gisWriteObject(id, g().gisO_);
+    gisWriteRecord(id, g().gisO_);
+    gisCloseLayer(id);
+    const std::string written = std::string(name) == "dec.mif" ? "dec.mif" : "dec_P.shp";
+    FILE* p = popen(("ogrinfo -ro -al \"" + path(written) + "\" 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+    EXPECT_NE(out.find("Amount: Real (10.2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Amount (Real) = 12.25"), std::string::npos) << out;
+
+    id = gisOpenLayer(path(written), "", "I ", false);
+    gisReadHeader(id);
+    if (std::string(name) == "dec.mif") {
+      EXPECT_EQ(g().mifLayer[id].attrType[1], "Decimal(10,2)");
+    } else {
+      EXPECT_EQ(g().dbfLayer[1][id].fieldLength[1], 10);
+      EXPECT_EQ(g().dbfLayer[1][id].fieldDecimals[1], 2);
+    }
     gisCloseLayer(id);
   }
 }
