@@ -838,3 +838,52 @@ TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Multipoints come one point per call; a feature without geometry is a null record with its attributes.
+TEST_F(ReadLayers, MultiPointsAndNullShapesWrittenByGdal) {
+  ogr("ESRI Shapefile", "mp.shp", "mp.csv",
+      "WKT,Name\n\"MULTIPOINT (1 2,3 4,5 6)\",three\n,nothing\n\"MULTIPOINT (7 8)\",one\n", "-nlt MULTIPOINT");
+  std::vector<ReadBack> all = readLayer("mp.shp");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].kind, "multipoint");
+  EXPECT_EQ(all[0].parts, (std::vector<Pts>{{{1, 2}}, {{3, 4}}, {{5, 6}}}));
+  EXPECT_EQ(all[0].xRef, 5.0);  // the reference of the last point read
+  EXPECT_EQ(all[1].kind, "none");
+  EXPECT_EQ(all[1].record, "\"nothing\"");
+  EXPECT_EQ(all[1].parts, (std::vector<Pts>{{}}));
+  EXPECT_EQ(all[2].parts, (std::vector<Pts>{{{7, 8}}}));
+  EXPECT_EQ(all[2].record, "\"one\"");
+}
+
+// A region passed over still gives its CENTER point, and the next object is found after it.
+TEST_F(ReadLayers, RegionPassedOverKeepsItsCentre) {
+  writeFile("c.mif",
+            "Version 300\nColumns 1\n  N Integer\nData\nRegion 2\n 5\n0 0\n4 0\n4 4\n0 4\n0 0\n 4\n1 1\n2 1\n1 2\n1 1\n"
+            "    Pen (1,2,0)\n    Brush (2,16777215,0)\n    Center 3 1\nPoint 9 9\n");
+  writeFile("c.mid", "1\n2\n");
+  int id = gisOpenLayer(path("c.mif"), "", "I ", false);
+  gisReadHeader(id);
+  std::vector<double> x, y;
+  int n = 0;
+  double xr = 0, yr = 0;
+  float a = 1, l = 1;
+  std::string line;
+  ASSERT_TRUE(gisObjectType(id, g().gisO_));
+  EXPECT_EQ(g().gisO_.nr, 2);
+  gisReadRecord(id, g().gisO_, line);
+  gisReadObject(id, g().gisO_, x, y, 4, n, xr, yr, a, l, false);
+  EXPECT_EQ(n, 11);  // nine points and one extra per ring, though the caller offered four positions
+  EXPECT_EQ(xr, 3.0);
+  EXPECT_EQ(yr, 1.0);
+  EXPECT_EQ(a, 0.0f);
+  EXPECT_EQ(l, 0.0f);
+  ASSERT_TRUE(gisObjectType(id, g().gisO_));
+  EXPECT_TRUE(g().gisO_.point);
+  gisReadRecord(id, g().gisO_, line);
+  EXPECT_EQ(line, "2");
+  gisCloseLayer(id);
+}
+
+}  // namespace
