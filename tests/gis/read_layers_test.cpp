@@ -715,12 +715,7 @@ TEST(PrjNames, OlderAndNewerWktForms) {
 // A shapefile whose .prj GDAL wrote in the newer WKT form is compared by its name like any other.
 TEST_F(ReadLayers, NewerWktPrjMatchesItsName) {
   ogr("ESRI Shapefile", "new.shp", "pts.csv", kPointsCsv);
-  FILE* p = popen("gdalsrsinfo -o wkt2 --single-line EPSG:28356 2>/dev/null", "r");
-  ASSERT_NE(p, nullptr);
-  char buffer[4096] = {};
-  std::size_t n = fread(buffer, 1, sizeof buffer - 1, p);
-  pclose(p);
-  std::string wkt2(buffer, n);
+  std::string wkt2 = commandOutput("gdalsrsinfo -o wkt2 --single-line EPSG:28356");
   ASSERT_EQ(wkt2.rfind("PROJCRS[\"GDA94 / MGA zone 56\"", 0), 0u) << wkt2;
   writeFile("new.prj", wkt2);
   std::string reference = "PROJCS[\"GDA94 / MGA zone 56\",GEOGCS[\"GDA94\"]]";
@@ -816,12 +811,7 @@ TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
     gisWriteRecord(id, g().gisO_);
     gisCloseLayer(id);
     const std::string written = std::string(name) == "dec.mif" ? "dec.mif" : "dec_P.shp";
-    FILE* p = popen(("ogrinfo -ro -al \"" + path(written) + "\" 2>&1").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
+    std::string out = commandOutput("ogrinfo -ro -al \"" + path(written) + "\"");
     EXPECT_NE(out.find("Amount: Real (10.2)"), std::string::npos) << out;
     EXPECT_NE(out.find("Amount (Real) = 12.25"), std::string::npos) << out;
 
