@@ -1,5 +1,6 @@
 #include "outputs/long_profiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
