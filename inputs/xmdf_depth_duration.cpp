@@ -5,7 +5,6 @@
 
 #include "foundation/text.h"
 #include "foundation/units.h"
-#include "inputs/dataset.h"
 #include "inputs/xmdf_read.h"
 #include "inputs/xmdf_times.h"
 #include "platform/console.h"
@@ -21,12 +20,7 @@ void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int n
   consoleWriteLine("Getting data from group: " + path);
   int group = xmdfOpenGroup(f, path);
   // The counts of the dataset against the mesh before anything is read into the mesh-sized arrays.
-  Dataset counts;
-  counts.nValues = nNodes;
-  counts.nCells = nCells;
-  counts.values.resize(static_cast<std::size_t>(nNodes) + 1);
-  counts.active.resize(static_cast<std::size_t>(nCells) + 1);
-  xmdfCheckCounts(group, path, counts);
+  xmdfCheckCounts(group, path, nNodes, nCells);
   if (values.size() < static_cast<std::size_t>(nNodes) + 1) values.resize(static_cast<std::size_t>(nNodes) + 1);
   if (xfreadscalarvaluestimestep_f(group, 1, nNodes, std::span<float>(values.data() + 1, static_cast<std::size_t>(nNodes))) < 0)
     xmdfFail("ERROR - Reading maximums [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name);

@@ -97,12 +97,19 @@ void closeGroup(int& group) {
   }
 }
 
+// The dataset's counts against the record, whose arrays must hold them.
+void checkRecord(int group, const std::string& path, const Dataset& d) {
+  xmdfCheckCounts(group, path, d.nValues, d.nCells);
+  if (d.values.size() < static_cast<std::size_t>(d.nValues) + 1 ||
+      d.active.size() < static_cast<std::size_t>(d.nCells) + 1)
+    xmdfFail("SOFTWARE CHECK - Result storage smaller than dataset " + quoted(path) + ".");
+}
+
 // Opens the group of dataset n of the kind and checks it against the record; the group id.
-int openChecked(const XmdfFile& f, bool isVector, int n, const Dataset& d, const char* routine,
-                std::string& path) {
-  path = xmdfDatasetPath(f, isVector, n, routine);
+int openChecked(const XmdfFile& f, bool isVector, int n, const Dataset& d, const char* routine) {
+  const std::string& path = xmdfDatasetPath(f, isVector, n, routine);
   const int group = xmdfOpenGroup(f, path);
-  xmdfCheckCounts(group, path, d);
+  checkRecord(group, path, d);
   return group;
 }
 
@@ -124,8 +131,7 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
   const std::string& path = xmdfDatasetPath(f, isVector, n, routine);
   if (opening) blankThen(opening + f.name);
   consoleWriteLine("Getting data from group: " + path);
-  std::string opened;
-  int group = openChecked(f, isVector, n, d, routine, opened);
+  int group = openChecked(f, isVector, n, d, routine);
   if (single && stepCount(group, f, path, routine) > 1) {
     blankThen("ERROR - Multiple output times exits, expecting 1.");
     consoleWriteLine(std::string("Contact ") + kSupportAddress);
@@ -141,22 +147,18 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
 
 }  // namespace
 
-void xmdfCheckCounts(int group, const std::string& path, const Dataset& d) {
+void xmdfCheckCounts(int group, const std::string& path, int expectValues, int expectCells) {
   int nValues = 0, nActive = 0;
   if (xfgetdatasetnumvals_f(group, nValues) < 0)
     xmdfFail("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].");
   if (xfgetdatasetnumactive_f(group, nActive) < 0)
     xmdfFail("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].");
-  if (nValues != d.nValues)
+  if (nValues != expectValues)
     xmdfFail("ERROR - Dataset " + quoted(path) + " holds " + AINTEGER(nValues) +
-             " values per time step, expecting one per mesh node: " + AINTEGER(d.nValues) + ".");
-  // A dataset without wet/dry flags has every cell wet.
-  if (nActive != 0 && nActive != d.nCells)
+             " values per time step, expecting one per mesh node: " + AINTEGER(expectValues) + ".");
+  if (nActive != 0 && nActive != expectCells)
     xmdfFail("ERROR - Dataset " + quoted(path) + " holds " + AINTEGER(nActive) +
-             " wet/dry flags per time step, expecting one per mesh cell: " + AINTEGER(d.nCells) + ".");
-  if (d.values.size() < static_cast<std::size_t>(d.nValues) + 1 ||
-      d.active.size() < static_cast<std::size_t>(d.nCells) + 1)
-    xmdfFail("SOFTWARE CHECK - Result storage smaller than dataset " + quoted(path) + ".");
+             " wet/dry flags per time step, expecting one per mesh cell: " + AINTEGER(expectCells) + ".");
 }
 
 void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, int timeStep, bool openGroup,
@@ -185,7 +187,7 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
     if (s.group > 0) xfclosegroup_f(s.group);
     s.group = xmdfOpenGroup(f, path);
     consoleWriteLine("   Done.");
-    xmdfCheckCounts(s.group, path, d);
+    checkRecord(s.group, path, d);
   } else if (s.group <= 0) {
     xmdfFail("ERROR - No open group to read [xmdf_get_data_time]");
   }
@@ -228,8 +230,7 @@ void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d
   const std::string& path = xmdfDatasetPath(f, isVector, c.iTemporal, routine);
   blankThen("Extracting maximums from /Temporal/ folder in " + f.name);
   blankThen("Opening data group: " + path);
-  std::string opened;
-  int group = openChecked(f, isVector, c.iTemporal, d, routine, opened);
+  int group = openChecked(f, isVector, c.iTemporal, d, routine);
   const int nTimes = stepCount(group, f, path, routine);
   if (c.nTimes != nTimes)
     xmdfFail("ERROR - Dataset " + quoted(path) + " holds " + AINTEGER(nTimes) + " time steps, expecting " +

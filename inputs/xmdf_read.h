@@ -26,5 +26,6 @@ void xmdf_get_single_data(XmdfFileSet& set, int file, bool isVector, Dataset& d,
 // above it, vectors of larger magnitude, cells once wet).
 void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d);
 
-// Ends the run unless the dataset open as group holds d.nValues values and d.nCells flags.
-void xmdfCheckCounts(int group, const std::string& path, const Dataset& d);
+// Ends the run unless the dataset open as group holds nValues values and nCells wet/dry flags per step
+// (or no flags at all: every cell wet).
+void xmdfCheckCounts(int group, const std::string& path, int nValues, int nCells);
