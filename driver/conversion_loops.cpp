@@ -182,7 +182,8 @@ void fitXmdfToMesh(InputState& in) {
   const XmdfFile& f = in.xmdf.files[1];
   Dataset& ds = in.dataset;
   if (f.nValues != in.mesh.nNodes) countMismatch(".xmdf", "nodes", f.nValues, in.mesh.nNodes);
-  if (f.nActive != in.mesh.nCells) countMismatch(".xmdf", "cells", f.nActive, in.mesh.nCells);
+  // A file without wet/dry flags (none counted) has every cell wet.
+  if (f.nActive != 0 && f.nActive != in.mesh.nCells) countMismatch(".xmdf", "cells", f.nActive, in.mesh.nCells);
   const std::size_t valueEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
   if (ds.values.size() < valueEntries) ds.values.resize(valueEntries);
   if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1, 1);
