@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
+#include <locale>
 #include <fstream>
 #include <sstream>
 
@@ -95,17 +95,24 @@ class XmdfPlane : public ::testing::Test {
     fs::remove_all(work_);
     fs::create_directories(work_);
     for (const char* f : {"river.xmdf", "river.2dm", "Projection.prj"}) fs::copy_file(modelsDir() / f, work_ / f);
+    // The command runner keeps its capture in the current folder: this test's own.
+    old_ = fs::current_path();
+    fs::current_path(work_);
   }
-  void TearDown() override { fs::remove_all(work_); }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(work_);
+  }
   int runHere(const std::string& args) {
-    return run("cd '" + work_.string() + "' && '" + binary() + "' " + args + " </dev/null >/dev/null 2>&1");
+    return run("'" + binary() + "' " + args + " </dev/null");
   }
-  fs::path work_;
+  fs::path work_, old_;
 };
 
 TEST_F(XmdfPlane, GridHoldsThePlane) {
   ASSERT_EQ(runHere("-b -asc -typeh -max river.xmdf"), 0);
   std::istringstream in(readFile(work_ / "river_h_g005_Max.asc"));
+  in.imbue(std::locale::classic());
   std::string key;
   int cols = 0, rows = 0;
   double x0 = 0, y0 = 0, size = 0, noData = 0;
@@ -131,11 +138,21 @@ TEST_F(XmdfPlane, PointsHoldThePlane) {
   std::string line;
   double level = NAN;
   int points = 0;
+  // Numbers as GDAL prints them, whatever the locale of the test.
+  auto number = [](const std::string& s) {
+    std::istringstream n(s);
+    n.imbue(std::locale::classic());
+    double v = NAN;
+    n >> v;
+    return v;
+  };
   while (std::getline(in, line)) {
     const auto at = line.find("WaterLevel (Real) = ");
-    if (at != std::string::npos) level = std::stod(line.substr(at + 20));
-    double x = 0, y = 0;
-    if (std::sscanf(line.c_str(), "  POINT (%lf %lf)", &x, &y) == 2) {
+    if (at != std::string::npos) level = number(line.substr(at + 20));
+    const auto point = line.find("POINT (");
+    if (point != std::string::npos) {
+      const std::string coords = line.substr(point + 7);
+      const double x = number(coords), y = number(coords.substr(coords.find(' ') + 1));
       EXPECT_EQ(level, plane(x, y, -990.0)) << line;
       ++points;
     }
