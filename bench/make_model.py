@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Writes a large synthetic model for the benchmarks: a regular mesh of nx x ny nodes split into two
 triangles per square (about 1 million nodes and 2 million cells by default), a scalar depth .dat and a
-vector velocity .dat with 10 output times each.
+vector velocity .dat with 10 output times each, and the same results as big.xmdf (big/Temporal/Depth and
+big/Temporal/Vector Velocity with the 10 times, big/Maximums/Depth with one step), laid out as engines
+write them: one step per chunk, appended step by step.
 
 usage: make_model.py OUTDIR [nx ny]
 """
@@ -9,6 +11,7 @@ import os
 import struct
 import sys
 
+import h5py
 import numpy as np
 
 
@@ -65,6 +68,63 @@ def write_dat(path, n_nodes, n_cells, vector, times, values_for_time, descriptio
         w(struct.pack("<i", 210))
 
 
+def xmdf_text(text):
+    # A fixed, null-terminated string in a 1-element array, as the result files hold their texts.
+    t = h5py.h5t.C_S1.copy()
+    t.set_size(len(text) + 1)
+    t.set_strpad(h5py.h5t.STR_NULLTERM)
+    return t, np.array([text.encode()], dtype="S%d" % (len(text) + 1))
+
+
+def xmdf_text_attr(obj, name, text):
+    tid, value = xmdf_text(text)
+    h5py.h5a.create(obj.id, name.encode(), tid, h5py.h5s.create_simple((1,))).write(value, mtype=tid)
+
+
+def xmdf_dataset(parent, name, vector, n_nodes, n_cells, steps):
+    """steps: (time, values, active) in time order; values flat, x and y interleaved for a vector."""
+    g = parent.create_group(name)
+    xmdf_text_attr(g, "Grouptype", "DATASET VECTOR" if vector else "DATASET SCALAR")
+    g.attrs.create("Data Type", np.array([0], dtype="<i4"))
+    xmdf_text_attr(g, "TimeUnits", "Hours")
+    xmdf_text_attr(g, "DatasetUnits", "m")
+    g.attrs.create("DatasetCompression", np.array([-1], dtype="<i4"))
+    row = (n_nodes, 2) if vector else (n_nodes,)
+    values = g.create_dataset("Values", shape=(0,) + row, maxshape=(None,) + row, chunks=(1,) + row, dtype="<f4")
+    active = g.create_dataset("Active", shape=(0, n_cells), maxshape=(None, n_cells), chunks=(1, n_cells),
+                              dtype="u1")
+    arrays = {k: g.create_dataset(k, shape=(0,), maxshape=(None,), chunks=(10,), dtype=t)
+              for k, t in (("Times", "<f8"), ("Mins", "<f4"), ("Maxs", "<f4"))}
+    for k, (t, vals, act) in enumerate(steps):
+        vals = vals.astype("<f4").reshape(row)
+        mags = np.sqrt((vals.astype(np.float64) ** 2).sum(axis=1)) if vector else vals
+        for a in (values, active, *arrays.values()):
+            a.resize(k + 1, axis=0)
+        values[k] = vals
+        active[k] = act.astype("u1")
+        arrays["Times"][k] = t
+        arrays["Mins"][k] = mags.min()
+        arrays["Maxs"][k] = mags.max()
+
+
+def write_xmdf(path, n_nodes, n_cells, times, depth, velocity):
+    with h5py.File(path, "w") as f:
+        tid, value = xmdf_text("Xmdf")
+        h5py.h5d.create(f.id, b"File Type", tid, h5py.h5s.create_simple((1,))).write(
+            h5py.h5s.ALL, h5py.h5s.ALL, value, mtype=tid)
+        f.create_dataset("File Version", data=np.array([99.99], dtype="<f4"))
+        mesh = f.create_group("big")
+        xmdf_text_attr(mesh, "Grouptype", "MESH")
+        folders = {}
+        for name in ("Temporal", "Maximums"):
+            folders[name] = mesh.create_group(name)
+            xmdf_text_attr(folders[name], "Grouptype", "Generic")
+        xmdf_dataset(folders["Temporal"], "Depth", False, n_nodes, n_cells, ((t, *depth(t)) for t in times))
+        xmdf_dataset(folders["Temporal"], "Vector Velocity", True, n_nodes, n_cells,
+                     ((t, *velocity(t)) for t in times))
+        xmdf_dataset(folders["Maximums"], "Depth", False, n_nodes, n_cells, [(0.0, *depth(times[-1]))])
+
+
 def main():
     out = sys.argv[1]
     nx = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
@@ -89,6 +149,7 @@ def main():
 
     write_dat(os.path.join(out, "big_d.dat"), n_nodes, n_cells, False, times, depth, "Depth")
     write_dat(os.path.join(out, "big_V.dat"), n_nodes, n_cells, True, times, velocity, "Velocity")
+    write_xmdf(os.path.join(out, "big.xmdf"), n_nodes, n_cells, times, depth, velocity)
     print("wrote %d nodes, %d cells, %d times to %s" % (n_nodes, n_cells, len(times), out))
 
 

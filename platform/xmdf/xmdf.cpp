@@ -165,7 +165,11 @@ std::optional<std::string> readText(hid_t object, bool isAttribute) {
     std::vector<char*> strings(n, nullptr);
     if (read(memType.get(), strings.data()) < 0) return std::nullopt;
     if (strings[0] != nullptr) text = strings[0];
+#if H5_VERSION_GE(1, 12, 0)
+    H5Treclaim(memType.get(), space.get(), H5P_DEFAULT, strings.data());
+#else
     H5Dvlen_reclaim(memType.get(), space.get(), H5P_DEFAULT, strings.data());
+#endif
   } else {
     const std::size_t size = H5Tget_size(type.get());
     if (size == 0 || size > 65536) return std::nullopt;
@@ -253,22 +257,23 @@ struct Catalogue {
   std::vector<std::string> vector;
 };
 
-// Names of the hard links of a group in increasing name order.
-std::vector<std::string> childNames(hid_t group) {
+// Names of the hard links of a group in increasing name order; nothing when the group cannot be read.
+std::optional<std::vector<std::string>> childNames(hid_t group) {
   std::vector<std::string> names;
   auto collect = [](hid_t, const char* name, const H5L_info_t* info, void* data) -> herr_t {
     if (info->type == H5L_TYPE_HARD) static_cast<std::vector<std::string>*>(data)->emplace_back(name);
     return 0;
   };
   hsize_t index = 0;
-  if (H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, &index, collect, &names) < 0) names.clear();
+  if (H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, &index, collect, &names) < 0) return std::nullopt;
   return names;
 }
 
 // Depth-first, children in name order; a dataset group is listed and not entered.
 bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found) {
-  if (depth > kMaxGroupDepth) return false;
-  for (const std::string& name : childNames(group)) {
+  const auto names = childNames(group);
+  if (depth > kMaxGroupDepth || !names) return false;
+  for (const std::string& name : *names) {
     Hdf5Handle object = h5Object(H5Oopen(group, name.c_str(), H5P_DEFAULT));
     if (!object.valid()) return false;
     if (H5Iget_type(object.get()) != H5I_GROUP) continue;
@@ -318,7 +323,8 @@ int datasetPaths(std::int32_t fileId, bool vector, std::int32_t nDatasets, std::
     for (const auto& p : paths)
       if (p.size() + 1 > slot) return kFail;
     std::fill_n(buffer.begin(), slot * paths.size(), '\0');
-    for (std::size_t k = 0; k < paths.size(); ++k) std::memcpy(buffer.data() + k * slot, paths[k].data(), paths[k].size());
+    for (std::size_t k = 0; k < paths.size(); ++k)
+      std::memcpy(buffer.data() + k * slot, paths[k].data(), paths[k].size());
     return kOk;
   });
 }
@@ -346,7 +352,7 @@ int readStep(hid_t group, const char* name, std::int32_t step, const std::vector
   return H5Dread(data.get(), memType, memSpace.get(), fileSpace.get(), H5P_DEFAULT, buffer) < 0 ? kFail : kOk;
 }
 
-// The first dimension and the second (0 when absent) of an array of a dataset group.
+// The dimensions of an array of a dataset group; nothing when the group or the array is missing.
 std::optional<std::vector<hsize_t>> arrayShape(std::int32_t groupId, const char* name) {
   Entry* group = ids().findGroup(groupId);
   if (group == nullptr) return std::nullopt;
@@ -450,15 +456,18 @@ int writeTimestep(std::int32_t datasetId, double time, std::int32_t nValues, std
     // Values and Times keep the same number of rows: a step whose values cannot go in is not begun.
     const std::vector<hsize_t> valueDims = extentOf(data.get()), timeDims = extentOf(times.get());
     if (valueDims.empty() || timeDims.size() != 1 || valueDims[0] != timeDims[0]) return kFail;
-    float low = 0.0f, high = 0.0f;
+    // Mins and Maxs of the step (of the magnitudes for a vector); values that are not numbers are passed
+    // over, and a step of nothing but those has NaN for both.
+    float low = std::numeric_limits<float>::quiet_NaN(), high = low;
     for (std::size_t i = 0; i < n; ++i) {
       float v = values[i];
       if (vector) {
         const double x = values[2 * i], y = values[2 * i + 1];
         v = static_cast<float>(std::sqrt(x * x + y * y));
       }
-      if (i == 0 || v < low) low = v;
-      if (i == 0 || v > high) high = v;
+      if (std::isnan(v)) continue;
+      if (std::isnan(low) || v < low) low = v;
+      if (std::isnan(high) || v > high) high = v;
     }
     const bool ok = appendRow(data.get(), rowShape, H5T_NATIVE_FLOAT, values.data()) &&
                     appendRow(times.get(), {}, H5T_NATIVE_DOUBLE, &time) &&
@@ -475,7 +484,7 @@ int writeTimestep(std::int32_t datasetId, double time, std::int32_t nValues, std
 int xfopenfile_f(std::string_view fileName, bool readOnly, std::int32_t& fileId) {
   return guarded([&] {
     const std::string name = osPath(fileName);
-    if (name.empty() || H5Fis_hdf5(name.c_str()) <= 0) return kFail;
+    if (name.empty()) return kFail;
     Hdf5Handle file = h5File(H5Fopen(name.c_str(), readOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR, H5P_DEFAULT));
     if (!file.valid()) return kFail;
     Hdf5Handle type = openDataset(file.get(), "File Type");
@@ -494,7 +503,8 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
   return guarded([&] {
     const std::string name = osPath(fileName);
     if (name.empty()) return kFail;
-    Hdf5Handle file = h5File(H5Fcreate(name.c_str(), overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL, H5P_DEFAULT, H5P_DEFAULT));
+    const unsigned how = overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL;
+    Hdf5Handle file = h5File(H5Fcreate(name.c_str(), how, H5P_DEFAULT, H5P_DEFAULT));
     if (!file.valid()) return kFail;
     const hsize_t one = 1;
     Hdf5Handle space = h5Space(H5Screate_simple(1, &one, nullptr));

@@ -66,7 +66,7 @@ int xfclosegroup_f(std::int32_t groupId);
 
 // ---- Reading a dataset group -----------------------------------------------------------------------
 // Values per step (one per mesh node), activity flags per step (one per cell; 0 when the group has no
-// Active), and number of time steps.
+// Active), and number of time steps (a failure when Times and Values hold different numbers of steps).
 int xfgetdatasetnumvals_f(std::int32_t groupId, std::int32_t& nValues);
 int xfgetdatasetnumactive_f(std::int32_t groupId, std::int32_t& nActive);
 int xfgetdatasetnumtimes_f(std::int32_t groupId, std::int32_t& nTimes);
@@ -81,12 +81,13 @@ int xfreadscalarvaluestimestep_f(std::int32_t groupId, std::int32_t step, std::i
 int xfreadvectorvaluestimestep_f(std::int32_t groupId, std::int32_t step, std::int32_t nValues,
                                  std::int32_t nComponents, std::span<float> values);
 // Activity of step, one four-byte flag per cell (0 inactive, 1 active). A group without Active gives
-// every flag 1 (nActive then may be any count the caller sizes for).
+// every flag 1 for any step the dataset has (nActive then may be any count the caller sizes for).
 int xfreadactivitytimestep_f(std::int32_t groupId, std::int32_t step, std::int32_t nActive,
                              std::span<std::int32_t> flags);
 
 // ---- Writing ---------------------------------------------------------------------------------------
-// Creates a folder group (Grouptype "Generic") at path, with any missing folders above it.
+// Creates a folder group at path, with any missing folders above it (each created one gets Grouptype
+// "Generic"); a folder that exists already is opened. A leading "/" is accepted.
 int xfcreategenericgroup_f(std::int32_t fileId, std::string_view path, std::int32_t& groupId);
 // Creates an empty dataset group called name inside the group groupId, with its units, time units
 // ("Seconds", "Minutes", "Hours", "Days" or "None") and gzip level (0 or below: none). Its arrays are
@@ -96,7 +97,7 @@ int xfcreatescalardataset_f(std::int32_t groupId, std::string_view name, std::st
 int xfcreatevectordataset_f(std::int32_t groupId, std::string_view name, std::string_view units,
                             std::string_view timeUnits, std::int32_t compression, std::int32_t& datasetId);
 // Appends one step at time: nValues values (the same count at every step), with its minimum and maximum
-// (of the vector magnitudes for a vector dataset).
+// (of the vector magnitudes for a vector dataset). Only ids given by the create calls are written to.
 int xfwritescalartimestep_f(std::int32_t datasetId, double time, std::int32_t nValues,
                             std::span<const float> values);
 // values holds x and y of each value in turn; nComponents must be 2.
@@ -106,5 +107,6 @@ int xfwritevectortimestep_f(std::int32_t datasetId, double time, std::int32_t nV
 // values; the same nActive at every step.
 int xfwriteactivitytimestep_f(std::int32_t datasetId, std::int32_t nActive, std::span<const std::int8_t> flags);
 
-// Closes every id still open (used by tests and at the end of a run). The count of ids that were open.
+// Closes every id still open (used by tests; ids still open at the end of the program are closed then).
+// The count of ids that were open.
 int xfcloseall();

@@ -103,6 +103,7 @@ TEST(XmdfCatalogue, ListsDatasetPathsDepthFirstInNameOrder) {
       // Known by their arrays alone; the vector one by Values of (nT, n, 2).
       {"no_grouptype.xmdf", {"River/Temporal/Depth", "River/Temporal/Water Level"}, {"River/Temporal/Vector Velocity"}},
       {"null_padded.xmdf", {"River/Maximums/Depth", "River/Temporal/Depth"}, {}},
+      {"vlen_strings.xmdf", {"River/Temporal/Depth"}, {}},
       {"times32.xmdf", {"River/Temporal/Depth"}, {"River/Temporal/Vector Velocity"}},
       {"no_active.xmdf", {"River/Maximums/Depth", "River/Temporal/Depth"}, {}},
   };
@@ -182,6 +183,7 @@ TEST(XmdfRead, CountsUnitsAndTimesOfEveryKindOfDataset) {
       {"no_active.xmdf", "River/Temporal/Depth", kValues, 0, 4},
       {"times32.xmdf", "River/Temporal/Depth", kValues, kCells, 4},
       {"null_padded.xmdf", "River/Temporal/Depth", kValues, kCells, 4},
+      {"vlen_strings.xmdf", "River/Temporal/Depth", kValues, kCells, 4},
       {"no_grouptype.xmdf", "River/Temporal/Vector Velocity", kValues, kCells, 4},
   };
   for (const Case& c : cases) {
@@ -199,7 +201,7 @@ TEST(XmdfRead, CountsUnitsAndTimesOfEveryKindOfDataset) {
     EXPECT_EQ(nTimes, c.nTimes);
     std::string units = "stale";
     EXPECT_EQ(xfgetdatasettimeunits_f(g.id, units), 0);
-    EXPECT_EQ(units, "Hours") << "cut at the first NUL, null-padded or not";
+    EXPECT_EQ(units, "Hours") << "cut at the first NUL, null-padded, null-terminated or variable-length";
     std::vector<double> times(static_cast<std::size_t>(nTimes), -1.0);
     EXPECT_EQ(xfgetdatasettimes_f(g.id, nTimes, times), 0);
     const std::vector<double> expected =
@@ -453,6 +455,35 @@ TEST(XmdfWrite, StepsOutOfOrderOrOfTheWrongSizeAreRefused) {
   EXPECT_EQ(nTimes, 2);
   EXPECT_EQ(xfgetdatasetnumactive_f(g.id, nActive), 0);
   EXPECT_EQ(nActive, kCells);
+  xfcloseall();
+}
+
+// The time arrays grow ten steps per chunk: steps past the first chunks read back like the first.
+TEST(XmdfWrite, StepsPastSeveralChunksReadBack) {
+  const std::string name = scratch("long.xmdf");
+  std::int32_t file = 0, group = 0, scalar = 0;
+  ASSERT_EQ(xfcreatefile_f(name, file, true), 0);
+  ASSERT_EQ(xfcreategenericgroup_f(file, "Results", group), 0);
+  ASSERT_EQ(xfcreatescalardataset_f(group, "Depth", "m", "Seconds", 0, scalar), 0);
+  constexpr int kSteps = 23;
+  for (int k = 0; k < kSteps; ++k) ASSERT_EQ(xfwritescalartimestep_f(scalar, 60.0 * k, kValues, depth(k)), 0);
+  ASSERT_EQ(xfclosefile_f(file), 0);
+  ASSERT_EQ(xfopenfile_f(name, true, file), 0);
+  GroupOpen g(file, "Results/Depth");
+  std::int32_t nTimes = 0;
+  ASSERT_EQ(xfgetdatasetnumtimes_f(g.id, nTimes), 0);
+  ASSERT_EQ(nTimes, kSteps);
+  std::vector<double> times(kSteps);
+  ASSERT_EQ(xfgetdatasettimes_f(g.id, kSteps, times), 0);
+  for (int k = 0; k < kSteps; ++k) {
+    EXPECT_EQ(times[k], 60.0 * k);
+    std::vector<float> values(kValues);
+    ASSERT_EQ(xfreadscalarvaluestimestep_f(g.id, k + 1, kValues, values), 0);
+    EXPECT_EQ(values, depth(k)) << "step " << k + 1;
+  }
+  std::string units;
+  EXPECT_EQ(xfgetdatasettimeunits_f(g.id, units), 0);
+  EXPECT_EQ(units, "Seconds");
   xfcloseall();
 }
 

@@ -33,6 +33,8 @@ no_grouptype.xmdf  the Depth, Water Level and Vector Velocity datasets of engine
                    the vector one is known by its Values being (nT, n, 2).
 null_padded.xmdf   River/Temporal/Depth and River/Maximums/Depth with every string null-padded: "File Type"
                    8 bytes "Xmdf\\0\\0\\0\\0", Grouptype and TimeUnits padded to 16 bytes.
+vlen_strings.xmdf  River/Temporal/Depth with every string variable-length (as h5py writes Python texts):
+                   "File Type", Grouptype and TimeUnits.
 no_file_type.xmdf  an HDF5 file holding River/Temporal/Depth but no "File Type": not XMDF.
 not_hdf5.xmdf      a text file.
 truncated.xmdf     the first half of engine.xmdf.
@@ -94,7 +96,10 @@ def text_value(text, padded, width):
     return string_type(size, padded), np.array([text.encode()], dtype="S%d" % size)
 
 
-def set_text_attr(obj, name, text, padded=False, width=16):
+def set_text_attr(obj, name, text, padded=False, width=16, variable=False):
+    if variable:
+        obj.attrs.create(name, np.array([text], dtype=h5py.string_dtype("ascii")))
+        return
     tid, value = text_value(text, padded, width)
     space = h5py.h5s.create_simple((1,))
     attr = h5py.h5a.create(obj.id, name.encode(), tid, space)
@@ -118,34 +123,36 @@ def put_text_dataset(parent, name, text, padded=False, width=8):
     ds.write(h5py.h5s.ALL, h5py.h5s.ALL, value, mtype=tid)
 
 
-def new_file(name, version=99.99, padded=False, file_type=True):
+def new_file(name, version=99.99, padded=False, file_type=True, variable=False):
     f = h5py.File(os.path.join(HERE, name), "w")
-    if file_type:
+    if variable:
+        f.create_dataset("File Type", data=np.array(["Xmdf"], dtype=h5py.string_dtype("ascii")), track_times=False)
+    elif file_type:
         put_text_dataset(f, "File Type", "Xmdf", padded)
     f.create_dataset("File Version", data=np.array([version], dtype="<f4"), track_times=False)
     return f
 
 
-def folder(parent, path, grouptype=True, padded=False):
+def folder(parent, path, grouptype=True, padded=False, variable=False):
     g = parent
     for part in path.split("/"):
         if part not in g:
             sub = make_group(g, part)
             if grouptype:
-                set_text_attr(sub, "Grouptype", "MESH" if g.name == "/" else "Generic", padded)
+                set_text_attr(sub, "Grouptype", "MESH" if g.name == "/" else "Generic", padded, variable=variable)
         g = g[part]
     return g
 
 
 def dataset(parent, name, steps, vector=False, active=None, units="m", grouptype=True, padded=False,
-            times32=False, reftime=None, times=None):
+            times32=False, reftime=None, times=None, variable=False):
     """steps: list of (time, values); values are floats or (x, y) pairs. active: list of flag rows or None."""
     g = make_group(parent, name)
     if grouptype:
-        set_text_attr(g, "Grouptype", "DATASET VECTOR" if vector else "DATASET SCALAR", padded)
+        set_text_attr(g, "Grouptype", "DATASET VECTOR" if vector else "DATASET SCALAR", padded, variable=variable)
     g.attrs.create("Data Type", np.array([0], dtype="<i4"))
-    set_text_attr(g, "TimeUnits", "Hours", padded)
-    set_text_attr(g, "DatasetUnits", units, padded)
+    set_text_attr(g, "TimeUnits", "Hours", padded, variable=variable)
+    set_text_attr(g, "DatasetUnits", units, padded, variable=variable)
     g.attrs.create("DatasetCompression", np.array([-1], dtype="<i4"))
     if reftime is not None:
         g.attrs.create("Reftime", np.array([reftime], dtype="<f8"))
@@ -219,6 +226,11 @@ def null_padded():
                 padded=True)
 
 
+def vlen_strings():
+    with new_file("vlen_strings.xmdf", variable=True) as f:
+        dataset(folder(f, "River/Temporal", variable=True), "Depth", temporal(depth), active=ACTIVE, variable=True)
+
+
 def no_file_type():
     with new_file("no_file_type.xmdf", file_type=False) as f:
         dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE)
@@ -246,6 +258,7 @@ if __name__ == "__main__":
     times32()
     no_grouptype()
     null_padded()
+    vlen_strings()
     no_file_type()
     wrong_counts()
     broken()
