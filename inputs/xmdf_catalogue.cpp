@@ -103,6 +103,15 @@ void readCutoff(const std::string& name, int from, float& cutoff) {
 
 }  // namespace
 
+void xmdfCloseGroup(int& group) {
+  const int status = xfclosegroup_f(group);
+  group = 0;
+  if (status < 0) {
+    consoleWriteLine("ERROR - Closing group [XF_CLOSE_GROUP]");
+    EXITS();
+  }
+}
+
 XmdfFileSet xmdfNewFileSet(const std::string& name) {
   XmdfFileSet set;
   set.nFiles = 1;
@@ -244,6 +253,6 @@ void xmdf_get_data_info(XmdfFileSet& set) {
     if (xfgetdatasettimeunits_f(group, f.timeUnits) < 0)
       xmdfFail("ERROR - Exracting Time Unit Dataset [XF_GET_DATASET_TIME_UNITS].");
     consoleWriteLine("   Time Units:         " + f.timeUnits.substr(0, std::min<std::size_t>(f.timeUnits.size(), 40)));
-    if (xfclosegroup_f(group) < 0) xmdfFail("ERROR - Closing group [XF_CLOSE_GROUP]");
+    xmdfCloseGroup(group);
   }
 }

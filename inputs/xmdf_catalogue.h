@@ -114,3 +114,5 @@ bool xmdfNameNumber(const std::string& name, int from, double& value);
 
 // Fatal message for a negative library status: an empty line, then the text; ends the run.
 [[noreturn]] void xmdfFail(const std::string& text);
+// Closes a group (group becomes 0); a failed close ends the run with "ERROR - Closing group [XF_CLOSE_GROUP]".
+void xmdfCloseGroup(int& group);

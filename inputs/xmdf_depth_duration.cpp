@@ -32,11 +32,7 @@ void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int n
     for (int j = 1; j <= nCells; ++j) (*flags)[static_cast<std::size_t>(j)] = static_cast<float>(step[static_cast<std::size_t>(j - 1)]);
   }
   consoleWriteLine("Closing Group");
-  const int status = xfclosegroup_f(group);
-  if (status < 0) {
-    consoleWriteLine("ERROR - Closing group [XF_CLOSE_GROUP]");
-    EXITS();
-  }
+  xmdfCloseGroup(group);
   consoleWriteLine("   Done.");
 }
 

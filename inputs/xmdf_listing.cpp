@@ -51,7 +51,7 @@ void listCatalogue(UnitFile& out, const XmdfFile& f, const XmdfCatalogue& c, con
         xmdfFail("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + f.name);
       for (int t = 0; t < n && t < kXmdfListingMaxTimes; ++t) out.writeLine(fmtF(times[static_cast<std::size_t>(t)], 15, 3));
     }
-    xfclosegroup_f(group);
+    xmdfCloseGroup(group);
   }
 }
 
@@ -67,8 +67,9 @@ void xmdf_write_info(XmdfFileSet& set, ResultWriter& w) {
     blankThen("Extracting number of outputs for temporal data in " + quoted(f.name) + ".");
     listCatalogue(out, f, f.vector, "Vector Datasets");
     listCatalogue(out, f, f.scalar, "Scalar Datasets");
-    xfclosefile_f(f.fileId);
+    const int status = xfclosefile_f(f.fileId);
     f.fileId = 0;
+    if (status < 0) xmdfFail("ERROR - Closing XMDF file [XF_CLOSE_FILE] " + f.name);
   }
 }
 
@@ -132,10 +133,7 @@ void xmdf_get_water_level(XmdfFileSet& set, WaterLevelData& wl, int file, float 
     xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
   for (std::size_t j = 1; j < wl.active.size(); ++j) wl.active[j] = static_cast<std::int8_t>(wl.active[j] & 0xFF);
   consoleWriteLine("Processing final timestep... closing group");
-  if (xfclosegroup_f(group) < 0) {
-    consoleWriteLine("ERROR - Closing group [XF_CLOSE_GROUP]");
-    EXITS();
-  }
+  xmdfCloseGroup(group);
   consoleWriteLine("   Done");
   consoleWriteLine("Finished getting water level data");
 }

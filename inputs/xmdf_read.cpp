@@ -88,15 +88,6 @@ void storeStep(bool isVector, Dataset& d) {
     d.active[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(s.flags[static_cast<std::size_t>(j - 1)] & 0xFF);
 }
 
-void closeGroup(int& group) {
-  const int status = xfclosegroup_f(group);
-  group = 0;
-  if (status < 0) {
-    consoleWriteLine("ERROR - Closing group [XF_CLOSE_GROUP]");
-    EXITS();
-  }
-}
-
 // The dataset's counts against the record, whose arrays must hold them.
 void checkRecord(int group, const std::string& path, const Dataset& d) {
   xmdfCheckCounts(group, path, d.nValues, d.nCells);
@@ -141,7 +132,7 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
   readFlags(group, 1, d, f);
   storeStep(isVector, d);
   if (!single) consoleWriteLine("Closing Group");
-  closeGroup(group);
+  xmdfCloseGroup(group);
   consoleWriteLine(single ? "   Done." : "   Done");
 }
 
@@ -184,7 +175,9 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
     blankThen("Getting data from: " + f.name);
     blankThen("Getting data from group: " + path);
     blankThen("Opening Group.");
+    // A group that an earlier loop left open (its run ended early) is let go before the next opens.
     if (s.group > 0) xfclosegroup_f(s.group);
+    s.group = 0;
     s.group = xmdfOpenGroup(f, path);
     consoleWriteLine("   Done.");
     checkRecord(s.group, path, d);
@@ -202,7 +195,7 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
   d.time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
   if (closeGroupAfter) {
     consoleWriteLine("Processing final timestep... closing group");
-    closeGroup(s.group);
+    xmdfCloseGroup(s.group);
     consoleWriteLine("   Done");
   }
   consoleWriteLine("Finished getting data");
@@ -261,6 +254,6 @@ void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d
     }
   }
   blankThen("Closing Group");
-  closeGroup(group);
+  xmdfCloseGroup(group);
   consoleWriteLine("   Done");
 }

@@ -64,7 +64,7 @@ void xmdf_get_num_times(XmdfFileSet& set, bool single, int file, bool isVector, 
   for (const Target& t : targets(set, single, file, isVector, dataset)) {
     XmdfCatalogue& c = t.file->catalogue(t.isVector);
     const std::string& path = xmdfDatasetPath(*t.file, t.isVector, t.dataset, "xmdf_get_num_times");
-    const int group = xmdfOpenGroup(*t.file, path);
+    int group = xmdfOpenGroup(*t.file, path);
     int n = 0;
     if (xfgetdatasetnumtimes_f(group, n) < 0)
       xmdfFail("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + t.file->name);
@@ -72,7 +72,7 @@ void xmdf_get_num_times(XmdfFileSet& set, bool single, int file, bool isVector, 
       xmdfFail("ERROR - No output times [XF_GET_DATASET_NUM_TIMES] in dataset " + quoted(path) + " of xmdf file " +
                t.file->name);
     c.nTimes = n;
-    xfclosegroup_f(group);
+    xmdfCloseGroup(group);
   }
 }
 
@@ -80,11 +80,11 @@ void xmdf_get_times(XmdfFileSet& set, bool single, int file, bool isVector, int 
   for (const Target& t : targets(set, single, file, isVector, dataset)) {
     XmdfCatalogue& c = t.file->catalogue(t.isVector);
     const std::string& path = xmdfDatasetPath(*t.file, t.isVector, t.dataset, "xmdf_get_times");
-    const int group = xmdfOpenGroup(*t.file, path);
+    int group = xmdfOpenGroup(*t.file, path);
     c.times.assign(static_cast<std::size_t>(c.nTimes < 0 ? 0 : c.nTimes) + 1, 0.0);
     if (c.nTimes < 1 || xfgetdatasettimes_f(group, c.nTimes, std::span<double>(c.times.data() + 1, static_cast<std::size_t>(c.nTimes))) < 0)
       xmdfFail("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + t.file->name);
-    xfclosegroup_f(group);
+    xmdfCloseGroup(group);
   }
 }
 
