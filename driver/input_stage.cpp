@@ -77,20 +77,26 @@ void ensureMeshExists(InputState& in) {
   }
 }
 
-// Step 10: scan, create the arrays at the scanned sizes, read.
-void loadMesh(RunState& run, InputState& in) {
-  blankThen("Scanning " + in.meshName + "...");
-  meshScan2dm(in.meshUnit, in.mesh);
-  blankThen("Allocating arrays for processing " + in.meshName + "...");
+// Runs an allocation and ends the run through allocCheck when memory runs out.
+template <class Allocate>
+void allocateOrStop(Allocate&& allocate) {
   int status = 0;
   try {
-    in.mesh.allocate();
+    allocate();
   } catch (const std::bad_alloc&) {
     status = 1;
   } catch (const std::length_error&) {
     status = 1;
   }
   allocCheck(status);
+}
+
+// Step 10: scan, create the arrays at the scanned sizes, read.
+void loadMesh(RunState& run, InputState& in) {
+  blankThen("Scanning " + in.meshName + "...");
+  meshScan2dm(in.meshUnit, in.mesh);
+  blankThen("Allocating arrays for processing " + in.meshName + "...");
+  allocateOrStop([&in] { in.mesh.allocate(); });
   consoleWriteLine("   Done.");
   meshRead2dm(in.meshUnit, in.mesh, run.options);
 }
@@ -140,16 +146,10 @@ void openXmdf(RunState& run, InputState& in) {
   for (int i = 1; i <= in.xmdf.nFiles; ++i) {
     XmdfFile& f = in.xmdf.files[static_cast<std::size_t>(i)];
     blankThen("Allocating arrays for storing path information from .xmdf file: " + f.name);
-    int status = 0;
-    try {
+    allocateOrStop([&f] {
       xmdfAllocatePaths(f.scalar);
       xmdfAllocatePaths(f.vector);
-    } catch (const std::bad_alloc&) {
-      status = 1;
-    } catch (const std::length_error&) {
-      status = 1;
-    }
-    allocCheck(status);
+    });
     consoleWriteLine("   Done.");
   }
   xmdf_get_dataset_names(in.xmdf);

@@ -18,22 +18,15 @@ namespace {
 constexpr std::size_t kNameLength = 40;
 constexpr std::size_t kFolderLength = 100;
 
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // Counts reported by the library are sizes of what follows: a negative one is no size.
 int notBelowZero(int n) { return n < 0 ? 0 : n; }
 
 void openFile(XmdfFile& f) {
-  blankThen("Opening XMDF file " + quoted(f.name) + ".");
+  xmdfBlankThen("Opening XMDF file " + xmdfQuoted(f.name) + ".");
   int id = 0;
   if (xfopenfile_f(f.name, true, id) < 0) {
     xfclosefile_f(id);
-    xmdfFail("ERROR - Could not open XMDF file " + quoted(f.name) + ".");
+    xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ".");
   }
   f.fileId = id;
   consoleWriteLine("    Done.");
@@ -43,18 +36,18 @@ void openFile(XmdfFile& f) {
   consoleWriteLine("XMDF Version: " + AREAL(f.version));
   if (status < 0) xmdfFail("ERROR - Determining XMDF Library Version.");
 
-  blankThen("Extracting filepath information for array allocation...");
-  blankThen("Getting scalar dataset information");
+  xmdfBlankThen("Extracting filepath information for array allocation...");
+  xmdfBlankThen("Getting scalar dataset information");
   if (xfgetscalardatasetsinfo_f(f.fileId, f.scalar.nDatasets, f.scalar.maxPathLength) < 0)
     xmdfFail("ERROR - Getting scalar data set information.");
-  if (f.scalar.nDatasets < 1) blankThen("Warning - Number of scalar paths less than or equal to zero.");
+  if (f.scalar.nDatasets < 1) xmdfBlankThen("Warning - Number of scalar paths less than or equal to zero.");
   consoleWriteLine("   Number of scalar datasets: " + AINTEGER(f.scalar.nDatasets));
   consoleWriteLine("   Maximum character length of dataset names: " + AINTEGER(f.scalar.maxPathLength));
 
-  blankThen("Getting vector dataset information");
+  xmdfBlankThen("Getting vector dataset information");
   if (xfgetvectordatasetsinfo_f(f.fileId, f.vector.nDatasets, f.vector.maxPathLength) < 0)
     xmdfFail("ERROR - Getting vector data set information.");
-  if (f.vector.nDatasets < 1) blankThen("Warning - Number of vector paths less than or equal to zero.");
+  if (f.vector.nDatasets < 1) xmdfBlankThen("Warning - Number of vector paths less than or equal to zero.");
   consoleWriteLine("   Maximum character length of dataset names: " + AINTEGER(f.vector.maxPathLength));
 }
 
@@ -103,6 +96,19 @@ void readCutoff(const std::string& name, int from, float& cutoff) {
 
 }  // namespace
 
+XmdfFile& xmdfFileOf(XmdfFileSet& set, int file) {
+  if (file < 1 || file > set.nFiles || static_cast<std::size_t>(file) >= set.files.size())
+    xmdfFail("ERROR - No XMDF file " + AINTEGER(file) + " to read.");
+  return set.files[static_cast<std::size_t>(file)];
+}
+
+void xmdfBlankThen(const std::string& text) {
+  consoleWriteLine();
+  consoleWriteLine(text);
+}
+
+std::string xmdfQuoted(const std::string& text) { return "\"" + text + "\""; }
+
 void xmdfCloseGroup(int& group) {
   const int status = xfclosegroup_f(group);
   group = 0;
@@ -121,7 +127,7 @@ XmdfFileSet xmdfNewFileSet(const std::string& name) {
 }
 
 void xmdfFail(const std::string& text) {
-  blankThen(text);
+  xmdfBlankThen(text);
   EXITS();
 }
 
@@ -184,7 +190,7 @@ void xmdfClassifyScalar(XmdfFile& f, int j) {
       f.peakIndex[static_cast<std::size_t>(f.nPeak)] = j;
       f.peakCode[static_cast<std::size_t>(f.nPeak)] = level ? 900001.0f : 900002.0f;
     } else {
-      blankThen("WARNING - Unable to determine /Time/ output type.");
+      xmdfBlankThen("WARNING - Unable to determine /Time/ output type.");
     }
     return;
   }
@@ -207,43 +213,51 @@ void xmdfClassifyVector(XmdfFile& f, int j) {
 }
 
 void xmdf_open_files(XmdfFileSet& set) {
-  blankThen("Opening all .xmdf files to extract header information.");
+  xmdfBlankThen("Opening all .xmdf files to extract header information.");
   for (int i = 1; i <= set.nFiles; ++i) openFile(set.files[static_cast<std::size_t>(i)]);
 }
+
+namespace {
+
+// Reads, lists, splits and classifies the paths of one kind.
+void readPaths(XmdfFile& f, bool isVector) {
+  XmdfCatalogue& c = f.catalogue(isVector);
+  consoleWriteLine(isVector ? "Vector datasets available: " : "Scalar datasets available: ");
+  const std::span<char> buffer(c.pathBuffer.data(), c.pathBuffer.size());
+  if (c.nDatasets > 0) {
+    const int status = isVector ? xfgetvectordatasetpaths_f(f.fileId, c.nDatasets, c.maxPathLength, buffer)
+                                : xfgetscalardatasetpaths_f(f.fileId, c.nDatasets, c.maxPathLength, buffer);
+    if (status < 0)
+      xmdfFail(isVector ? "ERROR - Exracting Vector Dataset Paths [XF_GET_VECTOR_DATASET_PATHS]."
+                        : "ERROR - Exracting Scalar Dataset Paths [XF_GET_SCALAR_DATASET_PATHS].");
+  }
+  listPaths(c);
+  for (int j = 1; j <= c.nDatasets; ++j) isVector ? xmdfClassifyVector(f, j) : xmdfClassifyScalar(f, j);
+}
+
+}  // namespace
 
 void xmdf_get_dataset_names(XmdfFileSet& set) {
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
     for (XmdfCatalogue* c : {&f.scalar, &f.vector})
       if (c->paths.size() != static_cast<std::size_t>(c->nDatasets < 0 ? 0 : c->nDatasets) + 1) xmdfAllocatePaths(*c);
-    blankThen("Getting dataset names from XMDF file " + quoted(f.name) + ".");
-    consoleWriteLine("Scalar datasets available: ");
-    if (f.scalar.nDatasets > 0 &&
-        xfgetscalardatasetpaths_f(f.fileId, f.scalar.nDatasets, f.scalar.maxPathLength,
-                                  std::span<char>(f.scalar.pathBuffer.data(), f.scalar.pathBuffer.size())) < 0)
-      xmdfFail("ERROR - Exracting Scalar Dataset Paths [XF_GET_SCALAR_DATASET_PATHS].");
-    listPaths(f.scalar);
-    for (int j = 1; j <= f.scalar.nDatasets; ++j) xmdfClassifyScalar(f, j);
-    consoleWriteLine("Vector datasets available: ");
-    if (f.vector.nDatasets > 0 &&
-        xfgetvectordatasetpaths_f(f.fileId, f.vector.nDatasets, f.vector.maxPathLength,
-                                  std::span<char>(f.vector.pathBuffer.data(), f.vector.pathBuffer.size())) < 0)
-      xmdfFail("ERROR - Exracting Vector Dataset Paths [XF_GET_VECTOR_DATASET_PATHS].");
-    listPaths(f.vector);
-    for (int j = 1; j <= f.vector.nDatasets; ++j) xmdfClassifyVector(f, j);
+    xmdfBlankThen("Getting dataset names from XMDF file " + xmdfQuoted(f.name) + ".");
+    readPaths(f, false);
+    readPaths(f, true);
   }
 }
 
 void xmdf_get_data_info(XmdfFileSet& set) {
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    blankThen("Getting time units, number of cells and nodes from XMDF file " + quoted(f.name) + ".");
+    xmdfBlankThen("Getting time units, number of cells and nodes from XMDF file " + xmdfQuoted(f.name) + ".");
     // The counts come from scalar dataset 1: a file without scalar datasets has nothing to convert.
-    if (f.scalar.nDatasets < 1) xmdfFail("ERROR - No scalar datasets in XMDF file " + quoted(f.name) + ".");
+    if (f.scalar.nDatasets < 1) xmdfFail("ERROR - No scalar datasets in XMDF file " + xmdfQuoted(f.name) + ".");
     const std::string& path = f.scalar.paths[1];
     int group = 0;
     if (xfopengroup_f(f.fileId, path, group) < 0)
-      xmdfFail("ERROR - Could not open data group " + quoted(path) + " in XMDF file.");
+      xmdfFail("ERROR - Could not open data group " + xmdfQuoted(path) + " in XMDF file.");
     if (xfgetdatasetnumvals_f(group, f.nValues) < 0)
       xmdfFail("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].");
     consoleWriteLine("   Number of nodes:    " + AINTEGER(f.nValues));

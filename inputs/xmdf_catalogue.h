@@ -112,6 +112,11 @@ void xmdfClassifyVector(XmdfFile& file, int j);
 // (with value unchanged) unless they read as exactly one number.
 bool xmdfNameNumber(const std::string& name, int from, double& value);
 
+// File number `file` of the set; ends the run when there is no such file.
+XmdfFile& xmdfFileOf(XmdfFileSet& set, int file);
+// Console helpers of the .xmdf readers: an empty line, then the text; a text between double quotes.
+void xmdfBlankThen(const std::string& text);
+std::string xmdfQuoted(const std::string& text);
 // Fatal message for a negative library status: an empty line, then the text; ends the run.
 [[noreturn]] void xmdfFail(const std::string& text);
 // Closes a group (group becomes 0); a failed close ends the run with "ERROR - Closing group [XF_CLOSE_GROUP]".

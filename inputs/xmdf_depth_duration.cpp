@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // Step 1 of one dataset into values [1..nNodes] and, when flags is given, its wet flags [1..nCells].
 void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int nCells, std::vector<float>& values,
                    std::vector<float>* flags) {
@@ -49,11 +47,11 @@ void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCel
   for (int j = 1; j <= f.scalar.nDatasets; ++j) {
     const std::string& path = f.scalar.paths[static_cast<std::size_t>(j)];
     if (FLAGEXISTS(path, searched)) {
-      consoleWriteLine("   Found: " + quoted(path) + ".");
+      consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
       if (FLAGEXISTS(path, "/Maximums/")) iMax = j;
     }
     if (FLAGEXISTS(path, "Duration Above")) {
-      consoleWriteLine("   Found: " + quoted(path) + ".");
+      consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
       if (FLAGEXISTS(path, "/Times/") && iDuration == 0) iDuration = j;
     }
   }
@@ -66,7 +64,7 @@ void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCel
   // The layer holds both values of every cell: one of the two datasets alone cannot make it.
   if (iMax == 0 || iDuration == 0) {
     consoleWriteLine("ERROR - The maximum depth and time wet layer (-txt) needs both a Maximums dataset of " +
-                     quoted(searched) + " and a \"Duration Above\" dataset in the Times folder of " + f.name);
+                     xmdfQuoted(searched) + " and a \"Duration Above\" dataset in the Times folder of " + f.name);
     EXITS();
   }
   readFirstStep(f, f.scalar.paths[static_cast<std::size_t>(iMax)], nNodes, nCells, maxValues, &activity);

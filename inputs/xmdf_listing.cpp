@@ -16,18 +16,6 @@
 
 namespace {
 
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
-XmdfFile& fileOf(XmdfFileSet& set, int file) {
-  if (file < 1 || file > set.nFiles) xmdfFail("ERROR - No XMDF file " + AINTEGER(file) + " to read.");
-  return set.files[static_cast<std::size_t>(file)];
-}
-
 void listCatalogue(UnitFile& out, const XmdfFile& f, const XmdfCatalogue& c, const char* heading) {
   if (c.nDatasets <= 0) return;
   out.writeLine("");
@@ -64,7 +52,7 @@ void xmdf_write_info(XmdfFileSet& set, ResultWriter& w) {
     resOpenOutput(w);
     UnitFile& out = unitFile(w.unit);
     out.writeLine(f.name);
-    blankThen("Extracting number of outputs for temporal data in " + quoted(f.name) + ".");
+    xmdfBlankThen("Extracting number of outputs for temporal data in " + xmdfQuoted(f.name) + ".");
     listCatalogue(out, f, f.vector, "Vector Datasets");
     listCatalogue(out, f, f.scalar, "Scalar Datasets");
     const int status = xfclosefile_f(f.fileId);
@@ -74,12 +62,12 @@ void xmdf_write_info(XmdfFileSet& set, ResultWriter& w) {
 }
 
 void xmdf_find_water_level(XmdfFileSet& set, WaterLevelData& wl, int file) {
-  const XmdfFile& f = fileOf(set, file);
-  blankThen("Searching for water level datasets in " + f.name);
+  const XmdfFile& f = xmdfFileOf(set, file);
+  xmdfBlankThen("Searching for water level datasets in " + f.name);
   for (int d = 1; d <= f.scalar.nDatasets; ++d) {
     const std::string& path = f.scalar.paths[static_cast<std::size_t>(d)];
     if (!FLAGEXISTS(path, "Water Level")) continue;
-    consoleWriteLine("   Found: " + quoted(path) + ".");
+    consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
     if (FLAGEXISTS(path, "/Maximums/"))
       wl.iMaxWaterLevel = d;
     else if (FLAGEXISTS(path, "/Temporal/"))
@@ -96,31 +84,31 @@ void xmdf_find_water_level(XmdfFileSet& set, WaterLevelData& wl, int file) {
 
 void xmdf_get_water_level(XmdfFileSet& set, WaterLevelData& wl, int file, float time, float tolerance, int dataset,
                           int step) {
-  XmdfFile& f = fileOf(set, file);
+  XmdfFile& f = xmdfFileOf(set, file);
   int n = dataset, k = step;
   if (n < 1 || k < 1) {
     if (std::fabs(time - 99999.0f) < tolerance) {
-      blankThen("Using /Maximums/ folder.");
+      xmdfBlankThen("Using /Maximums/ folder.");
       n = wl.iMaxWaterLevel;
       k = 1;
     } else if (std::fabs(time - -99999.0f) < tolerance) {
-      blankThen("ERROR - Minimums data not supported for difference.");
+      xmdfBlankThen("ERROR - Minimums data not supported for difference.");
       EXITS();
     } else if (std::fabs(time - 99999.1f) < tolerance) {
-      blankThen("ERROR - Times data not supported for difference.");
+      xmdfBlankThen("ERROR - Times data not supported for difference.");
       EXITS();
     } else {
-      blankThen("Using /Temporal/ folder.");
+      xmdfBlankThen("Using /Temporal/ folder.");
       n = wl.iTemporalWaterLevel;
       k = xmdfClosestTime(f.scalar.times, f.scalar.nTimes, time, tolerance);
     }
   }
   const std::string& path = xmdfDatasetPath(f, false, n, "xmdf_get_water_level");
-  blankThen("Getting data from: " + f.name);
-  blankThen("Getting data from group: " + path);
-  blankThen("Opening Group.");
+  xmdfBlankThen("Getting data from: " + f.name);
+  xmdfBlankThen("Getting data from group: " + path);
+  xmdfBlankThen("Opening Group.");
   int group = xmdfOpenGroup(f, path);
-  blankThen("Done.");
+  xmdfBlankThen("Done.");
   xmdfCheckCounts(group, path, f.nValues, f.nActive);
   consoleWriteLine("Reading scalar data at timestep " + AINTEGER(k));
   if (wl.values.size() < static_cast<std::size_t>(f.nValues) + 1) wl.values.resize(static_cast<std::size_t>(f.nValues) + 1);

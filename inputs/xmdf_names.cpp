@@ -11,17 +11,13 @@
 #include "foundation/substrings.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
+#include "inputs/dat_names.h"
 #include "inputs/dataset.h"
 #include "platform/console.h"
 
 namespace {
 
 constexpr std::size_t kPartLength = 40;
-
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
 
 std::string cut40(const std::string& s) { return std::string(contentOf(s.substr(0, std::min(s.size(), kPartLength)))); }
 
@@ -49,7 +45,7 @@ bool timesNumber(const std::string& name, double& x) {
 
 // A "Times" dataset that cannot be converted: reported, and left out of every selection.
 void skipTimesDataset(XmdfOutput& out, const std::string& message) {
-  blankThen(message);
+  xmdfBlankThen(message);
   consoleWriteLine("   This dataset is skipped.");
   out.skipped = true;
 }
@@ -94,7 +90,7 @@ void nameOtherDataset(XmdfOutput& out, const std::string& stem, const std::strin
   if (row > 0) {
     out.baseName = stem + "_" + dataTypeCode(row);
   } else {
-    blankThen("WARNING - Unexpected data name - " + name);
+    xmdfBlankThen("WARNING - Unexpected data name - " + name);
     out.baseName = stem + (folder.empty() ? std::string() : xmdfNamePart(folder)) + xmdfNamePart(name);
   }
   if (isVector) out.baseName += "vec";
@@ -114,7 +110,7 @@ void nameCatalogue(XmdfCatalogue& c, const std::string& stem, bool isVector) {
       nameOtherDataset(out, stem, folder, name, isVector);
     }
     if (out.skipped) continue;
-    blankThen("Input data: " + path);
+    xmdfBlankThen("Input data: " + path);
     consoleWriteLine((isVector ? "Output file prefix: " : "Output file: ") + out.baseName);
   }
 }
@@ -158,7 +154,7 @@ void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list) {
         }
         list.names[static_cast<std::size_t>(list.count)] = out.baseName;
         slot = ++list.count;
-        blankThen("New Output File Detected: " + out.baseName);
+        xmdfBlankThen("New Output File Detected: " + out.baseName);
       }
       out.fileNumber = slot;
     }
@@ -192,14 +188,7 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, 
       d.folder = p.folder;
       name += "_t" + AREALD(d.time, 4);
     }
-    if (vectorPass) {
-      if (o.vx)
-        name += "_Vx";
-      else if (o.vy)
-        name += "_Vy";
-      else if (o.vdir)
-        name += "_Vdir";
-    }
+    if (vectorPass) name += vectorComponentPart(o);
   }
   if (o.mif) {
     name += ".mif";
@@ -208,7 +197,7 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, 
   } else if (o.asc) {
     name += ".asc";
   } else if (!(o.lp || o.cp || o.txt)) {
-    blankThen(std::string("ERROR - Should not be here [adding extension type], contact ") + kSupportAddress);
+    xmdfBlankThen(std::string("ERROR - Should not be here [adding extension type], contact ") + kSupportAddress);
     EXITS();
   }
   d.outputName = name;

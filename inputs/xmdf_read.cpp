@@ -15,13 +15,6 @@
 
 namespace {
 
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // The reader's state between the calls of one dataset's steps, and scratch storage kept between steps
 // so that a run over many steps of a large mesh does not allocate at every step.
 struct ReaderState {
@@ -34,11 +27,6 @@ struct ReaderState {
 ReaderState& state() {
   static ReaderState s;
   return s;
-}
-
-XmdfFile& fileOf(XmdfFileSet& set, int file) {
-  if (file < 1 || file > set.nFiles) xmdfFail("ERROR - No XMDF file " + AINTEGER(file) + " to read.");
-  return set.files[static_cast<std::size_t>(file)];
 }
 
 // Failure lines of one reader: the value read (vector, scalar); the activity and close lines are common.
@@ -93,7 +81,7 @@ void checkRecord(int group, const std::string& path, const Dataset& d) {
   xmdfCheckCounts(group, path, d.nValues, d.nCells);
   if (d.values.size() < static_cast<std::size_t>(d.nValues) + 1 ||
       d.active.size() < static_cast<std::size_t>(d.nCells) + 1)
-    xmdfFail("SOFTWARE CHECK - Result storage smaller than dataset " + quoted(path) + ".");
+    xmdfFail("SOFTWARE CHECK - Result storage smaller than dataset " + xmdfQuoted(path) + ".");
 }
 
 // Opens the group of dataset n of the kind and checks it against the record; the group id.
@@ -110,7 +98,7 @@ int stepCount(int group, const XmdfFile& f, const std::string& path, const char*
   if (xfgetdatasetnumtimes_f(group, n) < 0)
     xmdfFail("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.name);
   if (n < 1)
-    xmdfFail(std::string("ERROR - No output times [") + routine + "] in dataset " + quoted(path) +
+    xmdfFail(std::string("ERROR - No output times [") + routine + "] in dataset " + xmdfQuoted(path) +
              " of xmdf file " + f.name);
   return n;
 }
@@ -118,13 +106,13 @@ int stepCount(int group, const XmdfFile& f, const std::string& path, const char*
 // Step 1 of dataset n in one call (the maximum, minimum and single readers).
 void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n, const char* routine,
                    const char* opening, const ReadLines& lines, bool single) {
-  XmdfFile& f = fileOf(set, file);
+  XmdfFile& f = xmdfFileOf(set, file);
   const std::string& path = xmdfDatasetPath(f, isVector, n, routine);
-  if (opening) blankThen(opening + f.name);
+  if (opening) xmdfBlankThen(opening + f.name);
   consoleWriteLine("Getting data from group: " + path);
   int group = openChecked(f, isVector, n, d, routine);
   if (single && stepCount(group, f, path, routine) > 1) {
-    blankThen("ERROR - Multiple output times exits, expecting 1.");
+    xmdfBlankThen("ERROR - Multiple output times exits, expecting 1.");
     consoleWriteLine(std::string("Contact ") + kSupportAddress);
     EXITS();
   }
@@ -145,16 +133,16 @@ void xmdfCheckCounts(int group, const std::string& path, int expectValues, int e
   if (xfgetdatasetnumactive_f(group, nActive) < 0)
     xmdfFail("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].");
   if (nValues != expectValues)
-    xmdfFail("ERROR - Dataset " + quoted(path) + " holds " + AINTEGER(nValues) +
+    xmdfFail("ERROR - Dataset " + xmdfQuoted(path) + " holds " + AINTEGER(nValues) +
              " values per time step, expecting one per mesh node: " + AINTEGER(expectValues) + ".");
   if (nActive != 0 && nActive != expectCells)
-    xmdfFail("ERROR - Dataset " + quoted(path) + " holds " + AINTEGER(nActive) +
+    xmdfFail("ERROR - Dataset " + xmdfQuoted(path) + " holds " + AINTEGER(nActive) +
              " wet/dry flags per time step, expecting one per mesh cell: " + AINTEGER(expectCells) + ".");
 }
 
 void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, int timeStep, bool openGroup,
                         bool closeGroupAfter) {
-  XmdfFile& f = fileOf(set, file);
+  XmdfFile& f = xmdfFileOf(set, file);
   XmdfCatalogue& c = f.catalogue(isVector);
   ReaderState& s = state();
   d.isVector = isVector;
@@ -170,11 +158,11 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
   const std::string& path = xmdfDatasetPath(f, isVector, c.iSelected, "xmdf_get_data_time");
   // The step's time comes from the times read for this dataset: a step outside them is never read.
   if (k < 1 || k > c.nTimes || c.times.size() <= static_cast<std::size_t>(k))
-    xmdfFail("ERROR - No time step " + AINTEGER(k) + " in dataset " + quoted(path) + " [xmdf_get_data_time]");
+    xmdfFail("ERROR - No time step " + AINTEGER(k) + " in dataset " + xmdfQuoted(path) + " [xmdf_get_data_time]");
   if (openGroup) {
-    blankThen("Getting data from: " + f.name);
-    blankThen("Getting data from group: " + path);
-    blankThen("Opening Group.");
+    xmdfBlankThen("Getting data from: " + f.name);
+    xmdfBlankThen("Getting data from group: " + path);
+    xmdfBlankThen("Opening Group.");
     // A group that an earlier loop left open (its run ended early) is let go before the next opens.
     if (s.group > 0) xfclosegroup_f(s.group);
     s.group = 0;
@@ -185,7 +173,7 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
     xmdfFail("ERROR - No open group to read [xmdf_get_data_time]");
   }
   if (isVector) {
-    blankThen("Reading vector data at timestep " + AINTEGER(k));
+    xmdfBlankThen("Reading vector data at timestep " + AINTEGER(k));
   } else {
     consoleWriteLine("Reading scalar data at timestep " + AINTEGER(k));
   }
@@ -202,12 +190,12 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
 }
 
 void xmdf_get_max_data(XmdfFileSet& set, int file, bool isVector, Dataset& d) {
-  const int n = fileOf(set, file).catalogue(isVector).iMaximums;
+  const int n = xmdfFileOf(set, file).catalogue(isVector).iMaximums;
   readWholeStep(set, file, isVector, d, n, "xmdf_get_max_data", "Getting maximum data from: ", kMaxLines, false);
 }
 
 void xmdf_get_min_data(XmdfFileSet& set, int file, bool isVector, Dataset& d) {
-  const int n = fileOf(set, file).catalogue(isVector).iMinimums;
+  const int n = xmdfFileOf(set, file).catalogue(isVector).iMinimums;
   readWholeStep(set, file, isVector, d, n, "xmdf_get_min_data", "Getting minimum data from: ", kMinLines, false);
 }
 
@@ -216,17 +204,17 @@ void xmdf_get_single_data(XmdfFileSet& set, int file, bool isVector, Dataset& d,
 }
 
 void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d) {
-  XmdfFile& f = fileOf(set, file);
+  XmdfFile& f = xmdfFileOf(set, file);
   const XmdfCatalogue& c = f.catalogue(isVector);
   ReaderState& s = state();
   const char* routine = "xmdf_get_temporal_max";
   const std::string& path = xmdfDatasetPath(f, isVector, c.iTemporal, routine);
-  blankThen("Extracting maximums from /Temporal/ folder in " + f.name);
-  blankThen("Opening data group: " + path);
+  xmdfBlankThen("Extracting maximums from /Temporal/ folder in " + f.name);
+  xmdfBlankThen("Opening data group: " + path);
   int group = openChecked(f, isVector, c.iTemporal, d, routine);
   const int nTimes = stepCount(group, f, path, routine);
   if (c.nTimes != nTimes)
-    xmdfFail("ERROR - Dataset " + quoted(path) + " holds " + AINTEGER(nTimes) + " time steps, expecting " +
+    xmdfFail("ERROR - Dataset " + xmdfQuoted(path) + " holds " + AINTEGER(nTimes) + " time steps, expecting " +
              AINTEGER(c.nTimes) + " [" + routine + "]");
   if (isVector) s.magnitudes.assign(static_cast<std::size_t>(d.nValues), 0.0f);
   for (int k = 1; k <= nTimes; ++k) {
@@ -253,7 +241,7 @@ void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d
       if (flag > a) a = flag;
     }
   }
-  blankThen("Closing Group");
+  xmdfBlankThen("Closing Group");
   xmdfCloseGroup(group);
   consoleWriteLine("   Done");
 }

@@ -9,21 +9,14 @@
 
 namespace {
 
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // Searches one catalogue; true when it holds a match.
 bool searchCatalogue(XmdfCatalogue& c, const std::string& text, bool byPath, const char* kind,
                      const char* pathHint) {
-  blankThen(std::string("Searching ") + kind + " datasets for " + quoted(text) + "...");
+  xmdfBlankThen(std::string("Searching ") + kind + " datasets for " + xmdfQuoted(text) + "...");
   for (int j = 1; j <= c.nDatasets; ++j) {
     const std::string& path = c.paths[static_cast<std::size_t>(j)];
     if (!FLAGEXISTS(path, text)) continue;
-    consoleWriteLine("   Found: " + quoted(path) + ".");
+    consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
     if (byPath) {
       c.iSelected = j;
       c.iTemporal = j;
@@ -36,14 +29,14 @@ bool searchCatalogue(XmdfCatalogue& c, const std::string& text, bool byPath, con
     } else if (FLAGEXISTS(path, "/Times/")) {
       c.iTimes = j;
     } else {
-      blankThen("ERROR - Unknown Data Folder: " + quoted(path) + ".");
-      blankThen("Expecting one of: Maximums, Minimums, Times or Temporal.");
+      xmdfBlankThen("ERROR - Unknown Data Folder: " + xmdfQuoted(path) + ".");
+      xmdfBlankThen("Expecting one of: Maximums, Minimums, Times or Temporal.");
       consoleWriteLine(pathHint);
       EXITS();
     }
   }
   c.found = c.iMinimums > 0 || c.iMaximums > 0 || c.iTimes > 0 || c.iTemporal > 0 || c.iSelected > 0;
-  if (!c.found) blankThen(std::string("Warning - No ") + kind + " datasets found of type " + quoted(text) + " .");
+  if (!c.found) xmdfBlankThen(std::string("Warning - No ") + kind + " datasets found of type " + xmdfQuoted(text) + " .");
   return c.found;
 }
 
@@ -53,7 +46,7 @@ void xmdf_find_type(XmdfFileSet& set, const std::string& text, bool byPath) {
   const std::string searched(contentOf(text.substr(0, std::min(text.size(), kXmdfSearchLength))));
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    blankThen("Searching specified xmdf type in " + quoted(f.name) + ".");
+    xmdfBlankThen("Searching specified xmdf type in " + xmdfQuoted(f.name) + ".");
     const bool scalar = searchCatalogue(
         f.scalar, searched, byPath, "scalar",
         "If file has not been written by Orvane, other folders can be accessed by specifying the path (-path)");
@@ -61,7 +54,7 @@ void xmdf_find_type(XmdfFileSet& set, const std::string& text, bool byPath) {
         f.vector, searched, byPath, "vector",
         "If File has not been written by Orvane, other folders can be accessed by specifying the path (-path)");
     if (!scalar && !vector) {
-      blankThen("ERROR - No datasets found of type " + quoted(searched) + " found in " + f.name);
+      xmdfBlankThen("ERROR - No datasets found of type " + xmdfQuoted(searched) + " found in " + f.name);
       EXITS();
     }
   }

@@ -12,11 +12,6 @@
 
 namespace {
 
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
-
 void exportDataset(XmdfCatalogue& c, int j) {
   if (j < 1 || j > c.nDatasets) return;
   XmdfOutput& out = c.outputs[static_cast<std::size_t>(j)];
@@ -46,18 +41,18 @@ void selectByType(XmdfFile& f, const Options& o) {
     if (!f.typePresent[r] || !ASAME(dataTypeCode(k), o.typeText)) continue;
     matched = true;
     if (f.typeIsVector[r]) {
-      blankThen("Processing vector type data for " + dataTypeName(k));
+      xmdfBlankThen("Processing vector type data for " + dataTypeName(k));
       exportDataset(f.vector, f.vectorMaxIndex[r]);
       exportDataset(f.vector, f.vectorMinIndex[r]);
       exportDataset(f.vector, f.vectorTemporalIndex[r]);
     } else {
-      blankThen("Processing scalar type data for " + dataTypeName(k));
+      xmdfBlankThen("Processing scalar type data for " + dataTypeName(k));
       exportDataset(f.scalar, f.scalarMaxIndex[r]);
       exportDataset(f.scalar, f.scalarMinIndex[r]);
       exportDataset(f.scalar, f.scalarTemporalIndex[r]);
     }
   }
-  if (!matched) blankThen("ERROR - Specified " + o.typeText + " not found.");
+  if (!matched) xmdfBlankThen("ERROR - Specified " + o.typeText + " not found.");
 }
 
 }  // namespace
@@ -87,20 +82,20 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
       exportFolder(f.scalar, o.folderText);
       exportFolder(f.vector, o.folderText);
     } else {
-      blankThen("ERROR - Expecting one of -type, -path, -s<id>, -v<id> or -folder argument.");
-      blankThen("  Please use one of the above to specify which dataset are to be exported.");
-      blankThen("  To export all dataset use -typeAll");
+      xmdfBlankThen("ERROR - Expecting one of -type, -path, -s<id>, -v<id> or -folder argument.");
+      xmdfBlankThen("  Please use one of the above to specify which dataset are to be exported.");
+      xmdfBlankThen("  To export all dataset use -typeAll");
       EXITS();
     }
 
     if (!o.timeGiven) {
       if (o.allTimes) continue;
       if (namedDirectly) {
-        blankThen("Warning - No time input specified, outputting all times.");
+        xmdfBlankThen("Warning - No time input specified, outputting all times.");
         o.allTimes = true;
         continue;
       }
-      blankThen("ERROR - Expecting an output time flag (-t, -max or -min)");
+      xmdfBlankThen("ERROR - Expecting an output time flag (-t, -max or -min)");
       EXITS();
     }
     if (namedDirectly) continue;

@@ -13,13 +13,6 @@
 
 namespace {
 
-void blankThen(const std::string& text) {
-  consoleWriteLine();
-  consoleWriteLine(text);
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 // The file, kind and dataset a call works on: the given ones, or per file the Temporal dataset of the
 // kind that the path search found.
 struct Target {
@@ -31,13 +24,12 @@ struct Target {
 std::vector<Target> targets(XmdfFileSet& set, bool single, int file, bool isVector, int dataset) {
   std::vector<Target> list;
   if (single) {
-    if (file < 1 || file > set.nFiles) xmdfFail("ERROR - No XMDF file " + AINTEGER(file) + " to read.");
-    list.push_back({&set.files[static_cast<std::size_t>(file)], isVector, dataset});
+    list.push_back({&xmdfFileOf(set, file), isVector, dataset});
     return list;
   }
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    blankThen("Extracting number of outputs for temporal data in " + quoted(f.name) + ".");
+    xmdfBlankThen("Extracting number of outputs for temporal data in " + xmdfQuoted(f.name) + ".");
     const bool v = f.vector.found;
     list.push_back({&f, v, f.catalogue(v).iTemporal});
   }
@@ -56,7 +48,7 @@ const std::string& xmdfDatasetPath(const XmdfFile& f, bool isVector, int n, cons
 int xmdfOpenGroup(const XmdfFile& f, const std::string& path) {
   int group = 0;
   if (xfopengroup_f(f.fileId, path, group) < 0)
-    xmdfFail("ERROR - Unable to open group [XF_OPEN_GROUP] " + quoted(path) + " in " + f.name);
+    xmdfFail("ERROR - Unable to open group [XF_OPEN_GROUP] " + xmdfQuoted(path) + " in " + f.name);
   return group;
 }
 
@@ -69,7 +61,7 @@ void xmdf_get_num_times(XmdfFileSet& set, bool single, int file, bool isVector, 
     if (xfgetdatasetnumtimes_f(group, n) < 0)
       xmdfFail("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + t.file->name);
     if (n < 1)
-      xmdfFail("ERROR - No output times [XF_GET_DATASET_NUM_TIMES] in dataset " + quoted(path) + " of xmdf file " +
+      xmdfFail("ERROR - No output times [XF_GET_DATASET_NUM_TIMES] in dataset " + xmdfQuoted(path) + " of xmdf file " +
                t.file->name);
     c.nTimes = n;
     xmdfCloseGroup(group);
@@ -103,7 +95,7 @@ int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, fl
   const float t = static_cast<float>(times[static_cast<std::size_t>(best)]);
   const float beyond = std::fabs(t - time) - tolerance;
   if (beyond > 0.0f || std::isnan(beyond)) {
-    consoleWriteLine("ERROR - Closest time " + quoted(AREAL(t)) + " is not within time search tolerance");
+    consoleWriteLine("ERROR - Closest time " + xmdfQuoted(AREAL(t)) + " is not within time search tolerance");
     EXITS();
   }
   consoleWriteLine("   Found closest time: " + AREAL(t));
@@ -112,17 +104,16 @@ int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, fl
 
 void xmdf_find_time(XmdfFileSet& set, float time, float tolerance, int file, int dataset, bool isVector) {
   (void)dataset;
-  if (file < 1 || file > set.nFiles) xmdfFail("ERROR - No XMDF file " + AINTEGER(file) + " to read.");
-  XmdfCatalogue& c = set.files[static_cast<std::size_t>(file)].catalogue(isVector);
-  blankThen("Searching XMDF dataset for specified output time: " + AREAL(time));
+  XmdfCatalogue& c = xmdfFileOf(set, file).catalogue(isVector);
+  xmdfBlankThen("Searching XMDF dataset for specified output time: " + AREAL(time));
   c.iClosestTime = xmdfClosestTime(c.times, c.nTimes, time, tolerance);
 }
 
 void xmdf_find_time_all(XmdfFileSet& set, float time, float tolerance) {
-  blankThen("Searching XMDF files for specified output time: " + AREAL(time));
+  xmdfBlankThen("Searching XMDF files for specified output time: " + AREAL(time));
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    blankThen("Searching xmdf file: " + quoted(f.name) + ".");
+    xmdfBlankThen("Searching xmdf file: " + xmdfQuoted(f.name) + ".");
     XmdfCatalogue& c = f.catalogue(f.vector.found);
     if (time == 99999.0f) {
       consoleWriteLine("Looking for data in /Maximums/ folder.");
