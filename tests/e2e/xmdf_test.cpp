@@ -60,13 +60,20 @@ std::vector<Case> xmdfCases() {
         "noactive_d_t0.5000.mif", "noactive_d_t0.5000.mid", "noactive_d_t1.0000.mif", "noactive_d_t1.0000.mid",
         "noactive_d_t1.5000.mif", "noactive_d_t1.5000.mid"},
        {{"noactive_d_t0.0000.mif", {"Feature Count: 11"}}, {"noactive_d_t1.5000.mif", {"Feature Count: 12"}}}},
+      {"xmdf_out_name", "-b -asc -typeh -max -out flood.asc river.xmdf", ascSet({"flood"}),
+       {{"flood.asc", {"Size is 6, 4", "STATISTICS_MAXIMUM=29.625"}}}},
       // ---- text tables and the maximum depth and time-wet layer ----
       {"xmdf_txt_max", "-b -txt -typed -max river.xmdf", join({{"river_d.txt"}, shpSet("river_d.txt_R")}),
        {{"river_d.txt_R.shp", {"Feature Count: 8", "Max_Depth (Real) = 1.33000", "Time_Wet (Real) = 1.46000"}}}},
       {"xmdf_txt_default_depth", "-b -txt -t0.5 river.xmdf", join({{"river_d.txt"}, shpSet("river_d.txt_R")}),
        {{"river_d.txt_R.shp", {"Feature Count: 8"}}},
        0, {"WARNING - For .xmdf conversion to .txt output type not specified, using depths."}},
+      // A dataset named by number keeps its selection: the table is named after the input alone.
+      {"xmdf_txt_scalar_id", "-b -txt -s4 -t0.5 river.xmdf", join({{"river.txt"}, shpSet("river.txt_R")}),
+       {{"river.txt_R.shp", {"Feature Count: 8"}}}},
       // ---- refusals ----
+      {"xmdf_scalar_id_too_large", "-b -mif -s9 -t0.5 river.xmdf", {}, {}, 1,
+       {"ERROR - Specifed scalar dataset does not exist.", "   Maximum scalar ID = 8"}},
       {"xmdf_not_xmdf", "-b -asc -typeh -max notxmdf.xmdf", {}, {}, 1,
        {"ERROR - Could not open XMDF file \"notxmdf.xmdf\"."}},
       {"xmdf_mesh_mismatch", "-b -asc -typeh -max -2dm hires.2dm river.xmdf", {}, {}, 1,

@@ -368,3 +368,34 @@ TEST_F(XmdfRead, DepthAndDuration) {
             1);
   EXPECT_NE(con2.text().find("Warning - No duration dataset found for file: "), std::string::npos);
 }
+
+TEST_F(XmdfRead, OlderTimeSearch) {
+  struct Case {
+    float time;
+    int selected, step;
+    std::string line;
+  };
+  const Case cases[] = {
+      {99999.0f, 2, 1, "Looking for data in /Maximums/ folder.\nFound River/Maximums/Water Level\n"},
+      {-99999.0f, 3, 1, "Found River/Minimums/Water Level\n"},
+      {99999.1f, 0, 0, "ERROR - Should not be here (extract vector for /times/) \n"},  // only informs
+      {99999.0078125f, 5, 4, "   Found closest time: 1.5\n"},  // the next float above the code is a time
+      {0.6f, 5, 2, "   Found closest time: 0.5\n"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+    XmdfCatalogue& s = set.files[1].scalar;
+    s.iMaximums = 2;
+    s.iMinimums = 3;
+    s.iTemporal = 5;
+    select(set, false, 5);
+    s.iSelected = 0;
+    s.iClosestTime = 0;
+    const int status = endStatus([&] { xmdf_find_time_all(set, c.time, c.time > 90000.0f ? 100000.0f : 0.2f); });
+    EXPECT_EQ(status, -1) << c.time;
+    EXPECT_EQ(s.iSelected, c.selected) << c.time;
+    EXPECT_EQ(s.iClosestTime, c.step) << c.time;
+    EXPECT_NE(con.text().find(c.line), std::string::npos) << con.text();
+  }
+}
