@@ -55,6 +55,12 @@ std::vector<Case> xmdfCases() {
        {"river_times_Time_of_Peak_h_Tim.mif", "river_times_Time_of_Peak_h_Tim.mid"},
        {{"river_times_Time_of_Peak_h_Tim.mif", {"Feature Count: 12"}}},
        0, {"Warning - No time input specified, outputting all times.", "Found: \"River/Times/Time of Peak h\"."}},
+      // Each Times dataset writes a file of its own.
+      {"xmdf_folder_times", "-b -mif -Folder\"Times\" river.xmdf",
+       {"river_times_Duration_Above_0.1m_Tim.mif", "river_times_Duration_Above_0.1m_Tim.mid",
+        "river_times_Time_of_First_Depth_0.1m_Tim.mif", "river_times_Time_of_First_Depth_0.1m_Tim.mid",
+        "river_times_Time_of_Peak_h_Tim.mif", "river_times_Time_of_Peak_h_Tim.mid"},
+       {{"river_times_Duration_Above_0.1m_Tim.mif", {"Feature Count: 12", "DurationAbove01m: Real"}}}},
       {"xmdf_no_active_all_times", "-b -mif -typed -tAll noactive.xmdf",
        {"noactive_d_Max.mif", "noactive_d_Max.mid", "noactive_d_t0.0000.mif", "noactive_d_t0.0000.mid",
         "noactive_d_t0.5000.mif", "noactive_d_t0.5000.mid", "noactive_d_t1.0000.mif", "noactive_d_t1.0000.mid",
