@@ -115,6 +115,15 @@ void nameCatalogue(XmdfCatalogue& c, const std::string& stem, bool isVector) {
   }
 }
 
+// Whether the run writes a single file: one dataset selected, converted at one time (or holding one).
+bool writesOneFile(const XmdfFile& f, const Options& o, int nTimes) {
+  int selected = 0;
+  for (const XmdfCatalogue* c : {&f.scalar, &f.vector})
+    for (int j = 1; j <= c->nDatasets; ++j)
+      if (c->outputs[static_cast<std::size_t>(j)].export_) ++selected;
+  return selected <= 1 && (o.timeGiven || nTimes == 1);
+}
+
 }  // namespace
 
 std::string xmdfNamePart(const std::string& text) {
@@ -168,15 +177,22 @@ void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list) {
 void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, int file, int timeStep,
                           bool vectorPass) {
   (void)timeStep;
+  const XmdfFile& f = set.files[static_cast<std::size_t>(file)];
+  const XmdfCatalogue& c = f.catalogue(vectorPass);
   std::string name;
-  if (o.out) {
+  if (o.out && writesOneFile(f, o, c.nTimes)) {
     // The folder the user gave is kept; only the extension follows the output kind.
     name = FILENAMEPATH(o.outName);
   } else {
-    const XmdfCatalogue& c = set.files[static_cast<std::size_t>(file)].catalogue(vectorPass);
     const std::size_t k = static_cast<std::size_t>(c.iSelected);
     const XmdfPath& p = c.parsed[k];
     name = c.outputs[k].baseName;
+    if (o.out) {
+      // One -out name for several outputs would leave only the last: the -out name takes the place of
+      // the .xmdf name, and the dataset and time parts keep the files apart.
+      xmdfBlankThen("WARNING - Output filename specified for more than one output, adding dataset and time to filename.");
+      name = FILENAMEPATH(o.outName) + name.substr(std::min(name.size(), FILENAMEPATH(f.name).size()));
+    }
     d.name = p.name;
     if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
     if (c.nTimes == 1) {

@@ -68,6 +68,12 @@ std::vector<Case> xmdfCases() {
        {{"noactive_d_t0.0000.mif", {"Feature Count: 11"}}, {"noactive_d_t1.5000.mif", {"Feature Count: 12"}}}},
       {"xmdf_out_name", "-b -asc -typeh -max -out flood.asc river.xmdf", ascSet({"flood"}),
        {{"flood.asc", {"Size is 6, 4", "STATISTICS_MAXIMUM=29.625"}}}},
+      // With several outputs the -out name stands in for the .xmdf name: no output overwrites another.
+      {"xmdf_out_name_all_times", "-b -asc -typeh -tAll -out flood.asc river.xmdf",
+       ascSet({"flood_h_g005_Max", "flood_h_g005_Min", "flood_h_g005_t0.0000", "flood_h_g005_t0.5000",
+               "flood_h_g005_t1.0000", "flood_h_g005_t1.5000"}),
+       {{"flood_h_g005_t0.5000.asc", {"Size is 6, 4"}}},
+       0, {"WARNING - Output filename specified for more than one output, adding dataset and time to filename."}},
       // ---- text tables and the maximum depth and time-wet layer ----
       {"xmdf_txt_max", "-b -txt -typed -max river.xmdf", join({{"river_d.txt"}, shpSet("river_d.txt_R")}),
        {{"river_d.txt_R.shp", {"Feature Count: 8", "Max_Depth (Real) = 1.33000", "Time_Wet (Real) = 1.46000"}}}},

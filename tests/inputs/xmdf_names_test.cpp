@@ -165,31 +165,45 @@ TEST(XmdfNames, OutputFileNames) {
   }
 }
 
-TEST(XmdfNames, OutNameKeepsItsFolder) {
+TEST(XmdfNames, OutName) {
   struct Case {
     std::string outName;
     Kind kind;
+    bool allTimes;   // every time of the 4 steps instead of one time
+    bool twoDatasets;
     std::string name;
   };
   const Case cases[] = {
-      {"D:\\out\\flood.mif", kMif, "D:\\out\\flood.mif"},
-      {"out/flood", kShp, "out/flood.shp"},
-      {"flood.asc", kAsc, "flood.asc"},
-      {"out/flood", kTxt, "out/flood"},
+      // One output: the -out name as given, its folder kept.
+      {"D:\\out\\flood.mif", kMif, false, false, "D:\\out\\flood.mif"},
+      {"out/flood", kShp, false, false, "out/flood.shp"},
+      {"flood.asc", kAsc, false, false, "flood.asc"},
+      {"out/flood", kTxt, false, false, "out/flood"},
+      // Several outputs: the -out name in place of the .xmdf name, so that none overwrites another.
+      {"out/flood.mif", kMif, true, false, "out/flood_d_t3.0000.mif"},
+      {"out/flood.mif", kMif, false, true, "out/flood_d_t3.0000.mif"},
   };
   for (const Case& c : cases) {
     Console con;
-    XmdfFileSet set = catalogueOf("m.xmdf", {"R/Temporal/Depth"});
+    XmdfFileSet set = catalogueOf("run/m.xmdf", {"R/Temporal/Depth", "R/Temporal/Water Level"});
     xmdf_set_output_names(set);
-    set.files[1].scalar.iSelected = 1;
-    set.files[1].scalar.nTimes = 4;
+    XmdfCatalogue& cat = set.files[1].scalar;
+    cat.iSelected = 1;
+    cat.nTimes = 4;
+    cat.outputs[1].export_ = true;
+    cat.outputs[2].export_ = c.twoDatasets;
     Options o = optionsFor(c.kind);
     o.out = true;
     o.outName = c.outName;
+    o.timeGiven = !c.allTimes;
+    o.allTimes = c.allTimes;
     Dataset d;
     d.time = 3.0f;
     xmdf_output_filename(d, set, o, 1, 2, false);
     EXPECT_EQ(d.outputName, c.name) << c.outName;
+    EXPECT_EQ(con.text().find("WARNING - Output filename specified for more than one output") != std::string::npos,
+              c.allTimes || c.twoDatasets)
+        << c.outName;
   }
 }
 
