@@ -157,12 +157,12 @@ XmdfPath xmdfSplitPath(const std::string& path) {
   return p;
 }
 
-bool xmdfNameNumber(const std::string& name, int from, double& value) {
+bool xmdfNameNumber(const std::string& name, int from, double& value, bool withMinus) {
   std::string joined;
   const std::string_view content = contentOf(name);
   for (std::size_t i = from > 1 ? static_cast<std::size_t>(from - 1) : 0; i < content.size(); ++i) {
     const char c = content[i];
-    if ((c >= '0' && c <= '9') || c == '.') joined.push_back(c);
+    if ((c >= '0' && c <= '9') || c == '.' || (withMinus && c == '-')) joined.push_back(c);
   }
   if (NUMBEROFNUMBERS(joined) != 1) return false;
   double v = 0.0;

@@ -108,9 +108,9 @@ XmdfPath xmdfSplitPath(const std::string& path);
 // Records dataset j of a catalogue by its split path (the "Times" rules for scalars, else the table).
 void xmdfClassifyScalar(XmdfFile& file, int j);
 void xmdfClassifyVector(XmdfFile& file, int j);
-// The number in a "Times" name from character `from` (1-based) on: its digits and points joined; false
-// (with value unchanged) unless they read as exactly one number.
-bool xmdfNameNumber(const std::string& name, int from, double& value);
+// The number in a "Times" name from character `from` (1-based) on: its digits and points (and minus
+// signs, with withMinus) joined; false (with value unchanged) unless they read as exactly one number.
+bool xmdfNameNumber(const std::string& name, int from, double& value, bool withMinus = false);
 
 // File number `file` of the set; ends the run when there is no such file.
 XmdfFile& xmdfFileOf(XmdfFileSet& set, int file);

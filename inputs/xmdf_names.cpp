@@ -5,10 +5,8 @@
 
 #include "driver/data_types.h"
 #include "driver/options.h"
-#include "foundation/number_read.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
-#include "foundation/substrings.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "inputs/dat_names.h"
@@ -34,15 +32,6 @@ void splitForNames(const std::string& path, std::string& folder, std::string& na
   name = cut40(path.substr(last + 1));
 }
 
-// The number in a "Times" name: its digits, "-" and "." joined; false unless one number reads from them.
-bool timesNumber(const std::string& name, double& x) {
-  std::string joined;
-  for (char c : contentOf(name))
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.') joined.push_back(c);
-  if (NUMBEROFNUMBERS(joined) != 1) return false;
-  return readFreeReal(joined, x) == FreeRead::Ok;
-}
-
 // A "Times" dataset that cannot be converted: reported, and left out of every selection.
 void skipTimesDataset(XmdfOutput& out, const std::string& message) {
   xmdfBlankThen(message);
@@ -60,7 +49,7 @@ void nameTimesDataset(XmdfOutput& out, const std::string& stem, const std::strin
   const bool duration = FLAGEXISTS(name, "Duration Above");
   const bool firstDepth = !duration && FLAGEXISTS(name, "Time of First Depth");
   if (duration || firstDepth) {
-    if (!timesNumber(name, x)) {
+    if (!xmdfNameNumber(name, 1, x, true)) {
       skipTimesDataset(out, "WARNING - Extracting output time for " + name);
       return;
     }
