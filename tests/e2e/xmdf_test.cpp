@@ -86,6 +86,8 @@ std::vector<Case> xmdfCases() {
       // ---- refusals ----
       {"xmdf_scalar_id_too_large", "-b -mif -s9 -t0.5 river.xmdf", {}, {}, 1,
        {"ERROR - Specifed scalar dataset does not exist.", "   Maximum scalar ID = 8"}},
+      {"xmdf_vector_id_too_large", "-b -mif -v3 -t0.5 river.xmdf", {}, {}, 1,
+       {"ERROR - Specifed vector dataset does not exist.", "   Maximum vector ID = 2"}},
       {"xmdf_not_xmdf", "-b -asc -typeh -max notxmdf.xmdf", {}, {}, 1,
        {"ERROR - Could not open XMDF file \"notxmdf.xmdf\"."}},
       {"xmdf_mesh_mismatch", "-b -asc -typeh -max -2dm hires.2dm river.xmdf", {}, {}, 1,
