@@ -28,6 +28,13 @@ int nameDecimals(const Options& o, const std::string& inFile) {
 
 }  // namespace
 
+std::string vectorComponentPart(const Options& o) {
+  if (o.vx) return "_Vx";
+  if (o.vy) return "_Vy";
+  if (o.vdir) return "_Vdir";
+  return {};
+}
+
 std::string datTimeNamePart(float t, int decimals, bool& levelFamily) {
   levelFamily = false;
   if (isTimeCode(t, kTimeMaximum)) return "Max";
@@ -74,12 +81,7 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
   bool levelFamily = false;
   std::string timePart = datTimeNamePart(d.time, nameDecimals(o, inFile), levelFamily);
   std::string name = levelFamily ? FILENAMEPATHNO_(inFile) + timePart : stem + timePart;
-  if (o.vx)
-    name += "_Vx";
-  else if (o.vy)
-    name += "_Vy";
-  else if (o.vdir)
-    name += "_Vdir";
+  name += vectorComponentPart(o);
   if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
   if (o.mif)
     d.outputName = name + ".mif";
