@@ -23,17 +23,7 @@ void mifWarning(std::string_view line1, bool pause) {
   if (pause) PAUSER();
 }
 
-// A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
-// after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
-void appendCoord(std::string& out, double v, int w, int d) {
-  std::string f = fmtF(v, w, d);
-  if (f.find('*') != std::string::npos && std::isfinite(v)) {
-    out += ' ';
-    out += fixedText(v, d);
-  } else {
-    out += f;
-  }
-}
+void appendCoord(std::string& out, double v, int w, int d) { mifAppendCoord(out, v, w, d); }
 
 void appendPair(std::string& out, const GisState& g, int i) {
   appendCoord(out, g.gisX[i], 16, 6);
@@ -62,6 +52,18 @@ bool readFirstInt(std::string_view text, int& value) {
 }
 
 }  // namespace
+
+// A value too wide for the field keeps all its digits at natural width after a blank: the layout is
+// free-form, so a reader still sees the right number, never asterisks.
+void mifAppendCoord(std::string& out, double v, int w, int d) {
+  std::string f = fmtF(v, w, d);
+  if (f.find('*') != std::string::npos && std::isfinite(v)) {
+    out += ' ';
+    out += fixedText(v, d);
+  } else {
+    out += f;
+  }
+}
 
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
   GisState& g = gisState();
