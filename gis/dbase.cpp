@@ -32,13 +32,13 @@ struct FieldSpec {
 
 bool startsWith(const std::string& s, std::string_view word) { return s.rfind(word, 0) == 0; }
 
-FieldSpec fieldSpecOf(std::string_view typeWord, int width) {
+FieldSpec fieldSpecOf(std::string_view typeWord, int width, int decimals) {
   std::string t = gisText::upper(gisText::trim(typeWord));
   if (startsWith(t, "CHAR")) return {'C', width, 0};
   if (startsWith(t, "LOGICAL")) return {'C', 1, 0};
   if (startsWith(t, "FLOAT")) return {'N', 16, 5};
   if (startsWith(t, "INTEGER")) return {'N', 8, 0};
-  if (startsWith(t, "DECIMAL")) return {'N', width, 0};
+  if (startsWith(t, "DECIMAL")) return {'N', width, decimals > 0 ? decimals : 0};
   dbfInternalStop("Should not be here [Unrecognised DBF field]");
 }
 
@@ -200,7 +200,7 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
     std::string base = gisText::cleanAttributeName(gisText::trim(attributes.name[i]));
     if (base.size() > 10) base.resize(10);
     layer.fieldName[i] = uniqueFieldName(base, layer, i);
-    FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i]);
+    FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i], attributes.decimals[i]);
     layer.fieldType[i] = spec.type;
     layer.fieldLength[i] = spec.length;
     layer.fieldDecimals[i] = spec.decimals;

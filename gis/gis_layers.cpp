@@ -12,6 +12,7 @@
 #include "gis/dbase.h"
 #include "gis/gis_text.h"
 #include "gis/mapinfo.h"
+#include "gis/mi_coordsys.h"
 #include "gis/shapefile.h"
 #include "platform/console.h"
 
@@ -135,12 +136,14 @@ void gisAttributeDefs::clear() {
   nrec = 0;
   for (int k = 0; k <= kGisMaxAttributes; ++k) {
     width[k] = 0;
+    decimals[k] = 0;
     name[k].clear();
     type[k].clear();
   }
 }
 
-void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWord, int columnWidth) {
+void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWord, int columnWidth,
+                           int columnDecimals) {
   if (n >= kGisMaxAttributes) {
     gisError("ERROR 0443 - More than " + gisText::plainInt(kGisMaxAttributes) +
              " attribute columns given for a GIS layer.");
@@ -149,6 +152,7 @@ void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWor
   name[n] = std::string(columnName);
   type[n] = std::string(typeWord);
   width[n] = columnWidth;
+  decimals[n] = columnDecimals;
 }
 
 GisState& gisState() { return stateInstance(); }
@@ -610,3 +614,41 @@ void gisCloseAllLayers(bool& anyClosed) {
   }
   consoleWriteLine();
 }
+
+// --- Reading an input layer (not built yet: each ends the run with a clear message) --------------------
+
+namespace {
+[[noreturn]] void readingNotAvailable(const char* routine) {
+  consoleWriteLine();
+  consoleWriteLine(std::string("ERROR - Reading GIS layers (") + routine + ") is not available in this version.");
+  EXITS();
+}
+}  // namespace
+
+void gisReadHeader(int) { readingNotAvailable("gisReadHeader"); }
+bool gisObjectType(int, gisObject&) { readingNotAvailable("gisObjectType"); }
+void gisReadObject(int, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, double&, double&, float&,
+                   float&, bool) {
+  readingNotAvailable("gisReadObject");
+}
+void gisReadRecord(int, gisObject&, std::string&) { readingNotAvailable("gisReadRecord"); }
+int gisNumberAttributes(int) { readingNotAvailable("gisNumberAttributes"); }
+int gisNumberRecords(int) { readingNotAvailable("gisNumberRecords"); }
+void gisGotoBeginningOfData(int) { readingNotAvailable("gisGotoBeginningOfData"); }
+void mifReadHeader(MifLayer&) { readingNotAvailable("mifReadHeader"); }
+MifColumnType mifParseColumnType(std::string_view) { readingNotAvailable("mifParseColumnType"); }
+bool mifReadObjectType(int, std::string&, std::string&, gisObject&) { readingNotAvailable("mifReadObjectType"); }
+bool mifReadObject(int, std::string&, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, bool&, double&,
+                   double&, bool) {
+  readingNotAvailable("mifReadObject");
+}
+bool mifCheckNodeLimit(int, int) { readingNotAvailable("mifCheckNodeLimit"); }
+void shpReadFileHeader(int, ShpHeader&) { readingNotAvailable("shpReadFileHeader"); }
+std::string shpTypeName(int) { readingNotAvailable("shpTypeName"); }
+bool shpReadObjectType(ShpHeader&, gisObject&) { readingNotAvailable("shpReadObjectType"); }
+bool shpReadObject(ShpHeader&, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, bool) {
+  readingNotAvailable("shpReadObject");
+}
+bool shpCheckNodeLimit(int, int) { readingNotAvailable("shpCheckNodeLimit"); }
+void dbfReadHeader(DbfLayer&) { readingNotAvailable("dbfReadHeader"); }
+void dbfReadRecord(DbfLayer&, bool&, std::string&) { readingNotAvailable("dbfReadRecord"); }

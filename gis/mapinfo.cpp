@@ -78,6 +78,10 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
     if (attributes.width[k] > 0) {
       out += '(';
       out += gisText::plainInt(attributes.width[k]);
+      if (attributes.decimals[k] > 0) {
+        out += ',';
+        out += gisText::plainInt(attributes.decimals[k]);
+      }
       out += ')';
     }
     out += "\n";
