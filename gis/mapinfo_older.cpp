@@ -13,6 +13,7 @@
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "gis/mapinfo.h"
+#include "gis/mi_coordsys.h"
 #include "gis/object_reference.h"
 #include "platform/console.h"
 
@@ -402,7 +403,7 @@ void miOpenInputLayer(std::string_view fileName, int& mifUnit, int& midUnit, std
       if (ext == ".mif" || ext == ".mid") name = FILENAMEPATH(name);
       OPENFREE(mifUnit, mode, name + ".mif");
       if (input && !BLANK(projection)) {
-        const std::string clean = mifCleanCoordSysLine(mifFindCoordSysLine(mifUnit));
+        const std::string clean = miCleanCoordSysLine(miFindCoordSysLine(mifUnit));
         unitFile(mifUnit).rewind();
         if (clean != contentOf(projection)) {
           const char* text = " - Projection of .mif file is different to that specified by the MI Projection == "
