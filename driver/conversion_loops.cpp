@@ -15,6 +15,7 @@
 #include "inputs/dat_binary.h"
 #include "inputs/dat_names.h"
 #include "inputs/dat_times.h"
+#include "outputs/calibration_points.h"
 #include "outputs/cell_results.h"
 #include "outputs/mesh_layers.h"
 #include "outputs/node_results.h"
@@ -33,13 +34,6 @@ void blankThen(std::string_view line) {
 std::string withExtension(const std::string& name, std::string_view ext) {
   if (ASAME(FILEEXT(name), ext)) return name;
   return name + std::string(ext);
-}
-
-// Calibration points and long profiles come with their own writer; until it is part of the program a
-// run that asks for them ends here rather than writing something else.
-[[noreturn]] void cpLpUnavailable() {
-  blankThen("ERROR - -cp and -lp outputs are not available in this version.");
-  EXITS();
 }
 
 // -txt: opens the text table (its unit stays open for the loops) and, for .xmdf input, writes the
@@ -110,7 +104,7 @@ enum class DatOrder { OneTime, AllTimes };
 void writeDatStep(RunState& run, InputState& in, bool cellCentred, DatOrder order) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
-  if (o.cp || o.lp) cpLpUnavailable();
+  if (o.cp || o.lp) return processCpLp(in.mesh, ds, o);
   if (o.asc || o.grid) {
     writeRegularGrid(in.mesh, o, ds, run.grid);
   } else if (order == DatOrder::OneTime && cellCentred) {

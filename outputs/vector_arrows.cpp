@@ -12,10 +12,6 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// Sine and cosine of an angle in degrees, rounded to single precision.
-float sind(float deg) { return static_cast<float>(std::sin(static_cast<double>(deg) * kDegToRad)); }
-float cosd(float deg) { return static_cast<float>(std::cos(static_cast<double>(deg) * kDegToRad)); }
-
 // Nearest whole number, halves away from zero.
 long long nint(double v) { return std::llround(v); }
 
@@ -26,6 +22,9 @@ std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
 }
 
 }  // namespace
+
+float sind(float deg) { return static_cast<float>(std::sin(static_cast<double>(deg) * kDegToRad)); }
+float cosd(float deg) { return static_cast<float>(std::cos(static_cast<double>(deg) * kDegToRad)); }
 
 VectorQuantities vectorQuantities(float vx, float vy) {
   VectorQuantities q;
