@@ -1,0 +1,212 @@
+// The older calibration-point and long-profile writer on MapInfo files: the _cp copy with its two added
+// columns, the marker and vertex layers, the .csv profiles, and its errors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/units.h"
+#include "outputs/cplp_mapinfo.h"
+#include "platform/console.h"
+
+namespace {
+
+// A quadrilateral (2D) cell, a triangle (1D) structure cell and a dry triangle:
+//   4(0,10) ---- 3(10,10) ---- 6(20,10)
+//     |   cell 1   |  cell 2 /  cell 3 (dry)
+//   1(0,0) ----- 2(10,0) ----- 5(20,0)
+// Node values are 1 + x / 10, so the result grows along x.
+CpLpMifMesh smallMesh() {
+  CpLpMifMesh m;
+  m.nCells = 3;
+  m.cellNode1 = {0, 1, 2, 5};
+  m.cellNode2 = {0, 2, 5, 6};
+  m.cellNode3 = {0, 3, 3, 3};
+  m.cellNode4 = {0, 4, 0, 0};
+  m.cellActive = {0, 1, 1, 0};
+  m.cellClass = {0, 0, 0, 0};
+  m.cellCode = {"", "", "C", ""};
+  m.cellRemoved = {0, 0, 0, 0};
+  m.nNodes = 6;
+  m.nodeX = {0, 0, 10, 10, 0, 20, 20};
+  m.nodeY = {0, 0, 0, 10, 10, 0, 10};
+  m.nodeZ = {0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  m.leftBank1d = {0, 2.5f, 2.5f, 2.5f, 2.5f, 2.5f, 2.5f};
+  m.bed1d = {0, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
+  m.rightBank1d = {0, 3, 3, 3, 3, 3, 3};
+  m.nodeValue.assign(7, 0.0f);
+  for (int k = 1; k <= 6; ++k) m.nodeValue[k] = 1.0f + static_cast<float>(m.nodeX[k]) / 10.0f;
+  m.nodeValueY.assign(7, 0.0f);
+  return m;
+}
+
+class CpLpMifTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() / ("kestrum_cplpmif_" + std::to_string(::getpid()) + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    consoleSetStreams(&in_, &out_);
+    unitsReset();
+    INITUNITS(1000);
+    setExitPause(false);
+    write("cal.mif",
+          "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nCoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\n"
+          "Columns 2\n  Observed Float\n  Name Char(20)\nData\n\n"
+          "Point 4 6\n    Symbol (35,0,12)\n"
+          "Line 0 0 1 1\n"
+          "Point 12 2\n"
+          "Point 90 90\n");
+    write("cal.mid", "5.5,\"in quad\"\n1,\"a line\"\n2.25,\"in structure\"\n4,\"outside\"\n");
+    write("lines.mif",
+          "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nCoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\n"
+          "Columns 1\n  Name Char(20)\nData\n\n"
+          "Pline 3\n1 5\n9 5\n16 2\n    Pen (1,2,0)\n"
+          "Pline Multiple 2\n 2\n0 0\n1 1\n 2\n2 2\n3 3\n"
+          "Line 1 9 4 9\n");
+    write("lines.mid", "\"Main\"\n\"multi\"\n\"../up\"\n");
+    write("lines.tab", "");
+    // The table the layer was exported from is older than the export.
+    std::filesystem::last_write_time(path("lines.tab"),
+                                     std::filesystem::last_write_time(path("lines.mid")) - std::chrono::hours(1));
+  }
+  void TearDown() override {
+    CLOSEALL();
+    unitsReset();
+    consoleReset();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string path(const std::string& n) const { return (dir_ / n).string(); }
+  void write(const std::string& n, const std::string& text) {
+    std::ofstream f(path(n), std::ios::binary);
+    f << text;
+  }
+  std::string read(const std::string& n) const {
+    std::ifstream f(dir_ / n, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  std::string runEnd(const std::function<void()>& f) {
+    out_.str("");
+    try {
+      f();
+    } catch (const RunEnd& e) {
+      EXPECT_EQ(e.status, kExitError);
+      return out_.str();
+    }
+    ADD_FAILURE() << "the run did not end";
+    return out_.str();
+  }
+
+  std::filesystem::path dir_;
+  std::istringstream in_;
+  std::ostringstream out_;
+};
+
+TEST_F(CpLpMifTest, CalibrationCopyCarriesResultAndDifference) {
+  std::string result = "x_h";
+  writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "_Max", false);
+  EXPECT_EQ(read("cal_Max_cp.mif"),
+            "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nCoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\n"
+            "Columns   4\n  Observed Float\n  Name Char(20)\n  x_h_Max Float\n  Diff_x_h_Max Decimal(10, 2)\nData\n\n"
+            "Point         4.000000        6.000000\n    Symbol (35,16776960,14,\"MapInfo Symbols\",16,0)\n"
+            "Point        12.000000        2.000000\n    Symbol (35,16776960,14,\"MapInfo Symbols\",16,0)\n"
+            "Point        90.000000       90.000000\n    Symbol (35,16776960,14,\"MapInfo Symbols\",16,0)\n");
+  // (5,5) in the quadrilateral: 1 + 5/10; (12,2) in the 1D triangle: 1 + 12/10; (90,90) in no cell.
+  EXPECT_EQ(read("cal_Max_cp.mid"),
+            "5.5,\"in quad\",       1.400,      -4.100\n"
+            "2.25,\"in structure\",       2.200,      -0.050\n"
+            "4,\"outside\",  -99999.000, -100003.000\n");
+  EXPECT_FALSE(std::filesystem::exists(path("lines_Max_lp100.mif")));
+}
+
+TEST_F(CpLpMifTest, ResultNamesThatLookLikeNumbersGetAnUnderscore) {
+  struct Case {
+    std::string resultName;
+    std::string column;
+  };
+  for (const Case& c : std::vector<Case>{{"100y_h", "_100y_h"}, {"res\\100y_h", "100y_h"}, {"  -x", "_-x"}}) {
+    std::string result = c.resultName;
+    writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false);
+    const std::string mif = read("cal_cp.mif");
+    EXPECT_NE(mif.find("\n  " + c.column + " Float\n"), std::string::npos) << mif;
+    CLOSEALL();
+  }
+}
+
+TEST_F(CpLpMifTest, LongProfileLayersAndCsv) {
+  std::string result = "x_h";
+  try {
+    writeCpLpMif(path("lines.mif"), path("cal.mif"), 100.0f, 10.0f, smallMesh(), result, "_Max", true);
+  } catch (const RunEnd&) {
+    FAIL() << out_.str();
+  }
+  const std::string header = "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\n"
+                             "CoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\nColumns 1\n   Distance Float\n\nData\n";
+  // Main: 8 + sqrt(49 + 9) = 15.6158 long; markers at 0 and 10, each 0.5 long, square to the line.
+  EXPECT_EQ(read("lines_Max_lp10.mif"),
+            header + "Line         1.000000        5.250000        1.000000        4.750000\n"
+                     "Line        10.739810        3.982375       10.936770        4.441948\n"
+                     "Line         1.000000        9.250000        1.000000        8.750000\n");
+  EXPECT_EQ(read("lines_Max_lp10.mid"), "           0.000\n          10.000\n           0.000\n");
+  EXPECT_EQ(read("lines_Max_lp.mif"),
+            header + "Point         1.000000        5.000000\nPoint         9.000000        5.000000\n"
+                     "Point        16.000000        2.000000\n"
+                     "Point         1.000000        9.000000\nPoint         4.000000        9.000000\n");
+  EXPECT_EQ(read("lines_Max_lp.mid"),
+            "           0.000\n           8.000\n          15.616\n           0.000\n           3.000\n");
+  // Vertex 1 in the quadrilateral (2D), vertex 3 in the structure triangle (1D, levels, -fso limit
+  // 2.5 below the 2.6 sampled, and Max taken after it), vertex 2 on the quad; both points are near:
+  // (4, 6) one above the first segment at chainage 3, (12, 2) 12 / sqrt(58) from the second.
+  EXPECT_EQ(read("lines_Main_Max.csv"),
+            "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_x_h\",\"1D_x_h\","
+            "\"Max_x_h\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"x_h\",\"Difference\",\"Distance From LP\"\n"
+            "         0.0,0.5,,,,,,1.1,,1.1,,         3.0,       5.500,\"in quad                                 \","
+            "       1.400,     -4.10,       1.0\n"
+            "         8.0,0.5,,,,,,1.9,,1.9,,        11.9,       2.250,\"in structure                            \","
+            "       2.210,     -0.04,       1.6\n"
+            "        15.6,,2.5,0.25,3.,0.25,2.5,,2.5,2.5,,\n");
+  // The Pline Multiple writes nothing; a name that would leave the folder stays inside it.
+  EXPECT_FALSE(std::filesystem::exists(path("lines_multi_Max.csv")));
+  EXPECT_TRUE(std::filesystem::exists(path("lines_.__up_Max.csv")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "up_Max.csv"));
+}
+
+TEST_F(CpLpMifTest, NewerTableStopsTheProfilesWhenNobodyCanReexport) {
+  std::filesystem::last_write_time(path("lines.tab"), std::filesystem::last_write_time(path("lines.mid")) +
+                                                          std::chrono::hours(2));
+  std::string result = "x_h";
+  const std::string out = runEnd([&] { writeCpLpMif(path("lines.mif"), "", 100.0f, 10.0f, smallMesh(), result, "", false); });
+  EXPECT_NE(out.find("ERROR 0004"), std::string::npos) << out;
+}
+
+TEST_F(CpLpMifTest, UnreadableRecordsEndTheRunWithTheRecord) {
+  write("cal.mid", "5.5\n1,\"a line\"\n2.25,\"x\"\n4,\"y\"\n");
+  std::string result = "x_h";
+  std::string out = runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false); });
+  EXPECT_NE(out.find("\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n5.5\n"),
+            std::string::npos)
+      << out;
+  CLOSEALL();
+  write("cal.mif", "Version 300\nColumns two\n  A Float\nData\n");
+  out = runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false); });
+  EXPECT_NE(out.find("check for correct attributes\n\nColumns two\n"), std::string::npos) << out;
+}
+
+TEST_F(CpLpMifTest, MeshArraysShorterThanTheirCountsAreRefused) {
+  CpLpMifMesh m = smallMesh();
+  m.cellNode3 = {0, 3, 7, 3};  // a node number beyond the nodes
+  std::string result = "x_h";
+  std::string out = runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, m, result, "", false); });
+  EXPECT_NE(out.find("Should not be here [writeCpLpMif: mesh arrays]"), std::string::npos);
+  m = smallMesh();
+  m.nodeValue.resize(3);
+  runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, m, result, "", false); });
+}
+
+}  // namespace
