@@ -10,6 +10,7 @@
 
 #include "foundation/units.h"
 #include "outputs/cplp_mapinfo.h"
+#include "gis/gis_fixture.h"
 #include "platform/console.h"
 
 namespace {
@@ -43,17 +44,10 @@ CpLpMifMesh smallMesh() {
   return m;
 }
 
-class CpLpMifTest : public ::testing::Test {
+class CpLpMifTest : public GisTest {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / ("kestrum_cplpmif_" + std::to_string(::getpid()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    consoleSetStreams(&in_, &out_);
-    unitsReset();
-    INITUNITS(1000);
-    setExitPause(false);
+    GisTest::SetUp();
     write("cal.mif",
           "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nCoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\n"
           "Columns 2\n  Observed Float\n  Name Char(20)\nData\n\n"
@@ -74,38 +68,12 @@ class CpLpMifTest : public ::testing::Test {
     std::filesystem::last_write_time(path("lines.tab"),
                                      std::filesystem::last_write_time(path("lines.mid")) - std::chrono::hours(1));
   }
-  void TearDown() override {
-    CLOSEALL();
-    unitsReset();
-    consoleReset();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const std::string& n) const { return (dir_ / n).string(); }
   void write(const std::string& n, const std::string& text) {
     std::ofstream f(path(n), std::ios::binary);
     f << text;
   }
-  std::string read(const std::string& n) const {
-    std::ifstream f(dir_ / n, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  std::string runEnd(const std::function<void()>& f) {
-    out_.str("");
-    try {
-      f();
-    } catch (const RunEnd& e) {
-      EXPECT_EQ(e.status, kExitError);
-      return out_.str();
-    }
-    ADD_FAILURE() << "the run did not end";
-    return out_.str();
-  }
-
-  std::filesystem::path dir_;
-  std::istringstream in_;
-  std::ostringstream out_;
+  std::string read(const std::string& n) const { return readText(n); }
+  std::string runEnd(const std::function<void()>& f) { return expectRunEnd(f); }
 };
 
 TEST_F(CpLpMifTest, CalibrationCopyCarriesResultAndDifference) {
@@ -144,7 +112,7 @@ TEST_F(CpLpMifTest, LongProfileLayersAndCsv) {
   try {
     writeCpLpMif(path("lines.mif"), path("cal.mif"), 100.0f, 10.0f, smallMesh(), result, "_Max", true);
   } catch (const RunEnd&) {
-    FAIL() << out_.str();
+    FAIL() << console();
   }
   const std::string header = "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\n"
                              "CoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\nColumns 1\n   Distance Float\n\nData\n";
