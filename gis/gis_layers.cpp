@@ -13,6 +13,7 @@
 #include "gis/gis_text.h"
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
+#include "gis/object_reference.h"
 #include "gis/shapefile.h"
 #include "platform/console.h"
 
@@ -183,6 +184,22 @@ void gisWriteMessage(int nblank) {
   emit([](const std::string& s) { consoleWriteLine(s); });
   if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit))
     emit([&](const std::string& s) { unitFile(g.gisLogUnit).writeLine(s); });
+}
+
+void gisReadError(int unit, std::string_view where, std::string_view line1, std::string_view line2,
+                  std::string_view line3) {
+  GisState& g = stateInstance();
+  std::string place = g.gisReadContext;
+  if (place.empty() && unit > 0 && unitIsOpen(unit)) place = "File " + unitFile(unit).name();
+  if (!where.empty()) place += (place.empty() ? "" : ", ") + std::string(where);
+  std::vector<std::string> lines{std::string(line1)};
+  if (!gisText::isBlank(line2)) lines.emplace_back(line2);
+  if (!gisText::isBlank(line3)) lines.emplace_back(line3);
+  if (!place.empty()) lines.push_back("Where: " + place);
+  lines.resize(4);
+  gisSetMessage(lines[0], lines[1], lines[2], lines[3]);
+  gisWriteMessage(1);
+  EXITS();
 }
 
 void gisPutVertex(int i, double x, double y) {
@@ -615,40 +632,220 @@ void gisCloseAllLayers(bool& anyClosed) {
   consoleWriteLine();
 }
 
-// --- Reading an input layer (not built yet: each ends the run with a clear message) --------------------
+// --- Reading an input layer ---------------------------------------------------------------------------
 
 namespace {
-[[noreturn]] void readingNotAvailable(const char* routine) {
-  consoleWriteLine();
-  consoleWriteLine(std::string("ERROR - Reading GIS layers (") + routine + ") is not available in this version.");
-  EXITS();
+
+// Names the layer (and the MapInfo object) in the format readers' errors while a reading routine runs.
+class ReadContext {
+ public:
+  ReadContext(int gisID, std::string_view what = {}) {
+    std::string& c = stateInstance().gisReadContext;
+    c = layerLabel(gisID);
+    if (!what.empty()) c += ", " + std::string(what);
+  }
+  ~ReadContext() { stateInstance().gisReadContext.clear(); }
+  ReadContext(const ReadContext&) = delete;
+  ReadContext& operator=(const ReadContext&) = delete;
+};
+
+[[noreturn]] void wrongFormat(const char* routine) {
+  internalStop(std::string("Should not be here [") + routine + "]", true, true);
 }
+
+bool unitAtEnd(int unit) { return unit <= 0 || !unitIsOpen(unit) || unitFile(unit).atEnd(); }
+
+// A shapefile is at its end when the next record would start at or after the end of the .shp.
+bool shpAtEnd(ShpHeader& h) { return unitAtEnd(h.shpUnitLE) || h.readNext >= unitFile(h.shpUnitLE).size(); }
+
 }  // namespace
 
-void gisReadHeader(int) { readingNotAvailable("gisReadHeader"); }
-bool gisObjectType(int, gisObject&) { readingNotAvailable("gisObjectType"); }
-void gisReadObject(int, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, double&, double&, float&,
-                   float&, bool) {
-  readingNotAvailable("gisReadObject");
+void gisReadHeader(int gisID) {
+  checkSlot(gisID, "gisReadHeader", true);
+  GisState& g = stateInstance();
+  ReadContext context(gisID);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifReadHeader(g.mifLayer[gisID]);
+      return;
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      if (h.shpUnitLE > 0) {
+        shpReadFileHeader(h.shpUnitLE, h);
+        consoleWriteLine("Shapefile Code: " + gisText::plainInt(h.fileCode) + "  Length: " + gisText::plainInt(h.fileLength));
+        consoleWriteLine("Shapefile Version: " + gisText::plainInt(h.version) + "  Type: " + gisText::plainInt(h.shapeType));
+      }
+      dbfReadHeader(g.dbfLayer[1][gisID]);
+      g.dbfLayer[1][gisID].nrecDone = 0;
+      return;
+    }
+    default:
+      wrongFormat("gisReadHeader");
+  }
 }
-void gisReadRecord(int, gisObject&, std::string&) { readingNotAvailable("gisReadRecord"); }
-int gisNumberAttributes(int) { readingNotAvailable("gisNumberAttributes"); }
-int gisNumberRecords(int) { readingNotAvailable("gisNumberRecords"); }
-void gisGotoBeginningOfData(int) { readingNotAvailable("gisGotoBeginningOfData"); }
-void mifReadHeader(MifLayer&) { readingNotAvailable("mifReadHeader"); }
-MifColumnType mifParseColumnType(std::string_view) { readingNotAvailable("mifParseColumnType"); }
-bool mifReadObjectType(int, std::string&, std::string&, gisObject&) { readingNotAvailable("mifReadObjectType"); }
-bool mifReadObject(int, std::string&, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, bool&, double&,
-                   double&, bool) {
-  readingNotAvailable("mifReadObject");
+
+bool gisObjectType(int gisID, gisObject& obj) {
+  checkSlot(gisID, "gisObjectType", true);
+  GisState& g = stateInstance();
+  gisInitialiseObject(obj);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      MifLayer& m = g.mifLayer[gisID];
+      ReadContext context(gisID, "after object " + gisText::plainInt(m.objectsRead));
+      const bool found = mifReadObjectType(m.mifUnit, m.mifLine, m.mifLineRest, obj);
+      if (found) ++m.objectsRead;
+      g.gisEoF[gisID] = unitAtEnd(m.mifUnit);
+      return found;
+    }
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      // After the last record there is no object: the end, not a damaged record header.
+      if (shpAtEnd(h)) {
+        g.gisEoF[gisID] = true;
+        return false;
+      }
+      ReadContext context(gisID);
+      shpReadObjectType(h, obj);
+      g.gisEoF[gisID] = shpAtEnd(h);
+      return true;
+    }
+    default:
+      wrongFormat("gisObjectType");
+  }
 }
-bool mifCheckNodeLimit(int, int) { readingNotAvailable("mifCheckNodeLimit"); }
-void shpReadFileHeader(int, ShpHeader&) { readingNotAvailable("shpReadFileHeader"); }
-std::string shpTypeName(int) { readingNotAvailable("shpTypeName"); }
-bool shpReadObjectType(ShpHeader&, gisObject&) { readingNotAvailable("shpReadObjectType"); }
-bool shpReadObject(ShpHeader&, gisObject&, std::vector<double>&, std::vector<double>&, int, int&, bool) {
-  readingNotAvailable("shpReadObject");
+
+void gisReadObject(int gisID, gisObject& obj, std::vector<double>& x, std::vector<double>& y, int maxNodes, int& nNodes,
+                   double& xRef, double& yRef, float& angle, float& length, bool readCoords) {
+  checkSlot(gisID, "gisReadObject", true);
+  GisState& g = stateInstance();
+  bool centreMissing = true;
+  angle = 0.0f;
+  length = 0.0f;
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      MifLayer& m = g.mifLayer[gisID];
+      ReadContext context(gisID, "object " + gisText::plainInt(m.objectsRead) + " (" + obj.typeName + ")");
+      mifReadObject(m.mifUnit, m.mifLineRest, obj, x, y, maxNodes, nNodes, centreMissing, xRef, yRef, readCoords);
+      g.gisEoF[gisID] = unitAtEnd(m.mifUnit);
+      break;
+    }
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      ReadContext context(gisID);
+      shpReadObject(h, obj, x, y, maxNodes, nNodes, readCoords);
+      g.gisEoF[gisID] = shpAtEnd(h);
+      break;
+    }
+    default:
+      wrongFormat("gisReadObject");
+  }
+  if (!readCoords) return;
+  if (obj.multiPoint || obj.point) {
+    xRef = x[1];
+    yRef = y[1];
+    x[2] = x[1];
+    y[2] = y[1];
+  } else if (obj.rect || obj.line || obj.roundRect) {
+    objectReferenceLine(x[1], y[1], x[2], y[2], xRef, yRef, angle, length);
+  } else if (obj.ellipse || obj.arc) {
+    nNodes = 0;
+  } else if (obj.plineMultiple || obj.pline) {
+    objectReferencePolyline(x.data(), y.data(), nNodes, xRef, yRef, angle, length);
+  } else if (obj.region && centreMissing) {
+    objectReferenceRegionMean(x.data(), y.data(), nNodes, xRef, yRef);
+  }
 }
-bool shpCheckNodeLimit(int, int) { readingNotAvailable("shpCheckNodeLimit"); }
-void dbfReadHeader(DbfLayer&) { readingNotAvailable("dbfReadHeader"); }
-void dbfReadRecord(DbfLayer&, bool&, std::string&) { readingNotAvailable("dbfReadRecord"); }
+
+void gisReadRecord(int gisID, gisObject& obj, std::string& line) {
+  checkSlot(gisID, "gisReadRecord", true);
+  GisState& g = stateInstance();
+  line.clear();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0 || !unitIsOpen(unit) || !unitFile(unit).readLine(line)) {
+        ReadContext context(gisID, "record " + gisText::plainInt(g.mifLayer[gisID].objectsRead));
+        gisReadError(0, "", "ERROR 0254 - Failed to read object attribute data record for a " +
+                                gisText::trimRight(obj.typeName) + " object in GIS layer.");
+      }
+      g.gisEoF[gisID] = unitAtEnd(unit);
+      return;
+    }
+    case kGisShapefile: {
+      DbfLayer& d = g.dbfLayer[1][gisID];
+      ReadContext context(gisID);
+      bool endOfData = false;
+      dbfReadRecord(d, endOfData, line);
+      g.gisEoF[gisID] = endOfData || unitAtEnd(d.dbfUnit);
+      return;
+    }
+    default:
+      wrongFormat("gisReadRecord");
+  }
+}
+
+int gisNumberAttributes(int gisID) {
+  checkSlot(gisID, "gisNumberAttributes", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      return g.mifLayer[gisID].nattr;
+    case kGisShapefile:
+      return g.dbfLayer[1][gisID].nfields;
+    default:
+      wrongFormat("gisNumberAttributes");
+  }
+}
+
+int gisNumberRecords(int gisID) {
+  checkSlot(gisID, "gisNumberRecords", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0) return 0;
+      UnitFile& f = unitFile(unit);
+      f.rewind();
+      // Every line counts, empty ones too.
+      int count = 0;
+      std::string line;
+      while (f.readLine(line)) ++count;
+      f.rewind();
+      return count;
+    }
+    case kGisShapefile:
+      return g.dbfLayer[1][gisID].nrecHeader;
+    default:
+      wrongFormat("gisNumberRecords");
+  }
+}
+
+void gisGotoBeginningOfData(int gisID) {
+  checkSlot(gisID, "gisGotoBeginningOfData", true);
+  GisState& g = stateInstance();
+  consoleWriteLine();
+  consoleWriteLine("Rewinding GIS Layer " + gisText::plainInt(gisID) + "...");
+  g.gisEoF[gisID] = false;
+  ReadContext context(gisID);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifGotoBeginningOfData(g.mifLayer[gisID].mifUnit);
+      g.mifLayer[gisID].objectsRead = 0;
+      if (g.mifLayer[gisID].midUnit > 0) unitFile(g.mifLayer[gisID].midUnit).rewind();
+      return;
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      if (h.shpUnitLE > 0) {
+        ShpHeader scratch;
+        shpReadFileHeader(h.shpUnitLE, scratch);
+        h.readNext = scratch.readNext;
+        h.recordNumber = 0;
+      }
+      dbfReadHeader(g.dbfLayer[1][gisID]);
+      g.dbfLayer[1][gisID].nrecDone = 0;
+      return;
+    }
+    default:
+      wrongFormat("gisGotoBeginningOfData");
+  }
+}

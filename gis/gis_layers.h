@@ -37,6 +37,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,9 @@ struct ShpHeader {
   double ymin = 0.0;
   double xmax = -1.0;
   double ymax = -1.0;
+  // Input: the byte where the next record starts, and the points of a multipoint delivered so far.
+  std::uint64_t readNext = 100;
+  int pointsRead = 0;
 };
 
 // The whole module state, one instance for the run.
@@ -214,6 +218,11 @@ void gisSetMessage(std::string_view line1, std::string_view line2 = {}, std::str
                    std::string_view line4 = {});
 // Prints nblank empty lines, line 1, and each of lines 2-4 that is not blank (also to gisLogUnit when set).
 void gisWriteMessage(int nblank);
+
+// A damaged input ends the run: line1 (and line2) of the reader's message, then a line naming where it
+// broke: gisReadContext (the layer) or else the file of unit, followed by where ("record 7"), if given.
+[[noreturn]] void gisReadError(int unit, std::string_view where, std::string_view line1,
+                               std::string_view line2 = {}, std::string_view line3 = {});
 
 // Stores vertex i (1..100000) of the object to write; beyond the limit the run ends with the module's error.
 void gisPutVertex(int i, double x, double y);

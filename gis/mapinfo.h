@@ -26,6 +26,14 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit);
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 
 std::string mifCleanCoordSysLine(std::string_view line);
+// The search shared by the CoordSys routines: reads forward from the unit's position to the first line
+// holding "CoordSys" in any case. found: line holds it without trailing blanks; readFailed: a read failed.
+struct CoordSysSearch {
+  bool found = false;
+  bool readFailed = false;
+  std::string line;
+};
+CoordSysSearch mifSearchCoordSysLine(int unit);
 std::string mifFindCoordSysLine(int unit);
 std::string mifReadCoordSysLine(std::string_view fileName);
 void mifGotoBeginningOfData(int unit);

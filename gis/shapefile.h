@@ -16,8 +16,11 @@
 // set named by a letter.
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord,
                  ShpHeader& shpRecord, std::string_view mode, bool attributesOnly);
-// The projection name after "PROJCS[" of a .prj line (upper-cased in place); blank when none.
+// The projection name of a .prj line (upper-cased in place): the first value after "PROJCS[" or, in the
+// newer WKT forms, "PROJCRS[" or "PROJECTEDCRS[" (either bracket); blank, with WARNING 0420, when none.
 std::string prjProjcsName(std::string& prjLine);
+// Whether a .prj line names a projected system in any of those forms (any case).
+bool prjHasProjection(std::string_view prjLine);
 // Writes the 100-byte main header on the file of unit (the .shp or the .shx) from the record.
 void shpWriteHeader(ShpHeader& header, int unit);
 // Appends one .shp record and its .shx index record for the object.
