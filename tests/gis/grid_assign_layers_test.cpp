@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "foundation/format.h"
@@ -356,6 +358,242 @@ TEST_F(GridAssignTest, SuppliedObjectsThatDoNotFitTheirArraysEndTheRun) {
   std::string out =
       expectRunEnd([&] { gisAssignToGridMulti(0, obj, frame, {}, shortArrays, false, false, ox, oy, np, n, w, mask); });
   EXPECT_NE(out.find("cell smaller than the grid arrays"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The same assignment fed from input layers: a layer written by GDAL on the rotated grid, and small
+// hand-written layers for the value rules and the messages.
+class GridAssignLayerTest : public GridAssignTest {
+ protected:
+  int openLayer(const std::string& name) {
+    int id = gisOpenLayer(path(name), "", "I ", false);
+    gisReadHeader(id);
+    return id;
+  }
+  int openFixture(const std::string& stem) {
+    for (const char* ext : {".mif", ".mid"}) {
+      std::filesystem::remove(path(stem + ext));
+      std::filesystem::copy_file(std::string(KESTRUM_TEST_DATA) + "/gis/" + stem + ext, path(stem + ext));
+    }
+    return openLayer(stem + ".mif");
+  }
+  void writeText(const std::string& name, const std::string& text) {
+    std::ofstream f(path(name), std::ios::binary);
+    f << text;
+  }
+  // Every object of the layer through gisAssignToGrid.
+  void assignAll(int id, const GisGridModes& modes, GisGridArrays& arrays) {
+    int n = 0;
+    while (!gisState().gisEoF[id]) gisAssignToGrid(id, frame, modes, arrays, n);
+    gisCloseLayer(id);
+  }
+  std::pair<double, double> local(double x, double y) const {
+    const double c = std::cos(static_cast<double>(frame.gridAngle)), s = std::sin(static_cast<double>(frame.gridAngle));
+    const double dx = x - frame.gridOriginX, dy = y - frame.gridOriginY;
+    return {dx * c + dy * s, dy * c - dx * s};
+  }
+};
+
+// What the GDAL layer should give, worked out object by object from its own coordinates: the cell of
+// each point, the elements whose centre lies inside each region (brute force), and for the lines the
+// segments that every other written cell must lie on.
+TEST_F(GridAssignLayerTest, GdalLayerOnRotatedGridMatchesBruteForce) {
+  const float unset = -1.0f;
+  Guarded<float> cellReal(size(), unset);
+  GisGridArrays arrays{{}, {}, {}, cellReal.span(), {}, {}};
+  assignAll(openFixture("gdal_grid"), {}, arrays);
+  EXPECT_TRUE(cellReal.guardsIntact());
+
+  std::vector<float> expected(size(), unset);
+  struct Segment {
+    double u0, v0, u1, v1;
+    float value;
+  };
+  std::vector<Segment> segments;
+  int id = openLayer("gdal_grid.mif");
+  GisState& g = gisState();
+  std::vector<double> x, y;
+  std::string record;
+  int objects = 0;
+  while (!g.gisEoF[id]) {
+    if (!gisObjectType(id, g.gisO_)) continue;
+    gisReadRecord(id, g.gisO_, record);
+    const float value = std::stof(record.substr(0, record.find(',')));
+    ++objects;
+    for (int part = 1; part <= g.gisO_.nparts; ++part) {
+      int n = 0;
+      double xr, yr;
+      float a, l;
+      gisReadObject(id, g.gisO_, x, y, kGisMaxVertices, n, xr, yr, a, l, true);
+      if (g.gisO_.point) {
+        auto [u, v] = local(x[1], y[1]);
+        expected[at(frame.rowOffset + static_cast<int>(v / frame.gridDy) + 1,
+                    frame.colOffset + static_cast<int>(u / frame.gridDx) + 1)] = value;
+      } else if (g.gisO_.region) {
+        ox = x;
+        oy = y;
+        np = n;
+        obj = g.gisO_;
+        for (auto [e, m] = std::pair{0, expectedMask(0.5, 0.5)}; e < size(); ++e)
+          if (m[e]) expected[e] = value;
+      } else {
+        for (int k = 2; k <= n; ++k) {
+          auto [u0, v0] = local(x[k - 1], y[k - 1]);
+          auto [u1, v1] = local(x[k], y[k]);
+          segments.push_back({u0, v0, u1, v1, value});
+        }
+      }
+    }
+  }
+  gisCloseLayer(id);
+  ASSERT_EQ(objects, 7);
+  ASSERT_EQ(segments.size(), 4u);
+
+  int regionCells = 0;
+  for (int I = 1; I <= frame.arrayRows; ++I)
+    for (int J = 1; J <= frame.arrayCols; ++J) {
+      const float got = cellReal[at(I, J)];
+      if (expected[at(I, J)] != unset) {
+        EXPECT_EQ(got, expected[at(I, J)]) << I << "," << J;
+        regionCells += expected[at(I, J)] == 7.0f || expected[at(I, J)] == -2.5f;
+        continue;
+      }
+      if (got == unset) continue;
+      // A line cell: its square (a little widened) meets a segment of a line of that value.
+      const double u0 = (J - frame.colOffset - 1) * frame.gridDx - 1e-4, u1 = u0 + frame.gridDx + 2e-4;
+      const double v0 = (I - frame.rowOffset - 1) * frame.gridDy - 1e-4, v1 = v0 + frame.gridDy + 2e-4;
+      bool meets = false;
+      for (const Segment& s : segments) {
+        for (int k = 0; k <= 2000 && !meets && s.value == got; ++k) {
+          const double t = k / 2000.0, u = s.u0 + t * (s.u1 - s.u0), v = s.v0 + t * (s.v1 - s.v0);
+          meets = u >= u0 && u <= u1 && v >= v0 && v <= v1;
+        }
+      }
+      EXPECT_TRUE(meets) << I << "," << J << " holds " << got;
+    }
+  EXPECT_GT(regionCells, 15);
+  // Every line gave cells.
+  for (float value : {1.5f, 2.0f}) {
+    int cells = 0;
+    for (int e = 0; e < size(); ++e) cells += cellReal[e] == value;
+    EXPECT_GT(cells, 2) << value;
+  }
+  EXPECT_NE(console().find("...GIS REGION (    11 vertices /  2 polygons) assigned 7. to"), std::string::npos)
+      << console();
+  EXPECT_NE(console().find("...GIS POINT (     1 vertices) assigned a value of 3.25 to     1 cells"),
+            std::string::npos)
+      << console();
+}
+
+// Integer values: regions add NINT(value), points and lines replace theirs.
+TEST_F(GridAssignLayerTest, IntegerValuesAddOnRegionsAndReplaceOnPointsAndLines) {
+  Guarded<int> cellInt(size(), 0);
+  Guarded<int> single(size(), 0);
+  GisGridArrays arrays{cellInt.span(), {}, {}, {}, {}, {}};
+  GisGridArrays once{single.span(), {}, {}, {}, {}, {}};
+  const GisGridModes modes{.integerValues = true, .addValues = true};
+  assignAll(openFixture("gdal_grid"), modes, arrays);
+  assignAll(openFixture("gdal_grid"), modes, arrays);
+  assignAll(openFixture("gdal_grid"), modes, once);
+  int seen14 = 0, seenMinus6 = 0;
+  for (int e = 0; e < size(); ++e) {
+    switch (single[e]) {
+      case 7: EXPECT_EQ(cellInt[e], 14) << e; ++seen14; break;
+      case -3: EXPECT_EQ(cellInt[e], -6) << e; ++seenMinus6; break;  // NINT(-2.5) is -3
+      default: EXPECT_EQ(cellInt[e], single[e]) << e;                 // 0, or 3, 4, 2 replaced
+    }
+  }
+  EXPECT_GT(seen14, 10);
+  EXPECT_GT(seenMinus6, 3);
+  EXPECT_TRUE(cellInt.guardsIntact());
+}
+
+TEST_F(GridAssignLayerTest, SidesOfNeighbouringCellsHalvedAndValueRules) {
+  frame = GisGridFrame{.gridRows = 4, .gridCols = 4, .rowOffset = 1, .colOffset = 1, .arrayRows = 6, .arrayCols = 6};
+  writeText("s.mif", "Version 300\nColumns 2\n  V Float\n  N Char(10)\nData\n\n"
+                     "MultiPoint 2\n0.5 0.5\n1.5 0.5\n"
+                     "Ellipse 0 0 1 1\n"
+                     "Point 2.5 2.5\n"
+                     "Region 1\n 4\n0 0\n1 0\n1 1\n0 0\n");
+  writeText("s.mid", "2,\"two cells\"\n5,\"ignored\"\n,\"kept\"\n\"text\",\"bad\"\n");
+  Guarded<float> sx(36, 0.0f), sy(36, 0.0f), cells(36, 0.0f);
+  GisGridArrays arrays{{}, {}, {}, cells.span(), sx.span(), sy.span()};
+  const GisGridModes halves{.sidesOnly = true, .halveSides = true, .addValues = true};
+  int id = openLayer("s.mif");
+  int n = -1;
+  gisAssignToGrid(id, frame, halves, arrays, n);  // a multipoint: one part per point, 4 sides each
+  EXPECT_EQ(n, 4);
+  EXPECT_NE(console().find("     4 points\n...GIS MULTIPOINT (     1 vertices) assigned a value of 2. to     4 points"),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(sx[at(2, 2)], 2.0f);  // shared by the two cells
+  for (auto [I, J] : {std::pair{2, 1}, std::pair{2, 3}}) EXPECT_EQ(sx[at(I, J)], 1.0f);
+  for (auto [I, J] : {std::pair{2, 2}, std::pair{1, 2}, std::pair{2, 3}, std::pair{1, 3}}) EXPECT_EQ(sy[at(I, J)], 1.0f);
+  float total = 0;
+  for (int e = 0; e < 36; ++e) total += sx[e] + sy[e];
+  EXPECT_EQ(total, 8.0f);
+
+  // The ellipse's value is read, then the object is passed over with the module's warning.
+  clearConsole();
+  gisAssignToGrid(id, frame, {}, arrays, n);
+  EXPECT_NE(console().find("WARNING 2073 - Object ignored.  Only Points, Lines, Polylines & Regions used.\n"
+                           "GIS Object = ELLIPSE"),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(n, 4);
+  // An empty first field keeps the last value read.
+  gisAssignToGrid(id, frame, {}, arrays, n);
+  EXPECT_EQ(cells[at(4, 4)], 5.0f);
+  // A quoted text where the value belongs ends the run and shows the record.
+  const std::string out = expectRunEnd([&] { gisAssignToGrid(id, frame, {}, arrays, n); });
+  EXPECT_NE(out.find("ERROR 2148 - Reading attribute data from data line below.\nData Line = \"text\",\"bad\""),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(sx.guardsIntact() && sy.guardsIntact() && cells.guardsIntact());
+}
+
+TEST_F(GridAssignLayerTest, AtTheEndOfTheLayerNothingChanges) {
+  writeText("e.mif", "Version 300\nColumns 1\n  V Float\nData\n\nPoint 1 1\n    Symbol (35,0,12)\n");
+  writeText("e.mid", "3\n");
+  Guarded<float> cells(size(), 0.0f);
+  GisGridArrays arrays{{}, {}, {}, cells.span(), {}, {}};
+  int id = openLayer("e.mif");
+  int n = -1;
+  gisAssignToGrid(id, frame, {}, arrays, n);
+  while (!gisState().gisEoF[id]) gisAssignToGrid(id, frame, {}, arrays, n);
+  n = -42;
+  gisAssignToGrid(id, frame, {}, arrays, n);
+  EXPECT_EQ(n, -42);
+}
+
+// The wider form: the record is consumed without reading its value, and a supplied object later takes
+// the value that the latest record read gave.
+TEST_F(GridAssignLayerTest, MultiKeepsTheValueItLastRead) {
+  frame = GisGridFrame{.gridRows = 4, .gridCols = 4, .arrayRows = 4, .arrayCols = 4};
+  writeText("m.mif", "Version 300\nColumns 1\n  V Float\nData\n\nPoint 0.5 0.5\nPoint 1.5 0.5\n");
+  writeText("m.mid", "6\n9\n");
+  Guarded<float> cells(16, 0.0f);
+  GisGridArrays arrays{{}, {}, {}, cells.span(), {}, {}};
+  std::vector<std::int8_t> mask(16, 0);
+  GisGridWindow w;
+  int id = openLayer("m.mif");
+  gisObject layerObj;
+  int n = 0;
+  std::vector<double> none(2, 0.0);
+  gisAssignToGridMulti(id, layerObj, frame, {}, arrays, true, true, none, none, 0, n, w, mask);
+  EXPECT_EQ(cells[at(1, 1)], 6.0f);
+  gisAssignToGridMulti(id, layerObj, frame, {}, arrays, false, true, none, none, 0, n, w, mask);
+  EXPECT_EQ(cells[at(1, 2)], 6.0f);  // the 9 was consumed, not read
+  EXPECT_TRUE(layerObj.point);
+  setRegion({{{0, 2}, {4, 2}, {4, 4}, {0, 4}}});
+  gisAssignToGridMulti(id, obj, frame, {}, arrays, true, false, ox, oy, np, n, w, mask);
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(cells[at(3, 1)], 6.0f);
+  EXPECT_EQ(w.winRow1, 3);
+  EXPECT_EQ(w.winRow2, 4);
 }
 
 }  // namespace
