@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "foundation/format.h"
+#include "foundation/number_read.h"
 #include "geometry/polygon.h"
 #include "gis/grid_assign_layers.h"
 #include "gis_fixture.h"
@@ -421,7 +422,8 @@ TEST_F(GridAssignLayerTest, GdalLayerOnRotatedGridMatchesBruteForce) {
   while (!g.gisEoF[id]) {
     if (!gisObjectType(id, g.gisO_)) continue;
     gisReadRecord(id, g.gisO_, record);
-    const float value = std::stof(record.substr(0, record.find(',')));
+    float value = 0.0f;
+    ASSERT_EQ(readFreeReal(record, value), FreeRead::Ok);
     ++objects;
     for (int part = 1; part <= g.gisO_.nparts; ++part) {
       int n = 0;
