@@ -33,6 +33,13 @@ void blankThen(std::string_view line) {
   EXITS();
 }
 
+// Square brackets opened and not yet closed in a WKT text.
+int bracketDepth(std::string_view text) {
+  int depth = 0;
+  for (char c : text) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+  return depth;
+}
+
 // The projection of the source layer becomes that of every layer the call writes and the one its input
 // layers are compared with.
 void captureProjection(const std::string& source) {
@@ -48,7 +55,8 @@ void captureProjection(const std::string& source) {
     std::string line;
     bool found = false;
     while (unitFile(unit).readLine(line)) {
-      if (FLAGEXISTS(line, "PROJCS")) {
+      // PROJCS, or the PROJCRS / PROJECTEDCRS of the newer WKT forms.
+      if (prjHasProjection(line)) {
         found = true;
         break;
       }
@@ -57,7 +65,10 @@ void captureProjection(const std::string& source) {
       CLOSER(unit);
       stopWith("ERROR - Unable to find PROJCS line in " + prjName);
     }
-    g.gisPrjText = TRIMF(line);
+    // A definition laid out over several lines is taken whole, so the .prj files written carry all of it.
+    std::string definition = TRIMF(line);
+    for (std::string more; bracketDepth(definition) > 0 && unitFile(unit).readLine(more);) definition += TRIMF(more);
+    g.gisPrjText = definition;
     g.gisShpProjection = TRIMF(prjProjcsName(line));
     blankThen("shp Projection: " + TRIMF(line));
     CLOSER(unit);

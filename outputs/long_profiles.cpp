@@ -92,6 +92,13 @@ std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float marker
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance) {
   std::vector<ProfilePick> picks;
+  // The ends of the polyline: beyond them a point is not beside the line (zero-length segments aside).
+  int firstSegment = 0, lastSegment = 0;
+  for (int j = 1; j < v.count; ++j) {
+    if (!(DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]) > 0.0f)) continue;
+    if (firstSegment == 0) firstSegment = j;
+    lastSegment = j;
+  }
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
     int best = 0;
@@ -104,15 +111,16 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
       const float d2 = DISTANCE_8(v.x[j], v.y[j], p.x, p.y);
       // Position of the point's perpendicular foot along the segment, from vertex j-1.
       float a = (L * L + d1 * d1 - d2 * d2) * 0.5f / L;
-      float offset;
+      float offset = 2.0f * searchDistance;
       if (a >= 0.0f && a < L) {
         const float h = d1 * d1 - a * a;
         offset = h >= 1e-6f ? std::sqrt(h) : 0.0f;
-      } else if (a < 0.0f) {
-        // The foot falls before the segment: its nearest point is vertex j-1 (also outside a bend).
+      } else if (a < 0.0f && j != firstSegment) {
+        // Outside a bend the foot falls before this segment and beyond the previous one: the point is
+        // beside the bend's vertex.
         offset = d1;
         a = 0.0f;
-      } else {
+      } else if (a >= L && j != lastSegment) {
         offset = d2;
         a = L;
       }

@@ -119,8 +119,10 @@ TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
            {50.0, -150.0, false, 0.0f, 0.0f},          // too far
            {50.0, -100.0, false, 0.0f, 0.0f},          // exactly at the search distance
            {130.0, -40.0, true, 100.0f, 50.0f},        // outside the bend: nearest is the corner
-           {100.0, 130.0, true, 200.0f, 30.0f},        // beyond the end
-           {-30.0, 0.0, true, 0.0f, 30.0f},            // before the start
+           {100.0, 130.0, false, 0.0f, 0.0f},          // beyond the end
+           {-30.0, 0.0, false, 0.0f, 0.0f},            // before the start
+           {100.0, 100.0, false, 0.0f, 0.0f},          // on the last vertex: its foot is the segment's end
+           {0.0, 10.0, true, 0.0f, 10.0f},             // beside the first vertex
            {70.0, 20.0, true, 70.0f, 20.0f},           // inside the bend: nearer the first leg
            {80.0, 20.0, true, 80.0f, 20.0f},           // equally near both legs: the first wins
        }) {
@@ -137,7 +139,7 @@ TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
 TEST(ProfilePicks, KeepTableOrderAndSkipZeroLengthSegments) {
   const ProfileVertices v = polyline({{0.0, 0.0}, {0.0, 0.0}, {100.0, 0.0}});
   const std::vector<ProfilePick> p =
-      profilePicks(v, {at(500.0, 0.0), at(80.0, 5.0), at(0.0, -10.0), at(20.0, 1.0)}, 50.0f);
+      profilePicks(v, {at(500.0, 0.0), at(80.0, 5.0), at(0.0, -10.0), at(20.0, 1.0), at(-5.0, 0.0)}, 50.0f);
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0].cpIndex, 1);
   EXPECT_EQ(p[1].cpIndex, 2);

@@ -20,11 +20,12 @@ cplp_points.shp and cplp_lines.shp (.shx, .dbf, .prj): the same layers written b
 Run: python3 tests/data/e2e/make_cplp_fixtures.py
 """
 import os
-import struct
 import subprocess
+import sys
 import tempfile
 
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "models")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_fixtures import HERE, write_dat, write_text  # noqa: E402
 
 COORDSYS = 'CoordSys Earth Projection 8, 116, "m", 147, 0, 0.9996, 500000, 10000000'
 
@@ -61,11 +62,6 @@ def cells():
     return out
 
 
-def write_text(name, lines):
-    with open(os.path.join(HERE, name), "w", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
-
-
 def plane_2dm():
     lines = ["MESH2D    %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f" % (1000.0, 2000.0, 0.0, 3.0, 4.0, 10.0, 10.0, 0.0)]
     for nid, x, y in NODES:
@@ -80,28 +76,10 @@ def plane_2dm():
 
 
 def plane_dat():
-    n_cells = len(cells())
-    out = bytearray()
-    put = lambda fmt, *v: out.extend(struct.pack("<" + fmt, *v))
-    put("i", 3000)
-    put("ii", 100, 3)
-    put("ii", 110, 4)
-    put("ii", 120, 1)
-    put("i", 130)
-    put("ii", 170, len(NODES))
-    put("ii", 180, n_cells)
-    put("i", 190)
-    out.extend(b"Water Level".ljust(40, b" "))
-    for t, s in ((1.0, 0.0), (2.0, 0.5), (99999.0, 1.0)):
-        put("i", 200)
-        put("b", 1)
-        put("f", t)
-        out.extend(bytes([1] * n_cells))
-        for _, x, y in NODES:
-            put("f", level_at(x, y, s))
-    put("i", 210)
-    with open(os.path.join(HERE, "plane_h.dat"), "wb") as f:
-        f.write(out)
+    every_cell_wet = [1] * len(cells())
+    steps = [(t, [level_at(x, y, s) for _, x, y in NODES], every_cell_wet)
+             for t, s in ((1.0, 0.0), (2.0, 0.5), (99999.0, 1.0))]
+    write_dat("plane_h.dat", False, len(NODES), len(cells()), steps, "Water Level")
 
 
 # (x, y, observed, label, gauge)

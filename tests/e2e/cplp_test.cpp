@@ -1,0 +1,216 @@
+// End-to-end cases of calibration points and long profiles (-cp, -lp) on the plane model of
+// make_cplp_fixtures.py, with MapInfo layers written by hand and shapefiles written by GDAL; and a check
+// that every sampled and profile value of a run holds the plane.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/e2e_harness.h"
+#include "foundation/number_read.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+const char* kDone = "Finished Processing LP / CP data.";
+
+std::vector<std::string> mifPair(const std::string& stem) { return {stem + ".mif", stem + ".mid"}; }
+
+// The three profiles of the lines layer under one stem: the two "Main Channel" lines apart.
+std::vector<std::string> profiles(const std::string& stem) {
+  return {stem + "_Main Channel.csv", stem + "_Main Channel_2.csv", stem + "_Spur_East.csv"};
+}
+
+std::vector<Case> cplpCases() {
+  return {
+      {"cplp_cp_mif_one_time", "-b -cp cplp_points.mif -t1 plane_h.dat", mifPair("cplp_points_plane_h_1."),
+       {{"cplp_points_plane_h_1..mif",
+         {"Feature Count: 6", "Observed: Real", "Label: String", "Gauge: Real (10.2)", "plane_h: Real",
+          "diff_plane_h: Real", "plane_h (Real) = 5.75", "diff_plane_h (Real) = 0.05", "plane_h (Real) = 8.875",
+          "diff_plane_h (Real) = -0.125", "plane_h (Real) = -99999", "POINT (1032.5 2012.5)"}}},
+       0, {"mif Projection: CoordSys Earth Projection 8, 116", "Searching for Points...", kDone}},
+      {"cplp_cp_shp_max", "-b -cp cplp_points.shp -max plane_h.dat", shpSet("cplp_points_plane_h_Max_P"),
+       {{"cplp_points_plane_h_Max_P.shp",
+         {"Geometry: Point", "Feature Count: 6", "Observed: Real", "Label: String (20.0)", "plane_h: Real",
+          "diff_plane: Real", "plane_h (Real) = 6.75000", "plane_h (Real) = 9.87500", "diff_plane (Real) = 0.87500",
+          "MGA zone 55"}}},
+       0, {"shp Projection: PROJCS[\"GDA_1994_MGA_ZONE_55\"", kDone}},
+      {"cplp_lp_mif_all_times", "-b -lp cplp_lines.mif -tAll plane_h.dat",
+       join({mifPair("cplp_lines_plane_h_1."), mifPair("cplp_lines_plane_h_2."), mifPair("cplp_lines_plane_h_Max"),
+             profiles("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_2."),
+             profiles("cplp_lines_plane_h_Max")}),
+       {{"cplp_lines_plane_h_Max.mif", {"Feature Count: 3", "Distance: Real", "Distance (Real) = 0"}}},
+       0, {"Searching for Lines and Polylines...", "WARNING - Long Profile line object extends outside mesh.",
+           "    Coords: 1050. and 2015.", kDone}},
+      {"cplp_lp_shp_one_time", "-b -lp cplp_lines.shp -lpmd25 -t2 plane_h.dat",
+       join({shpSet("cplp_lines_plane_h_2._L"), shpSet("cplp_lines_plane_h_2._P"), profiles("cplp_lines_plane_h_2.")}),
+       {{"cplp_lines_plane_h_2._L.shp", {"Geometry: Line String", "Feature Count: 5", "Distance (Real) = 50.00000"}},
+        {"cplp_lines_plane_h_2._P.shp", {"Feature Count: 0"}}},
+       0, {kDone}},
+      {"cplp_both_mif_max", "-b -cp cplp_points.mif -lp cplp_lines.mif -cpsd20 -max plane_h.dat",
+       join({mifPair("cplp_points_plane_h_Max"), mifPair("cplp_lines_plane_h_Max"), profiles("cplp_lines_plane_h_Max")}),
+       {{"cplp_points_plane_h_Max.mif", {"Feature Count: 6", "plane_h (Real) = 8.75"}},
+        {"cplp_lines_plane_h_Max.mif", {"Feature Count: 3"}}},
+       0, {kDone}},
+      {"cplp_both_shp_all_times", "-b -cp cplp_points.shp -lp cplp_lines.shp -lpmd25 -tAll plane_h.dat",
+       join({shpSet("cplp_points_plane_h_1._P"), shpSet("cplp_points_plane_h_2._P"),
+             shpSet("cplp_points_plane_h_Max_P"), shpSet("cplp_lines_plane_h_1._L"), shpSet("cplp_lines_plane_h_1._P"),
+             shpSet("cplp_lines_plane_h_2._L"), shpSet("cplp_lines_plane_h_2._P"), shpSet("cplp_lines_plane_h_Max_L"),
+             shpSet("cplp_lines_plane_h_Max_P"), profiles("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_2."),
+             profiles("cplp_lines_plane_h_Max")}),
+       {{"cplp_points_plane_h_2._P.shp", {"Feature Count: 6", "plane_h (Real) = 6.25000"}},
+        {"cplp_lines_plane_h_Max_L.shp", {"Feature Count: 5"}}},
+       0, {"Found 3 timesteps in .dat file.", kDone}},
+      // The points give the projection: the MapInfo marker layer gets no CoordSys line of its own.
+      {"cplp_mixed_formats", "-b -cp cplp_points.shp -lp cplp_lines.mif -t1 plane_h.dat",
+       join({shpSet("cplp_points_plane_h_1._P"), mifPair("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_1.")}),
+       {{"cplp_lines_plane_h_1..mif", {"Feature Count: 3", "Distance: Real"}}},
+       0, {kDone}},
+      {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
+       {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
+  };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cplp, EndToEnd, ::testing::ValuesIn(cplpCases()), CaseName());
+
+namespace {
+
+// The planes of make_cplp_fixtures.py: the water level at the shift s of a time, and the bed.
+double level(double x, double y, double s) { return 5.0 + 0.1 * (x - 1000.0) + 0.05 * (y - 2000.0) + s; }
+double bed(double x, double y) { return 1.0 + 0.02 * (x - 1000.0) + 0.01 * (y - 2000.0); }
+bool insideMesh(double x, double y) { return x >= 1000.0 && x <= 1040.0 && y >= 2000.0 && y <= 2030.0; }
+
+struct Pt {
+  double x, y;
+};
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> lines(const fs::path& p) {
+  std::ifstream f(p);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(f, l);) out.push_back(l);
+  return out;
+}
+
+// The nearest point of a polyline to p, found by walking each segment in small steps.
+Pt nearest(const std::vector<Pt>& v, Pt p) {
+  Pt best = v.front();
+  double bestD = 1e300;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    for (int k = 0; k <= 100000; ++k) {
+      const double t = k / 100000.0;
+      const Pt q{v[i - 1].x + t * (v[i].x - v[i - 1].x), v[i - 1].y + t * (v[i].y - v[i - 1].y)};
+      const double d = std::hypot(q.x - p.x, q.y - p.y);
+      if (d < bestD) {
+        bestD = d;
+        best = q;
+      }
+    }
+  }
+  return best;
+}
+
+// A value written with 3 decimals holds the plane when it is the plane's value rounded.
+void expectPlane(const std::string& text, double want, const std::string& where) {
+  double got = 0.0;
+  ASSERT_TRUE(readFieldReal(text, got)) << where << ": " << text;  // whatever the locale
+  EXPECT_NEAR(got, want, 0.0006) << where << ": " << text;
+}
+
+class CplpPlane : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = fs::temp_directory_path() / ("kestrum_cplp_plane_" + std::to_string(::getpid()));
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    for (const auto& e : fs::directory_iterator(modelsDir())) fs::copy_file(e.path(), work_ / e.path().filename());
+    old_ = fs::current_path();
+    fs::current_path(work_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    if (!HasFailure()) fs::remove_all(work_);
+  }
+  fs::path work_, old_;
+};
+
+TEST_F(CplpPlane, SampledAndProfileValuesHoldThePlane) {
+  std::string console;
+  ASSERT_EQ(run(binary() + " -b -cp cplp_points.mif -lp cplp_lines.mif -cpsd20 -tAll plane_h.dat </dev/null", &console),
+            0)
+      << console;
+  const std::vector<Pt> points = {{1005.0, 2005.0}, {1032.5, 2012.5}, {1020.0, 2015.0},
+                                  {1100.0, 2010.0}, {1045.0, 1995.0}, {1012.0, 2021.0}};
+  const std::vector<float> observed = {5.7f, 9.0f, 7.75f, 4.0f, 8.5f, 6.25f};
+  const std::vector<std::pair<std::string, std::vector<Pt>>> polylines = {
+      {"Main Channel", {{1002.0, 2002.0}, {1038.0, 2002.0}, {1038.0, 2028.0}}},
+      {"Main Channel_2", {{1005.0, 2025.0}, {1015.0, 2025.0}}},
+      {"Spur_East", {{1030.0, 2015.0}, {1050.0, 2015.0}}}};
+  for (const auto& [tag, s] : std::vector<std::pair<std::string, double>>{{"1.", 0.0}, {"2.", 0.5}, {"Max", 1.0}}) {
+    const std::vector<std::string> mid = lines("cplp_points_plane_h_" + tag + ".mid");
+    ASSERT_EQ(mid.size(), points.size()) << tag;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const std::vector<std::string> f = fields(mid[k]);
+      ASSERT_EQ(f.size(), 5u) << mid[k];
+      const double want = insideMesh(points[k].x, points[k].y) ? level(points[k].x, points[k].y, s) : -99999.0;
+      expectPlane(f[3], want, mid[k]);
+      expectPlane(f[4], want - observed[k], mid[k]);
+    }
+    std::size_t picked = 0;
+    for (const auto& [name, v] : polylines) {
+      const std::vector<std::string> csv = lines("cplp_lines_plane_h_" + tag + "_" + name + ".csv");
+      ASSERT_GE(csv.size(), v.size() + 1) << name;
+      for (std::size_t r = 1; r < csv.size(); ++r) {
+        const std::vector<std::string> f = fields(csv[r]);
+        ASSERT_EQ(f.size(), f[11].empty() ? 12u : 17u) << csv[r];
+        if (r <= v.size()) {
+          const Pt p = v[r - 1];
+          if (!insideMesh(p.x, p.y)) {
+            for (int c = 1; c <= 9; ++c) EXPECT_TRUE(f[c].empty()) << csv[r];
+            continue;
+          }
+          expectPlane(f[9], level(p.x, p.y, s), csv[r]);
+          const double z = bed(p.x, p.y);
+          const double planes[] = {z, z + 2.0, z - 0.5, z + 2.5};
+          for (int c = 1; c <= 4; ++c)
+            if (!f[c].empty()) expectPlane(f[c], planes[c - 1], csv[r]);
+          for (int c = 7; c <= 8; ++c)
+            if (!f[c].empty()) expectPlane(f[c], level(p.x, p.y, s), csv[r]);
+        }
+        if (f.size() == 17u) {
+          ++picked;
+          // The label names the calibration point ("P3 edge" is point 3).
+          const std::size_t k = static_cast<std::size_t>(f[13].at(2) - '1');
+          ASSERT_LT(k, points.size()) << csv[r];
+          const Pt foot = nearest(v, points[k]);
+          // The spur's second vertex lies outside the mesh: a pick on that segment has no model value.
+          if (name == "Spur_East") {
+            EXPECT_TRUE(f[14].empty() && f[15].empty()) << csv[r];
+          } else {
+            expectPlane(f[14], level(foot.x, foot.y, s), csv[r]);
+          }
+          expectPlane(f[12], observed[k], csv[r]);
+        }
+      }
+    }
+    EXPECT_GT(picked, 0u) << tag;
+  }
+}
+
+}  // namespace
