@@ -691,6 +691,11 @@ bool gisObjectType(int gisID, gisObject& obj) {
   switch (g.gisFormat[gisID]) {
     case kGisMapInfo: {
       MifLayer& m = g.mifLayer[gisID];
+      // A table without graphics (a .csv or .mid alone) has no objects.
+      if (m.mifUnit <= 0) {
+        g.gisEoF[gisID] = true;
+        return false;
+      }
       ReadContext context(gisID, "after object " + gisText::plainInt(m.objectsRead));
       const bool found = mifReadObjectType(m.mifUnit, m.mifLine, m.mifLineRest, obj);
       if (found) ++m.objectsRead;

@@ -518,9 +518,10 @@ bool mifCheckNodeLimit(int requested, int limit) {
 
 bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::vector<double>& x, std::vector<double>& y,
                    int maxNodes, int& nNodes, bool& centreMissing, double& xRef, double& yRef, bool readCoords) {
+  obj.ok = false;
+  if (!anyKind(obj)) return true;
   UnitFile& f = unitFile(mifUnit);
   std::string& buffer = gisState().textBuffer;
-  obj.ok = false;
   ensurePositions(x, y, 2);
   if (obj.multiPoint) {
     readFilePoint(mifUnit, x, y, 1, buffer);

@@ -8,6 +8,7 @@
 #include "gis_fixture.h"
 #include "geometry/plane.h"
 #include "gis/mapinfo.h"
+#include "gis/mi_coordsys.h"
 #include "gis/shapefile.h"
 
 namespace {
@@ -387,6 +388,13 @@ class DamagedLayers : public ReadLayers {
     for (const std::string& l : lines) expected += l + "\n";
     EXPECT_NE(out.find("\n\n" + expected), std::string::npos) << "expected:\n" << expected << "got:\n" << out;
   }
+  // Units and module state as at the start of a run, for the next case of a table.
+  void freshRun() {
+    CLOSEALL();
+    unitsReset();
+    INITUNITS(1000);
+    gisResetState();
+  }
   std::string where(const std::string& name, const std::string& place) {
     return "Where: GIS layer 1 [" + path(name) + "], " + place;
   }
@@ -445,10 +453,7 @@ TEST_F(DamagedLayers, ShapefileCountsAndTruncation) {
     std::vector<std::string> lines = c.message;
     lines.push_back(where("bad.shp", "record " + std::to_string(c.record)));
     expectFails("bad.shp", lines, c.maxNodes);
-    CLOSEALL();
-    unitsReset();
-    INITUNITS(1000);
-    gisResetState();
+    freshRun();
   }
 }
 
@@ -551,10 +556,7 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
     std::vector<std::string> lines = c.message;
     lines.push_back("Where: GIS layer 1 [" + path("bad.shp") + "]");
     expectFails("bad.shp", lines);
-    CLOSEALL();
-    unitsReset();
-    INITUNITS(1000);
-    gisResetState();
+    freshRun();
   }
 
   // Records: a flag that is neither live nor deleted, and a table cut inside its second record.
@@ -564,10 +566,7 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
   writeBytes("flag.shp", Shp().head(1).points(1).head(1).points(1).b.b);
   expectFails("flag.shp", {"ERROR 0406 - Unrecognised record identifier found in .dbf file.", "Character = X [88]",
                            "Data line thus far =", where("flag.shp", "record 2")});
-  CLOSEALL();
-  unitsReset();
-  INITUNITS(1000);
-  gisResetState();
+  freshRun();
   Dbf cut(2, 65, 5, one);
   cut.b.text(" r1   r");
   writeBytes("cut.dbf", cut.b.b);
@@ -627,10 +626,7 @@ TEST_F(DamagedLayers, MapInfoCountsAndTruncation) {
     std::vector<std::string> lines = c.message;
     lines.push_back(c.place.empty() ? "Where: GIS layer 1 [" + path("bad.mif") + "]" : where("bad.mif", c.place));
     expectFails("bad.mif", lines, c.maxNodes);
-    CLOSEALL();
-    unitsReset();
-    INITUNITS(1000);
-    gisResetState();
+    freshRun();
   }
   // A .mid with fewer records than the .mif has objects.
   writeFile("short.mif", head + "Point 1 1\nPoint 2 2\n");
@@ -682,6 +678,161 @@ TEST_F(ReadLayers, ObjectsPassedOver) {
     EXPECT_EQ(line, "\"two parts\"");
     // Its parts are never read: the loop still ends cleanly.
     while (!g().gisEoF[id]) EXPECT_FALSE(gisObjectType(id, g().gisO_));
+    gisCloseLayer(id);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrjNames, OlderAndNewerWktForms) {
+  struct Case {
+    const char* line;
+    const char* name;  // "" with the warning
+  } cases[] = {
+      {"PROJCS[\"GDA_1994_MGA_Zone_56\",GEOGCS[\"GCS_GDA_1994\"]]", "GDA_1994_MGA_ZONE_56"},
+      {"PROJCRS[\"GDA94 / MGA zone 56\",BASEGEOGCRS[\"GDA94\"]]", "GDA94 / MGA ZONE 56"},
+      {"projectedcrs[\"GDA94 / MGA zone 56\",BASEGEOGCRS[\"GDA94\"]]", "GDA94 / MGA ZONE 56"},
+      {"PROJCRS(\"Round brackets\",BASEGEOGCRS(\"X\"))", "ROUND BRACKETS"},
+      {"  PROJCS[ 'single quoted', x]", "SINGLE QUOTED"},
+      {"DERIVEDPROJCRS[\"d\",BASEPROJCRS[\"b\"]]", ""},  // only whole keywords count
+      {"GEOGCRS[\"GDA94\",DATUM[\"x\"]]", ""},
+      {"GEOGCS[\"GCS_GDA_1994\"]", ""},
+  };
+  std::ostringstream out;
+  consoleSetStreams(nullptr, &out);
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    EXPECT_EQ(prjHasProjection(c.line), std::string(c.name) != "") << c.line;
+    out.str("");
+    EXPECT_EQ(prjProjcsName(line), c.name) << c.line;
+    EXPECT_EQ(out.str().find("WARNING 0420") != std::string::npos, std::string(c.name).empty()) << c.line;
+  }
+  consoleReset();
+}
+
+// A shapefile whose .prj GDAL wrote in the newer WKT form is compared by its name like any other.
+TEST_F(ReadLayers, NewerWktPrjMatchesItsName) {
+  ogr("ESRI Shapefile", "new.shp", "pts.csv", kPointsCsv);
+  FILE* p = popen("gdalsrsinfo -o wkt2 --single-line EPSG:28356 2>/dev/null", "r");
+  ASSERT_NE(p, nullptr);
+  char buffer[4096] = {};
+  std::size_t n = fread(buffer, 1, sizeof buffer - 1, p);
+  pclose(p);
+  std::string wkt2(buffer, n);
+  ASSERT_EQ(wkt2.rfind("PROJCRS[\"GDA94 / MGA zone 56\"", 0), 0u) << wkt2;
+  writeFile("new.prj", wkt2);
+  std::string reference = "PROJCS[\"GDA94 / MGA zone 56\",GEOGCS[\"GDA94\"]]";
+  g().gisShpProjection = prjProjcsName(reference);
+  clearConsole();
+  EXPECT_EQ(readLayer("new.shp").size(), 3u);
+  EXPECT_EQ(console().find("WARNING"), std::string::npos) << console();
+  // Another system is still told apart.
+  g().gisShpProjection = "GDA94 / MGA ZONE 55";
+  clearConsole();
+  readLayer("new.shp");
+  EXPECT_NE(console().find("WARNING 0305 - Projection of .shp file is different"), std::string::npos) << console();
+}
+
+TEST_F(ReadLayers, CoordSysHelpers) {
+  EXPECT_EQ(miCleanCoordSysLine("CoordSys Earth Projection 8, 116, \"m\", 153"),
+            miCleanCoordSysLine("  coordsys\tEARTH projection 8,116,'m',153 "));
+  EXPECT_NE(miCleanCoordSysLine("CoordSys Earth Projection 8, 116, \"m\", 153.0"),
+            miCleanCoordSysLine("CoordSys Earth Projection 8, 116, \"m\", 153"));
+  EXPECT_EQ(miCleanCoordSysLine(kNonEarthCoordSys), "COORDSYSNONEARTHUNITSMBOUNDS(-9999999,-9999999)(9999999,9999999)");
+
+  writeFile("a.mif", "Version 300\nCharset \"Neutral\"\n  coordsys Earth Projection 1, 104\nColumns 1\n");
+  int unit = 0;
+  OPENFREE(unit, "I ", path("a.mif"));
+  EXPECT_EQ(miFindCoordSysLine(unit), "  coordsys Earth Projection 1, 104");
+  EXPECT_EQ(miFindCoordSysLine(unit), "");  // it reads on from where it stands, never from the start
+  CLOSER(unit);
+
+  writeFile("plain.mif", "Version 300\n");
+  clearConsole();
+  EXPECT_EQ(miReadCoordSysLine(path("a.mif")), "  coordsys Earth Projection 1, 104");
+  EXPECT_EQ(miReadCoordSysLine(path("plain.mif")), kNonEarthCoordSys);
+  EXPECT_EQ(console().find("WARNING"), std::string::npos);
+  EXPECT_NE(console().find("Closed File Unit"), std::string::npos);  // the file is closed again
+  clearConsole();
+  EXPECT_EQ(miReadCoordSysLine(path("none.mif")), kNonEarthCoordSys);
+  EXPECT_NE(console().find("\nWARNING 0307 - No MI Projection or mif header file " + path("none.mif") +
+                           " found.\n          Non-Earth Coordinates will be used.  [miReadCoordSysLine]\n"),
+            std::string::npos)
+      << console();
+}
+
+// Counting, and going back to the first object after a layer was read to its end.
+TEST_F(ReadLayers, CountsAndRewinding) {
+  ogr("MapInfo File", "pts.mif", "pts.csv", kPointsCsv);
+  ogr("ESRI Shapefile", "pts.shp", "pts.csv", kPointsCsv);
+  for (const char* name : {"pts.mif", "pts.shp"}) {
+    SCOPED_TRACE(name);
+    int id = gisOpenLayer(path(name), "", "I ", false);
+    gisReadHeader(id);
+    EXPECT_EQ(gisNumberAttributes(id), 4);
+    EXPECT_EQ(gisNumberRecords(id), 3);
+    std::vector<double> x, y;
+    int n = 0;
+    double xr = 0, yr = 0;
+    float a = 0, l = 0;
+    std::string line;
+    std::vector<std::string> firstPass, secondPass;
+    for (std::vector<std::string>* pass : {&firstPass, &secondPass}) {
+      while (!g().gisEoF[id]) {
+        if (!gisObjectType(id, g().gisO_)) continue;
+        gisReadRecord(id, g().gisO_, line);
+        gisReadObject(id, g().gisO_, x, y, 2, n, xr, yr, a, l, true);
+        pass->push_back(line + " @ " + std::to_string(xr));
+      }
+      gisGotoBeginningOfData(id);
+    }
+    EXPECT_EQ(firstPass.size(), 3u);
+    EXPECT_EQ(firstPass, secondPass);
+    EXPECT_NE(console().find("\nRewinding GIS Layer 1...\n"), std::string::npos);
+    gisCloseLayer(id);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A Decimal column keeps its width and decimals when a layer is written, and reads back with them, by
+// this module and by GDAL.
+TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
+  for (const char* name : {"dec.mif", "dec.shp"}) {
+    SCOPED_TRACE(name);
+    g().gisAttributes.clear();
+    g().gisAttributes.add("Amount", "Decimal", 10, 2);
+    int id = gisOpenLayer(path(name), "P", "O ", false);
+    gisWriteHeader(id);
+    gisInitialiseObject(g().gisO_);
+    g().gisO_.point = true;
+    setVertices({{1, 2}});
+    g().gisDataLine = "12.25";
+    gisWriteObject(id, g().gisO_);
+    gisWriteRecord(id, g().gisO_);
+    gisCloseLayer(id);
+    const std::string written = std::string(name) == "dec.mif" ? "dec.mif" : "dec_P.shp";
+    FILE* p = popen(("ogrinfo -ro -al \"" + path(written) + "\" 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+    EXPECT_NE(out.find("Amount: Real (10.2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Amount (Real) = 12.25"), std::string::npos) << out;
+
+    id = gisOpenLayer(path(written), "", "I ", false);
+    gisReadHeader(id);
+    if (std::string(name) == "dec.mif") {
+      EXPECT_EQ(g().mifLayer[id].attrType[1], "Decimal(10,2)");
+    } else {
+      EXPECT_EQ(g().dbfLayer[1][id].fieldLength[1], 10);
+      EXPECT_EQ(g().dbfLayer[1][id].fieldDecimals[1], 2);
+    }
     gisCloseLayer(id);
   }
 }
