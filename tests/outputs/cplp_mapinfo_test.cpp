@@ -8,7 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver/options.h"
+#include "foundation/number_read.h"
 #include "foundation/units.h"
+#include "outputs/calibration_points.h"
+#include "outputs/grid_mesh_fixture.h"
 #include "outputs/cplp_mapinfo.h"
 #include "gis/gis_fixture.h"
 #include "platform/console.h"
@@ -175,6 +179,140 @@ TEST_F(CpLpMifTest, MeshArraysShorterThanTheirCountsAreRefused) {
   m = smallMesh();
   m.nodeValue.resize(3);
   runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, m, result, "", false); });
+}
+
+// The same mesh, result and layers through the newer writer (processCpLp) and this one.
+class CpLpBothWriters : public CpLpMifTest {
+ protected:
+  void SetUp() override {
+    CpLpMifTest::SetUp();
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);  // the newer writer names its outputs without the layer's folder
+    // A fourth vertex in the dry triangle.
+    write("lines.mif", "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\n"
+                       "CoordSys NonEarth Units \"m\" Bounds (0, 0) (100, 100)\nColumns 1\n  Name Char(20)\nData\n\n"
+                       "Pline 4\n1 5\n9 5\n16 2\n18 8\n");
+    write("lines.mid", "\"Main\"\n");
+    std::filesystem::last_write_time(path("lines.tab"),
+                                     std::filesystem::last_write_time(path("lines.mid")) - std::chrono::hours(1));
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    CpLpMifTest::TearDown();
+  }
+  std::filesystem::path old_;
+};
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    }
+    fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+float number(const std::string& field) {
+  float v = -1e30f;
+  EXPECT_EQ(readFreeReal(field, v), FreeRead::Ok) << field;
+  return v;
+}
+
+TEST_F(CpLpBothWriters, SameSamplesAndRowsWhereTheyAgree) {
+  // The mesh of smallMesh() as records: quadrilateral, structure triangle, dry triangle.
+  GridMeshFixture f({{0, 0, 1.0f}, {10, 0, 2.0f}, {10, 10, 2.0f}, {0, 10, 1.0f}, {20, 0, 3.0f}, {20, 10, 3.0f}},
+                    {{1, 2, 3, 4}, {2, 5, 3}, {5, 6, 3}});
+  const CpLpMifMesh plain = smallMesh();
+  for (int k = 1; k <= 6; ++k) {
+    MeshNode& n = f.mesh.nodes[k];
+    n.z = plain.nodeZ[k];
+    n.leftBank1d = plain.leftBank1d[k];
+    n.bed1d = plain.bed1d[k];
+    n.rightBank1d = plain.rightBank1d[k];
+  }
+  f.mesh.cells[2].cellCode = "C";
+  f.dataset.active[3] = 0;
+  f.dataset.outputName = "x_h";
+  f.dataset.time = 1.5f;
+  const CpLpMifMesh mesh = cpLpMifMeshFrom(f.mesh, f.dataset);
+  ASSERT_EQ(mesh.nodeValue, plain.nodeValue);
+  ASSERT_EQ(mesh.cellNode4, plain.cellNode4);
+
+  Options options;
+  options.cpFile = "cal.mif";
+  options.lpFile = "lines.mif";
+  options.cpSearchDistance = 100.0f;
+  options.lpMarkerDistance = 10.0f;
+  options.fso = true;
+  try {
+    processCpLp(f.mesh, f.dataset, options);
+    std::string result = "x_h";
+    writeCpLpMif("lines.mif", "cal.mif", 100.0f, 10.0f, mesh, result, "", true);
+  } catch (const RunEnd&) {
+    FAIL() << console();
+  }
+
+  // Calibration points: the same records, the same sampled values and differences.
+  EXPECT_EQ(read("cal_cp.mid"), read("cal_x_h_1.5.mid"));
+  // The layers differ in the added columns and the symbol.
+  EXPECT_NE(read("cal_x_h_1.5.mif").find("  x_h Float\n  diff_x_h Float\nData\n"), std::string::npos);
+  EXPECT_NE(read("cal_cp.mif").find("  x_h Float\n  Diff_x_h Decimal(10, 2)\nData\n"), std::string::npos);
+  EXPECT_EQ(read("cal_x_h_1.5.mif").find("Symbol"), std::string::npos);
+
+  // Markers: the same Line objects and chainages.
+  const std::string newer = read("lines_x_h_1.5.mif"), older = read("lines_lp10.mif");
+  EXPECT_EQ(newer.substr(newer.find("Line ")), older.substr(older.find("Line ")));
+  EXPECT_EQ(read("lines_x_h_1.5.mid"), read("lines_lp10.mid"));
+
+  const auto a = csvRows(read("lines_x_h_1.5_Main.csv"));
+  const auto b = csvRows(read("lines_Main.csv"));
+  ASSERT_EQ(a.size(), 5u);
+  ASSERT_EQ(b.size(), 5u);
+  EXPECT_EQ(a[0], b[0]);  // the header
+  // Vertices 1 and 2 in the wet quadrilateral: the same values (3 decimals against AREAL text), and
+  // the first pick, beside the first segment, the same in every field.
+  for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(a[r][0], b[r][0]);
+    for (int k = 1; k <= 9; ++k) {
+      EXPECT_EQ(a[r][k].empty(), b[r][k].empty()) << r << "," << k;
+      if (!a[r][k].empty()) EXPECT_FLOAT_EQ(number(a[r][k]), number(b[r][k])) << r << "," << k;
+    }
+  }
+  EXPECT_EQ(a[1][1], "0.500");
+  EXPECT_EQ(b[1][1], "0.5");
+  EXPECT_EQ(std::vector<std::string>(a[1].begin() + 10, a[1].end()), std::vector<std::string>(b[1].begin() + 10, b[1].end()));
+  // Vertex 3 in the structure cell with -fso: the 1D value is capped at the obvert in both, but the
+  // newer writer's Max keeps the uncapped value and this one's is taken after the cap; the second
+  // pick's model value, interpolated from Max, differs with it.
+  EXPECT_EQ(a[3][8], "2.500");
+  EXPECT_EQ(b[3][8], "2.5");
+  EXPECT_EQ(a[3][9], "2.600");
+  EXPECT_EQ(b[3][9], "2.5");
+  EXPECT_EQ(a[2][11], b[2][11]);  // the same foot
+  EXPECT_EQ(a[2][16], b[2][16]);  // the same offset
+  EXPECT_FLOAT_EQ(number(a[2][14]), 2.262f);
+  EXPECT_FLOAT_EQ(number(b[2][14]), 2.210f);
+  // Vertex 4 in the dry triangle: the newer writer gives its 1D levels, this one only wet cells.
+  EXPECT_EQ(a[4][2], "2.500");
+  EXPECT_EQ(a[4][3], "0.250");
+  EXPECT_EQ(b[4][2], "");
+  EXPECT_EQ(b[4][3], "");
+  EXPECT_EQ(a[4][8], "");  // no value in a dry cell in either
+  EXPECT_EQ(b[4][8], "");
 }
 
 }  // namespace
