@@ -14,6 +14,7 @@
 #include "foundation/units.h"
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
+#include "gis/mif_keyword_window.h"
 #include "gis/object_reference.h"
 #include "platform/console.h"
 
@@ -91,24 +92,9 @@ void readPairLine(LineReader& in, std::string& line, double& x, double& y) {
   y = v[1];
 }
 
-// The keyword search of one object line: the position after the leading blanks and TABs and a
-// 16-character upper-case window from there, which each keyword is tested against as a prefix.
-struct KeywordWindow {
-  std::size_t p = 0;
-  std::string window;
-  explicit KeywordWindow(std::string_view line) {
-    std::size_t len = contentOf(line).size();
-    while (p + 1 < len && (line[p] == ' ' || line[p] == '\t')) ++p;
-    window = UPPERCASE(line.substr(std::min(p, line.size()), 16));
-    window.resize(16, ' ');
-  }
-};
-
-// miKeywordMatch: a prefix test on the window; a match moves the search position past the keyword and
-// names the object.
-bool miKeywordMatch(KeywordWindow& w, std::string_view keyword, miObject& obj) {
-  if (w.window.compare(0, keyword.size(), keyword) != 0) return false;
-  w.p += keyword.size();
+// miKeywordMatch: a match names the object.
+bool miKeywordMatch(MifKeywordWindow& w, std::string_view keyword, miObject& obj) {
+  if (!w.match(keyword)) return false;
   obj.typeName = std::string(keyword.substr(0, 20));
   return true;
 }
@@ -128,7 +114,7 @@ void checkArrays(const std::vector<double>& x, const std::vector<double>& y, int
 bool miObjectType(std::string_view line, std::string& rest, miObject& obj) {
   obj.nparts = 1;
   obj.nr = 0;
-  KeywordWindow w(line);
+  MifKeywordWindow w(line);
   if (miKeywordMatch(w, "COLLECTION", obj)) {
     stopWith("ERROR 0303 - MIF \"Collection\" objects not supported.  Delete or disaggregate object.");
   }
