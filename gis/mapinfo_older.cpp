@@ -285,7 +285,7 @@ bool miReadAttributeDefinition(int unit, std::string& name, std::string& type) {
   LineReader in{unitFile(unit)};
   std::string line;
   if (!in.read(line)) {
-    warnAndPause("WARNING 0316 - Problems reading attribute definitions in .mif file");
+    warnAndPause("WARNING 0316 - Problems reading attribute definition in .mif file");
     return false;
   }
   std::size_t b = line.find_first_not_of(' ');

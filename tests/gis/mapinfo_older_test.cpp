@@ -405,7 +405,7 @@ TEST_F(MapinfoOlderTest, SplitsColumnDefinitions) {
   int u = openIn("e.mif");
   std::string name, type;
   EXPECT_FALSE(miReadAttributeDefinition(u, name, type));
-  EXPECT_NE(console().find("WARNING 0316"), std::string::npos);
+  EXPECT_NE(console().find("WARNING 0316 - Problems reading attribute definition in .mif file\n"), std::string::npos);
 }
 
 TEST_F(MapinfoOlderTest, WorkspaceListNeverGrowsPastItsTable) {
