@@ -24,7 +24,7 @@ namespace {
 // step back over it.
 struct LineReader {
   UnitFile& f;
-  std::uint64_t lastStart = 0;
+  std::uint64_t lastStart = f.tell();  // before any read, stepping back stays where the reader started
   bool read(std::string& line, std::size_t length = 1000) {
     lastStart = f.tell();
     if (!f.readLine(line)) return false;

@@ -204,6 +204,24 @@ TEST_F(MapinfoOlderTest, ReadsEveryKindOfObjectOnePairPerLine) {
   EXPECT_FALSE(nextObject(u, rest, obj));
 }
 
+// A region without rings reads no line: stepping back must not return to an earlier place, or a caller's
+// object loop would meet the same region again and again.
+TEST_F(MapinfoOlderTest, RegionWithoutRingsIsPassedOver) {
+  writeText("r0.mif", "Point 1 1\nRegion 0\nPoint 2 2\n");
+  int u = openIn("r0.mif");
+  miObject obj;
+  std::string rest;
+  int n = 0;
+  double xr, yr;
+  float angle, length;
+  std::vector<std::string> seen;
+  for (int guard = 0; guard < 10 && nextObject(u, rest, obj); ++guard) {
+    seen.push_back(obj.typeName);
+    miReadObject(rest, u, obj, x, y, 100, n, xr, yr, angle, length);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"POINT", "REGION", "POINT"}));
+}
+
 TEST_F(MapinfoOlderTest, RegionWithoutCentreTakesTheMeanAndStepsBackOverTheNextObject) {
   writeText("r.mif", "Region 1\n 5\n0 0\n4 0\n4 2\n0 2\n0 0\n    Pen (1,2,0)\nPoint 7 7\n");
   int u = openIn("r.mif");
