@@ -7,6 +7,7 @@
 
 #include "gis/mapinfo_older.h"
 #include "gis_fixture.h"
+#include "support/run_tool.h"
 
 namespace {
 
@@ -334,6 +335,27 @@ TEST_F(MapinfoOlderTest, WritesPointsLinesPolylinesAndClosedRegions) {
             "    Pen (1,2,0)  \n"
             "Region 1\n 5\n" + f + "\n        2.000000        1.000000\n        2.000000        2.000000\n"
             "        1.000000        2.000000\n" + f + "\n    Brush (2,1,0)\n");
+}
+
+TEST_F(MapinfoOlderTest, GdalReadsTheObjectsWritten) {
+  writeText("head.mif", "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nCoordSys NonEarth Units \"m\" Bounds (0, 0) (10, 10)\n"
+                        "Columns 1\n  A Float\nData\n");
+  int in = openIn("head.mif");
+  int u = openOut("g.mif");
+  miCopyHeader(in, u);
+  unitFile(u).write("Columns 1\n  A Float\nData\n\n");
+  std::vector<double> wx = {0, 1, 2, 2, 1}, wy = {0, 1, 1, 2, 2};
+  for (bool miObject::*kind : {&miObject::point, &miObject::line, &miObject::pline, &miObject::region}) {
+    miObject obj;
+    obj.*kind = true;
+    miWriteObject(u, obj, wx, wy, 4, "    Pen (1,2,0)", "");
+  }
+  CLOSER(u);
+  writeText("g.mid", "1\n2\n3\n4\n");
+  const std::string info = runTool("ogrinfo -ro -al " + path("g.mif"));
+  for (const char* piece : {"Feature Count: 4", "POINT (1 1)", "LINESTRING (1 1,2 1)", "LINESTRING (1 1,2 1,2 2,1 2)",
+                            "POLYGON ((1 1,2 1,2 2,1 2,1 1))", "A (Real) = 4"})
+    EXPECT_NE(info.find(piece), std::string::npos) << piece << "\n" << info;
 }
 
 TEST_F(MapinfoOlderTest, WritingAnUnsupportedKindEndsTheRun) {
