@@ -161,6 +161,34 @@ TEST_F(CpLpMifTest, LongProfileLayersAndCsv) {
   EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "up_Max.csv"));
 }
 
+TEST_F(CpLpMifTest, ProfilesWithoutCalibrationPoints) {
+  std::string result = "x_h";
+  writeCpLpMif(path("lines.mif"), "", 100.0f, 100.0f, smallMesh(), result, "", false);
+  EXPECT_FALSE(std::filesystem::exists(path("cal_cp.mif")));
+  const std::string csv = read("lines_Main.csv");
+  std::istringstream rows(csv);
+  std::string line;
+  std::getline(rows, line);  // header
+  int n = 0;
+  while (std::getline(rows, line)) {
+    ++n;
+    EXPECT_EQ(line.substr(line.size() - 2), ",,") << line;
+  }
+  EXPECT_EQ(n, 3);
+  EXPECT_TRUE(std::filesystem::exists(path("lines_lp100.mif")));
+}
+
+// A column whose name holds "data" ends the header there: the added columns come in before it.
+TEST_F(CpLpMifTest, AColumnNamedLikeDataEndsTheHeader) {
+  write("cal.mif", "Version 300\nColumns 2\n  Obs Float\n  DataSource Char(10)\nData\n\nPoint 4 6\n");
+  write("cal.mid", "5.5,\"gauge\"\n");
+  std::string result = "x_h";
+  writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false);
+  EXPECT_EQ(read("cal_cp.mif"), "Version 300\nColumns   4\n  Obs Float\n  x_h Float\n  Diff_x_h Decimal(10, 2)\n"
+                                "  DataSource Char(10)\n\nPoint         4.000000        6.000000\n"
+                                "    Symbol (35,16776960,14,\"MapInfo Symbols\",16,0)\n");
+}
+
 TEST_F(CpLpMifTest, NewerTableStopsTheProfilesWhenNobodyCanReexport) {
   std::filesystem::last_write_time(path("lines.tab"), std::filesystem::last_write_time(path("lines.mid")) +
                                                           std::chrono::hours(2));
