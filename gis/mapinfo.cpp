@@ -10,6 +10,7 @@
 #include "foundation/number_read.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
+#include "gis/mif_keyword_window.h"
 #include "platform/console.h"
 
 namespace {
@@ -385,15 +386,9 @@ bool anyKind(const gisObject& o) {
 // line, center when it is a CENTER line; p ends after the keyword (0-based).
 void classifyLine(int unit, const std::string& line, gisObject& obj, std::size_t& p) {
   obj.center = false;
-  std::size_t length = line.size();
-  while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) --length;
-  p = 0;
-  while (p + 1 < length && (line[p] == ' ' || line[p] == '\t')) ++p;
-  std::string window = gisText::upper(line.substr(p, 16));
-  window.resize(16, ' ');
+  MifKeywordWindow window(line);
   auto match = [&](std::string_view keyword) {
-    if (window.compare(0, keyword.size(), keyword) != 0) return false;
-    p += keyword.size();
+    if (!window.match(keyword)) return false;
     obj.typeName = std::string(keyword);
     return true;
   };
@@ -406,7 +401,7 @@ void classifyLine(int unit, const std::string& line, gisObject& obj, std::size_t
   if (!anyKind(obj) && match("COLLECTION"))
     mifReadFault(unit, "ERROR 0303 - MIF \"Collection\" objects not supported.  Delete or disaggregate object.");
   if (obj.multiPoint || obj.plineMultiple || obj.region) {
-    FreeFields fields(std::string_view(line).substr(std::min(p, line.size())));
+    FreeFields fields(std::string_view(line).substr(std::min(window.p, line.size())));
     int count = 0;
     takeValue(unit, fields, count);
     if (obj.region) {
@@ -422,6 +417,7 @@ void classifyLine(int unit, const std::string& line, gisObject& obj, std::size_t
     }
   }
   if (!anyKind(obj)) obj.center = match("CENTER");
+  p = window.p;
 }
 
 }  // namespace

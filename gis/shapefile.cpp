@@ -411,6 +411,19 @@ bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
   obj.nr = 0;
   const std::uint64_t start = f.tell() - 12;
   std::uint64_t end = start + 12;
+  // The record's own length (16-bit words after its 8-byte header) must lie within the file; the next
+  // record starts after it, so a writer's padding is passed over and a damaged count is caught below.
+  const std::int32_t contentWords = getBEi32(b + 4);
+  const std::uint64_t fileSize = f.size();
+  if (contentWords < 2 || start + 8 + 2 * static_cast<std::uint64_t>(contentWords) > fileSize) {
+    if (contentWords >= 2) {
+      gisReadError(header.shpUnitLE, recordWhere(header),
+                   "ERROR 0425 - End of .shp file encountered whilst reading object type.",
+                   "The record's content of " + gisText::plainInt(2LL * contentWords) + " bytes reaches past the end of the file.");
+    }
+    badCount(header, "Content length of " + gisText::plainInt(contentWords) + " words.");
+  }
+  const std::uint64_t declaredEnd = start + 8 + 2 * static_cast<std::uint64_t>(contentWords);
   switch (header.recordShapeType) {
     case 0:
       obj.none = true;
@@ -478,7 +491,11 @@ bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
                    "ERROR 0423 - Unsupported .shp object type " + shpTypeName(t) + " [" + gisText::plainInt(t) + "]");
     }
   }
-  header.readNext = end;
+  if (end > declaredEnd) {
+    badCount(header, "Its counts need " + gisText::plainInt(static_cast<long long>(end - start - 8)) +
+                         " bytes of content; its content length gives " + gisText::plainInt(2LL * contentWords) + ".");
+  }
+  header.readNext = declaredEnd;
   obj.typeName = shpTypeName(header.recordShapeType);
   return true;
 }

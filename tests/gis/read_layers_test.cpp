@@ -349,13 +349,35 @@ Bytes smallDbf(int n) {
   return b.b;
 }
 
-// Shapefile records, built field by field.
+// Shapefile records, built field by field; each record's content length is set when the next one starts.
 struct Shp {
   ByteBuilder b;
   int records = 0;
+  std::size_t current = 0;  // where the record being built starts
+  int lengthChange = 0;     // words added to the content length of the record being built
   Shp() { b.mainHeader(50, 3, 0, 0, 1, 1); }
+  void finish() {
+    if (current == 0) return;
+    const auto words = static_cast<std::uint32_t>((b.b.size() - current - 8) / 2 + lengthChange);
+    for (int i = 0; i < 4; ++i) b.b[current + 4 + i] = static_cast<unsigned char>(words >> (8 * (3 - i)));
+  }
+  Bytes bytes() {
+    finish();
+    return b.b;
+  }
   Shp& head(int type) {
+    finish();
+    current = b.b.size();
+    lengthChange = 0;
     b.be32(++records).be32(0).le32(type);
+    return *this;
+  }
+  Shp& pad(int words) {
+    b.zeros(2 * words);
+    return *this;
+  }
+  Shp& claim(int words) {
+    lengthChange = words;
     return *this;
   }
   Shp& box() {
@@ -409,40 +431,48 @@ TEST_F(DamagedLayers, ShapefileCountsAndTruncation) {
     int maxNodes = 100000;
   };
   auto withPoint = [](Shp s) {  // a good first record, so the damage sits in record 2
-    Shp good;
-    good.head(1).points(1);
-    good.b.b.insert(good.b.b.end(), s.b.b.begin() + 100, s.b.b.end());
-    return good.b.b;
+    Bytes good = Shp().head(1).points(1).bytes();
+    Bytes rest = s.bytes();
+    good.insert(good.end(), rest.begin() + 100, rest.end());
+    return good;
   };
   std::vector<Case> cases;
-  cases.push_back({"negative parts", Shp().parts(3, -1, 2, {}, 2).b.b,
+  cases.push_back({"negative parts", Shp().parts(3, -1, 2, {}, 2).bytes(),
                    {"ERROR 0431 - Impossible count in .shp file record.", "Polyline of -1 parts."}, 1});
-  cases.push_back({"parts at the limit", Shp().parts(3, 10000, 2, {}, 2).b.b,
+  cases.push_back({"parts at the limit", Shp().parts(3, 10000, 2, {}, 2).bytes(),
                    {"ERROR 0421 - Exceeded maximum number of parts in a .shp polyline.  Limit is 10000"}, 1});
-  cases.push_back({"part start past its points", Shp().parts(3, 2, 3, {0, 5}, 3).b.b,
+  cases.push_back({"part start past its points", Shp().parts(3, 2, 3, {0, 5}, 3).bytes(),
                    {"ERROR 0431 - Impossible count in .shp file record.", "Part 2 starts at point 5 of 3."}, 1});
-  cases.push_back({"first part not at 0", Shp().parts(3, 1, 3, {1}, 3).b.b,
+  cases.push_back({"first part not at 0", Shp().parts(3, 1, 3, {1}, 3).bytes(),
                    {"ERROR 0431 - Impossible count in .shp file record.", "Part 1 starts at point 1 of 3."}, 1});
   cases.push_back({"more points than the file holds", withPoint(Shp().parts(3, 1, 1000, {0}, 3)),
                    {"ERROR 0431 - Impossible count in .shp file record.",
                     "Polyline of 1 parts and 1000 points in a file with 52 bytes left."},
                    2});
-  cases.push_back({"ring starts going back", Shp().parts(5, 3, 9, {0, 4, 2}, 9).b.b,
+  cases.push_back({"ring starts going back", Shp().parts(5, 3, 9, {0, 4, 2}, 9).bytes(),
                    {"ERROR 0431 - Impossible count in .shp file record.", "Ring 3 starts at point 2 of 9."}, 1});
-  cases.push_back({"rings at the limit", Shp().parts(5, 10000, 4, {}, 0).b.b,
+  cases.push_back({"rings at the limit", Shp().parts(5, 10000, 4, {}, 0).bytes(),
                    {"ERROR 0422 - Exceeded maximum number of regions within a .shp region.  Limit is 10000"}, 1});
-  cases.push_back({"negative multipoint", [] { Shp s; s.head(8).box(); s.b.le32(-2); return s.b.b; }(),
+  cases.push_back({"negative multipoint", [] { Shp s; s.head(8).box(); s.b.le32(-2); return s.bytes(); }(),
                    {"ERROR 0431 - Impossible count in .shp file record.",
                     "MultiPoint of -2 points in a file with 0 bytes left."},
                    1});
   cases.push_back({"point cut short", [&] { Bytes b = withPoint(Shp().head(1).points(1)); b.resize(b.size() - 8); return b; }(),
-                   {"ERROR 0430 - End of .shp file encountered whilst reading object coordinates."}, 2});
+                   {"ERROR 0425 - End of .shp file encountered whilst reading object type.",
+                    "The record's content of 20 bytes reaches past the end of the file."},
+                   2});
+  cases.push_back({"content shorter than its counts", Shp().parts(3, 1, 3, {0}, 3).claim(-2).bytes(),
+                   {"ERROR 0431 - Impossible count in .shp file record.",
+                    "Its counts need 96 bytes of content; its content length gives 92."},
+                   1});
+  cases.push_back({"content length below its shape type", Shp().head(1).points(1).claim(-9).bytes(),
+                   {"ERROR 0431 - Impossible count in .shp file record.", "Content length of 1 words."}, 1});
   cases.push_back({"record header cut short", [&] { Bytes b = withPoint(Shp().head(1)); b.resize(b.size() - 6); return b; }(),
                    {"ERROR 0425 - End of .shp file encountered whilst reading object type."}, 2});
-  cases.push_back({"unsupported type", Shp().head(13).points(2).b.b,
+  cases.push_back({"unsupported type", Shp().head(13).points(2).bytes(),
                    {"ERROR 0423 - Unsupported .shp object type PolyLineZ [13]"}, 1});
-  cases.push_back({"unknown type", Shp().head(40).points(2).b.b, {"ERROR 0423 - Unsupported .shp object type Unknown [40]"}, 1});
-  cases.push_back({"more points than the caller's arrays", Shp().parts(3, 1, 3, {0}, 3).b.b,
+  cases.push_back({"unknown type", Shp().head(40).points(2).bytes(), {"ERROR 0423 - Unsupported .shp object type Unknown [40]"}, 1});
+  cases.push_back({"more points than the caller's arrays", Shp().parts(3, 1, 3, {0}, 3).bytes(),
                    {"ERROR 0310 - Exceeded number of allowable nodes in a single .shp polyline or region.",
                     "             Requested       3        Limit       2"},
                    1, 2});
@@ -455,6 +485,20 @@ TEST_F(DamagedLayers, ShapefileCountsAndTruncation) {
     expectFails("bad.shp", lines, c.maxNodes);
     freshRun();
   }
+}
+
+// A writer may leave bytes after a record's contents: its content length covers them and they are passed.
+TEST_F(DamagedLayers, PaddedRecordsOfOtherWriters) {
+  Shp s;
+  s.head(1).points(1).pad(4).head(3).box();
+  s.b.le32(1).le32(2).le32(0).f64(5).f64(6).f64(7).f64(8);
+  writeBytes("pad.shp", s.pad(1).bytes());
+  writeBytes("pad.dbf", smallDbf(2));
+  std::vector<ReadBack> all = readLayer("pad.shp");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].parts[0], (Pts{{0, 0}}));
+  EXPECT_EQ(all[1].parts[0], (Pts{{5, 6}, {7, 8}}));
+  EXPECT_EQ(all[1].record, "\"r2\"");
 }
 
 TEST_F(DamagedLayers, ShapefileHeaderCutShort) {
@@ -498,7 +542,7 @@ TEST_F(DamagedLayers, DbaseRecordsOfOtherWriters) {
   writeBytes("t.dbf", d.b.b);
   Shp s;
   for (int i = 0; i < 2; ++i) s.head(1).points(1);
-  writeBytes("t.shp", s.b.b);
+  writeBytes("t.shp", s.bytes());
 
   std::vector<ReadBack> all = readLayer("t.shp");
   ASSERT_EQ(all.size(), 2u);
@@ -552,7 +596,7 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     writeBytes("bad.dbf", c.dbf);
-    writeBytes("bad.shp", Shp().head(1).points(1).b.b);
+    writeBytes("bad.shp", Shp().head(1).points(1).bytes());
     std::vector<std::string> lines = c.message;
     lines.push_back("Where: GIS layer 1 [" + path("bad.shp") + "]");
     expectFails("bad.shp", lines);
@@ -563,14 +607,14 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
   Dbf flag(2, 65, 5, one);
   flag.b.text(" r1  Xr2  ").u8(26);
   writeBytes("flag.dbf", flag.b.b);
-  writeBytes("flag.shp", Shp().head(1).points(1).head(1).points(1).b.b);
+  writeBytes("flag.shp", Shp().head(1).points(1).head(1).points(1).bytes());
   expectFails("flag.shp", {"ERROR 0406 - Unrecognised record identifier found in .dbf file.", "Character = X [88]",
                            "Data line thus far =", where("flag.shp", "record 2")});
   freshRun();
   Dbf cut(2, 65, 5, one);
   cut.b.text(" r1   r");
   writeBytes("cut.dbf", cut.b.b);
-  writeBytes("cut.shp", Shp().head(1).points(1).head(1).points(1).b.b);
+  writeBytes("cut.shp", Shp().head(1).points(1).head(1).points(1).bytes());
   expectFails("cut.shp", {"ERROR 0408 - End of .dbf file encountered whilst reading record.", where("cut.shp", "record 2")});
 }
 
@@ -715,12 +759,7 @@ TEST(PrjNames, OlderAndNewerWktForms) {
 // A shapefile whose .prj GDAL wrote in the newer WKT form is compared by its name like any other.
 TEST_F(ReadLayers, NewerWktPrjMatchesItsName) {
   ogr("ESRI Shapefile", "new.shp", "pts.csv", kPointsCsv);
-  FILE* p = popen("gdalsrsinfo -o wkt2 --single-line EPSG:28356 2>/dev/null", "r");
-  ASSERT_NE(p, nullptr);
-  char buffer[4096] = {};
-  std::size_t n = fread(buffer, 1, sizeof buffer - 1, p);
-  pclose(p);
-  std::string wkt2(buffer, n);
+  std::string wkt2 = commandOutput("gdalsrsinfo -o wkt2 --single-line EPSG:28356");
   ASSERT_EQ(wkt2.rfind("PROJCRS[\"GDA94 / MGA zone 56\"", 0), 0u) << wkt2;
   writeFile("new.prj", wkt2);
   std::string reference = "PROJCS[\"GDA94 / MGA zone 56\",GEOGCS[\"GDA94\"]]";
@@ -816,12 +855,7 @@ TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
     gisWriteRecord(id, g().gisO_);
     gisCloseLayer(id);
     const std::string written = std::string(name) == "dec.mif" ? "dec.mif" : "dec_P.shp";
-    FILE* p = popen(("ogrinfo -ro -al \"" + path(written) + "\" 2>&1").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
+    std::string out = commandOutput("ogrinfo -ro -al \"" + path(written) + "\"");
     EXPECT_NE(out.find("Amount: Real (10.2)"), std::string::npos) << out;
     EXPECT_NE(out.find("Amount (Real) = 12.25"), std::string::npos) << out;
 
@@ -835,6 +869,55 @@ TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
     }
     gisCloseLayer(id);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Multipoints come one point per call; a feature without geometry is a null record with its attributes.
+TEST_F(ReadLayers, MultiPointsAndNullShapesWrittenByGdal) {
+  ogr("ESRI Shapefile", "mp.shp", "mp.csv",
+      "WKT,Name\n\"MULTIPOINT (1 2,3 4,5 6)\",three\n,nothing\n\"MULTIPOINT (7 8)\",one\n", "-nlt MULTIPOINT");
+  std::vector<ReadBack> all = readLayer("mp.shp");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].kind, "multipoint");
+  EXPECT_EQ(all[0].parts, (std::vector<Pts>{{{1, 2}}, {{3, 4}}, {{5, 6}}}));
+  EXPECT_EQ(all[0].xRef, 5.0);  // the reference of the last point read
+  EXPECT_EQ(all[1].kind, "none");
+  EXPECT_EQ(all[1].record, "\"nothing\"");
+  EXPECT_EQ(all[1].parts, (std::vector<Pts>{{}}));
+  EXPECT_EQ(all[2].parts, (std::vector<Pts>{{{7, 8}}}));
+  EXPECT_EQ(all[2].record, "\"one\"");
+}
+
+// A region passed over still gives its CENTER point, and the next object is found after it.
+TEST_F(ReadLayers, RegionPassedOverKeepsItsCentre) {
+  writeFile("c.mif",
+            "Version 300\nColumns 1\n  N Integer\nData\nRegion 2\n 5\n0 0\n4 0\n4 4\n0 4\n0 0\n 4\n1 1\n2 1\n1 2\n1 1\n"
+            "    Pen (1,2,0)\n    Brush (2,16777215,0)\n    Center 3 1\nPoint 9 9\n");
+  writeFile("c.mid", "1\n2\n");
+  int id = gisOpenLayer(path("c.mif"), "", "I ", false);
+  gisReadHeader(id);
+  std::vector<double> x, y;
+  int n = 0;
+  double xr = 0, yr = 0;
+  float a = 1, l = 1;
+  std::string line;
+  ASSERT_TRUE(gisObjectType(id, g().gisO_));
+  EXPECT_EQ(g().gisO_.nr, 2);
+  gisReadRecord(id, g().gisO_, line);
+  gisReadObject(id, g().gisO_, x, y, 4, n, xr, yr, a, l, false);
+  EXPECT_EQ(n, 11);  // nine points and one extra per ring, though the caller offered four positions
+  EXPECT_EQ(xr, 3.0);
+  EXPECT_EQ(yr, 1.0);
+  EXPECT_EQ(a, 0.0f);
+  EXPECT_EQ(l, 0.0f);
+  ASSERT_TRUE(gisObjectType(id, g().gisO_));
+  EXPECT_TRUE(g().gisO_.point);
+  gisReadRecord(id, g().gisO_, line);
+  EXPECT_EQ(line, "2");
+  gisCloseLayer(id);
 }
 
 }  // namespace
