@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes a large synthetic model for the benchmarks: a regular mesh of nx x ny nodes split into two
 triangles per square (about 1 million nodes and 2 million cells by default), a scalar depth .dat and a
-vector velocity .dat with 10 output times each.
+vector velocity .dat with 10 output times each, and for -cp/-lp a MapInfo layer of 2000 calibration points
+and one of 20 polylines of 500 vertices each across the mesh.
 
 usage: make_model.py OUTDIR [nx ny]
 """
@@ -65,6 +66,29 @@ def write_dat(path, n_nodes, n_cells, vector, times, values_for_time, descriptio
         w(struct.pack("<i", 210))
 
 
+def write_layers(out, x0, y0, width, height):
+    header = ['Version 300', 'Charset "WindowsLatin1"', 'Delimiter ","',
+              'CoordSys Earth Projection 8, 116, "m", 147, 0, 0.9996, 500000, 10000000']
+    rng = np.random.default_rng(7)
+    px = x0 + rng.uniform(0.0, width, 2000)
+    py = y0 + rng.uniform(0.0, height, 2000)
+    with open(os.path.join(out, "bench_cp.mif"), "w", newline="\n") as f:
+        f.write("\n".join(header + ["Columns 2", "  Observed Float", "  Label Char(20)", "Data", ""]) + "\n")
+        f.writelines("Point %.3f %.3f\n" % p for p in zip(px, py))
+    with open(os.path.join(out, "bench_cp.mid"), "w", newline="\n") as f:
+        f.writelines('%.3f,"CP%d"\n' % (10.0 + k % 7, k) for k in range(2000))
+    with open(os.path.join(out, "bench_lp.mif"), "w", newline="\n") as f:
+        f.write("\n".join(header + ["Columns 1", "  Name Char(20)", "Data", ""]) + "\n")
+        for line in range(20):
+            f.write("Pline 500\n")
+            yl = y0 + height * (line + 0.5) / 20.0
+            for k in range(500):
+                x = x0 + width * k / 499.0
+                f.write("%.3f %.3f\n" % (x, yl + 0.05 * height / 20.0 * np.sin(k / 15.0)))
+    with open(os.path.join(out, "bench_lp.mid"), "w", newline="\n") as f:
+        f.writelines('"Reach %d"\n' % line for line in range(20))
+
+
 def main():
     out = sys.argv[1]
     nx = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
@@ -89,6 +113,7 @@ def main():
 
     write_dat(os.path.join(out, "big_d.dat"), n_nodes, n_cells, False, times, depth, "Depth")
     write_dat(os.path.join(out, "big_V.dat"), n_nodes, n_cells, True, times, velocity, "Velocity")
+    write_layers(out, 300000.0, 6000000.0, 5.0 * (nx - 1), 5.0 * (ny - 1))
     print("wrote %d nodes, %d cells, %d times to %s" % (n_nodes, n_cells, len(times), out))
 
 

@@ -5,7 +5,6 @@
 
 #include "driver/options.h"
 #include "foundation/format.h"
-#include "foundation/number_read.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -144,7 +143,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   std::vector<double> x(3), y(3);
   std::string record;
   while (!g.gisEoF[input]) {
-    if (!gisObjectType(input, g.gisO_)) continue;
+    if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
     if (!g.gisO_.point) {
       passOverObject(input, g.gisO_);

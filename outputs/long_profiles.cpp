@@ -1,5 +1,6 @@
 #include "outputs/long_profiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -92,23 +93,28 @@ std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float marker
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance) {
   std::vector<ProfilePick> picks;
-  // The ends of the polyline: beyond them a point is not beside the line (zero-length segments aside).
+  // Segment lengths once per polyline; the ends of the polyline: beyond them a point is not beside the line
+  // (zero-length segments aside).
+  std::vector<float> length(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
   int firstSegment = 0, lastSegment = 0;
   for (int j = 1; j < v.count; ++j) {
-    if (!(DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]) > 0.0f)) continue;
+    length[j] = DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]);
+    if (!(length[j] > 0.0f)) continue;
     if (firstSegment == 0) firstSegment = j;
     lastSegment = j;
   }
+  std::vector<float> toVertex(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
+    for (int i = 0; i < v.count; ++i) toVertex[i] = DISTANCE_8(v.x[i], v.y[i], p.x, p.y);
     int best = 0;
     float smallest = searchDistance;
     float bestA = 0.0f;
     for (int j = 1; j < v.count; ++j) {
-      const float L = DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]);
+      const float L = length[j];
       if (!(L > 0.0f)) continue;  // a zero-length segment has no foot
-      const float d1 = DISTANCE_8(v.x[j - 1], v.y[j - 1], p.x, p.y);
-      const float d2 = DISTANCE_8(v.x[j], v.y[j], p.x, p.y);
+      const float d1 = toVertex[j - 1];
+      const float d2 = toVertex[j];
       // Position of the point's perpendicular foot along the segment, from vertex j-1.
       float a = (L * L + d1 * d1 - d2 * d2) * 0.5f / L;
       float offset = 2.0f * searchDistance;
@@ -311,7 +317,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
   std::string record;
   while (!g.gisEoF[input]) {
-    if (!gisObjectType(input, g.gisO_)) continue;
+    if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
     if (g.gisO_.plineMultiple) {
       consoleWriteLine("ERROR - Combined polylines not yet supported.  Please disaggregate.");

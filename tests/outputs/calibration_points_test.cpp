@@ -274,6 +274,26 @@ TEST_F(CpLpRun, ProfileOfAPolylineWithItsMarkers) {
       << console.text();
 }
 
+TEST_F(CpLpRun, DryCellGivesLevelsButNoValue) {
+  writeText("cp.mif", mifLayer("Columns 2\n  Obs Float\n  Name Char(10)\n", "Point 4 5\n"));
+  writeText("cp.mid", "1,\"Dry\"\n");
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
+  writeText("lines.mid", "\"Main\"\n");
+  GridMeshFixture f = planeMesh();
+  f.dataset.active[1] = 0;  // the quadrilateral
+  options_.cpFile = "cp.mif";
+  options_.lpFile = "lines.mif";
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("cp_r_h_1.5.mid"), "1,\"Dry\",  -99999.000, -100000.000\n");
+  const std::string csv = readText("lines_r_h_1.5_Main.csv");
+  EXPECT_NE(csv.find("\n         0.0,0.500,,,,,,,,,,"), std::string::npos) << csv;
+  // Only the vertex outside the mesh is reported.
+  const std::string text = console.text();
+  EXPECT_EQ(text.find("Coords: 2."), std::string::npos) << text;
+  EXPECT_NE(text.find("Coords: 25. and 5."), std::string::npos) << text;
+}
+
 TEST_F(CpLpRun, FreeSurfaceOnlyLimitsThe1DValueButNotTheMaximum) {
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
   writeText("lines.mid", "\"Main\"\n");
