@@ -7,7 +7,6 @@
 
 #include "gis/mapinfo_older.h"
 #include "gis_fixture.h"
-#include "support/run_tool.h"
 
 namespace {
 
@@ -352,7 +351,7 @@ TEST_F(MapinfoOlderTest, GdalReadsTheObjectsWritten) {
   }
   CLOSER(u);
   writeText("g.mid", "1\n2\n3\n4\n");
-  const std::string info = runTool("ogrinfo -ro -al " + path("g.mif"));
+  const std::string info = commandOutput("ogrinfo -ro -al " + path("g.mif"));
   for (const char* piece : {"Feature Count: 4", "POINT (1 1)", "LINESTRING (1 1,2 1)", "LINESTRING (1 1,2 1,2 2,1 2)",
                             "POLYGON ((1 1,2 1,2 2,1 2,1 1))", "A (Real) = 4"})
     EXPECT_NE(info.find(piece), std::string::npos) << piece << "\n" << info;

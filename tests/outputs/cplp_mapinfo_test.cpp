@@ -16,7 +16,6 @@
 #include "outputs/cplp_mapinfo.h"
 #include "gis/gis_fixture.h"
 #include "platform/console.h"
-#include "support/run_tool.h"
 
 namespace {
 
@@ -145,14 +144,14 @@ TEST_F(CpLpMifTest, LongProfileLayersAndCsv) {
             "       2.210,     -0.04,       1.6\n"
             "        15.6,,2.5,0.25,3.,0.25,2.5,,2.5,2.5,,\n");
   // GDAL reads the three layers.
-  const std::string cp = runTool("ogrinfo -ro -al " + path("cal_Max_cp.mif"));
+  const std::string cp = commandOutput("ogrinfo -ro -al " + path("cal_Max_cp.mif"));
   for (const char* piece : {"Feature Count: 3", "x_h_Max: Real", "Diff_x_h_Max: Real (10.2)", "x_h_Max (Real) = 1.4",
                             "Diff_x_h_Max (Real) = -4.1", "POINT (12 2)"})
     EXPECT_NE(cp.find(piece), std::string::npos) << piece << "\n" << cp;
-  const std::string markers = runTool("ogrinfo -ro -al " + path("lines_Max_lp10.mif"));
+  const std::string markers = commandOutput("ogrinfo -ro -al " + path("lines_Max_lp10.mif"));
   for (const char* piece : {"Feature Count: 3", "Distance: Real", "Distance (Real) = 10", "LINESTRING (1.0 5.25,1.0 4.75)"})
     EXPECT_NE(markers.find(piece), std::string::npos) << piece << "\n" << markers;
-  const std::string vertices = runTool("ogrinfo -ro -al " + path("lines_Max_lp.mif"));
+  const std::string vertices = commandOutput("ogrinfo -ro -al " + path("lines_Max_lp.mif"));
   for (const char* piece : {"Feature Count: 5", "Distance (Real) = 15.616", "POINT (16 2)"})
     EXPECT_NE(vertices.find(piece), std::string::npos) << piece << "\n" << vertices;
   // The Pline Multiple writes nothing; a name that would leave the folder stays inside it.
