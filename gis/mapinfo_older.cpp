@@ -37,7 +37,7 @@ struct LineReader {
 [[noreturn]] void stopWith(std::string_view line1, std::string_view line2 = {}, std::string_view fileName = {}) {
   consoleWriteLine(line1);
   if (!line2.empty()) consoleWriteLine(line2);
-  if (!fileName.empty()) consoleWriteLine("File = " + std::string(fileName));
+  if (!fileName.empty()) consoleWriteLine("Where: File " + std::string(fileName));
   EXITS();
 }
 
@@ -146,11 +146,17 @@ bool miObjectType(std::string_view line, std::string& rest, miObject& obj) {
          obj.rect || obj.roundRect || obj.arc || obj.text || obj.multiPoint;
 }
 
-void miCheckNodeLimit(int nNodes, int maxNodes) {
+namespace {
+
+void nodeLimit(int nNodes, int maxNodes, std::string_view fileName) {
   if (nNodes <= maxNodes) return;
   stopWith("ERROR 0310 - Exceeded number of allowable nodes in a single polyline or region.",
-           "             Requested" + fmtI(nNodes, 8) + "        Limit" + fmtI(maxNodes, 8));
+           "             Requested" + fmtI(nNodes, 8) + "        Limit" + fmtI(maxNodes, 8), fileName);
 }
+
+}  // namespace
+
+void miCheckNodeLimit(int nNodes, int maxNodes) { nodeLimit(nNodes, maxNodes, {}); }
 
 bool miReadObject(std::string& line, int unit, miObject& obj, std::vector<double>& x, std::vector<double>& y,
                   int maxNodes, int& nNodes, double& xRef, double& yRef, float& angle, float& length) {
@@ -182,7 +188,7 @@ bool miReadObject(std::string& line, int unit, miObject& obj, std::vector<double
   if (obj.line || obj.rect || obj.roundRect) {
     double v[4];
     readNumbers(line, 4, v, fileName);
-    miCheckNodeLimit(2, limit);
+    nodeLimit(2, limit, fileName);
     nNodes = 2;
     x[1] = v[0];
     y[1] = v[1];
@@ -194,7 +200,7 @@ bool miReadObject(std::string& line, int unit, miObject& obj, std::vector<double
   if (obj.pline || obj.plineMultiple) {
     if (obj.plineMultiple && !in.read(line)) endOfObject(fileName);
     const int n = readCount(line, fileName);
-    miCheckNodeLimit(n, limit);
+    nodeLimit(n, limit, fileName);
     nNodes = n;
     for (int i = 1; i <= n; ++i) readPairLine(in, line, x[i], y[i]);
     objectReferencePolyline(x.data(), y.data(), n, xRef, yRef, angle, length);
@@ -208,7 +214,7 @@ bool miReadObject(std::string& line, int unit, miObject& obj, std::vector<double
       if (!in.read(line)) endOfObject(fileName);
       const int m = readCount(line, fileName);
       const long long next = static_cast<long long>(nNodes) + m + 1;
-      miCheckNodeLimit(static_cast<int>(std::min<long long>(next, 2147483647)), limit);
+      nodeLimit(static_cast<int>(std::min<long long>(next, 2147483647)), limit, fileName);
       nNodes = static_cast<int>(next);
       for (int i = s; i <= nNodes - 1; ++i) readPairLine(in, line, x[i], y[i]);
       // The extra point repeats the ring's second point (its first, for a ring of fewer points).

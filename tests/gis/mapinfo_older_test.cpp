@@ -266,9 +266,7 @@ TEST_F(MapinfoOlderTest, DamagedObjectsEndTheRunNamingTheFile) {
     float a, l;
     std::string out = expectRunEnd([&] { miReadObject(rest, u, obj, x, y, c.maxNodes, n, xr, yr, a, l); });
     EXPECT_NE(out.find(c.message), std::string::npos) << c.file << "\n" << out;
-    if (c.message.find("0310") == std::string::npos) {
-      EXPECT_NE(out.find("File = " + path("bad.mif")), std::string::npos) << out;
-    }
+    EXPECT_NE(out.find("Where: File " + path("bad.mif")), std::string::npos) << out;
     CLOSEALL();
     unitsReset();
     INITUNITS(1000);
