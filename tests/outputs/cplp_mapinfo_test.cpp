@@ -328,7 +328,9 @@ TEST_F(CpLpBothWriters, SameSamplesAndRowsWhereTheyAgree) {
     EXPECT_EQ(a[r][0], b[r][0]);
     for (int k = 1; k <= 9; ++k) {
       EXPECT_EQ(a[r][k].empty(), b[r][k].empty()) << r << "," << k;
-      if (!a[r][k].empty()) EXPECT_FLOAT_EQ(number(a[r][k]), number(b[r][k])) << r << "," << k;
+      if (!a[r][k].empty()) {
+        EXPECT_FLOAT_EQ(number(a[r][k]), number(b[r][k])) << r << "," << k;
+      }
     }
   }
   EXPECT_EQ(a[1][1], "0.500");
