@@ -4,6 +4,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "foundation/format.h"
@@ -569,7 +570,9 @@ bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::v
       FreeFields fields(mifLineRest);
       int m = 0;
       takeValue(mifUnit, fields, m);
-      if (m < 0) mifBadCount(mifUnit, "Ring " + gisText::plainInt(ring) + " of " + gisText::plainInt(m) + " points.");
+      // A count that would carry the total past the largest whole number is refused before it is added.
+      if (m < 0 || m > std::numeric_limits<int>::max() - 1 - nNodes)
+        mifBadCount(mifUnit, "Ring " + gisText::plainInt(ring) + " of " + gisText::plainInt(m) + " points.");
       if (readCoords) {
         mifCheckNodeLimit(nNodes + m + 1, maxNodes);
         nNodes += m + 1;
