@@ -656,7 +656,7 @@ class ReadContext {
 bool unitAtEnd(int unit) { return unit <= 0 || !unitIsOpen(unit) || unitFile(unit).atEnd(); }
 
 // A shapefile is at its end when the next record would start at or after the end of the .shp.
-bool shpAtEnd(ShpHeader& h) { return unitAtEnd(h.shpUnitLE) || h.readNext >= unitFile(h.shpUnitLE).size(); }
+bool shpAtEnd(const ShpHeader& h) { return h.shpUnitLE <= 0 || !unitIsOpen(h.shpUnitLE) || h.readNext >= h.readSize; }
 
 }  // namespace
 
@@ -843,6 +843,7 @@ void gisGotoBeginningOfData(int gisID) {
       if (h.shpUnitLE > 0) {
         ShpHeader scratch;
         shpReadFileHeader(h.shpUnitLE, scratch);
+        h.readSize = scratch.readSize;
         h.readNext = scratch.readNext;
         h.recordNumber = 0;
       }

@@ -155,7 +155,9 @@ struct ShpHeader {
   double ymin = 0.0;
   double xmax = -1.0;
   double ymax = -1.0;
-  // Input: the byte where the next record starts, and the points of a multipoint delivered so far.
+  // Input: the size of the .shp, the byte where the next record starts, and the points of a multipoint
+  // delivered so far.
+  std::uint64_t readSize = 0;
   std::uint64_t readNext = 100;
   int pointsRead = 0;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "foundation/format.h"
@@ -27,17 +28,7 @@ void mifWarning(std::string_view line1, bool pause) {
   if (pause) PAUSER();
 }
 
-// A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
-// after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
-void appendCoord(std::string& out, double v, int w, int d) {
-  std::string f = fmtF(v, w, d);
-  if (f.find('*') != std::string::npos && std::isfinite(v)) {
-    out += ' ';
-    out += fixedText(v, d);
-  } else {
-    out += f;
-  }
-}
+void appendCoord(std::string& out, double v, int w, int d) { mifAppendCoord(out, v, w, d); }
 
 void appendPair(std::string& out, const GisState& g, int i) {
   appendCoord(out, g.gisX[i], 16, 6);
@@ -66,6 +57,18 @@ bool readFirstInt(std::string_view text, int& value) {
 }
 
 }  // namespace
+
+// A value too wide for the field keeps all its digits at natural width after a blank: the layout is
+// free-form, so a reader still sees the right number, never asterisks.
+void mifAppendCoord(std::string& out, double v, int w, int d) {
+  std::string f = fmtF(v, w, d);
+  if (f.find('*') != std::string::npos && std::isfinite(v)) {
+    out += ' ';
+    out += fixedText(v, d);
+  } else {
+    out += f;
+  }
+}
 
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
   GisState& g = gisState();
@@ -567,7 +570,9 @@ bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::v
       FreeFields fields(mifLineRest);
       int m = 0;
       takeValue(mifUnit, fields, m);
-      if (m < 0) mifBadCount(mifUnit, "Ring " + gisText::plainInt(ring) + " of " + gisText::plainInt(m) + " points.");
+      // A count that would carry the total past the largest whole number is refused before it is added.
+      if (m < 0 || m > std::numeric_limits<int>::max() - 1 - nNodes)
+        mifBadCount(mifUnit, "Ring " + gisText::plainInt(ring) + " of " + gisText::plainInt(m) + " points.");
       if (readCoords) {
         mifCheckNodeLimit(nNodes + m + 1, maxNodes);
         nNodes += m + 1;

@@ -19,6 +19,9 @@
 inline constexpr const char* kNonEarthCoordSys =
     "CoordSys NonEarth Units \"m\" Bounds(-9999999, -9999999) (9999999, 9999999)";
 
+// A coordinate in its Fw.d field of an object line.
+void mifAppendCoord(std::string& out, double v, int w, int d);
+
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit);
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 

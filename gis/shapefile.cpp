@@ -303,8 +303,9 @@ std::string recordWhere(const ShpHeader& h) { return "record " + gisText::plainI
   gisReadError(h.shpUnitLE, recordWhere(h), "ERROR 0430 - End of .shp file encountered whilst reading object coordinates.");
 }
 
-std::uint64_t bytesLeft(UnitFile& f) {
-  const std::uint64_t size = f.size(), at = f.tell();
+// What is left of the .shp after the read position (its size was taken with the main header).
+std::uint64_t bytesLeft(const ShpHeader& h, UnitFile& f) {
+  const std::uint64_t size = h.readSize, at = f.tell();
   return at < size ? size - at : 0;
 }
 
@@ -390,6 +391,7 @@ void shpReadFileHeader(int unit, ShpHeader& header) {
   header.ymin = getLEf64(b + 44);
   header.xmax = getLEf64(b + 52);
   header.ymax = getLEf64(b + 60);
+  header.readSize = f.size();
   header.readNext = 100;
   header.recordNumber = 0;
 }
@@ -414,7 +416,7 @@ bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
   // The record's own length (16-bit words after its 8-byte header) must lie within the file; the next
   // record starts after it, so a writer's padding is passed over and a damaged count is caught below.
   const std::int32_t contentWords = getBEi32(b + 4);
-  const std::uint64_t fileSize = f.size();
+  const std::uint64_t fileSize = header.readSize;
   if (contentWords < 2 || start + 8 + 2 * static_cast<std::uint64_t>(contentWords) > fileSize) {
     if (contentWords >= 2) {
       gisReadError(header.shpUnitLE, recordWhere(header),
@@ -443,9 +445,9 @@ bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
                          gisText::plainInt(kGisMaxParts));
       }
       if (npoints < 0 || (nparts == 0 && npoints != 0) ||
-          static_cast<std::uint64_t>(npoints) * 16 + 4ull * static_cast<std::uint64_t>(nparts) > bytesLeft(f)) {
+          static_cast<std::uint64_t>(npoints) * 16 + 4ull * static_cast<std::uint64_t>(nparts) > bytesLeft(header, f)) {
         badCount(header, "Polyline of " + gisText::plainInt(nparts) + " parts and " + gisText::plainInt(npoints) +
-                             " points in a file with " + gisText::plainInt(static_cast<long long>(bytesLeft(f))) +
+                             " points in a file with " + gisText::plainInt(static_cast<long long>(bytesLeft(header, f))) +
                              " bytes left.");
       }
       obj.nparts = nparts;
@@ -478,9 +480,9 @@ bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
       readCounts(36);
       obj.multiPoint = true;
       obj.nparts = getLEi32(b + 32);
-      if (obj.nparts < 0 || static_cast<std::uint64_t>(obj.nparts) * 16 > bytesLeft(f)) {
+      if (obj.nparts < 0 || static_cast<std::uint64_t>(obj.nparts) * 16 > bytesLeft(header, f)) {
         badCount(header, "MultiPoint of " + gisText::plainInt(obj.nparts) + " points in a file with " +
-                             gisText::plainInt(static_cast<long long>(bytesLeft(f))) + " bytes left.");
+                             gisText::plainInt(static_cast<long long>(bytesLeft(header, f))) + " bytes left.");
       }
       end += 36 + 16ull * static_cast<std::uint64_t>(obj.nparts);
       break;
@@ -551,9 +553,9 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
       const int nr = obj.nr;
       const int npoints = getLEi32(b);
       if (npoints < 0 || (nr == 0 && npoints != 0) ||
-          static_cast<std::uint64_t>(npoints) * 16 + 4ull * static_cast<std::uint64_t>(nr) > bytesLeft(f)) {
+          static_cast<std::uint64_t>(npoints) * 16 + 4ull * static_cast<std::uint64_t>(nr) > bytesLeft(header, f)) {
         badCount(header, "Polygon of " + gisText::plainInt(nr) + " rings and " + gisText::plainInt(npoints) +
-                             " points in a file with " + gisText::plainInt(static_cast<long long>(bytesLeft(f))) +
+                             " points in a file with " + gisText::plainInt(static_cast<long long>(bytesLeft(header, f))) +
                              " bytes left.");
       }
       readStarts(header, obj, nr);

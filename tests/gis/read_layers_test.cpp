@@ -646,6 +646,8 @@ TEST_F(DamagedLayers, MapInfoCountsAndTruncation) {
        {"ERROR 0323 - Impossible count in .mif file object.", "Polyline of -3 points."}, "object 1 (PLINE)"},
       {"negative ring count", head + "Region 1\n -4\n0 0\n",
        {"ERROR 0323 - Impossible count in .mif file object.", "Ring 1 of -4 points."}, "object 1 (REGION)"},
+      {"ring count past the largest whole number", head + "Region 2\n 3\n0 0\n1 0\n0 0\n 2147483647\n",
+       {"ERROR 0323 - Impossible count in .mif file object.", "Ring 2 of 2147483647 points."}, "object 1 (REGION)"},
       {"negative multipoint count", head + "MultiPoint -2\n",
        {"ERROR 0323 - Impossible count in .mif file object.", "MultiPoint -2"}, "after object 0"},
       {"region of a triangle not closed", head + "Region 1\n 3\n0 0\n1 0\n0 1\n",
