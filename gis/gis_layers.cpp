@@ -202,6 +202,12 @@ void gisReadError(int unit, std::string_view where, std::string_view line1, std:
   EXITS();
 }
 
+void gisEnsurePositions(std::vector<double>& x, std::vector<double>& y, int n) {
+  const std::size_t want = static_cast<std::size_t>(std::max(n, 2)) + 3;
+  if (x.size() < want) x.resize(want, 0.0);
+  if (y.size() < want) y.resize(want, 0.0);
+}
+
 void gisPutVertex(int i, double x, double y) {
   if (i < 1 || i > kGisMaxVertices) {
     gisError("ERROR 0441 - Vertex " + gisText::plainInt(i) + " of a GIS object is outside the limit of " +

@@ -226,6 +226,10 @@ void gisWriteMessage(int nblank);
 [[noreturn]] void gisReadError(int unit, std::string_view where, std::string_view line1,
                                std::string_view line2 = {}, std::string_view line3 = {});
 
+// Grows the 1-based coordinate arrays of a reader to hold positions 1..n (never fewer than 3, and one
+// spare); never shrinks them.
+void gisEnsurePositions(std::vector<double>& x, std::vector<double>& y, int n);
+
 // Stores vertex i (1..100000) of the object to write; beyond the limit the run ends with the module's error.
 void gisPutVertex(int i, double x, double y);
 
@@ -271,8 +275,8 @@ void gisReadHeader(int gisID);
 // part starts in ir). False when a MapInfo layer has no object left. gisEoF[id] is set from the file.
 bool gisObjectType(int gisID, gisObject& obj);
 // Reads the coordinates of the object found by gisObjectType (one point of a multipoint, one section or
-// part of a polyline per call) into x[1..nNodes], y[1..nNodes]; x and y are grown to hold maxNodes
-// positions and never fewer than 3. A region comes in the region layout (see gisObject::ir); a point is
+// part of a polyline per call) into x[1..nNodes], y[1..nNodes]; x and y are grown to hold the object
+// (never fewer than 3 positions). A region comes in the region layout (see gisObject::ir); a point is
 // copied into position 2 as well. An object of more than maxNodes positions ends the run (ERROR 0310).
 // With readCoords: the reference point xRef, yRef (a point itself; the middle of a line or rectangle;
 // the point at half length of a polyline; a region's CENTER point, else the mean of its stored points),

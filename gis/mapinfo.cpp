@@ -359,12 +359,6 @@ void passLines(int unit, int n, std::string& buffer) {
     if (!f.readLine(buffer)) mifEndInObject(unit);
 }
 
-void ensurePositions(std::vector<double>& x, std::vector<double>& y, int maxNodes) {
-  const std::size_t want = static_cast<std::size_t>(std::max(maxNodes, 2)) + 3;
-  if (x.size() < want) x.resize(want, 0.0);
-  if (y.size() < want) y.resize(want, 0.0);
-}
-
 struct Keyword {
   const char* word;
   bool gisObject::*flag;
@@ -519,7 +513,7 @@ bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::v
   if (!anyKind(obj)) return true;
   UnitFile& f = unitFile(mifUnit);
   std::string& buffer = gisState().textBuffer;
-  ensurePositions(x, y, 2);
+  gisEnsurePositions(x, y, 2);
   if (obj.multiPoint) {
     readFilePoint(mifUnit, x, y, 1, buffer);
     nNodes = 1;
@@ -553,7 +547,7 @@ bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::v
     nNodes = n;
     if (readCoords) {
       mifCheckNodeLimit(n, maxNodes);
-      ensurePositions(x, y, maxNodes);
+      gisEnsurePositions(x, y, n);
       for (int i = 1; i <= n; ++i) readFilePoint(mifUnit, x, y, i, buffer);
     } else if (n > 0) {
       readFilePoint(mifUnit, x, y, 1, buffer);
@@ -561,7 +555,6 @@ bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::v
     }
     obj.ok = true;
   } else if (obj.region) {
-    if (readCoords) ensurePositions(x, y, maxNodes);
     int k = 0;
     int s = 1;
     nNodes = 0;
@@ -575,6 +568,7 @@ bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::v
         mifBadCount(mifUnit, "Ring " + gisText::plainInt(ring) + " of " + gisText::plainInt(m) + " points.");
       if (readCoords) {
         mifCheckNodeLimit(nNodes + m + 1, maxNodes);
+        gisEnsurePositions(x, y, nNodes + m + 1);
         nNodes += m + 1;
         for (int i = s; i <= nNodes - 1; ++i) readFilePoint(mifUnit, x, y, i, buffer);
         // The extra point of the region layout: a copy of the ring's second point (of its only one).

@@ -349,12 +349,6 @@ void readStarts(const ShpHeader& h, gisObject& obj, int n) {
   for (int k = 1; k <= n; ++k) obj.ir[k] = getLEi32(&b[4 * static_cast<std::size_t>(k - 1)]);
 }
 
-void ensurePositions(std::vector<double>& x, std::vector<double>& y, int maxNodes) {
-  const std::size_t want = static_cast<std::size_t>(std::max(maxNodes, 2)) + 3;
-  if (x.size() < want) x.resize(want, 0.0);
-  if (y.size() < want) y.resize(want, 0.0);
-}
-
 }  // namespace
 
 std::string shpTypeName(int shapeType) {
@@ -529,7 +523,7 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
     case 8:
       if (header.recordShapeType == 8 && header.pointsRead >= obj.nparts) readerMisused();
       ++header.pointsRead;
-      ensurePositions(x, y, 2);
+      gisEnsurePositions(x, y, 2);
       readPoints(header, x, y, 1, 1, true);
       nNodes = 1;
       break;
@@ -539,10 +533,10 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
       nNodes = obj.ir[obj.nr + 1] - obj.ir[obj.nr];
       if (readCoords) {
         nodeLimit(&header, nNodes, maxNodes);
-        ensurePositions(x, y, maxNodes);
+        gisEnsurePositions(x, y, nNodes);
         readPoints(header, x, y, 1, nNodes, true);
       } else {
-        ensurePositions(x, y, 2);
+        gisEnsurePositions(x, y, 2);
         readPoints(header, x, y, 1, nNodes, false);
       }
       break;
@@ -563,7 +557,7 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
       obj.ir[nr + 1] = npoints;
       if (readCoords) {
         nodeLimit(&header, nr + npoints, maxNodes);
-        ensurePositions(x, y, maxNodes);
+        gisEnsurePositions(x, y, nr + npoints);
         nNodes = 0;
         int s = 0;
         for (int k = 1; k <= nr; ++k) {
@@ -578,7 +572,7 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
           s = nNodes;
         }
       } else {
-        ensurePositions(x, y, 2);
+        gisEnsurePositions(x, y, 2);
         readPoints(header, x, y, 1, npoints, false);
         nNodes = npoints;
       }

@@ -923,3 +923,22 @@ TEST_F(ReadLayers, RegionPassedOverKeepsItsCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every line of a .mid counts as a record, an empty last one too; the .mid is back at its start after.
+TEST_F(ReadLayers, MidLinesCountedWithEmptyOnes) {
+  writeFile("n.mif", "Version 300\nColumns 1\n  N Integer\nData\n");
+  writeFile("n.mid", "1\n2\n3\n\n");
+  int id = gisOpenLayer(path("n.mif"), "", "I ", false);
+  gisReadHeader(id);
+  EXPECT_EQ(gisNumberRecords(id), 4);
+  std::string line;
+  gisReadRecord(id, g().gisO_, line);
+  EXPECT_EQ(line, "1");
+  EXPECT_FALSE(gisObjectType(id, g().gisO_));  // a header without objects
+  EXPECT_TRUE(g().gisEoF[id]);
+  gisCloseLayer(id);
+}
+
+}  // namespace
