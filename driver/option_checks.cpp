@@ -155,9 +155,12 @@ void checkInputFlags(Options& o) {
     stop("ERROR - Output precision (-prec) of " + AINTEGER(o.precWidth - o.precDecimals - 1) + " units and " +
          AINTEGER(o.precDecimals) + " decimal places gives a field of " + AINTEGER(o.precWidth) +
          " characters; at most " + AINTEGER(kMaxPrecisionWidth) + " can be written.");
-  if (beyond(o.fixedLength ? o.fixedLengthValue : o.scaleFactor, kMaxArrowFactor))
-    stop("ERROR - Scale factor (-sf) of " + valueText(o.fixedLength ? -o.fixedLengthValue : o.scaleFactor) +
-         " cannot be represented in arrows; its size must be at most " + valueText(kMaxArrowFactor) + ".");
+  // A fixed length and a scale factor can both be set (-sf of both signs); each must be representable.
+  for (float sf : {o.fixedLength ? -o.fixedLengthValue : 1.0f, o.scaleFactor}) {
+    if (beyond(sf, kMaxArrowFactor))
+      stop("ERROR - Scale factor (-sf) of " + valueText(sf) + " cannot be represented in arrows; its size must be at "
+           "most " + valueText(kMaxArrowFactor) + ".");
+  }
   if (beyond(o.ttf, kMaxArrowFactor))
     stop("ERROR - Tail thickness factor (-ttf) of " + valueText(o.ttfAbsolute ? -o.ttf : o.ttf) +
          " cannot be represented in arrows; its size must be at most " + valueText(kMaxArrowFactor) + ".");

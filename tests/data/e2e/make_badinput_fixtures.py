@@ -13,9 +13,11 @@ badempty.2dm   a MESH2D line and nothing else.
 Run: python3 tests/data/e2e/make_badinput_fixtures.py
 """
 import os
-import struct
+import sys
 
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "models")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The .dat writer of the shared models (importing it rebuilds those models, byte for byte as they are).
+from make_fixtures import HERE, write_dat  # noqa: E402
 
 CELLS = [("E3T", (1, 2, 6)), ("E3T", (1, 6, 5)), ("E4Q", (2, 3, 7, 6)), ("E4Q", (3, 4, 8, 7)),
          ("E3T", (5, 6, 10)), ("E3T", (5, 10, 9)), ("E4Q", (6, 7, 11, 10)), ("E4Q", (7, 8, 12, 11))]
@@ -40,28 +42,9 @@ def mesh(name, y0=2000.0, z5=None, mat1=1, x12=None):
 
 
 def depth_dat(name, steps):
-    out = bytearray()
-    put = lambda fmt, *v: out.extend(struct.pack("<" + fmt, *v))
-    put("i", 3000)
-    put("ii", 100, 3)
-    put("ii", 110, 4)
-    put("ii", 120, 1)
-    put("i", 130)
-    put("ii", 170, 12)
-    put("ii", 180, 8)
-    put("i", 190)
-    out.extend(b"Depth".ljust(40, b" "))
-    for t, active in steps:
-        put("i", 200)
-        put("b", 1 if active is not None else 0)
-        put("f", t)
-        if active is not None:
-            out.extend(bytes(active))
-        for n in range(12):
-            put("f", 0.25 + 0.125 * n)
-    put("i", 210)
-    with open(os.path.join(HERE, name), "wb") as f:
-        f.write(out)
+    # The same depths at every step; a step of activity None carries no activity values.
+    write_dat(name, False, 12, 8, [(t, [0.25 + 0.125 * n for n in range(12)], active) for t, active in steps],
+              "Depth")
 
 
 mesh("badin.2dm", y0=-12000000.0, z5=1234567.125, mat1=123456)
