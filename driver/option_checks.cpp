@@ -25,8 +25,8 @@ void say(std::string_view text) {
   EXITS(kExitError);
 }
 
-// The widest value field that -prec may ask for: wide enough for every 32-bit real with many decimals,
-// narrow enough that every row and attribute line stays a sensible size.
+// The widest value field that -prec may ask for: room for the 39 digits of the largest 32-bit real and
+// two dozen decimals, while every grid row and attribute line stays a sensible size.
 constexpr int kMaxPrecisionWidth = 64;
 // Arrow scale factors, fixed lengths and tail thicknesses above this would put arrows beyond any map
 // (or beyond the range of a number) for ordinary velocities.
@@ -49,10 +49,6 @@ void checkInputKind(const Options& o, bool input2dm) {
     stop("ERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or .xmdf), not a "
          ".2dm mesh.");
 }
-
-namespace {
-
-}  // namespace
 
 void checkInputFlags(Options& o) {
   say("Checking input flags.");
