@@ -13,6 +13,8 @@ Not part of ctest or CI (it runs for as long as it is told to). It
        hang        still running at the timeout
        unreadable  exit status 0, but GDAL cannot open a GIS output (ogrinfo / gdalinfo)
        asterisks   exit status 0, but a text output holds a run of asterisks (a value lost to its field)
+     A request for more memory than there is, which a sanitized build reports instead of throwing, is run
+     again with the plain build of build/ and judged by that run.
   4. keeps every finding under <out>/findings/<class>-<n>/ with its inputs, arguments, console and a
      repro.sh, and prints a summary at the end.
 
@@ -44,6 +46,10 @@ SAN_ENV = {
     "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=0",
 }
 SAN_MARKERS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: UndefinedBehaviorSanitizer")
+# A sanitized operator new reports a request it cannot serve instead of throwing std::bad_alloc, so such a
+# run is repeated with the plain build of build/, where the program's own out-of-memory handling runs.
+OOM_MARKERS = ("allocator is out of memory", "requested allocation size", "exceeds maximum supported size")
+PLAIN_BINARY = os.path.join(ROOT, "build", "kestrum")
 
 # (mesh, results) pairs of the models; a results name of None converts the mesh itself.
 PAIRS = [
@@ -217,6 +223,16 @@ def run_case(seed, out_dir):
             out, _ = p.communicate()
             status = None
         console = out.decode(errors="replace")
+        if status is not None and any(m in console for m in OOM_MARKERS) and os.path.exists(PLAIN_BINARY):
+            for f in set(os.listdir(work)) - before:
+                os.remove(os.path.join(work, f))
+            try:
+                r = subprocess.run([PLAIN_BINARY] + args, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, timeout=TIMEOUT)
+                console = "(sanitized run: out of memory; plain run follows)\n" + r.stdout.decode(errors="replace")
+                status = r.returncode
+            except subprocess.TimeoutExpired:
+                status = None
         findings = []
         if status is None:
             findings.append(("hang", "no end after %d s" % TIMEOUT))
