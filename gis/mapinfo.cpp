@@ -60,14 +60,19 @@ bool readFirstInt(std::string_view text, int& value) {
 
 // A value too wide for the field keeps all its digits at natural width after a blank: the layout is
 // free-form, so a reader still sees the right number, never asterisks.
+// A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
+// after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
+// A value that fills its field exactly gets a blank too when it follows another coordinate, which it
+// would otherwise run into.
 void mifAppendCoord(std::string& out, double v, int w, int d) {
   std::string f = fmtF(v, w, d);
   if (f.find('*') != std::string::npos && std::isfinite(v)) {
     out += ' ';
     out += fixedText(v, d);
-  } else {
-    out += f;
+    return;
   }
+  if (!f.empty() && f.front() != ' ' && !out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+  out += f;
 }
 
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
