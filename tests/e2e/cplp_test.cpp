@@ -14,12 +14,18 @@ using namespace e2e;
 namespace {
 
 const char* kDone = "Finished Processing LP / CP data.";
+const char* kXmdfDone = "Finished processing xmdf file.";
 
 std::vector<std::string> mifPair(const std::string& stem) { return {stem + ".mif", stem + ".mid"}; }
 
 // The three profiles of the lines layer under one stem: the two "Main Channel" lines apart.
 std::vector<std::string> profiles(const std::string& stem) {
   return {stem + "_Main Channel.csv", stem + "_Main Channel_2.csv", stem + "_Spur_East.csv"};
+}
+
+// The profiles of the river lines layer: the two "Reach" lines apart, the "/" of "Outfall/North" made safe.
+std::vector<std::string> riverProfiles(const std::string& stem) {
+  return {stem + "_Reach.csv", stem + "_Reach_2.csv", stem + "_Outfall_North.csv"};
 }
 
 std::vector<Case> cplpCases() {
@@ -67,6 +73,52 @@ std::vector<Case> cplpCases() {
        join({shpSet("cplp_points_plane_h_1._P"), mifPair("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_1.")}),
        {{"cplp_lines_plane_h_1..mif", {"Feature Count: 3", "Distance: Real"}}},
        0, {kDone}},
+      // ---- on .xmdf results: the river layers on river.xmdf, whose water levels are a plane ----
+      // An .xmdf dataset's output name already tells its time apart ("_t1.0000", "_Max"): no time tag.
+      {"cplp_xmdf_cp_mif_one_time", "-b -cp cplp_river_points.mif -typeh -t1 river.xmdf",
+       mifPair("cplp_river_points_river_h_t1.0000"),
+       {{"cplp_river_points_river_h_t1.0000.mif",
+         {"Feature Count: 5", "Gauge: Real (10.2)", "river_h_t1.0000: Real", "diff_river_h_t1.0000: Real",
+          "river_h_t1.0000 (Real) = 25.375", "diff_river_h_t1.0000 (Real) = -0.625",
+          "river_h_t1.0000 (Real) = -99999", "POINT (1022.5 2012.5)"}}},
+       0, {"mif Projection: CoordSys Earth Projection 8, 116", "Searching for Points...", kDone, kXmdfDone}},
+      {"cplp_xmdf_cp_shp_max", "-b -cp cplp_river_points.shp -typeh -max river.xmdf",
+       shpSet("cplp_river_points_river_h_Max_P"),
+       {{"cplp_river_points_river_h_Max_P.shp",
+         {"Geometry: Point", "Feature Count: 5", "Label: String (20.0)", "river_h_Ma: Real", "diff_river: Real",
+          "river_h_Ma (Real) = 15.25000", "diff_river (Real) = 0.25000", "MGA zone 55"}}},
+       0, {"shp Projection: PROJCS[\"GDA_1994_MGA_ZONE_55\"", kDone, kXmdfDone}},
+      {"cplp_xmdf_lp_mif_max", "-b -lp cplp_river_lines.mif -lpmd10 -typeh -max river.xmdf",
+       join({mifPair("cplp_river_lines_river_h_Max"), riverProfiles("cplp_river_lines_river_h_Max")}),
+       {{"cplp_river_lines_river_h_Max.mif", {"Feature Count: 9", "Distance: Real", "Distance (Real) = 40"}}},
+       0, {"Searching for Lines and Polylines...", "WARNING - Long Profile line object extends outside mesh.",
+           "    Coords: 1020. and 2030.", kDone}},
+      {"cplp_xmdf_lp_shp_one_time", "-b -lp cplp_river_lines.shp -typeh -t0.5 river.xmdf",
+       join({shpSet("cplp_river_lines_river_h_t0.5000_L"), shpSet("cplp_river_lines_river_h_t0.5000_P"),
+             riverProfiles("cplp_river_lines_river_h_t0.5000")}),
+       {{"cplp_river_lines_river_h_t0.5000_L.shp", {"Geometry: Line String", "Feature Count: 3"}},
+        {"cplp_river_lines_river_h_t0.5000_P.shp", {"Feature Count: 0"}}},
+       0, {"Found closest time: 0.5", kDone}},
+      {"cplp_xmdf_both_mif_all_times", "-b -cp cplp_river_points.mif -lp cplp_river_lines.mif -cpsd20 -typeh -tAll river.xmdf",
+       join({mifPair("cplp_river_points_river_h_Max"), mifPair("cplp_river_points_river_h_Min"),
+             mifPair("cplp_river_points_river_h_t0.0000"), mifPair("cplp_river_points_river_h_t0.5000"),
+             mifPair("cplp_river_points_river_h_t1.0000"), mifPair("cplp_river_points_river_h_t1.5000"),
+             mifPair("cplp_river_lines_river_h_Max"), mifPair("cplp_river_lines_river_h_Min"),
+             mifPair("cplp_river_lines_river_h_t0.0000"), mifPair("cplp_river_lines_river_h_t0.5000"),
+             mifPair("cplp_river_lines_river_h_t1.0000"), mifPair("cplp_river_lines_river_h_t1.5000"),
+             riverProfiles("cplp_river_lines_river_h_Max"), riverProfiles("cplp_river_lines_river_h_Min"),
+             riverProfiles("cplp_river_lines_river_h_t0.0000"), riverProfiles("cplp_river_lines_river_h_t0.5000"),
+             riverProfiles("cplp_river_lines_river_h_t1.0000"), riverProfiles("cplp_river_lines_river_h_t1.5000")}),
+       {{"cplp_river_points_river_h_Min.mif", {"Feature Count: 5", "river_h_Min (Real) = 13.75"}},
+        {"cplp_river_points_river_h_t1.5000.mif", {"river_h_t1.5000 (Real) = 25.75"}},
+        {"cplp_river_lines_river_h_t0.0000.mif", {"Feature Count: 3"}}},
+       0, {"Processing Scalar Datasets...", kDone, kXmdfDone}},
+      {"cplp_xmdf_both_shp_one_time", "-b -cp cplp_river_points.shp -lp cplp_river_lines.shp -lpmd10 -typeh -t1 river.xmdf",
+       join({shpSet("cplp_river_points_river_h_t1.0000_P"), shpSet("cplp_river_lines_river_h_t1.0000_L"),
+             shpSet("cplp_river_lines_river_h_t1.0000_P"), riverProfiles("cplp_river_lines_river_h_t1.0000")}),
+       {{"cplp_river_points_river_h_t1.0000_P.shp", {"Feature Count: 5", "river_h_t1 (Real) = 19.75000"}},
+        {"cplp_river_lines_river_h_t1.0000_L.shp", {"Feature Count: 9"}}},
+       0, {kDone, kXmdfDone}},
       {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
   };
