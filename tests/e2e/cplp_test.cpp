@@ -121,6 +121,11 @@ std::vector<Case> cplpCases() {
        {{"cplp_river_points_river_h_t1.0000_P.shp", {"Feature Count: 5", "river_h_t1 (Real) = 19.75000"}},
         {"cplp_river_lines_river_h_t1.0000_L.shp", {"Feature Count: 9"}}},
        0, {kDone, kXmdfDone}},
+      // The vector pass: the node magnitudes sampled (midway between two nodes, their mean).
+      {"cplp_xmdf_cp_vector_one_time", "-b -cp cplp_river_points.mif -typeV -t1 river.xmdf",
+       mifPair("cplp_river_points_river_vvec_t1.0000"),
+       {{"cplp_river_points_river_vvec_t1.0000.mif", {"Feature Count: 5", "river_vvec_t1.0000 (Real) = 0.434"}}},
+       0, {"Processing Vector Datasets...", kDone, kXmdfDone}},
       {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
   };
