@@ -118,7 +118,7 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
     consoleWriteLine();
     differences = false;
   }
-  const std::string trimmed = TRIMF(outputName);
+  const std::string trimmed = cpLpResultName(outputName);
   at.add(trimmed.substr(0, 32), "Float");
   at.add(("diff_" + trimmed).substr(0, 32), "Float");
   return differences;
@@ -183,10 +183,19 @@ std::string cpLpTimeTag(const Dataset& dataset) {
   return AREAL(dataset.time);
 }
 
-std::string cpLpOutputName(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag) {
-  std::string name = FILENAME(layerFile) + "_" + TRIMF(dataset.outputName);
+std::string cpLpResultName(std::string_view outputName) { return FILENAMEEXT(TRIMF(outputName)); }
+
+std::string cpLpOutputStem(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag) {
+  // An .xmdf dataset's output name carries the result file's folder: the outputs go there, beside the
+  // other products of that result, with the layer's name in front of the file part.
+  const std::string outputName = TRIMF(dataset.outputName);
+  std::string name = FILEFOLDERPATH(outputName) + FILENAME(layerFile) + "_" + cpLpResultName(outputName);
   if (!TRIMF(timeTag).empty()) name += "_" + TRIMF(timeTag);
-  return name + FILEEXT(layerFile);
+  return name;
+}
+
+std::string cpLpOutputName(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag) {
+  return cpLpOutputStem(layerFile, dataset, timeTag) + FILEEXT(layerFile);
 }
 
 CopiedColumn copiedDbfColumn(char fieldType, int fieldLength) {

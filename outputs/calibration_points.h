@@ -27,7 +27,11 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& option
 
 // "Max", "Min" or AREAL(time) for a dataset read from a .dat file (no folder); blank otherwise.
 std::string cpLpTimeTag(const Dataset& dataset);
-// FILENAME(layerFile) + "_" + outputName [+ "_" + tag] + FILEEXT(layerFile).
+// The output name without its folder: what names the result in columns and profile headings.
+std::string cpLpResultName(std::string_view outputName);
+// [folder of outputName] + FILENAME(layerFile) + "_" + cpLpResultName(outputName) [+ "_" + tag].
+std::string cpLpOutputStem(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag);
+// cpLpOutputStem + FILEEXT(layerFile).
 std::string cpLpOutputName(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag);
 
 // One column of the calibration-point copy, from an input column: shapefile fields by their type letter,

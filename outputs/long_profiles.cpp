@@ -10,6 +10,7 @@
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "outputs/calibration_points.h"
 #include "foundation/units.h"
 #include "geometry/mesh_sampling.h"
 #include "geometry/plane.h"
@@ -296,8 +297,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   int input = gisOpenLayer(lpFile, "", "I ", false);
   gisReadHeader(input);
 
-  std::string stem = FILENAME(lpFile) + "_" + TRIMF(dataset.outputName);
-  if (!TRIMF(timeTag).empty()) stem += "_" + TRIMF(timeTag);
+  const std::string stem = cpLpOutputStem(lpFile, dataset, timeTag);
   g.gisAttributes.clear();
   g.gisAttributes.add("Distance", "Float");
   g.gisAttributes.nrec = 0;
@@ -311,7 +311,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   blankThen("Searching for Lines and Polylines...");
   consoleWriteLine();
 
-  const std::string resultName = FILENAME(dataset.outputName);
+  const std::string resultName = cpLpResultName(dataset.outputName);
   ProfileFileNames csvNames;
   ProfileVertices v;
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);

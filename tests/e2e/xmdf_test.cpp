@@ -1,8 +1,6 @@
 // End-to-end cases of the .xmdf conversions (the harness is in e2e_harness.*): the usage text's .xmdf
 // examples, selection by number, path and folder, the -txt products, a file without wet/dry flags, and
 // the refusals; and a result whose values are a plane, which must reach grids and points exactly.
-#include <unistd.h>
-
 #include <cmath>
 #include <locale>
 #include <fstream>
@@ -109,25 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Xmdf, EndToEnd, ::testing::ValuesIn(xmdfCases()), CaseN
 // the Minimums); every value on the way is exact in 32-bit floats, so grids and points hold it exactly.
 double plane(double x, double y, double c) { return 0.5 * x + 0.25 * y + c; }
 
-class XmdfPlane : public ::testing::Test {
+class XmdfPlane : public ScratchFolder {
  protected:
-  void SetUp() override {
-    work_ = fs::temp_directory_path() / ("kestrum_xmdf_plane_" + std::to_string(::getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-    for (const char* f : {"river.xmdf", "river.2dm", "Projection.prj"}) fs::copy_file(modelsDir() / f, work_ / f);
-    // The command runner keeps its capture in the current folder: this test's own.
-    old_ = fs::current_path();
-    fs::current_path(work_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(work_);
-  }
-  int runHere(const std::string& args) {
-    return run("'" + binary() + "' " + args + " </dev/null");
-  }
-  fs::path work_, old_;
+  XmdfPlane() : ScratchFolder("xmdf_plane", {"river.xmdf", "river.2dm", "Projection.prj"}) {}
 };
 
 TEST_F(XmdfPlane, GridHoldsThePlane) {

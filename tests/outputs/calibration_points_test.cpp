@@ -52,6 +52,24 @@ TEST(CpLpNames, TimeTagAndOutputName) {
   EXPECT_EQ(cpLpOutputName("gis/lp_lines.MIF", named("x_h", 0.0f), "Max"), "lp_lines_x_h_Max.mif");
 }
 
+// An .xmdf dataset's output name carries the result's folder and its time with decimals: the outputs go
+// into that folder, and the time stays whole in the names and the result's column.
+TEST(CpLpNames, OutputNameWithAFolder) {
+  struct Row {
+    std::string outputName;
+    std::string name, result;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"results/river_h_t0.5000", "results/cp_check_river_h_t0.5000.mif", "river_h_t0.5000"},
+           {"/runs/a b/river_h_Max", "/runs/a b/cp_check_river_h_Max.mif", "river_h_Max"},
+           {"runs\\river_d_Max", "runs\\cp_check_river_d_Max.mif", "river_d_Max"},
+           {"river_h_t1.0000", "cp_check_river_h_t1.0000.mif", "river_h_t1.0000"}}) {
+    const Dataset d = named(r.outputName, 0.5f, "Temporal");
+    EXPECT_EQ(cpLpOutputName("gis/cp_check.mif", d, cpLpTimeTag(d)), r.name) << r.outputName;
+    EXPECT_EQ(cpLpResultName(r.outputName), r.result) << r.outputName;
+  }
+}
+
 TEST(CpLpColumns, CopiedFromDbfFieldsAndMifColumns) {
   struct Row {
     std::string mifType;

@@ -16,6 +16,10 @@ cplp_lines.mif/.mid    long-profile polylines (column Name Char(30)): "Main Chan
                 runs out of the mesh, and a point to be passed over.
 cplp_points.shp and cplp_lines.shp (.shx, .dbf, .prj): the same layers written by GDAL's ogr2ogr from
                 CSV files (needs gdal-bin when rebuilding).
+cplp_river_points and cplp_river_lines (.mif/.mid and .shp sets): layers of the same kinds inside
+                river.2dm of the .xmdf fixtures (x 1000..1030, y 2000..2020), whose water levels are a plane:
+                points in a triangle, in a quadrilateral, on the edge between the two kinds, outside the
+                mesh; polylines "Reach" twice and "Outfall/North", which runs out of the mesh.
 
 Run: python3 tests/data/e2e/make_cplp_fixtures.py
 """
@@ -92,6 +96,15 @@ POINTS = [
     (1012.0, 2021.0, 6.25, "P6 north", 1.0),
 ]
 
+# Inside river.2dm (tests/data/xmdf/make_fixtures.py).
+RIVER_POINTS = [
+    (1005.0, 2005.0, 15.00, "R1 triangle", 1.5),
+    (1022.5, 2012.5, 26.00, "R2 quad", 2.25),
+    (1010.0, 2015.0, 20.50, "R3 edge", 0.0),
+    (1040.0, 2010.0, 18.00, "R4 outside", 3.0),
+    (1027.0, 2003.0, 24.25, "R5 south", 0.75),
+]
+
 # (name, vertices)
 LINES = [
     ("Main Channel", [(1002.0, 2002.0), (1038.0, 2002.0), (1038.0, 2028.0)]),
@@ -100,11 +113,18 @@ LINES = [
 ]
 
 
-def points_mif():
+RIVER_LINES = [
+    ("Reach", [(1002.0, 2002.0), (1028.0, 2002.0), (1028.0, 2018.0)]),
+    ("Reach", [(1004.0, 2016.0), (1016.0, 2016.0)]),
+    ("Outfall/North", [(1020.0, 2010.0), (1020.0, 2030.0)]),
+]
+
+
+def points_mif(stem, points):
     mif = ["Version 300", 'Charset "WindowsLatin1"', 'Delimiter ","', COORDSYS, "Columns 3",
            "  Observed Float", "  Label Char(20)", "  Gauge Decimal(10,2)", "Data", ""]
     mid = []
-    for k, (x, y, obs, label, gauge) in enumerate(POINTS):
+    for k, (x, y, obs, label, gauge) in enumerate(points):
         mif.append("Point %.1f %.1f" % (x, y))
         mif.append('    Symbol (35,16711680,12)')
         mid.append('%g,"%s",%.2f' % (obs, label, gauge))
@@ -112,14 +132,14 @@ def points_mif():
             mif.append("Line 1000 2000 1010 2010")
             mif.append("    Pen (1,2,0)")
             mid.append('0,"not a point",0.00')
-    write_text("cplp_points.mif", mif)
-    write_text("cplp_points.mid", mid)
+    write_text(stem + ".mif", mif)
+    write_text(stem + ".mid", mid)
 
 
-def lines_mif():
+def lines_mif(stem, polylines):
     mif = ["Version 300", 'Charset "Neutral"', 'Delimiter ","', COORDSYS, "Columns 1", "  Name Char(30)", "Data", ""]
     mid = []
-    for k, (name, vertices) in enumerate(LINES):
+    for k, (name, vertices) in enumerate(polylines):
         if len(vertices) == 2:
             (x1, y1), (x2, y2) = vertices
             mif.append("Line %.1f %.1f %.1f %.1f" % (x1, y1, x2, y2))
@@ -131,27 +151,27 @@ def lines_mif():
         if k == 0:
             mif.append("Point 1010 2010")
             mid.append('"a point"')
-    write_text("cplp_lines.mif", mif)
-    write_text("cplp_lines.mid", mid)
+    write_text(stem + ".mif", mif)
+    write_text(stem + ".mid", mid)
 
 
-def ogr_layers():
+def ogr_layers(points_stem, points, lines_stem, polylines):
     with tempfile.TemporaryDirectory() as tmp:
-        pts = os.path.join(tmp, "cplp_points.csv")
+        pts = os.path.join(tmp, points_stem + ".csv")
         with open(pts, "w", newline="\n") as f:
             f.write("WKT,Observed,Label,Gauge\n")
-            for x, y, obs, label, gauge in POINTS:
+            for x, y, obs, label, gauge in points:
                 f.write('"POINT (%.1f %.1f)",%g,"%s",%.2f\n' % (x, y, obs, label, gauge))
         with open(pts + "t", "w") as f:
             f.write("WKT,Real,String(20),Real(10.2)\n")
-        lns = os.path.join(tmp, "cplp_lines.csv")
+        lns = os.path.join(tmp, lines_stem + ".csv")
         with open(lns, "w", newline="\n") as f:
             f.write("WKT,Name\n")
-            for name, vertices in LINES:
+            for name, vertices in polylines:
                 f.write('"LINESTRING (%s)","%s"\n' % (",".join("%.1f %.1f" % v for v in vertices), name))
         with open(lns + "t", "w") as f:
             f.write("WKT,String(30)\n")
-        for stem, src in (("cplp_points", pts), ("cplp_lines", lns)):
+        for stem, src in ((points_stem, pts), (lines_stem, lns)):
             for ext in (".shp", ".shx", ".dbf", ".prj", ".cpg"):
                 path = os.path.join(HERE, stem + ext)
                 if os.path.exists(path):
@@ -163,9 +183,12 @@ def ogr_layers():
 def main():
     write_text("plane.2dm", plane_2dm())
     plane_dat()
-    points_mif()
-    lines_mif()
-    ogr_layers()
+    for points_stem, points, lines_stem, polylines in (("cplp_points", POINTS, "cplp_lines", LINES),
+                                                        ("cplp_river_points", RIVER_POINTS, "cplp_river_lines",
+                                                         RIVER_LINES)):
+        points_mif(points_stem, points)
+        lines_mif(lines_stem, polylines)
+        ogr_layers(points_stem, points, lines_stem, polylines)
 
 
 if __name__ == "__main__":
