@@ -4,6 +4,8 @@
 #include "driver/conversion_loops.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "driver/input_stage.h"
 #include "driver/run_state.h"
@@ -198,7 +200,13 @@ void runDatBranch(RunState& run, InputState& in) {
     datOutputFileName(ds, o, run.inputName);
     writeDatStep(run, in, cellCentred, DatOrder::OneTime);
   } else {
+    // The listing pass leaves the last step's wet flags; each step must start from what it meets when
+    // converted alone.
+    const std::vector<std::int8_t> activeAtStart = ds.active;
     datListTimes(in.datUnit, ds, in.timeList, in.datCard, o, run.inputName);
+    ds.active = activeAtStart;
+    // One output file per time: times that would share a name get more decimals.
+    if (o.mif || o.shp || o.asc) o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName);
     blankThen("Found " + AINTEGER(in.timeList.count) + " timesteps in .dat file.");
     unitFile(in.datUnit).rewind();
     ds.endOfFile = false;

@@ -103,10 +103,9 @@ void askZelmarSpacing(RunState& run, InputState& in) {
   consoleFlush();
   std::string line;
   double spacing = 0.0;
-  if (consoleReadLine(line)) {
-    FreeFields ff(line);
-    if (ff.readDouble(spacing) != FreeFields::Result::Ok) spacing = 0.0;
-  }
+  if (!consoleReadLine(line)) noAnswer("No grid spacing given.");
+  FreeFields ff(line);
+  if (ff.readDouble(spacing) != FreeFields::Result::Ok) spacing = 0.0;
   run.grid.spacingX = spacing;
   if (!(run.grid.spacingX >= 0.001)) EXITS(kExitError);
   run.grid.spacingY = run.grid.spacingX;

@@ -4,6 +4,7 @@
 #include "gis/gis_layers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -426,6 +427,14 @@ void gisWriteObject(int gisID, gisObject& obj) {
   if (g.gisNp < 0 || g.gisNp > kGisMaxVertices) {
     gisError("ERROR 0441 - Object of " + layerLabel(gisID) + " has " + gisText::plainInt(g.gisNp) +
              " vertices; the limit is " + gisText::plainInt(kGisMaxVertices) + ".");
+  }
+  // A coordinate that is not a finite number has no place in any layer format: a shapefile would carry
+  // NaN and a MapInfo file asterisks.
+  const int used = std::max(g.gisNp, (obj.line || obj.text) ? 2 : (obj.point ? 1 : 0));
+  for (int i = 1; i <= used && !obj.none; ++i) {
+    if (!std::isfinite(g.gisX[i]) || !std::isfinite(g.gisY[i]))
+      gisError("ERROR 0446 - Object of " + layerLabel(gisID) + " has vertex " + gisText::plainInt(i) +
+               " whose coordinates are not finite numbers.");
   }
   if (obj.line || obj.pline || obj.plineMultiple || obj.region) {
     if (obj.nr < 1) obj.nr = 1;

@@ -25,14 +25,17 @@ void mifWarning(std::string_view line1, bool pause) {
 
 // A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
 // after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
+// A value that fills its field exactly gets a blank too when it follows another coordinate, which it
+// would otherwise run into.
 void appendCoord(std::string& out, double v, int w, int d) {
   std::string f = fmtF(v, w, d);
   if (f.find('*') != std::string::npos && std::isfinite(v)) {
     out += ' ';
     out += fixedText(v, d);
-  } else {
-    out += f;
+    return;
   }
+  if (!f.empty() && f.front() != ' ' && !out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+  out += f;
 }
 
 void appendPair(std::string& out, const GisState& g, int i) {

@@ -15,3 +15,9 @@ void datOutputFileName(Dataset& d, const Options& options, const std::string& in
 // level families ("time_exceed_0.30", "durn_above_1.50") set levelFamily: their stem is the input name
 // without its last "_" part.
 std::string datTimeNamePart(float time, int decimals, bool& levelFamily);
+#include <vector>
+
+// The decimals of the times in the names of a run over every time of inFile: the run's own, or more where
+// two of the times would otherwise share one output name. A time that the file holds twice, or times that
+// no number of decimals tells apart, end the run with a message.
+int datDistinctTimeDecimals(const std::vector<float>& times, const Options& options, const std::string& inFile);

@@ -36,9 +36,12 @@ void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, doubl
                     double cellSize, float noData) {
   out.writeLine("ncols " + fmtI(nCols, 8));
   out.writeLine("nrows " + fmtI(nRows, 8));
-  out.writeLine("xllcorner " + fmtF(xllCorner, 16, 3));
-  out.writeLine("yllcorner " + fmtF(yllCorner, 16, 3));
-  out.writeLine("cellsize " + fmtF(cellSize, 12, 3));
+  out.writeLine("xllcorner " + fmtFWhole(xllCorner, 16, 3));
+  out.writeLine("yllcorner " + fmtFWhole(yllCorner, 16, 3));
+  // The cell size must read back as the spacing the grid was computed with, or the grid stretches:
+  // three decimals at least, more where the spacing needs them.
+  const int d = roundTripDecimals(cellSize, 3, 17);
+  out.writeLine("cellsize " + fmtFWhole(cellSize, 12, d >= 0 ? d : 3));
   out.writeLine("NODATA_value " + fmtF(noData, 10, 0));
 }
 

@@ -179,10 +179,10 @@ TEST_F(InputStage, ClosedConsoleAndRefusedInputsEndTheRun) {
 }
 
 TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
-  run.inputName = place("zelmar.2dm", "z.2dm");
+  run.inputName = place("zelmar_plain.2dm", "z.2dm");
   run.options.asc = true;
   {
-    Console console("\n5\n");  // Enter for the pause after the mixed-quadrilateral warning, then the spacing
+    Console console("5\n");
     loadInputs(run, in);
     EXPECT_EQ(run.grid.spacingX, 5.0);
     EXPECT_EQ(run.grid.spacingY, 5.0);
@@ -195,6 +195,19 @@ TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
   r.inputName = run.inputName;
   r.options.asc = true;
   InputState s;
-  Console console("\n0.0001\n");
-  EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
+  {
+    Console console("0.0001\n");
+    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
+  }
+  // No answer can come: the run says so instead of ending on the prompt line.
+  RunState closed;
+  optionsDefaults(closed.options, kMaxRemoveParts);
+  closed.inputName = run.inputName;
+  closed.options.asc = true;
+  InputState c;
+  Console console("");
+  EXPECT_EQ(endStatus([&] { loadInputs(closed, c); }), kExitError);
+  EXPECT_NE(console.text().find("Enter spacing in metres -> \n\nERROR - No answer: the console input has ended."),
+            std::string::npos)
+      << console.text();
 }
