@@ -42,7 +42,7 @@ timeOf() {
     rm -rf "$work" && mkdir -p "$work"
     ln -s "$model"/* "$work"/
     (cd "$work" && /usr/bin/time -f "%e %M" -o "$out/time-$$" "${pin[@]}" "$bin" "$@" </dev/null >/dev/null 2>&1) || true
-    read -r wall kib < "$out/time-$$"
+    read -r wall kib < <(tail -n 1 "$out/time-$$")
     if [ -z "$best" ] || awk "BEGIN{exit !($wall < $best)}"; then best="$wall"; fi
     [ "$kib" -gt "$peak" ] && peak="$kib"
     rm -rf "$work"
@@ -57,7 +57,6 @@ row() {
 }
 row "-asc one time"         -b -asc -t5 big_d.dat
 row "-asc every time"       -b -asc -tAll big_d.dat
-row "-asc one time .xmdf"   -b -asc -typed -t5 big.xmdf
 row "-shp points one time"  -b -shp -t5 big_d.dat
 row "-shp arrows one time"  -b -shp -vector -t5 big_V.dat
 row ".2dm to -shp"          -b -shp big.2dm
