@@ -25,8 +25,8 @@ void say(std::string_view text) {
   EXITS(kExitError);
 }
 
-// The widest value field that -prec may ask for: wide enough for every 32-bit real with many decimals,
-// narrow enough that every row and attribute line stays a sensible size.
+// The widest value field that -prec may ask for: room for the 39 digits of the largest 32-bit real and
+// two dozen decimals, while every grid row and attribute line stays a sensible size.
 constexpr int kMaxPrecisionWidth = 64;
 // Arrow scale factors, fixed lengths and tail thicknesses above this would put arrows beyond any map
 // (or beyond the range of a number) for ordinary velocities.
@@ -49,10 +49,6 @@ void checkInputKind(const Options& o, bool input2dm) {
     stop("ERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or .xmdf), not a "
          ".2dm mesh.");
 }
-
-namespace {
-
-}  // namespace
 
 void checkInputFlags(Options& o) {
   say("Checking input flags.");
@@ -155,9 +151,12 @@ void checkInputFlags(Options& o) {
     stop("ERROR - Output precision (-prec) of " + AINTEGER(o.precWidth - o.precDecimals - 1) + " units and " +
          AINTEGER(o.precDecimals) + " decimal places gives a field of " + AINTEGER(o.precWidth) +
          " characters; at most " + AINTEGER(kMaxPrecisionWidth) + " can be written.");
-  if (beyond(o.fixedLength ? o.fixedLengthValue : o.scaleFactor, kMaxArrowFactor))
-    stop("ERROR - Scale factor (-sf) of " + valueText(o.fixedLength ? -o.fixedLengthValue : o.scaleFactor) +
-         " cannot be represented in arrows; its size must be at most " + valueText(kMaxArrowFactor) + ".");
+  // A fixed length and a scale factor can both be set (-sf of both signs); each must be representable.
+  for (float sf : {o.fixedLength ? -o.fixedLengthValue : 1.0f, o.scaleFactor}) {
+    if (beyond(sf, kMaxArrowFactor))
+      stop("ERROR - Scale factor (-sf) of " + valueText(sf) + " cannot be represented in arrows; its size must be at "
+           "most " + valueText(kMaxArrowFactor) + ".");
+  }
   if (beyond(o.ttf, kMaxArrowFactor))
     stop("ERROR - Tail thickness factor (-ttf) of " + valueText(o.ttfAbsolute ? -o.ttf : o.ttf) +
          " cannot be represented in arrows; its size must be at most " + valueText(kMaxArrowFactor) + ".");

@@ -190,24 +190,21 @@ TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
     EXPECT_NE(console.text().find("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> "),
               std::string::npos);
   }
-  RunState r;
-  optionsDefaults(r.options, kMaxRemoveParts);
-  r.inputName = run.inputName;
-  r.options.asc = true;
-  InputState s;
-  {
-    Console console("0.0001\n");
-    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
-  }
-  // No answer can come: the run says so instead of ending on the prompt line.
-  RunState closed;
-  optionsDefaults(closed.options, kMaxRemoveParts);
-  closed.inputName = run.inputName;
-  closed.options.asc = true;
-  InputState c;
-  Console console("");
-  EXPECT_EQ(endStatus([&] { loadInputs(closed, c); }), kExitError);
-  EXPECT_NE(console.text().find("Enter spacing in metres -> \n\nERROR - No answer: the console input has ended."),
+  // A spacing below 0.001 ends the run, and so does a console with no answer left, saying so instead of
+  // ending on the prompt line.
+  auto refused = [&](const std::string& answers) {
+    RunState r;
+    optionsDefaults(r.options, kMaxRemoveParts);
+    r.inputName = run.inputName;
+    r.options.asc = true;
+    InputState s;
+    Console console(answers);
+    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError) << answers;
+    return console.text();
+  };
+  refused("0.0001\n");
+  const std::string text = refused("");
+  EXPECT_NE(text.find("Enter spacing in metres -> \n\nERROR - No answer: the console input has ended."),
             std::string::npos)
-      << console.text();
+      << text;
 }
