@@ -9,9 +9,22 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 
 thread_local bool insidePiece = false;
+
+// The cores this process may run on (a process bound to some cores uses those), else the machine's.
+int hardwareThreads() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 class Pool {
  public:
@@ -26,7 +39,7 @@ class Pool {
 
   int threads() {
     if (forced_ > 0) return forced_;
-    static const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    static const int hardware = hardwareThreads();
     return hardware;
   }
   void force(int n) { forced_ = n > 0 ? n : 0; }

@@ -69,7 +69,7 @@ void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, 
   // Neighbouring rows share cache lines of the column-ordered grid: a block takes sixteen of them.
   constexpr int kRowsPerBlock = 16;
   const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
-  const int batch = std::max(1, poolThreads()) * 4;
+  const int batch = std::max(1, poolThreads()) * 2;
   std::vector<std::string> text(static_cast<std::size_t>(std::min(blocks, batch)));
   for (int b0 = 0; b0 < blocks; b0 += batch) {
     const int nb = std::min(batch, blocks - b0);

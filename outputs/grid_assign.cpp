@@ -201,40 +201,74 @@ void nearestCornerCell(Context& c, const CellCorners& cc) {
   });
 }
 
-// Whether cell m can touch grid columns first..last: the span of its nodes' columns, widened by one
-// column and a little more for the push-out of its triangles (a millionth of their size). Cells it
-// rules out write nothing there; the test only needs to be generous.
-bool cellMayReachColumns(const Mesh& mesh, const MeshCell& cell, const OutputGrid& og, int first, int last) {
-  const int n = cell.nNodes == 9 ? 9 : cell.nNodes;
-  double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
-  for (int k = 2; k <= n; ++k) {
-    const double x = mesh.nodes[cell.node[k]].x;
-    xmin = std::min(xmin, x);
-    xmax = std::max(xmax, x);
+// The grid's columns split into blocks, one piece of pool work each, and for every cell the blocks it
+// can touch: the span of its nodes' columns widened by two columns and a little more for the push-out
+// of its triangles (a millionth of their size). The span only needs to be generous: a walk over a block
+// still clamps every write to the block's columns.
+struct ColumnBlocks {
+  std::size_t count = 1;
+  int nCols = 0;
+  std::vector<std::uint16_t> firstBlock, lastBlock;  // by cell; empty for a single block
+
+  int firstColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b)) + 1; }
+  int lastColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b + 1)); }
+  std::size_t blockOf(double column) const {
+    if (!(column > 1.0)) return 0;
+    if (column >= nCols) return count - 1;
+    const int c = static_cast<int>(column);
+    std::size_t b = std::min(count - 1, static_cast<std::size_t>(c - 1) * count / static_cast<std::size_t>(nCols));
+    while (b + 1 < count && firstColumn(b + 1) <= c) ++b;
+    while (b > 0 && firstColumn(b) > c) --b;
+    return b;
   }
-  const double pad = (xmax - xmin) * 1e-5;
-  const double lo = (xmin - og.originX - pad) / og.spacingX;
-  const double hi = (xmax - og.originX + pad) / og.spacingX;
-  if (!(lo == lo) || !(hi == hi)) return true;
-  return !(hi + 2.0 < first || lo - 2.0 > last);
+  bool reaches(int m, std::size_t b) const {
+    return count == 1 || (b >= firstBlock[static_cast<std::size_t>(m)] && b <= lastBlock[static_cast<std::size_t>(m)]);
+  }
+};
+
+ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
+  ColumnBlocks cb;
+  cb.nCols = nCols;
+  const int threads = poolThreads();
+  if (threads <= 1 || nCols < 2) return cb;
+  cb.count = std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 65535});
+  const std::size_t cells = static_cast<std::size_t>(mesh.nCells) + 1;
+  cb.firstBlock.assign(cells, 0);
+  cb.lastBlock.assign(cells, static_cast<std::uint16_t>(cb.count - 1));
+  const std::size_t pieces = static_cast<std::size_t>(threads) * 4;
+  poolRun(pieces, [&](std::size_t k) {
+    const std::size_t from = std::max<std::size_t>(1, poolPartStart(cells, pieces, k));
+    const std::size_t to = poolPartStart(cells, pieces, k + 1);
+    for (std::size_t m = from; m < to; ++m) {
+      const MeshCell& cell = mesh.cells[m];
+      const int n = std::clamp(cell.nNodes, 0, 9);
+      if (n == 0) continue;
+      double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
+      for (int k2 = 2; k2 <= n; ++k2) {
+        const double x = mesh.nodes[cell.node[k2]].x;
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+      }
+      const double pad = (xmax - xmin) * 1e-5;
+      const double lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
+      const double hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
+      if (!(lo == lo) || !(hi == hi)) continue;  // all blocks
+      cb.firstBlock[m] = static_cast<std::uint16_t>(cb.blockOf(lo));
+      cb.lastBlock[m] = static_cast<std::uint16_t>(cb.blockOf(hi + 1.0));
+    }
+  });
+  return cb;
 }
 
-// Splits the grid's columns into blocks, one piece of pool work each; fill(first, last) walks every
+// Runs fill(b, first, last) for every block of columns, at once on the pool's threads; each walks every
 // cell in mesh order for its block, so each grid cell gets its writes in the order of a single walk.
 template <typename Fill>
-void forColumnBlocks(int nCols, Fill&& fill) {
-  const int threads = poolThreads();
-  const std::size_t blocks = threads <= 1 ? 1 : std::min<std::size_t>(static_cast<std::size_t>(nCols),
-                                                                       static_cast<std::size_t>(threads) * 3);
-  if (blocks <= 1) {
-    fill(1, INT_MAX);
+void forColumnBlocks(const ColumnBlocks& cb, Fill&& fill) {
+  if (cb.count <= 1) {
+    fill(std::size_t{0}, 1, INT_MAX);
     return;
   }
-  poolRun(blocks, [&](std::size_t b) {
-    const int first = static_cast<int>(poolPartStart(static_cast<std::size_t>(nCols), blocks, b)) + 1;
-    const int last = static_cast<int>(poolPartStart(static_cast<std::size_t>(nCols), blocks, b + 1));
-    fill(first, last);
-  });
+  poolRun(cb.count, [&](std::size_t b) { fill(b, cb.firstColumn(b), cb.lastColumn(b)); });
 }
 
 // The progress line of a walk over the cells, printed whole (the walk itself may run on other threads).
@@ -262,15 +296,15 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   consoleWrite("Element: ");
 
   printProgress(mesh.nCells);
-  forColumnBlocks(grid.nCols, [&](int first, int last) {
+  const ColumnBlocks blocks = columnBlocks(mesh, outputGrid, grid.nCols);
+  forColumnBlocks(blocks, [&](std::size_t b, int first, int last) {
     Context c{grid, outputGrid, isVector, first, last};
-    const bool whole = first == 1 && last == INT_MAX;
     CellCorners cc;
     for (int m = 1; m <= mesh.nCells; ++m) {
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
       if (cell.nNodes == 3 || cell.nNodes == 4) {
-        if (!whole && !cellMayReachColumns(mesh, cell, outputGrid, first, last)) continue;
+        if (!blocks.reaches(m, b)) continue;
         loadCorners(cc, mesh, dataset, outputGrid, &cell.node[1], cell.nNodes, isVector);
         if (options.va && mixedSigns(cc)) {
           nearestCornerCell(c, cc);
@@ -278,7 +312,7 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
           triangulatedCell(c, cc);
         }
       } else if (cell.nNodes == 9) {
-        if (!whole && !cellMayReachColumns(mesh, cell, outputGrid, first, last)) continue;
+        if (!blocks.reaches(m, b)) continue;
         for (int q = 0; q < 4; ++q) {
           loadSubQuad(cc, mesh, dataset, outputGrid, cell, q, isVector);
           triangulatedCell(c, cc);
@@ -499,8 +533,9 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   printProgress(mesh.nCells);
 
   const std::size_t rows = static_cast<std::size_t>(grid.nRows);
-  forColumnBlocks(grid.nCols, [&](int firstCol, int lastCol) {
-    const bool whole = firstCol == 1 && lastCol == INT_MAX;
+  const ColumnBlocks blocks = columnBlocks(mesh, outputGrid, grid.nCols);
+  forColumnBlocks(blocks, [&](std::size_t b, int firstCol, int lastCol) {
+    const bool whole = blocks.count == 1;
     const std::size_t lo = whole ? 0 : static_cast<std::size_t>(firstCol - 1) * rows;
     const std::size_t hi = whole ? gridCells : static_cast<std::size_t>(lastCol) * rows;
     CellCorners cc;
@@ -508,7 +543,7 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
       if (cell.nNodes != 3 && cell.nNodes != 4 && cell.nNodes != 9) continue;
-      if (!whole && !cellMayReachColumns(mesh, cell, outputGrid, firstCol, lastCol)) continue;
+      if (!blocks.reaches(m, b)) continue;
       if (cell.nNodes == 3 || cell.nNodes == 4) {
         loadValues(cc, dataset, &cell.node[1], cell.nNodes, isVector);
         if (options.va && mixedSigns(cc)) {
