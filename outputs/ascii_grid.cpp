@@ -38,9 +38,14 @@ void appendValue(std::string& row, float v, int w, int d) {
 void formatAscRows(std::string& text, const GridWork& grid, const AscValueFormat& f, float noData,
                    const std::string& noDataText, int first, int last) {
   const std::size_t w = static_cast<std::size_t>(f.width);
-  std::string scratch(fixedTextRoom(f.decimals), '\0');
+  char stackScratch[400];
+  std::string heapScratch;
+  char* scratch = stackScratch;
+  if (fixedTextRoom(f.decimals) > sizeof stackScratch) {
+    heapScratch.resize(fixedTextRoom(f.decimals));
+    scratch = heapScratch.data();
+  }
   text.clear();
-  text.reserve(static_cast<std::size_t>(last - first) * (static_cast<std::size_t>(grid.nCols) * w + 1));
   for (int r = first; r < last; ++r) {
     const int i = grid.nRows - r;
     for (int j = 1; j <= grid.nCols; ++j) {
@@ -50,7 +55,7 @@ void formatAscRows(std::string& text, const GridWork& grid, const AscValueFormat
         continue;
       }
       std::size_t n = 0;
-      const char* digits = fixedDigits(scratch.data(), static_cast<double>(v), f.decimals, n);
+      const char* digits = fixedDigits(scratch, static_cast<double>(v), f.decimals, n);
       const std::size_t pad = n < w ? w - n : 0;
       const std::size_t at = text.size();
       text.resize(at + pad + n);
@@ -69,8 +74,12 @@ void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, 
   // Neighbouring rows share cache lines of the column-ordered grid: a block takes sixteen of them.
   constexpr int kRowsPerBlock = 16;
   const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
-  const int batch = std::max(1, poolThreads()) * 2;
+  const int batch = std::max(1, poolThreads());
+  // The buffers are made here, once, at the size a block takes (every value fits its field), so the
+  // threads never allocate.
   std::vector<std::string> text(static_cast<std::size_t>(std::min(blocks, batch)));
+  for (std::string& t : text)
+    t.reserve(static_cast<std::size_t>(kRowsPerBlock) * (static_cast<std::size_t>(grid.nCols) * f.width + 1));
   for (int b0 = 0; b0 < blocks; b0 += batch) {
     const int nb = std::min(batch, blocks - b0);
     poolRun(static_cast<std::size_t>(nb), [&](std::size_t k) {

@@ -208,7 +208,7 @@ void nearestCornerCell(Context& c, const CellCorners& cc) {
 struct ColumnBlocks {
   std::size_t count = 1;
   int nCols = 0;
-  std::vector<std::uint16_t> firstBlock, lastBlock;  // by cell; empty for a single block
+  std::vector<std::uint8_t> firstBlock, lastBlock;  // by cell; empty for a single block
 
   int firstColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b)) + 1; }
   int lastColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b + 1)); }
@@ -231,10 +231,10 @@ ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
   cb.nCols = nCols;
   const int threads = poolThreads();
   if (threads <= 1 || nCols < 2) return cb;
-  cb.count = std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 65535});
+  cb.count = std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
   const std::size_t cells = static_cast<std::size_t>(mesh.nCells) + 1;
   cb.firstBlock.assign(cells, 0);
-  cb.lastBlock.assign(cells, static_cast<std::uint16_t>(cb.count - 1));
+  cb.lastBlock.assign(cells, static_cast<std::uint8_t>(cb.count - 1));
   const std::size_t pieces = static_cast<std::size_t>(threads) * 4;
   poolRun(pieces, [&](std::size_t k) {
     const std::size_t from = std::max<std::size_t>(1, poolPartStart(cells, pieces, k));
@@ -253,8 +253,8 @@ ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
       const double lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
       const double hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
       if (!(lo == lo) || !(hi == hi)) continue;  // all blocks
-      cb.firstBlock[m] = static_cast<std::uint16_t>(cb.blockOf(lo));
-      cb.lastBlock[m] = static_cast<std::uint16_t>(cb.blockOf(hi + 1.0));
+      cb.firstBlock[m] = static_cast<std::uint8_t>(cb.blockOf(lo));
+      cb.lastBlock[m] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
     }
   });
   return cb;
