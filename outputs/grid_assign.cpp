@@ -226,12 +226,19 @@ struct ColumnBlocks {
   }
 };
 
+// One block a thread, at most one a column, and no more than a byte can number.
+std::size_t columnBlockCount(int nCols) {
+  const int threads = poolThreads();
+  if (threads <= 1 || nCols < 2) return 1;
+  return std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
+}
+
 ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
   ColumnBlocks cb;
   cb.nCols = nCols;
+  cb.count = columnBlockCount(nCols);
+  if (cb.count <= 1) return cb;
   const int threads = poolThreads();
-  if (threads <= 1 || nCols < 2) return cb;
-  cb.count = std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
   const std::size_t cells = static_cast<std::size_t>(mesh.nCells) + 1;
   cb.firstBlock.assign(cells, 0);
   cb.lastBlock.assign(cells, static_cast<std::uint8_t>(cb.count - 1));
@@ -301,10 +308,10 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
     Context c{grid, outputGrid, isVector, first, last};
     CellCorners cc;
     for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
       if (cell.nNodes == 3 || cell.nNodes == 4) {
-        if (!blocks.reaches(m, b)) continue;
         loadCorners(cc, mesh, dataset, outputGrid, &cell.node[1], cell.nNodes, isVector);
         if (options.va && mixedSigns(cc)) {
           nearestCornerCell(c, cc);
@@ -312,7 +319,6 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
           triangulatedCell(c, cc);
         }
       } else if (cell.nNodes == 9) {
-        if (!blocks.reaches(m, b)) continue;
         for (int q = 0; q < 4; ++q) {
           loadSubQuad(cc, mesh, dataset, outputGrid, cell, q, isVector);
           triangulatedCell(c, cc);
@@ -334,6 +340,9 @@ void GridAssignCache::clear() {
   std::vector<std::uint32_t>().swap(nearIndex);
   std::vector<std::uint8_t>().swap(nearCorner);
   std::vector<GridCoveredCell>().swap(scratch);
+  blockCount = 0;
+  std::vector<std::uint8_t>().swap(blockFirst);
+  std::vector<std::uint8_t>().swap(blockLast);
 }
 
 namespace {
@@ -533,17 +542,27 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   printProgress(mesh.nCells);
 
   const std::size_t rows = static_cast<std::size_t>(grid.nRows);
-  const ColumnBlocks blocks = columnBlocks(mesh, outputGrid, grid.nCols);
+  // The blocks' reach depends on the geometry alone: kept in the cache for the next grids.
+  ColumnBlocks blocks;
+  if (cache.blockCount != 0 && cache.blockCount == columnBlockCount(grid.nCols)) {
+    blocks.count = cache.blockCount;
+    blocks.nCols = grid.nCols;
+    blocks.firstBlock.swap(cache.blockFirst);
+    blocks.lastBlock.swap(cache.blockLast);
+    cache.blockCount = 0;  // until they are put back
+  } else {
+    blocks = columnBlocks(mesh, outputGrid, grid.nCols);
+  }
   forColumnBlocks(blocks, [&](std::size_t b, int firstCol, int lastCol) {
     const bool whole = blocks.count == 1;
     const std::size_t lo = whole ? 0 : static_cast<std::size_t>(firstCol - 1) * rows;
     const std::size_t hi = whole ? gridCells : static_cast<std::size_t>(lastCol) * rows;
     CellCorners cc;
     for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
       if (cell.nNodes != 3 && cell.nNodes != 4 && cell.nNodes != 9) continue;
-      if (!blocks.reaches(m, b)) continue;
       if (cell.nNodes == 3 || cell.nNodes == 4) {
         loadValues(cc, dataset, &cell.node[1], cell.nNodes, isVector);
         if (options.va && mixedSigns(cc)) {
@@ -565,4 +584,7 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       }
     }
   });
+  cache.blockCount = blocks.count;
+  cache.blockFirst.swap(blocks.firstBlock);
+  cache.blockLast.swap(blocks.lastBlock);
 }
