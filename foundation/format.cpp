@@ -143,19 +143,27 @@ std::size_t fixedCharsOfFloat(char* buf, double a, int d) {
   return static_cast<std::size_t>(p - buf);
 }
 
-// Fixed-point text of v with d decimals into buf of fixedRoom(d) bytes (sign, digits, point); returns
-// the length.
-std::size_t fixedChars(char* buf, double v, int d) {
+// Fixed-point text of v with d decimals in buf of fixedRoom(d) bytes (sign, digits, point), left where
+// the digits were made: returns its start (buf or buf + 1) and sets n to its length.
+char* fixedCharsInPlace(char* buf, double v, int d, std::size_t& n) {
   if (d < 0) d = 0;
   char* p = buf + 1;  // room for a sign in front
-  std::size_t n = fixedCharsOfFloat(p, std::fabs(v), d);
+  n = fixedCharsOfFloat(p, std::fabs(v), d);
   if (n == 0) n = roundedDigits(p, fixedRoom(d) - 2, std::fabs(v), std::chars_format::fixed, d);
   if (d == 0) p[n++] = '.';
   if (std::signbit(v) && !allZeroDigits(p, n)) {
     buf[0] = '-';
-    return n + 1;
+    ++n;
+    return buf;
   }
-  std::memmove(buf, p, n);
+  return p;
+}
+
+// The same text moved to the start of buf; returns the length.
+std::size_t fixedChars(char* buf, double v, int d) {
+  std::size_t n = 0;
+  const char* start = fixedCharsInPlace(buf, v, d, n);
+  if (start != buf) std::memmove(buf, start, n);
   return n;
 }
 
@@ -180,6 +188,14 @@ std::string fmtIm(long long v, int w, int m) {
   std::memcpy(buf + n, digits, nd);
   n += nd;
   return rightAlign(buf, n, w);
+}
+
+std::size_t fixedTextRoom(int d) { return fixedRoom(d); }
+
+const char* fixedDigits(char* scratch, double v, int d, std::size_t& n) {
+  n = 0;
+  if (!std::isfinite(v)) return scratch;
+  return fixedCharsInPlace(scratch, v, d, n);
 }
 
 std::string fixedText(double v, int d) {

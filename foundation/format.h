@@ -30,3 +30,9 @@ int roundTripDecimals(double v, int from, int to);
 // The fixed-point digits of v with d decimals, at their natural width ("-12.50", "0.25", "3."):
 // the building block of fmtF for writers that choose their own widths.
 std::string fixedText(double v, int d);
+
+// fixedText without building a string, for writers of millions of values: the text is made in scratch
+// (at least fixedTextRoom(d) bytes), starting at the returned pointer, n bytes long (0 for a value that
+// is not a number).
+std::size_t fixedTextRoom(int d);
+const char* fixedDigits(char* scratch, double v, int d, std::size_t& n);

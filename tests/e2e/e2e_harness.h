@@ -66,7 +66,7 @@ class ScratchFolder : public ::testing::Test {
   void TearDown() override { leaveScratchFolder(work_, old_, HasFailure()); }
   // The program on args, without standard input; what it printed goes to *console when given.
   int runHere(const std::string& args, std::string* console = nullptr) {
-    return run("'" + binary() + "' " + args + " </dev/null", console);
+    return run(binary() + " " + args + " </dev/null", console);
   }
   std::filesystem::path work_, old_;
 
