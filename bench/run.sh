@@ -9,7 +9,7 @@ ny="${2:-1000}"
 model="$top/bench/out/model_${nx}x${ny}"
 bash "$top/scripts/build.sh" >/dev/null
 bin="$top/build/kestrum"
-if [ ! -f "$model/big_V.dat" ]; then
+if [ ! -f "$model/big_V.dat" ] || [ ! -f "$model/big.xmdf" ] || [ ! -f "$model/bench_lp.mid" ]; then
   /usr/bin/python3 "$top/bench/make_model.py" "$model" "$nx" "$ny"
 fi
 printf 'PROJCS["synthetic",GEOGCS["GCS_WGS_1984"],UNIT["Meter",1.0]]\n' > "$model/Header.prj"
@@ -26,7 +26,10 @@ run() {
 }
 run "-asc one time"       -b -asc -t5 big_d.dat
 run "-asc every time"     -b -asc -tAll big_d.dat
+run "-asc one time .xmdf"   -b -asc -typed -t5 big.xmdf
+run "-asc every time .xmdf" -b -asc -typed -tAll big.xmdf
 run "-shp points one time" -b -shp -t5 big_d.dat
 run "-shp arrows one time" -b -shp -vector -t5 big_V.dat
 run ".2dm to -shp"        -b -shp big.2dm
+run "-cp -lp every time"  -b -cp bench_cp.mif -lp bench_lp.mif -tAll big_d.dat
 echo "outputs: $(du -sh . | cut -f1)"

@@ -1,9 +1,12 @@
-// The conversion loops: the .2dm branch (the mesh once to the mesh writer or the grid writer) and the
-// .dat branch (one dataset at one time or at every time, each handed to exactly one writer), with the
-// text-table pre-pass of -txt. The .xmdf branch plugs in at runXmdfBranch.
+// The conversion loops: the .2dm branch (the mesh once to the mesh writer or the grid writer), the .dat
+// branch (one dataset at one time or at every time) and the .xmdf branch (a scalar pass and a vector
+// pass over the selected datasets, each at one time or at every time), with the text-table pre-pass of
+// -txt. Every dataset and time goes through one dispatch (writeStep) to exactly one writer.
 #include "driver/conversion_loops.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "driver/input_stage.h"
 #include "driver/run_state.h"
@@ -15,6 +18,12 @@
 #include "inputs/dat_binary.h"
 #include "inputs/dat_names.h"
 #include "inputs/dat_times.h"
+#include "outputs/calibration_points.h"
+#include "inputs/xmdf_depth_duration.h"
+#include "inputs/xmdf_names.h"
+#include "inputs/xmdf_read.h"
+#include "inputs/xmdf_select.h"
+#include "inputs/xmdf_times.h"
 #include "outputs/cell_results.h"
 #include "outputs/mesh_layers.h"
 #include "outputs/node_results.h"
@@ -35,25 +44,56 @@ std::string withExtension(const std::string& name, std::string_view ext) {
   return name + std::string(ext);
 }
 
-// Calibration points and long profiles come with their own writer; until it is part of the program a
-// run that asks for them ends here rather than writing something else.
-[[noreturn]] void cpLpUnavailable() {
-  blankThen("ERROR - -cp and -lp outputs are not available in this version.");
-  EXITS();
+// The arrays of the -txt maximum depth and time-wet layer, read from the .xmdf file.
+struct DepthDuration {
+  std::vector<float> maxDepth;  // [1..nNodes]
+  std::vector<float> activity;  // [1..nCells]
+  std::vector<float> duration;  // [1..nNodes]
+};
+
+void readDepthDuration(InputState& in, const std::string& typeName, DepthDuration& dd) {
+  const Mesh& mesh = in.mesh;
+  int status = 0;
+  try {
+    dd.maxDepth.assign(static_cast<std::size_t>(std::max(mesh.nNodes, 0)) + 1, 0.0f);
+    dd.activity.assign(static_cast<std::size_t>(std::max(mesh.nCells, 0)) + 1, 0.0f);
+    dd.duration.assign(static_cast<std::size_t>(std::max(mesh.nNodes, 0)) + 1, 0.0f);
+  } catch (const std::bad_alloc&) {
+    status = 1;
+  }
+  allocCheck(status);
+  xmdf_get_depth_duration(in.xmdf, typeName, mesh.nCells, mesh.nNodes, dd.maxDepth, dd.activity, dd.duration);
 }
 
 // -txt: opens the text table (its unit stays open for the loops) and, for .xmdf input, writes the
 // maximum depth and time-wet layer beside it.
 void textPrePass(RunState& run, InputState& in) {
   Options& o = run.options;
+  const bool xmdf = in.kind == InputKind::Xmdf;
+  // A dataset named by -s, -v, -path or -folder keeps the selection it names; otherwise the table and
+  // the layer take the depths unless -type names another quantity.
+  const bool namedDirectly = o.idGiven || o.pathGiven || o.folderGiven;
+  DepthDuration dd;
+  if (xmdf) readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), dd);
   std::string name;
   if (o.out) {
     name = withExtension(o.outName, ".txt");
+  } else if (xmdf && !o.typeGiven && !namedDirectly) {
+    blankThen("WARNING - For .xmdf conversion to .txt output type not specified, using depths.");
+    o.typeGiven = true;
+    o.typeText = "d";
+    name = in.baseName + "_" + o.typeText + ".txt";
+  } else if (xmdf && o.typeGiven) {
+    name = in.baseName + "_" + o.typeText + ".txt";
   } else {
     name = in.baseName + ".txt";
   }
   in.dataset.outputName = name;
   OPENFREE(run.textUnit, "O ", name);
+  if (xmdf) {
+    maxDepthTimeWetToGis(in.mesh, o, dd.maxDepth, dd.activity, dd.duration, name + ".shp");
+    return;
+  }
   // The maximum depth and time-wet layer is made from the Maximums and "Duration Above" datasets of an
   // .xmdf file; a .dat or .2dm input has neither, so only the table is written.
   blankThen("WARNING - No maximum depth and time wet layer for this input: it needs .xmdf results.");
@@ -95,25 +135,24 @@ void runMeshBranch(RunState& run, InputState& in) {
   }
 }
 
-[[noreturn]] void runXmdfBranch(RunState& run, InputState& in) {
-  (void)run;
-  (void)in;
-  // The .xmdf loops (a scalar pass and a vector pass over the selected datasets, each at one time or at
-  // every time) join here with the XMDF reader.
-  blankThen("ERROR - .xmdf input is not available in this version.");
-  EXITS();
-}
+enum class StepOrder { OneTime, AllTimes };
 
-enum class DatOrder { OneTime, AllTimes };
-
-// Hands the dataset just read and named to exactly one writer.
-void writeDatStep(RunState& run, InputState& in, bool cellCentred, DatOrder order) {
+// Hands the dataset just read and named to exactly one writer. The order of the tests differs only for
+// cell-centred .dat results (an .xmdf dataset is never cell-centred). cpHighResWarning: the .xmdf loops
+// that warn before each calibration-point or profile step on a high-resolution mesh.
+void writeStep(RunState& run, InputState& in, bool cellCentred, StepOrder order, bool cpHighResWarning = false) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
-  if (o.cp || o.lp) cpLpUnavailable();
+  if (o.cp || o.lp) {
+    if (cpHighResWarning && in.mesh.highRes) {
+      blankThen("WARNING - High Res Results not fully tested with long profiles. Please check results.");
+      PAUSER();
+    }
+    return processCpLp(in.mesh, ds, o);
+  }
   if (o.asc || o.grid) {
     writeRegularGrid(in.mesh, o, ds, run.grid);
-  } else if (order == DatOrder::OneTime && cellCentred) {
+  } else if (order == StepOrder::OneTime && cellCentred) {
     cellResultToGis(in.mesh, o, ds, in.baseName);
   } else if (o.txt) {
     cellAveragesToText(in.mesh, o, ds, run.textUnit, cellCentred);
@@ -124,6 +163,88 @@ void writeDatStep(RunState& run, InputState& in, bool cellCentred, DatOrder orde
   }
 }
 
+void countMismatch(std::string_view file, std::string_view what, int inFile, int inMesh) {
+  const std::string w(what), f(file);
+  blankThen("ERROR - Number of " + w + " in " + f + " file is different to .2dm file.");
+  consoleWriteLine("        Check that they are from same Orvane run/model.");
+  blankThen("Number of " + w + " in " + f + " file =   " + fmtI(inFile, 8));
+  blankThen("Number of " + w + " in .2dm file =   " + fmtI(inMesh, 8));
+  EXITS();
+}
+
+// The .xmdf file's counts against the mesh, before anything of it is read; the Dataset storage then
+// holds one value per node and one flag per cell (also with -cc, which sized it for the cells).
+void fitXmdfToMesh(InputState& in) {
+  const XmdfFile& f = in.xmdf.files[1];
+  Dataset& ds = in.dataset;
+  if (f.nValues != in.mesh.nNodes) countMismatch(".xmdf", "nodes", f.nValues, in.mesh.nNodes);
+  // A file without wet/dry flags (none counted) has every cell wet.
+  if (f.nActive != 0 && f.nActive != in.mesh.nCells) countMismatch(".xmdf", "cells", f.nActive, in.mesh.nCells);
+  const std::size_t valueEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
+  if (ds.values.size() < valueEntries) ds.values.resize(valueEntries);
+  if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1, 1);
+  ds.nValues = in.mesh.nNodes;
+  ds.nCells = in.mesh.nCells;
+}
+
+// One pass over the selected datasets of one kind; true when something was written.
+bool xmdfPass(RunState& run, InputState& in, bool vectorPass, float tolerance) {
+  Options& o = run.options;
+  Dataset& ds = in.dataset;
+  XmdfCatalogue& c = in.xmdf.files[1].catalogue(vectorPass);
+  constexpr int kFile = 1;
+  bool written = false;
+  for (int d = 1; d <= c.nDatasets; ++d) {
+    if (!c.outputs[static_cast<std::size_t>(d)].export_) continue;
+    c.iSelected = d;
+    xmdf_get_num_times(in.xmdf, true, kFile, vectorPass, d);
+    xmdf_get_times(in.xmdf, true, kFile, vectorPass, d);
+    if (o.timeGiven) {
+      int step = 1;
+      if (c.nTimes != 1) {
+        xmdf_find_time(in.xmdf, o.time, tolerance, kFile, d, vectorPass);
+        step = c.iClosestTime;
+      }
+      xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, step, true, true);
+      xmdf_output_filename(ds, in.xmdf, o, kFile, 0, vectorPass);
+      written = true;
+      writeStep(run, in, false, StepOrder::OneTime, vectorPass);
+    } else {
+      for (int t = 1; t <= c.nTimes; ++t) {
+        xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, t, t == 1, t == c.nTimes);
+        xmdf_output_filename(ds, in.xmdf, o, kFile, t, vectorPass);
+        written = true;
+        writeStep(run, in, false, StepOrder::AllTimes, !vectorPass);
+      }
+    }
+    c.times.clear();
+  }
+  return written;
+}
+
+void runXmdfBranch(RunState& run, InputState& in) {
+  Options& o = run.options;
+  const float tolerance = o.dttolGiven ? o.dttol : 0.0001f;
+  blankThen("Determing possible outputs in each .xmdf file.");
+  xmdf_set_output_names(in.xmdf);
+  blankThen("Determine xmdf paths to be outputted...");
+  xmdf_select_datasets(in.xmdf, o);
+  blankThen("   Done.");
+
+  blankThen("Processing Scalar Datasets...");
+  bool written = xmdfPass(run, in, false, tolerance);
+  blankThen("Processing Vector Datasets...");
+  written = xmdfPass(run, in, true, tolerance) || written;
+
+  blankThen("   Done.");
+  consoleWriteLine(" Finished processing xmdf file.");
+  if (!written) {
+    blankThen("ERROR - No data processed - check that dataset and timestep exist in file.");
+    consoleWriteLine("   E.g. if specifying a maximum (-max or -t99999) check that maximums are written.");
+    EXITS();
+  }
+}
+
 // A .dat file carries no dataset name; its data type names the two kinds whose points follow the
 // cut-off depth that the input stage announces.
 std::string datDatasetName(const std::string& suffix) {
@@ -131,14 +252,6 @@ std::string datDatasetName(const std::string& suffix) {
   if (head == "_h") return "Water Level";
   if (head == "_d") return "Depth";
   return {};
-}
-
-void countMismatch(std::string_view what, int inDat, int inMesh) {
-  blankThen(std::string("ERROR - Number of ") + std::string(what) + " in .dat file is different to .2dm file.");
-  consoleWriteLine("        Check that they are from same Orvane run/model.");
-  blankThen(std::string("Number of ") + std::string(what) + " in .dat file =   " + fmtI(inDat, 8));
-  blankThen(std::string("Number of ") + std::string(what) + " in .2dm file =   " + fmtI(inMesh, 8));
-  EXITS();
 }
 
 void runDatBranch(RunState& run, InputState& in) {
@@ -172,9 +285,9 @@ void runDatBranch(RunState& run, InputState& in) {
   if (cellCentred) {
     if (mesh.nCells != ds.nValues) blankThen("ERROR - Number of cells in .dat file is different to .2dm file.");
   } else if (mesh.nNodes != ds.nValues) {
-    countMismatch("nodes", ds.nValues, mesh.nNodes);
+    countMismatch(".dat", "nodes", ds.nValues, mesh.nNodes);
   }
-  if (mesh.nCells != ds.nCells) countMismatch("cells", ds.nCells, mesh.nCells);
+  if (mesh.nCells != ds.nCells) countMismatch(".dat", "cells", ds.nCells, mesh.nCells);
   // The storage was sized before the file was looked at (nodes, or cells with -cc); make it hold what
   // this file carries, so that no step is read past its end.
   const std::size_t valueEntries = static_cast<std::size_t>(std::max(ds.nValues, mesh.nNodes)) + 1;
@@ -196,9 +309,15 @@ void runDatBranch(RunState& run, InputState& in) {
   if (o.timeGiven) {
     datFindTime(in.datUnit, ds, o.time, tolerance, run.inputName, o.sec);
     datOutputFileName(ds, o, run.inputName);
-    writeDatStep(run, in, cellCentred, DatOrder::OneTime);
+    writeStep(run, in, cellCentred, StepOrder::OneTime);
   } else {
+    // The listing pass leaves the last step's wet flags; each step must start from what it meets when
+    // converted alone.
+    const std::vector<std::int8_t> activeAtStart = ds.active;
     datListTimes(in.datUnit, ds, in.timeList, in.datCard, o, run.inputName);
+    ds.active = activeAtStart;
+    // One output file per time: times that would share a name get more decimals.
+    if (o.mif || o.shp || o.asc) o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName);
     blankThen("Found " + AINTEGER(in.timeList.count) + " timesteps in .dat file.");
     unitFile(in.datUnit).rewind();
     ds.endOfFile = false;
@@ -212,7 +331,7 @@ void runDatBranch(RunState& run, InputState& in) {
     for (int t = 1; t <= in.timeList.count; ++t) {
       datReadNextTimestep(in.datUnit, ds);
       datOutputFileName(ds, o, run.inputName);
-      writeDatStep(run, in, cellCentred, DatOrder::AllTimes);
+      writeStep(run, in, cellCentred, StepOrder::AllTimes);
     }
   }
   blankThen("   Done.");
@@ -222,8 +341,7 @@ void runDatBranch(RunState& run, InputState& in) {
 }  // namespace
 
 void runConversions(RunState& run, InputState& in) {
-  // Until the .xmdf reader joins, an .xmdf run ends before the -txt pre-pass would leave an empty table.
-  if (in.kind == InputKind::Xmdf) runXmdfBranch(run, in);
+  if (in.kind == InputKind::Xmdf) fitXmdfToMesh(in);
   if (run.options.txt) textPrePass(run, in);
   switch (in.kind) {
     case InputKind::Mesh2dm:
@@ -231,6 +349,7 @@ void runConversions(RunState& run, InputState& in) {
       return;
     case InputKind::Xmdf:
       runXmdfBranch(run, in);
+      return;
     case InputKind::Dat:
       runDatBranch(run, in);
       return;

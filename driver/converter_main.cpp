@@ -46,6 +46,7 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
     o.showUsage = false;
     parseArguments(run, args);
     checkInputFlags(o);
+    if (!o.showUsage) checkInputKind(o, run.input2dm);
   }
   if (o.showUsage) {
     printUsage();

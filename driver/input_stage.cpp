@@ -16,6 +16,7 @@
 #include "inputs/free_fields.h"
 #include "inputs/mesh_2dm.h"
 #include "inputs/output_grid.h"
+#include "inputs/xmdf_catalogue.h"
 #include "platform/console.h"
 
 namespace {
@@ -76,20 +77,26 @@ void ensureMeshExists(InputState& in) {
   }
 }
 
-// Step 10: scan, create the arrays at the scanned sizes, read.
-void loadMesh(RunState& run, InputState& in) {
-  blankThen("Scanning " + in.meshName + "...");
-  meshScan2dm(in.meshUnit, in.mesh);
-  blankThen("Allocating arrays for processing " + in.meshName + "...");
+// Runs an allocation and ends the run through allocCheck when memory runs out.
+template <class Allocate>
+void allocateOrStop(Allocate&& allocate) {
   int status = 0;
   try {
-    in.mesh.allocate();
+    allocate();
   } catch (const std::bad_alloc&) {
     status = 1;
   } catch (const std::length_error&) {
     status = 1;
   }
   allocCheck(status);
+}
+
+// Step 10: scan, create the arrays at the scanned sizes, read.
+void loadMesh(RunState& run, InputState& in) {
+  blankThen("Scanning " + in.meshName + "...");
+  meshScan2dm(in.meshUnit, in.mesh);
+  blankThen("Allocating arrays for processing " + in.meshName + "...");
+  allocateOrStop([&in] { in.mesh.allocate(); });
   consoleWriteLine("   Done.");
   meshRead2dm(in.meshUnit, in.mesh, run.options);
 }
@@ -103,10 +110,9 @@ void askZelmarSpacing(RunState& run, InputState& in) {
   consoleFlush();
   std::string line;
   double spacing = 0.0;
-  if (consoleReadLine(line)) {
-    FreeFields ff(line);
-    if (ff.readDouble(spacing) != FreeFields::Result::Ok) spacing = 0.0;
-  }
+  if (!consoleReadLine(line)) noAnswer("No grid spacing given.");
+  FreeFields ff(line);
+  if (ff.readDouble(spacing) != FreeFields::Result::Ok) spacing = 0.0;
   run.grid.spacingX = spacing;
   if (!(run.grid.spacingX >= 0.001)) EXITS(kExitError);
   run.grid.spacingY = run.grid.spacingX;
@@ -127,6 +133,40 @@ void allocateResults(RunState& run, InputState& in) {
   consoleWriteLine("   Done.");
   consoleWriteLine();
   consoleWriteLine(" Cell Size = " + AREAL(in.cellSizeValue));
+}
+
+// Steps 8 and 9: the .xmdf catalogue, then the -s and -v numbers against its counts.
+void openXmdf(RunState& run, InputState& in) {
+  const Options& o = run.options;
+  blankThen("Allocating array from .xmdf file information...");
+  in.xmdf = xmdfNewFileSet(run.inputName);
+  consoleWriteLine("   Done.");
+  xmdf_open_files(in.xmdf);
+  for (int i = 1; i <= in.xmdf.nFiles; ++i) {
+    XmdfFile& f = in.xmdf.files[static_cast<std::size_t>(i)];
+    blankThen("Allocating arrays for storing path information from .xmdf file: " + f.name);
+    allocateOrStop([&f] {
+      xmdfAllocatePaths(f.scalar);
+      xmdfAllocatePaths(f.vector);
+    });
+    consoleWriteLine("   Done.");
+  }
+  xmdf_get_dataset_names(in.xmdf);
+  xmdf_get_data_info(in.xmdf);
+
+  const XmdfFile& f = in.xmdf.files[1];
+  if (o.sGiven) {
+    if (o.sId > f.scalar.nDatasets) {
+      blankThen("ERROR - Specifed scalar dataset does not exist.");
+      consoleWriteLine("   Maximum scalar ID = " + AINTEGER(f.scalar.nDatasets));
+      EXITS(kExitError);
+    }
+    blankThen("Using specifed scalar dataset: " + f.scalar.paths[static_cast<std::size_t>(o.sId)]);
+  } else if (o.vGiven && o.vId > f.vector.nDatasets) {
+    blankThen("ERROR - Specifed vector dataset does not exist.");
+    consoleWriteLine("   Maximum vector ID = " + AINTEGER(f.vector.nDatasets));
+    EXITS(kExitError);
+  }
 }
 
 }  // namespace
@@ -229,9 +269,9 @@ void loadInputs(RunState& run, InputState& in) {
   blankThen("SMS .2dm Mesh File is " + in.meshName);
   if (in.kind != InputKind::Mesh2dm) blankThen("SMS data file is " + run.inputName);
 
-  // Steps 7 to 9: open the inputs. The .xmdf catalogue (steps 8 and 9) is built by the XMDF reader here,
-  // before the mesh is opened.
+  // Steps 7 to 9: open the inputs; the .xmdf catalogue is built before the mesh is opened.
   if (in.kind == InputKind::Dat) OPENFREE(in.datUnit, "BI", run.inputName);
+  if (in.kind == InputKind::Xmdf) openXmdf(run, in);
   OPENFREE(in.meshUnit, "I ", in.meshName);
 
   // Step 10.

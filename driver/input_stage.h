@@ -3,14 +3,16 @@
 // (asking while it is missing), open the inputs, scan, allocate and read the mesh, settle the output grid
 // spacing and the grid-size text of output names, allocate the result storage and mark the hidden nodes.
 //
-// After loadInputs: for .dat input the .dat unit is open at its start; the mesh unit is closed; the Mesh,
-// the Dataset storage and the OutputGrid spacing are ready.
+// After loadInputs: for .dat input the .dat unit is open at its start; for .xmdf input the catalogue is
+// filled and the file open; the mesh unit is closed; the Mesh, the Dataset storage and the OutputGrid
+// spacing are ready.
 #pragma once
 
 #include <string>
 
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
+#include "inputs/xmdf_catalogue.h"
 
 struct RunState;
 
@@ -35,7 +37,7 @@ struct InputState {
   Mesh mesh;
   Dataset dataset;
   TimeList timeList;
-  // The XMDF catalogue joins this record with the XMDF reader.
+  XmdfFileSet xmdf;            // .xmdf input: the catalogue; the file stays open to the end of the run
 };
 
 // Runs the whole input stage for run.inputName (and run.meshArgument from -2dm). Ends the run through

@@ -1,10 +1,13 @@
 // Option consistency checks, in their fixed order; a stop ends the run at once.
 #include "driver/option_checks.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "driver/options.h"
+#include "foundation/number_text.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "platform/console.h"
@@ -22,7 +25,30 @@ void say(std::string_view text) {
   EXITS(kExitError);
 }
 
+// The widest value field that -prec may ask for: room for the 39 digits of the largest 32-bit real and
+// two dozen decimals, while every grid row and attribute line stays a sensible size.
+constexpr int kMaxPrecisionWidth = 64;
+// Arrow scale factors, fixed lengths and tail thicknesses above this would put arrows beyond any map
+// (or beyond the range of a number) for ordinary velocities.
+constexpr float kMaxArrowFactor = 1.0e6f;
+
+bool beyond(float v, float limit) { return !(std::fabs(v) <= limit); }
+
+// An option value as short as it reads back ("3.4e+38", "0.5").
+std::string valueText(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
 }  // namespace
+
+void checkInputKind(const Options& o, bool input2dm) {
+  // Calibration points and long profiles sample results; a mesh alone has none to give them.
+  if ((o.cp || o.lp) && input2dm)
+    stop("ERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or .xmdf), not a "
+         ".2dm mesh.");
+}
 
 void checkInputFlags(Options& o) {
   say("Checking input flags.");
@@ -121,6 +147,19 @@ void checkInputFlags(Options& o) {
   if (o.vx && o.vy) stop("ERROR - Please specify only one of -vx or -vy.");
   if (o.slant < 0.0f || o.slant >= 90.0f || std::isnan(o.slant))
     stop("ERROR - Arrow head slant (-slant) must be from 0 up to but not including 90 degrees.");
+  if (o.prec && o.precWidth > kMaxPrecisionWidth)
+    stop("ERROR - Output precision (-prec) of " + AINTEGER(o.precWidth - o.precDecimals - 1) + " units and " +
+         AINTEGER(o.precDecimals) + " decimal places gives a field of " + AINTEGER(o.precWidth) +
+         " characters; at most " + AINTEGER(kMaxPrecisionWidth) + " can be written.");
+  // A fixed length and a scale factor can both be set (-sf of both signs); each must be representable.
+  for (float sf : {o.fixedLength ? -o.fixedLengthValue : 1.0f, o.scaleFactor}) {
+    if (beyond(sf, kMaxArrowFactor))
+      stop("ERROR - Scale factor (-sf) of " + valueText(sf) + " cannot be represented in arrows; its size must be at "
+           "most " + valueText(kMaxArrowFactor) + ".");
+  }
+  if (beyond(o.ttf, kMaxArrowFactor))
+    stop("ERROR - Tail thickness factor (-ttf) of " + valueText(o.ttfAbsolute ? -o.ttf : o.ttf) +
+         " cannot be represented in arrows; its size must be at most " + valueText(kMaxArrowFactor) + ".");
   // A marker distance of 0 or less would never step along a profile; only -lp steps along one.
   if (o.lp && !(o.lpMarkerDistance > 0.0f)) stop("ERROR - Long profile marker distance (-lpmd) must be greater than 0.");
 }

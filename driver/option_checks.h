@@ -6,3 +6,6 @@
 struct Options;
 
 void checkInputFlags(Options& options);
+
+// The checks that need the kind of input as well: stops on outputs the input cannot give.
+void checkInputKind(const Options& options, bool input2dm);

@@ -25,17 +25,6 @@ constexpr std::size_t kTypeTextLength = 40;
 constexpr std::size_t kPtsLength = 10;
 constexpr std::size_t kPartNameLength = 100;
 
-// Reads a real or integer value of an option; a missing or bad value ends the run. NoValue (the rest
-// begins with a comma or slash) leaves the target as it was.
-template <typename T>
-void readValue(std::string_view rest, T& target) {
-  FreeRead r;
-  if constexpr (std::is_same_v<T, int>)
-    r = readFreeInt(rest, target);
-  else
-    r = readFreeReal(rest, target);
-  if (r == FreeRead::EndOfData || r == FreeRead::Error) readDataError();
-}
 
 // Reads the argument list; the index advances past the values taken from the next argument.
 class ArgumentParser {
@@ -84,6 +73,21 @@ class ArgumentParser {
     if (index_ + 1 >= args_.size()) return std::string();
     ++index_;
     return args_[index_].substr(0, std::min(args_[index_].size(), kArgumentLength));
+  }
+
+  // Reads a real or integer value of the option; a missing or bad value ends the run. NoValue (the rest
+  // begins with a comma or slash) leaves the target as it was.
+  template <typename T>
+  void readValue(std::string_view rest, T& target) {
+    FreeRead r;
+    if constexpr (std::is_same_v<T, int>)
+      r = readFreeInt(rest, target);
+    else
+      r = readFreeReal(rest, target);
+    checkRead(r);
+  }
+  void checkRead(FreeRead r) {
+    if (r == FreeRead::EndOfData || r == FreeRead::Error) readOptionError(arg_.substr(0, mark_ + word_), rest());
   }
 
   void option(const std::string& arg, std::size_t mark) {
@@ -135,14 +139,14 @@ class ArgumentParser {
     } else if (is("pts")) {
       std::string pts;
       FreeRead r = readFreeText(rest(), pts);
-      if (r == FreeRead::EndOfData || r == FreeRead::Error) readDataError();
+      checkRead(r);
       if (r == FreeRead::Ok) o.pts = std::string(contentOf(pts.substr(0, std::min(pts.size(), kPtsLength))));
     } else if (is("sf")) {
       scaleFactor(rest());
     } else if (is("ttf")) {
       float v = 0.0f;
       FreeRead r = readFreeReal(rest(), v);
-      if (r == FreeRead::EndOfData || r == FreeRead::Error) readDataError();
+      checkRead(r);
       if (r == FreeRead::Ok) {
         o.ttfAbsolute = v < 0.0f;
         o.ttf = std::fabs(v);
@@ -225,7 +229,7 @@ class ArgumentParser {
     // ("-sf,") keeps the previous -sf value, or 0 (refused below) when there was none.
     float& v = sfValue_;
     FreeRead res = readFreeReal(r, v);
-    if (res == FreeRead::EndOfData || res == FreeRead::Error) readDataError();
+    checkRead(res);
     if (v < 0.0f) {
       o_.fixedLength = true;
       o_.fixedLengthValue = -v;
@@ -282,9 +286,9 @@ class ArgumentParser {
 };
 
 // Reads a precision part that passed the digits test; a value too large for an integer ends the run.
-int precisionPart(const std::string& digits) {
+int precisionPart(const std::string& digits, const std::string& text) {
   int v = 0;
-  if (readFreeInt(digits, v) != FreeRead::Ok) readDataError();
+  if (readFreeInt(digits, v) != FreeRead::Ok) readOptionError("-prec", text);
   return v;
 }
 
@@ -324,14 +328,14 @@ void applyPrecision(Options& o, std::string text) {
     if (p != std::string::npos) {
       std::string before = text.substr(0, p);
       if (POSITIVEINTEGERNUMBER(before)) {
-        u = precisionPart(before);
+        u = precisionPart(before, text);
         if (u == 0) u = 1;
         std::size_t end = std::min(text.size(), kPrecisionTextLength);
         std::string after = p + 1 < end ? std::string(contentOf(text.substr(p + 1, end - p - 1))) : std::string();
         if (POSITIVEINTEGERNUMBER(after)) {
-          d = precisionPart(after);
+          d = precisionPart(after, text);
           // A width beyond an integer is as unreadable as a digit string beyond one.
-          if (static_cast<long long>(u) + d + 1 > std::numeric_limits<int>::max()) readDataError();
+          if (static_cast<long long>(u) + d + 1 > std::numeric_limits<int>::max()) readOptionError("-prec", text);
           break;
         }
       }
@@ -360,6 +364,18 @@ void applyPrecision(Options& o, std::string text) {
 void readDataError() {
   consoleWriteLine();
   consoleWriteLine("ERROR reading data");
+  consoleWriteLine();
+  EXITS(kExitError);
+}
+
+void readOptionError(std::string_view option, std::string_view value) {
+  consoleWriteLine();
+  consoleWriteLine("ERROR reading data");
+  if (contentOf(value).empty())
+    consoleWriteLine("   Option " + std::string(option) + " needs a value.");
+  else
+    consoleWriteLine("   Option " + std::string(option) + " cannot take the value \"" + std::string(contentOf(value)) +
+                     "\".");
   consoleWriteLine();
   EXITS(kExitError);
 }

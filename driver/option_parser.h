@@ -29,3 +29,5 @@ void applyPrecision(Options& options, std::string text);
 
 // An empty line, "ERROR reading data", an empty line, and the end of the run (status 1).
 [[noreturn]] void readDataError();
+// The same for a value of an option, with a line that names the option and the value (or its absence).
+[[noreturn]] void readOptionError(std::string_view option, std::string_view value);

@@ -55,6 +55,18 @@ void mifProjection(RunState& run, const std::string& folder) {
   EXITS(kExitError);
 }
 
+// The bracket depth of a projection definition after text, starting at depth; quoted names do not count.
+int bracketDepth(std::string_view text, int depth) {
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '[' || c == '(') ++depth;
+    if (c == ']' || c == ')') --depth;
+  }
+  return depth;
+}
+
 void prjProjection(const std::string& folder) {
   gisPrjText.clear();
   bool exists = false;
@@ -72,6 +84,16 @@ void prjProjection(const std::string& folder) {
   UnitFile& prj = unitFile(unit);
   std::string line;
   if (!prj.atEnd() && prj.readLine(line)) {
+    // A pretty-printed definition goes on over the lines that close its brackets: joined into one line,
+    // since every .prj written from it holds one line.
+    int depth = bracketDepth(line, 0);
+    std::string more;
+    while (depth > 0 && !prj.atEnd() && prj.readLine(more)) {
+      std::string_view piece = contentOf(more);
+      while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) piece.remove_prefix(1);
+      line = std::string(contentOf(line)) + std::string(piece);
+      depth = bracketDepth(more, depth);
+    }
     gisPrjText = std::string(contentOf(line));
     consoleWriteLine();
     consoleWriteLine("shp Projection: " + gisPrjText);
@@ -109,10 +131,7 @@ void checkGridOption(RunState& run) {
   FreeRead r = FreeRead::EndOfData;
   // A blank answer waits for the next line, as a free-form read does.
   while (r == FreeRead::EndOfData) {
-    if (!consoleReadLine(answer)) {
-      consoleWriteLine();
-      EXITS(kExitError);
-    }
+    if (!consoleReadLine(answer)) noAnswer("No grid spacing given.");
     r = readFreeReal(answer, g.spacingX);
   }
   if (r == FreeRead::Error) readDataError();

@@ -1,7 +1,7 @@
 // World file from a MapInfo raster table; see world_file.h.
 #include "driver/world_file.h"
 
-#include <charconv>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -38,6 +38,19 @@ std::string bracketText(std::string& line) {
   return inside;
 }
 
+// Map units per pixel from the first pair of control points (indices into map and pixel) whose pixel
+// coordinates differ; 0 when all three share one pixel coordinate or two points contradict each other.
+double pixelSize(const double* map, const double* pixel, const std::array<std::array<int, 2>, 3>& pairs) {
+  // Two points in one pixel row or column at different map positions contradict each other.
+  for (const auto& p : pairs)
+    if (pixel[p[0]] == pixel[p[1]] && map[p[0]] != map[p[1]]) return 0.0;
+  for (const auto& p : pairs) {
+    const double dp = pixel[p[1]] - pixel[p[0]];
+    if (dp != 0.0) return (map[p[1]] - map[p[0]]) / dp;
+  }
+  return 0.0;
+}
+
 std::string withBlank(const std::string& t) {
   std::string s(1, ' ');
   s += t;
@@ -47,13 +60,8 @@ std::string withBlank(const std::string& t) {
 }  // namespace
 
 std::string worldFileNumber(double v) {
-  for (int d = 1; d <= 20; ++d) {
-    std::string t = fixedText(v, d);
-    double back = 0.0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), back);
-    if (r.ec == std::errc() && back == v) return withBlank(t);
-  }
-  return withBlank(fmtE(v, 25, 17));
+  const int d = roundTripDecimals(v, 1, 20);
+  return withBlank(d >= 0 ? fixedText(v, d) : fmtE(v, 25, 17));
 }
 
 void worldFileMode(const std::string& tabName) {
@@ -85,10 +93,16 @@ void worldFileMode(const std::string& tabName) {
   }
   CLOSER(unit);
 
-  if (px[1] == 0.0 || py[2] == 0.0) refuse(kProblems, tabName);
-  const double sizeX = (x[1] - x[0]) / px[1], sizeY = (y[2] - y[1]) / py[2];
+  // The pixel size along each axis from two points that differ in that pixel coordinate: points 1 and 2
+  // for the width, 2 and 3 for the height (the order MapInfo writes them in), else any other pair.
+  const double sizeX = pixelSize(x, px, {{{0, 1}, {0, 2}, {1, 2}}});
+  const double sizeY = pixelSize(y, py, {{{1, 2}, {0, 2}, {0, 1}}});
   // Control points far out of range overflow the pixel size; asterisks would make a world file no reader takes.
-  if (!std::isfinite(sizeX) || !std::isfinite(sizeY)) refuse(kProblems, tabName);
+  if (sizeX == 0.0 || sizeY == 0.0 || !std::isfinite(sizeX) || !std::isfinite(sizeY)) refuse(kProblems, tabName);
+  // The map coordinates of pixel (0,0), which need not be a control point.
+  const double originX = px[0] == 0.0 ? x[0] : x[0] - sizeX * px[0];
+  const double originY = py[0] == 0.0 ? y[0] : y[0] - sizeY * py[0];
+  if (!std::isfinite(originX) || !std::isfinite(originY)) refuse(kProblems, tabName);
 
   std::string wldName = std::string(contentOf(FILENAMEPATH(tabName))) + ".wld";
   int out = 0;
@@ -98,8 +112,8 @@ void worldFileMode(const std::string& tabName) {
   wld.writeLine("0.0");
   wld.writeLine("0.0");
   wld.writeLine(worldFileNumber(sizeY));
-  wld.writeLine(worldFileNumber(x[0]));
-  wld.writeLine(worldFileNumber(y[0]));
+  wld.writeLine(worldFileNumber(originX));
+  wld.writeLine(worldFileNumber(originY));
   CLOSER(out);
 
   consoleWriteLine();

@@ -1,9 +1,11 @@
 #include "foundation/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -12,8 +14,26 @@ constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 constexpr double kPow10Int[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 
-// Room for the digits of any double in fixed form with the decimals callers ask for.
+// Room for the digits of any double in fixed form (309 integer digits) with the usual decimals; longer
+// texts are built in a buffer sized for them.
 constexpr std::size_t kBuf = 420;
+
+// Bytes that the fixed or scientific text of a double with d decimals can take, sign and point included.
+std::size_t fixedRoom(int d) { return 320 + static_cast<std::size_t>(d > 0 ? d : 0); }
+
+// A character buffer of at least n bytes: on the stack for the usual fields, else on the heap.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::size_t n) {
+    if (n > sizeof stack_) heap_.resize(n);
+  }
+  char* data() { return heap_.empty() ? stack_ : heap_.data(); }
+  std::size_t size() const { return heap_.empty() ? sizeof stack_ : heap_.size(); }
+
+ private:
+  char stack_[kBuf + 8];
+  std::string heap_;
+};
 
 std::string stars(int w) { return std::string(w > 0 ? static_cast<std::size_t>(w) : 0, '*'); }
 
@@ -36,8 +56,10 @@ bool allZeroDigits(const char* s, std::size_t n) {
 // Correctly rounded digits of a non-negative value into buf, ties rounded away from zero (as the
 // fixed-layout writers of engineering programs do: 2.5 in F6.0 is "3."). to_chars alone would round
 // ties to even. Returns the length.
-std::size_t roundedDigits(char* buf, double a, std::chars_format fmt, int precision) {
-  auto r = std::to_chars(buf, buf + kBuf, a, fmt, precision);
+std::size_t roundedDigits(char* buf, std::size_t cap, double a, std::chars_format fmt, int precision) {
+  auto r = std::to_chars(buf, buf + cap, a, fmt, precision);
+  // The callers size buf for every double; a text that still does not fit is a fault, never garbage.
+  if (r.ec != std::errc()) throw std::length_error("number text longer than its buffer");
   std::size_t n = static_cast<std::size_t>(r.ptr - buf);
   // Fast path: a fixed-point value whose scaled fraction is far from one half cannot be a tie.
   if (fmt == std::chars_format::fixed && precision <= 15) {
@@ -49,8 +71,9 @@ std::size_t roundedDigits(char* buf, double a, std::chars_format fmt, int precis
   }
   // A tie shows in the exact expansion as a "5" right after the kept digits and nothing else behind it.
   // Sixty more digits reach past the last significant binary digit of every value met here.
-  char l[kBuf + 80];
-  auto lr = std::to_chars(l, l + sizeof l, a, fmt, precision + 60);
+  TextBuffer longer(fixedRoom(precision + 60));
+  char* l = longer.data();
+  auto lr = std::to_chars(l, l + longer.size(), a, fmt, precision + 60);
   if (lr.ec != std::errc()) return n;
   std::size_t ln = static_cast<std::size_t>(lr.ptr - l);
   std::size_t mantEnd = ln;
@@ -120,18 +143,27 @@ std::size_t fixedCharsOfFloat(char* buf, double a, int d) {
   return static_cast<std::size_t>(p - buf);
 }
 
-// Fixed-point text of v with d decimals into buf (sign, digits, point); returns the length.
-std::size_t fixedChars(char* buf, double v, int d) {
+// Fixed-point text of v with d decimals in buf of fixedRoom(d) bytes (sign, digits, point), left where
+// the digits were made: returns its start (buf or buf + 1) and sets n to its length.
+char* fixedCharsInPlace(char* buf, double v, int d, std::size_t& n) {
   if (d < 0) d = 0;
   char* p = buf + 1;  // room for a sign in front
-  std::size_t n = fixedCharsOfFloat(p, std::fabs(v), d);
-  if (n == 0) n = roundedDigits(p, std::fabs(v), std::chars_format::fixed, d);
+  n = fixedCharsOfFloat(p, std::fabs(v), d);
+  if (n == 0) n = roundedDigits(p, fixedRoom(d) - 2, std::fabs(v), std::chars_format::fixed, d);
   if (d == 0) p[n++] = '.';
   if (std::signbit(v) && !allZeroDigits(p, n)) {
     buf[0] = '-';
-    return n + 1;
+    ++n;
+    return buf;
   }
-  std::memmove(buf, p, n);
+  return p;
+}
+
+// The same text moved to the start of buf; returns the length.
+std::size_t fixedChars(char* buf, double v, int d) {
+  std::size_t n = 0;
+  const char* start = fixedCharsInPlace(buf, v, d, n);
+  if (start != buf) std::memmove(buf, start, n);
   return n;
 }
 
@@ -158,15 +190,24 @@ std::string fmtIm(long long v, int w, int m) {
   return rightAlign(buf, n, w);
 }
 
+std::size_t fixedTextRoom(int d) { return fixedRoom(d); }
+
+const char* fixedDigits(char* scratch, double v, int d, std::size_t& n) {
+  n = 0;
+  if (!std::isfinite(v)) return scratch;
+  return fixedCharsInPlace(scratch, v, d, n);
+}
+
 std::string fixedText(double v, int d) {
   if (!std::isfinite(v)) return std::string();
-  char buf[kBuf + 8];
-  return std::string(buf, fixedChars(buf, v, d));
+  TextBuffer b(fixedRoom(d));
+  return std::string(b.data(), fixedChars(b.data(), v, d));
 }
 
 std::string fmtF(double v, int w, int d) {
   if (!std::isfinite(v)) return stars(w);
-  char buf[kBuf + 8];
+  TextBuffer b(fixedRoom(d));
+  char* buf = b.data();
   std::size_t n = fixedChars(buf, v, d);
   if (w > 0 && n > static_cast<std::size_t>(w)) {
     // "0.25" -> ".25", "-0.25" -> "-.25" when only the leading zero is in the way.
@@ -179,6 +220,25 @@ std::string fmtF(double v, int w, int d) {
   return rightAlign(buf, n, w);
 }
 
+std::string fmtFWhole(double v, int w, int d) {
+  std::string f = fmtF(v, w, d);
+  if (!std::isfinite(v) || f.empty() || f[0] != '*') return f;
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+int roundTripDecimals(double v, int from, int to) {
+  if (!std::isfinite(v)) return -1;
+  for (int d = std::max(from, 0); d <= to; ++d) {
+    std::string t = fixedText(v, d);
+    double back = 0.0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), back);
+    if (r.ec == std::errc() && back == v) return d;
+  }
+  return -1;
+}
+
 std::string fmtE(double v, int w, int d) {
   if (!std::isfinite(v) || d < 1) return stars(w);
   // Mantissa in [0.1, 1): the digits of v in scientific form with d significant digits.
@@ -187,8 +247,9 @@ std::string fmtE(double v, int w, int d) {
   if (v == 0.0) {
     digits.assign(static_cast<std::size_t>(d), '0');
   } else {
-    char sci[kBuf + 8];
-    std::size_t n = roundedDigits(sci, std::fabs(v), std::chars_format::scientific, d - 1);  // d.dddde+xx
+    TextBuffer b(fixedRoom(d));
+    char* sci = b.data();
+    std::size_t n = roundedDigits(sci, b.size(), std::fabs(v), std::chars_format::scientific, d - 1);  // d.dddde+xx
     std::size_t e = static_cast<std::size_t>(static_cast<const char*>(std::memchr(sci, 'e', n)) - sci);
     for (std::size_t i = 0; i < e; ++i)
       if (sci[i] != '.') digits += sci[i];

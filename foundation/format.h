@@ -20,6 +20,19 @@ std::string fmtF(double v, int w, int d);
 std::string fmtE(double v, int w, int d);
 std::string fmtA(std::string_view s, int w);
 
+// Fw.d for the values of free-form outputs (attribute lines, text tables): a value too wide for its
+// field is written whole, as the shortest text that reads back as the value, never as asterisks.
+std::string fmtFWhole(double v, int w, int d);
+
+// The fewest decimals from `from` to `to` whose fixed-point text reads back as exactly v; -1 when none.
+int roundTripDecimals(double v, int from, int to);
+
 // The fixed-point digits of v with d decimals, at their natural width ("-12.50", "0.25", "3."):
 // the building block of fmtF for writers that choose their own widths.
 std::string fixedText(double v, int d);
+
+// fixedText without building a string, for writers of millions of values: the text is made in scratch
+// (at least fixedTextRoom(d) bytes), starting at the returned pointer, n bytes long (0 for a value that
+// is not a number).
+std::size_t fixedTextRoom(int d);
+const char* fixedDigits(char* scratch, double v, int d, std::size_t& n);

@@ -73,13 +73,17 @@ bool closeEverythingQuietly(std::string& failedName) {
 
 void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
 
-// The run cannot go on without an answer, and the console has none left.
-[[noreturn]] void noAnswer(std::string_view detail) {
+
+}  // namespace
+
+void noAnswer(std::string_view detail) {
   consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine(std::string("ERROR - No answer: the console input has ended. ") + std::string(detail));
   EXITS(kExitError);
 }
+
+namespace {
 
 std::string answerOrEnd(std::string_view detail) {
   std::string line;
@@ -372,7 +376,10 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         return;
       }
       consoleWriteLine();
-      consoleWriteLine("CHECK 0008 - \"" + fileName + "\" cannot be found");
+      if (fileExists(fileName))  // there, but a folder: "cannot be found" would send the user looking
+        consoleWriteLine("CHECK 0008 - \"" + fileName + "\" is a folder, not a file");
+      else
+        consoleWriteLine("CHECK 0008 - \"" + fileName + "\" cannot be found");
       fileName = askForName(fileName, description);
       continue;
     }

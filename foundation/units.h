@@ -46,6 +46,9 @@ void PAUSER();
 // Shows a pause text (line left open) and waits for Enter; false, with the line ended, when the console
 // input has ended. For pauses that a caller repeats until something changes: at false it must stop.
 bool pauseWithText(std::string_view text);
+// A question met the end of the console input: "ERROR - No answer: the console input has ended. " with
+// the detail, and the end of the run (status 1).
+[[noreturn]] void noAnswer(std::string_view detail);
 // Closes every unit, pauses for "Press Enter to Close" when the pause flag is set, ends the run. An output
 // that cannot be closed completely turns a normal end into an error end.
 [[noreturn]] void EXITS(int status = kExitError);

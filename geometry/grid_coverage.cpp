@@ -49,7 +49,7 @@ bool triangleValue(float x, float y, const float* px, const float* py, const flo
 template <typename T, typename Visit>
 void coverRegion(std::int8_t* inside, std::int8_t* cross, int ny, int nx, T dx, T dy, int marginY, int marginX,
                  bool reset, int& jy1, int& jx1, int& jy2, int& jx2, const T* px, const T* py, int n,
-                 const int* ringEnds, int nr, Visit&& visit) {
+                 const int* ringEnds, int nr, int colFirst, int colLast, Visit&& visit) {
   if (n <= 0) {
     jy1 = jx1 = 1;
     jy2 = jx2 = 0;
@@ -64,8 +64,10 @@ void coverRegion(std::int8_t* inside, std::int8_t* cross, int ny, int nx, T dx, 
   }
   jy1 = std::max(gridIndexOf(ymin / dy), std::max(marginY, 1));
   jy2 = std::min(gridIndexOf(ymax / dy), ny - marginY);
-  jx1 = std::max(gridIndexOf(xmin / dx), std::max(marginX, 1));
-  jx2 = std::min(gridIndexOf(xmax / dx), nx - marginX);
+  // Columns outside [colFirst, colLast] are left alone; a crossing west of the window still counts in
+  // its first column, so the cells inside come out as for the whole window.
+  jx1 = std::max(gridIndexOf(xmin / dx), std::max(std::max(marginX, 1), colFirst));
+  jx2 = std::min(gridIndexOf(xmax / dx), std::min(nx - marginX, colLast));
   if (jx1 > jx2 || jy1 > jy2) return;
 
   const std::size_t rows = static_cast<std::size_t>(ny);
@@ -125,11 +127,12 @@ template <typename T>
 void gridInsidePolygon(std::int8_t* inside, std::int8_t* cross, int* igrid, float* rgrid, int ny, int nx, T dx,
                        T dy, int marginY, int marginX, bool reset, bool apply, bool intMode, bool realMode,
                        float value, bool addMode, int& jy1, int& jx1, int& jy2, int& jx2, int& ncount,
-                       const T* px, const T* py, const float* pz, int n, const int* ringEnds, int nr) {
+                       const T* px, const T* py, const float* pz, int n, const int* ringEnds, int nr,
+                       int colFirst = 1, int colLast = INT_MAX) {
   ncount = 0;
   const int ivalue = nearestInteger(value);
   coverRegion<T>(inside, cross, ny, nx, dx, dy, marginY, marginX, reset, jy1, jx1, jy2, jx2, px, py, n, ringEnds,
-                 nr, [&](std::size_t c, int i, int j) {
+                 nr, colFirst, colLast, [&](std::size_t c, int i, int j) {
       inside[c] = 1;
       ++ncount;
       if (!apply) return;
@@ -152,9 +155,10 @@ void grid_inside_polygon_8(std::int8_t* inside, std::int8_t* cross, int* igrid, 
                            double dx, double dy, int marginY, int marginX, bool reset, bool apply,
                            bool intMode, bool realMode, float value, bool addMode, int& jy1, int& jx1,
                            int& jy2, int& jx2, int& ncount, const double* px, const double* py,
-                           const float* pz, int n, const int* ringEnds, int nr) {
+                           const float* pz, int n, const int* ringEnds, int nr, int colFirst, int colLast) {
   gridInsidePolygon<double>(inside, cross, igrid, rgrid, ny, nx, dx, dy, marginY, marginX, reset, apply, intMode,
-                            realMode, value, addMode, jy1, jx1, jy2, jx2, ncount, px, py, pz, n, ringEnds, nr);
+                            realMode, value, addMode, jy1, jx1, jy2, jx2, ncount, px, py, pz, n, ringEnds, nr,
+                            colFirst, colLast);
 }
 
 void grid_inside_polygon(std::int8_t* inside, std::int8_t* cross, int* igrid, float* rgrid, int ny, int nx,
@@ -170,6 +174,6 @@ void gridCoveredCells8(std::int8_t* cross, int ny, int nx, double dx, double dy,
                        const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells) {
   cells.clear();
   int jy1, jx1, jy2, jx2;
-  coverRegion<double>(nullptr, cross, ny, nx, dx, dy, 0, 0, false, jy1, jx1, jy2, jx2, px, py, n, ringEnds, nr,
-                      [&](std::size_t c, int i, int j) { cells.push_back({c, i, j}); });
+  coverRegion<double>(nullptr, cross, ny, nx, dx, dy, 0, 0, false, jy1, jx1, jy2, jx2, px, py, n, ringEnds, nr, 1,
+                      INT_MAX, [&](std::size_t c, int i, int j) { cells.push_back({c, i, j}); });
 }

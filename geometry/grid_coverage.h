@@ -13,8 +13,12 @@
 // from zero) into igrid; realMode writes value into rgrid; otherwise, for a 5-point triangle ring, the
 // value interpolated at the sample point from pz[0..2] goes into rgrid. addMode adds instead of
 // replacing. Arrays of a mode that is not used may be null. A ring list that runs out while points
-// remain ends the run with a message.
+// remain ends the run with a message. With colFirst and colLast, only the cells of those columns are read
+// or written (the cross scratch included) and they come out exactly as in the whole call: callers that
+// split a grid into column blocks can fill the blocks at once.
 #pragma once
+
+#include <climits>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +28,8 @@ void grid_inside_polygon_8(std::int8_t* inside, std::int8_t* cross, int* igrid, 
                            double dx, double dy, int marginY, int marginX, bool reset, bool apply,
                            bool intMode, bool realMode, float value, bool addMode, int& jy1, int& jx1,
                            int& jy2, int& jx2, int& ncount, const double* px, const double* py,
-                           const float* pz, int n, const int* ringEnds, int nr);
+                           const float* pz, int n, const int* ringEnds, int nr, int colFirst = 1,
+                           int colLast = INT_MAX);
 
 void grid_inside_polygon(std::int8_t* inside, std::int8_t* cross, int* igrid, float* rgrid, int ny, int nx,
                          float dx, float dy, int marginY, int marginX, bool reset, bool apply, bool intMode,

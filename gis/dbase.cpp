@@ -33,13 +33,13 @@ struct FieldSpec {
 
 bool startsWith(const std::string& s, std::string_view word) { return s.rfind(word, 0) == 0; }
 
-FieldSpec fieldSpecOf(std::string_view typeWord, int width) {
+FieldSpec fieldSpecOf(std::string_view typeWord, int width, int decimals) {
   std::string t = gisText::upper(gisText::trim(typeWord));
   if (startsWith(t, "CHAR")) return {'C', width, 0};
   if (startsWith(t, "LOGICAL")) return {'C', 1, 0};
   if (startsWith(t, "FLOAT")) return {'N', 16, 5};
   if (startsWith(t, "INTEGER")) return {'N', 8, 0};
-  if (startsWith(t, "DECIMAL")) return {'N', width, 0};
+  if (startsWith(t, "DECIMAL")) return {'N', width, decimals > 0 ? decimals : 0};
   dbfInternalStop("Should not be here [Unrecognised DBF field]");
 }
 
@@ -201,7 +201,7 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
     std::string base = gisText::cleanAttributeName(gisText::trim(attributes.name[i]));
     if (base.size() > 10) base.resize(10);
     layer.fieldName[i] = uniqueFieldName(base, layer, i);
-    FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i]);
+    FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i], attributes.decimals[i]);
     layer.fieldType[i] = spec.type;
     layer.fieldLength[i] = spec.length;
     layer.fieldDecimals[i] = spec.decimals;
@@ -261,4 +261,136 @@ void dbfCompleteTable(DbfLayer& layer) {
   f.seek(4);
   f.writeBytes(count, 4);
   CLOSER(layer.dbfUnit);
+}
+
+// --- Reading ------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string recordWhere(const DbfLayer& layer) { return "record " + gisText::plainInt(layer.recordsPassed + 1); }
+
+[[noreturn]] void dbfHeaderEnd(const DbfLayer& layer) {
+  gisReadError(layer.dbfUnit, "", "ERROR 0404 - End of .dbf file encountered whilst reading header.");
+}
+
+[[noreturn]] void dbfHeaderDamaged(const DbfLayer& layer, const std::string& what) {
+  gisReadError(layer.dbfUnit, "", "ERROR 0403 - Reading .dbf file header.", what);
+}
+
+}  // namespace
+
+void dbfReadHeader(DbfLayer& layer) {
+  if (layer.dbfUnit < 1) return;
+  UnitFile& f = unitFile(layer.dbfUnit);
+  f.rewind();
+  const std::uint64_t fileSize = f.size();
+  unsigned char head[32];
+  if (!f.readBytes(head, 32)) dbfHeaderEnd(layer);
+  const std::uint32_t count = getLE32(head + 4);
+  if (count > static_cast<std::uint32_t>(INT32_MAX))
+    dbfHeaderDamaged(layer, "Record count " + gisText::plainInt(count) + " is impossible.");
+  layer.nrecHeader = static_cast<int>(count);
+  layer.headerLength = getLE16(head + 8);
+  layer.recordStride = getLE16(head + 10);
+  consoleWriteLine("DBF file contains " + gisText::plainInt(layer.nrecHeader) + " records.");
+
+  layer.nfields = 0;
+  layer.recordLength = 0;
+  for (;;) {
+    unsigned char d[32];
+    if (!f.readBytes(d, 1)) dbfHeaderEnd(layer);
+    if (d[0] == 13) break;
+    if (layer.nfields >= kDbfMaxFields) gisReadError(layer.dbfUnit, "", "ERROR 0401 - Exceeded maximum number of dbf Fields.");
+    if (!f.readBytes(d + 1, 31)) dbfHeaderEnd(layer);
+    const int i = ++layer.nfields;
+    layer.fieldName[i] = gisText::cleanAttributeName(std::string_view(reinterpret_cast<const char*>(d), 11));
+    layer.fieldType[i] = static_cast<char>(d[11]);
+    const int length = d[16];
+    if (length < 1) {
+      gisReadError(layer.dbfUnit, "",
+                   "ERROR 0402 - dbf field length of " + gisText::plainInt(length) +
+                       " is outside allowable range of 1 to 255.");
+    }
+    layer.fieldLength[i] = length;
+    layer.fieldDecimals[i] = d[17];
+    layer.recordLength += length;
+  }
+  if (layer.nfields == 0) gisReadError(layer.dbfUnit, "", "ERROR 0319 - No attributes specified in .dbf file.");
+
+  // The records start where the header says (some writers keep bytes after the terminator), and each
+  // record takes the length the header gives; a header that contradicts its own fields is refused.
+  const int descriptorsEnd = 32 * layer.nfields + 33;
+  if (layer.headerLength < descriptorsEnd || static_cast<std::uint64_t>(layer.headerLength) > fileSize) {
+    dbfHeaderDamaged(layer, "Header length " + gisText::plainInt(layer.headerLength) + " does not fit " +
+                                gisText::plainInt(layer.nfields) + " fields and a file of " +
+                                gisText::plainInt(static_cast<long long>(fileSize)) + " bytes.");
+  }
+  if (layer.recordStride < layer.recordLength + 1) {
+    dbfHeaderDamaged(layer, "Record length " + gisText::plainInt(layer.recordStride) + " is shorter than its fields (" +
+                                gisText::plainInt(layer.recordLength + 1) + " bytes).");
+  }
+
+  std::string line = gisText::plainInt(layer.nfields) + " DBF Fields (Name [#/Type/Length]): ";
+  for (int i = 1; i <= layer.nfields; ++i) {
+    line += layer.fieldName[i] + " [" + gisText::plainInt(i) + "/" + std::string(1, layer.fieldType[i]) + "/" +
+            gisText::plainInt(layer.fieldLength[i]) + "]  ";
+  }
+  consoleWriteLine(line);
+  GisState& g = gisState();
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine(line);
+  f.seek(static_cast<std::uint64_t>(layer.headerLength));
+  layer.nrecDone = 0;
+  layer.recordsPassed = 0;
+}
+
+void dbfReadRecord(DbfLayer& layer, bool& endOfData, std::string& line) {
+  line.clear();
+  UnitFile& f = unitFile(layer.dbfUnit);
+  GisState& g = gisState();
+  std::string& buffer = g.textBuffer;
+  const std::size_t body = static_cast<std::size_t>(std::max(layer.recordStride - 1, layer.recordLength));
+  for (;;) {
+    unsigned char flag = 0;
+    if (!f.readBytes(&flag, 1))
+      gisReadError(layer.dbfUnit, recordWhere(layer), "ERROR 0408 - End of .dbf file encountered whilst reading record.");
+    if (flag == 26) {
+      if (layer.nrecDone != layer.nrecHeader) {
+        gisSetMessage("WARNING 0405 - Insufficient number of records found in .dbf file.",
+                      "               Found " + gisText::plainInt(layer.nrecDone) + ", expecting " +
+                          gisText::plainInt(layer.nrecHeader) + ".");
+        gisWriteMessage(0);
+      }
+      endOfData = true;
+      return;
+    }
+    if (flag != '*' && flag != ' ' && flag != 0) {
+      gisReadError(layer.dbfUnit, recordWhere(layer), "ERROR 0406 - Unrecognised record identifier found in .dbf file.",
+                   "Character = " + std::string(1, static_cast<char>(flag)) + " [" + gisText::plainInt(flag) + "]",
+                   "Data line thus far = " + line);
+    }
+    buffer.resize(body);
+    if (body > 0 && !f.readBytes(buffer.data(), body))
+      gisReadError(layer.dbfUnit, recordWhere(layer), "ERROR 0408 - End of .dbf file encountered whilst reading record.");
+    ++layer.recordsPassed;
+    if (flag == '*') continue;
+    ++layer.nrecDone;
+    std::size_t at = 0;
+    for (int i = 1; i <= layer.nfields; ++i) {
+      const std::size_t length = static_cast<std::size_t>(layer.fieldLength[i]);
+      std::string_view field(buffer.data() + at, length);
+      at += length;
+      const char type = layer.fieldType[i];
+      if (type == 'C' || type == 'c') {
+        line += '"';
+        line += withoutTrailingBlanks(field);
+        line += '"';
+      } else {
+        // A number too wide for its field was stored as asterisks: it has no value, not the value 0.
+        std::size_t first = field.find_first_not_of(' ');
+        if (first == std::string_view::npos || field[first] != '*') line += withoutTrailingBlanks(field);
+      }
+      if (i < layer.nfields) line += ',';
+    }
+    return;
+  }
 }

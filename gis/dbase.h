@@ -2,6 +2,8 @@
 // definitions (types Char, Logical, Float, Integer, Decimal as C and N fields), one fixed-width record per
 // attribute line, the end byte and the record count at close. At most 128 fields of 1 to 255 bytes,
 // records of at most 65535 bytes. Field names are cut to 10 characters and made unique in the table.
+// Reading takes dBASE III tables of other writers too: the records start where the header says, and a
+// record longer than its fields is passed over whole.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,14 @@ void dbfdataline(DbfLayer& layer);
 void dbfdatalinelarge(DbfLayer& layer);
 // Appends the end byte 26, rewrites the record count with nrecDone and closes the table.
 void dbfCompleteTable(DbfLayer& layer);
+
+// Reads the header and field descriptors of an input table (nrecHeader, nfields, fieldName, fieldType,
+// fieldLength, fieldDecimals, recordLength, headerLength, recordStride) and leaves it at its first record.
+void dbfReadHeader(DbfLayer& layer);
+// The next live record as one line: per field, a character value in double quotes, any other value as
+// stored without trailing blanks (empty when the field holds asterisks), separated by commas. Deleted
+// records are passed over. At the end marker: line empty, endOfData true.
+void dbfReadRecord(DbfLayer& layer, bool& endOfData, std::string& line);
 
 // Unsigned narrowing of header bytes and words: the argument must lie in 0..255 / 0..65535
 // (0..4294967295), else the run ends.

@@ -4,6 +4,7 @@
 #include "gis/gis_layers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +13,8 @@
 #include "gis/dbase.h"
 #include "gis/gis_text.h"
 #include "gis/mapinfo.h"
+#include "gis/mi_coordsys.h"
+#include "gis/object_reference.h"
 #include "gis/shapefile.h"
 #include "platform/console.h"
 
@@ -135,12 +138,14 @@ void gisAttributeDefs::clear() {
   nrec = 0;
   for (int k = 0; k <= kGisMaxAttributes; ++k) {
     width[k] = 0;
+    decimals[k] = 0;
     name[k].clear();
     type[k].clear();
   }
 }
 
-void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWord, int columnWidth) {
+void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWord, int columnWidth,
+                           int columnDecimals) {
   if (n >= kGisMaxAttributes) {
     gisError("ERROR 0443 - More than " + gisText::plainInt(kGisMaxAttributes) +
              " attribute columns given for a GIS layer.");
@@ -149,6 +154,7 @@ void gisAttributeDefs::add(std::string_view columnName, std::string_view typeWor
   name[n] = std::string(columnName);
   type[n] = std::string(typeWord);
   width[n] = columnWidth;
+  decimals[n] = columnDecimals;
 }
 
 GisState& gisState() { return stateInstance(); }
@@ -179,6 +185,28 @@ void gisWriteMessage(int nblank) {
   emit([](const std::string& s) { consoleWriteLine(s); });
   if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit))
     emit([&](const std::string& s) { unitFile(g.gisLogUnit).writeLine(s); });
+}
+
+void gisReadError(int unit, std::string_view where, std::string_view line1, std::string_view line2,
+                  std::string_view line3) {
+  GisState& g = stateInstance();
+  std::string place = g.gisReadContext;
+  if (place.empty() && unit > 0 && unitIsOpen(unit)) place = "File " + unitFile(unit).name();
+  if (!where.empty()) place += (place.empty() ? "" : ", ") + std::string(where);
+  std::vector<std::string> lines{std::string(line1)};
+  if (!gisText::isBlank(line2)) lines.emplace_back(line2);
+  if (!gisText::isBlank(line3)) lines.emplace_back(line3);
+  if (!place.empty()) lines.push_back("Where: " + place);
+  lines.resize(4);
+  gisSetMessage(lines[0], lines[1], lines[2], lines[3]);
+  gisWriteMessage(1);
+  EXITS();
+}
+
+void gisEnsurePositions(std::vector<double>& x, std::vector<double>& y, int n) {
+  const std::size_t want = static_cast<std::size_t>(std::max(n, 2)) + 3;
+  if (x.size() < want) x.resize(want, 0.0);
+  if (y.size() < want) y.resize(want, 0.0);
 }
 
 void gisPutVertex(int i, double x, double y) {
@@ -427,6 +455,14 @@ void gisWriteObject(int gisID, gisObject& obj) {
     gisError("ERROR 0441 - Object of " + layerLabel(gisID) + " has " + gisText::plainInt(g.gisNp) +
              " vertices; the limit is " + gisText::plainInt(kGisMaxVertices) + ".");
   }
+  // A coordinate that is not a finite number has no place in any layer format: a shapefile would carry
+  // NaN and a MapInfo file asterisks.
+  const int used = std::max(g.gisNp, (obj.line || obj.text) ? 2 : (obj.point ? 1 : 0));
+  for (int i = 1; i <= used && !obj.none; ++i) {
+    if (!std::isfinite(g.gisX[i]) || !std::isfinite(g.gisY[i]))
+      gisError("ERROR 0446 - Object of " + layerLabel(gisID) + " has vertex " + gisText::plainInt(i) +
+               " whose coordinates are not finite numbers.");
+  }
   if (obj.line || obj.pline || obj.plineMultiple || obj.region) {
     if (obj.nr < 1) obj.nr = 1;
     if (obj.ir[1] < 1) obj.ir[1] = 1;
@@ -609,4 +645,228 @@ void gisCloseAllLayers(bool& anyClosed) {
     anyClosed = true;
   }
   consoleWriteLine();
+}
+
+// --- Reading an input layer ---------------------------------------------------------------------------
+
+namespace {
+
+// Names the layer (and the MapInfo object) in the format readers' errors while a reading routine runs.
+class ReadContext {
+ public:
+  ReadContext(int gisID, std::string_view what = {}) {
+    std::string& c = stateInstance().gisReadContext;
+    c = layerLabel(gisID);
+    if (!what.empty()) c += ", " + std::string(what);
+  }
+  ~ReadContext() { stateInstance().gisReadContext.clear(); }
+  ReadContext(const ReadContext&) = delete;
+  ReadContext& operator=(const ReadContext&) = delete;
+};
+
+[[noreturn]] void wrongFormat(const char* routine) {
+  internalStop(std::string("Should not be here [") + routine + "]", true, true);
+}
+
+bool unitAtEnd(int unit) { return unit <= 0 || !unitIsOpen(unit) || unitFile(unit).atEnd(); }
+
+// A shapefile is at its end when the next record would start at or after the end of the .shp.
+bool shpAtEnd(const ShpHeader& h) { return h.shpUnitLE <= 0 || !unitIsOpen(h.shpUnitLE) || h.readNext >= h.readSize; }
+
+}  // namespace
+
+void gisReadHeader(int gisID) {
+  checkSlot(gisID, "gisReadHeader", true);
+  GisState& g = stateInstance();
+  ReadContext context(gisID);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifReadHeader(g.mifLayer[gisID]);
+      return;
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      if (h.shpUnitLE > 0) {
+        shpReadFileHeader(h.shpUnitLE, h);
+        consoleWriteLine("Shapefile Code: " + gisText::plainInt(h.fileCode) + "  Length: " + gisText::plainInt(h.fileLength));
+        consoleWriteLine("Shapefile Version: " + gisText::plainInt(h.version) + "  Type: " + gisText::plainInt(h.shapeType));
+      }
+      dbfReadHeader(g.dbfLayer[1][gisID]);
+      g.dbfLayer[1][gisID].nrecDone = 0;
+      return;
+    }
+    default:
+      wrongFormat("gisReadHeader");
+  }
+}
+
+bool gisObjectType(int gisID, gisObject& obj) {
+  checkSlot(gisID, "gisObjectType", true);
+  GisState& g = stateInstance();
+  gisInitialiseObject(obj);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      MifLayer& m = g.mifLayer[gisID];
+      // A table without graphics (a .csv or .mid alone) has no objects.
+      if (m.mifUnit <= 0) {
+        g.gisEoF[gisID] = true;
+        return false;
+      }
+      ReadContext context(gisID, "after object " + gisText::plainInt(m.objectsRead));
+      const bool found = mifReadObjectType(m.mifUnit, m.mifLine, m.mifLineRest, obj);
+      if (found) ++m.objectsRead;
+      g.gisEoF[gisID] = unitAtEnd(m.mifUnit);
+      return found;
+    }
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      // After the last record there is no object: the end, not a damaged record header.
+      if (shpAtEnd(h)) {
+        g.gisEoF[gisID] = true;
+        return false;
+      }
+      ReadContext context(gisID);
+      shpReadObjectType(h, obj);
+      g.gisEoF[gisID] = shpAtEnd(h);
+      return true;
+    }
+    default:
+      wrongFormat("gisObjectType");
+  }
+}
+
+void gisReadObject(int gisID, gisObject& obj, std::vector<double>& x, std::vector<double>& y, int maxNodes, int& nNodes,
+                   double& xRef, double& yRef, float& angle, float& length, bool readCoords) {
+  checkSlot(gisID, "gisReadObject", true);
+  GisState& g = stateInstance();
+  bool centreMissing = true;
+  angle = 0.0f;
+  length = 0.0f;
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      MifLayer& m = g.mifLayer[gisID];
+      ReadContext context(gisID, "object " + gisText::plainInt(m.objectsRead) + " (" + obj.typeName + ")");
+      mifReadObject(m.mifUnit, m.mifLineRest, obj, x, y, maxNodes, nNodes, centreMissing, xRef, yRef, readCoords);
+      g.gisEoF[gisID] = unitAtEnd(m.mifUnit);
+      break;
+    }
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      ReadContext context(gisID);
+      shpReadObject(h, obj, x, y, maxNodes, nNodes, readCoords);
+      g.gisEoF[gisID] = shpAtEnd(h);
+      break;
+    }
+    default:
+      wrongFormat("gisReadObject");
+  }
+  if (!readCoords) return;
+  if (obj.multiPoint || obj.point) {
+    xRef = x[1];
+    yRef = y[1];
+    x[2] = x[1];
+    y[2] = y[1];
+  } else if (obj.rect || obj.line || obj.roundRect) {
+    objectReferenceLine(x[1], y[1], x[2], y[2], xRef, yRef, angle, length);
+  } else if (obj.ellipse || obj.arc) {
+    nNodes = 0;
+  } else if (obj.plineMultiple || obj.pline) {
+    objectReferencePolyline(x.data(), y.data(), nNodes, xRef, yRef, angle, length);
+  } else if (obj.region && centreMissing) {
+    objectReferenceRegionMean(x.data(), y.data(), nNodes, xRef, yRef);
+  }
+}
+
+void gisReadRecord(int gisID, gisObject& obj, std::string& line) {
+  checkSlot(gisID, "gisReadRecord", true);
+  GisState& g = stateInstance();
+  line.clear();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0 || !unitIsOpen(unit) || !unitFile(unit).readLine(line)) {
+        ReadContext context(gisID, "record " + gisText::plainInt(g.mifLayer[gisID].objectsRead));
+        gisReadError(0, "", "ERROR 0254 - Failed to read object attribute data record for a " +
+                                gisText::trimRight(obj.typeName) + " object in GIS layer.");
+      }
+      g.gisEoF[gisID] = unitAtEnd(unit);
+      return;
+    }
+    case kGisShapefile: {
+      DbfLayer& d = g.dbfLayer[1][gisID];
+      ReadContext context(gisID);
+      bool endOfData = false;
+      dbfReadRecord(d, endOfData, line);
+      g.gisEoF[gisID] = endOfData || unitAtEnd(d.dbfUnit);
+      return;
+    }
+    default:
+      wrongFormat("gisReadRecord");
+  }
+}
+
+int gisNumberAttributes(int gisID) {
+  checkSlot(gisID, "gisNumberAttributes", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      return g.mifLayer[gisID].nattr;
+    case kGisShapefile:
+      return g.dbfLayer[1][gisID].nfields;
+    default:
+      wrongFormat("gisNumberAttributes");
+  }
+}
+
+int gisNumberRecords(int gisID) {
+  checkSlot(gisID, "gisNumberRecords", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const int unit = g.mifLayer[gisID].midUnit;
+      if (unit <= 0) return 0;
+      UnitFile& f = unitFile(unit);
+      f.rewind();
+      // Every line counts, empty ones too.
+      int count = 0;
+      std::string line;
+      while (f.readLine(line)) ++count;
+      f.rewind();
+      return count;
+    }
+    case kGisShapefile:
+      return g.dbfLayer[1][gisID].nrecHeader;
+    default:
+      wrongFormat("gisNumberRecords");
+  }
+}
+
+void gisGotoBeginningOfData(int gisID) {
+  checkSlot(gisID, "gisGotoBeginningOfData", true);
+  GisState& g = stateInstance();
+  consoleWriteLine();
+  consoleWriteLine("Rewinding GIS Layer " + gisText::plainInt(gisID) + "...");
+  g.gisEoF[gisID] = false;
+  ReadContext context(gisID);
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo:
+      mifGotoBeginningOfData(g.mifLayer[gisID].mifUnit);
+      g.mifLayer[gisID].objectsRead = 0;
+      if (g.mifLayer[gisID].midUnit > 0) unitFile(g.mifLayer[gisID].midUnit).rewind();
+      return;
+    case kGisShapefile: {
+      ShpHeader& h = g.shpHeader[1][gisID];
+      if (h.shpUnitLE > 0) {
+        ShpHeader scratch;
+        shpReadFileHeader(h.shpUnitLE, scratch);
+        h.readSize = scratch.readSize;
+        h.readNext = scratch.readNext;
+        h.recordNumber = 0;
+      }
+      dbfReadHeader(g.dbfLayer[1][gisID]);
+      g.dbfLayer[1][gisID].nrecDone = 0;
+      return;
+    }
+    default:
+      wrongFormat("gisGotoBeginningOfData");
+  }
 }

@@ -19,10 +19,25 @@
 //      then gisWriteObject(id, g.gisO_) and gisWriteRecord(id, g.gisO_), in this order.
 //   7. to change kind: clear the old flag, set the new one (gisInitialiseObject is not called again).
 //   8. gisCloseLayer(id);   // completes the shapefile headers and .dbf counts; id becomes 0
+//
+// How a caller reads an existing layer (a .mif/.mid pair or one .shp with its .dbf):
+//   1. put the reference projection into g.gisMiProjection or g.gisShpProjection (blank: no check)
+//   2. int id = gisOpenLayer(fileName, "", "I ", false);
+//   3. gisReadHeader(id);   // columns: g.mifLayer[id] (nattr, attrName, attrType) or g.dbfLayer[1][id]
+//   4. while (!g.gisEoF[id]) {
+//        if (!gisObjectType(id, g.gisO_)) continue;          // false: no object after the last one
+//        gisReadRecord(id, g.gisO_, line);                    // the object's attribute record
+//        gisReadObject(id, g.gisO_, x, y, maxNodes, nNodes, xRef, yRef, angle, length, true);
+//        // a multipoint or a polyline of several parts: gisReadObject once per point or part (nparts times)
+//      }
+//   5. gisCloseLayer(id);
+// A shapefile layer must have every object's coordinates read (all its parts or points) before the next
+// gisObjectType; a MapInfo layer passes over coordinate lines that were not read.
 // Every failure prints its message and ends the run through EXITS (RunEnd).
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,11 +75,17 @@ struct gisObject {
   bool center = false;
   bool text = false;
   bool multiPoint = false;
-  bool ok = false;
+  bool ok = false;       // reading: true once coordinates were read
+  // Writing: 1. Reading: the parts or points that the object's own header announces (sections of a
+  // MapInfo "PLINE MULTIPLE", points of a multipoint, parts of a shapefile polyline).
   int nparts = 1;
-  int nr = 1;                                      // number of parts or rings
-  std::vector<int> ir = std::vector<int>(kGisMaxParts + 1, 1);  // ir[1..nr]: 1-based first vertex per part
-  std::string typeName;                            // MapInfo keyword or shape-type name, for messages
+  int nr = 1;            // number of parts or rings; reading a shapefile polyline: parts delivered so far
+  // Writing: ir[1..nr] the 1-based first vertex of each part, increasing. Reading a region: ir[1..nr] the
+  // position of each ring's closing point in the region layout (each ring closed, then one extra copy of
+  // its second point; the next ring starts two positions later). Reading a shapefile polyline: ir[1..nparts]
+  // the part starts as stored (from 0) and ir[nparts+1] its point count.
+  std::vector<int> ir = std::vector<int>(kGisMaxParts + 2, 1);
+  std::string typeName;  // MapInfo keyword ("PLINE MULTIPLE") or shape-type name ("Polygon"), for messages
 };
 
 // Attribute (column) definitions of the next output layer.
@@ -73,11 +94,13 @@ struct gisAttributeDefs {
   std::vector<int> width = std::vector<int>(kGisMaxAttributes + 1, 0);          // 0 = none
   std::vector<std::string> name = std::vector<std::string>(kGisMaxAttributes + 1);
   std::vector<std::string> type = std::vector<std::string>(kGisMaxAttributes + 1);  // "Char", "Integer", "Float"
+  // Decimals of a "Decimal" column (written as Decimal(width,decimals) and as the .dbf decimal count).
+  std::vector<int> decimals = std::vector<int>(kGisMaxAttributes + 1, 0);
   int nrec = 0;                                    // record count of a new .dbf header (writers: 0)
 
   void clear();
   // Appends column n+1; more than 256 columns ends the run.
-  void add(std::string_view columnName, std::string_view typeWord, int columnWidth = 0);
+  void add(std::string_view columnName, std::string_view typeWord, int columnWidth = 0, int columnDecimals = 0);
 };
 
 // MapInfo state of one slot.
@@ -90,19 +113,25 @@ struct MifLayer {
   std::string style2;   // written after style1 when both are not blank (a Brush clause)
   int nattr = 0;          // columns read from an input .mif
   int ncolumns = 0;       // columns of an output layer, as its header declared them
+  // Input columns 1..nattr: the name (at most 32 characters) and the whole type text after it, such as
+  // "Float", "Char(20)" or "Decimal(10,2)" (at most 24 characters); mifParseColumnType splits the text.
   std::vector<std::string> attrName = std::vector<std::string>(kGisMaxAttributes + 1);
   std::vector<std::string> attrType = std::vector<std::string>(kGisMaxAttributes + 1);
+  int objectsRead = 0;    // objects of an input .mif found so far, named in the readers' errors
 };
 
 // dBASE table state of one slot and shape type.
 struct DbfLayer {
   int dbfUnit = 0;
-  int nrecHeader = 0;
-  int nrecDone = 0;
+  int nrecHeader = 0;     // record count of the header
+  int nrecDone = 0;       // records written, or live records read
+  int recordsPassed = 0;  // input: records read or passed over (deleted ones too), named in errors
+  int headerLength = 0;   // input: where the first record starts
+  int recordStride = 0;   // input: bytes per record as the header gives them (flag byte included)
   int nfields = 0;
   int recordLength = 0;   // sum of the field lengths (without the deletion flag)
   std::vector<int> fieldLength = std::vector<int>(kDbfMaxFields + 1, 0);      // 1..255
-  std::vector<int> fieldDecimals = std::vector<int>(kDbfMaxFields + 1, 0);
+  std::vector<int> fieldDecimals = std::vector<int>(kDbfMaxFields + 1, 0);   // also read from an input table
   std::vector<std::string> fieldName = std::vector<std::string>(kDbfMaxFields + 1);  // at most 10 characters
   std::vector<char> fieldType = std::vector<char>(kDbfMaxFields + 1, ' ');           // 'C' or 'N'
 };
@@ -120,12 +149,17 @@ struct ShpHeader {
   int version = 0;
   int shapeType = 0;      // 1, 3 or 5
   int recordShapeType = 0;
-  int recordNumber = 0;
+  int recordNumber = 0;   // records written so far; input: records met so far (named in errors)
   int nextOffset = 0;     // 16-bit words
   double xmin = 0.0;
   double ymin = 0.0;
   double xmax = -1.0;
   double ymax = -1.0;
+  // Input: the size of the .shp, the byte where the next record starts, and the points of a multipoint
+  // delivered so far.
+  std::uint64_t readSize = 0;
+  std::uint64_t readNext = 100;
+  int pointsRead = 0;
 };
 
 // The whole module state, one instance for the run.
@@ -167,6 +201,9 @@ struct GisState {
   std::array<std::array<ShpHeader, kGisMaxLayers + 1>, 4> shpHeader{};  // [t][id]
   int gisLogUnit = 0;
   std::array<std::string, 5> gisMessage{};   // lines 1..4
+  // The layer and object being read ("GIS layer 2 [cp.shp], record 7"), set by the reading routines and
+  // added to the messages of the format readers, so a damaged file is named with the place it broke.
+  std::string gisReadContext;
 
   // Work buffers, sized once, so that writing an object allocates nothing.
   std::vector<unsigned char> recordBuffer;
@@ -183,6 +220,15 @@ void gisSetMessage(std::string_view line1, std::string_view line2 = {}, std::str
                    std::string_view line4 = {});
 // Prints nblank empty lines, line 1, and each of lines 2-4 that is not blank (also to gisLogUnit when set).
 void gisWriteMessage(int nblank);
+
+// A damaged input ends the run: line1 (and line2) of the reader's message, then a line naming where it
+// broke: gisReadContext (the layer) or else the file of unit, followed by where ("record 7"), if given.
+[[noreturn]] void gisReadError(int unit, std::string_view where, std::string_view line1,
+                               std::string_view line2 = {}, std::string_view line3 = {});
+
+// Grows the 1-based coordinate arrays of a reader to hold positions 1..n (never fewer than 3, and one
+// spare); never shrinks them.
+void gisEnsurePositions(std::vector<double>& x, std::vector<double>& y, int n);
 
 // Stores vertex i (1..100000) of the object to write; beyond the limit the run ends with the module's error.
 void gisPutVertex(int i, double x, double y);
@@ -217,3 +263,37 @@ void gisWriteEoF(int gisID);
 void gisCloseLayer(int& gisID);
 // Closes every open layer (anyClosed: whether there was one).
 void gisCloseAllLayers(bool& anyClosed);
+
+// --- Reading an input layer ---------------------------------------------------------------------------
+// Reads the header of an input layer and leaves it at its first object and record: a MapInfo layer's
+// columns into mifLayer[id] (nattr, attrName, attrType); a shapefile's main header into shpHeader[1][id]
+// (fileCode, fileLength, version, shapeType, box) and its .dbf header into dbfLayer[1][id] (nrecHeader,
+// nfields, fieldName, fieldType, fieldLength, fieldDecimals; nrecDone 0). Prints what it found.
+void gisReadHeader(int gisID);
+// Finds the next object and fills obj: exactly one kind flag, typeName, and the counts (nparts for a
+// MapInfo "PLINE MULTIPLE", a multipoint or a shapefile polyline; nr for a region; a shapefile polyline's
+// part starts in ir). False when a MapInfo layer has no object left. gisEoF[id] is set from the file.
+bool gisObjectType(int gisID, gisObject& obj);
+// Reads the coordinates of the object found by gisObjectType (one point of a multipoint, one section or
+// part of a polyline per call) into x[1..nNodes], y[1..nNodes]; x and y are grown to hold the object
+// (never fewer than 3 positions). A region comes in the region layout (see gisObject::ir); a point is
+// copied into position 2 as well. An object of more than maxNodes positions ends the run (ERROR 0310).
+// With readCoords: the reference point xRef, yRef (a point itself; the middle of a line or rectangle;
+// the point at half length of a polyline; a region's CENTER point, else the mean of its stored points),
+// the direction angle there (degrees from +x, -180..180) and the length (0 for points and regions).
+// Without readCoords the object is only passed over (angle and length 0, no reference point, except a
+// MapInfo region's CENTER point). Text, none and null objects read nothing and leave nNodes unchanged;
+// an ellipse or arc gives nNodes 0.
+void gisReadObject(int gisID, gisObject& obj, std::vector<double>& x, std::vector<double>& y, int maxNodes,
+                   int& nNodes, double& xRef, double& yRef, float& angle, float& length, bool readCoords);
+// The attribute record of the object being read, as one comma-separated line (never cut): a .mid line as
+// it stands; a .dbf record with character values in double quotes and numbers as stored (a numeric field
+// of asterisks, a number that did not fit, reads as an empty value). At the .dbf end marker: line empty
+// and gisEoF[id] true. obj gives only the typeName named in errors.
+void gisReadRecord(int gisID, gisObject& obj, std::string& line);
+// Columns of an input layer (mifLayer nattr, or the .dbf's nfields).
+int gisNumberAttributes(int gisID);
+// Records of an input layer: the lines of its .mid (counted, then rewound), or the .dbf header's count.
+int gisNumberRecords(int gisID);
+// Brings an input layer back to its first object and record.
+void gisGotoBeginningOfData(int gisID);

@@ -2,11 +2,16 @@
 #include "gis/mapinfo.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "foundation/format.h"
+#include "foundation/number_read.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
+#include "gis/mif_keyword_window.h"
 #include "platform/console.h"
 
 namespace {
@@ -23,17 +28,7 @@ void mifWarning(std::string_view line1, bool pause) {
   if (pause) PAUSER();
 }
 
-// A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
-// after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
-void appendCoord(std::string& out, double v, int w, int d) {
-  std::string f = fmtF(v, w, d);
-  if (f.find('*') != std::string::npos && std::isfinite(v)) {
-    out += ' ';
-    out += fixedText(v, d);
-  } else {
-    out += f;
-  }
-}
+void appendCoord(std::string& out, double v, int w, int d) { mifAppendCoord(out, v, w, d); }
 
 void appendPair(std::string& out, const GisState& g, int i) {
   appendCoord(out, g.gisX[i], 16, 6);
@@ -63,6 +58,23 @@ bool readFirstInt(std::string_view text, int& value) {
 
 }  // namespace
 
+// A value too wide for the field keeps all its digits at natural width after a blank: the layout is
+// free-form, so a reader still sees the right number, never asterisks.
+// A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
+// after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
+// A value that fills its field exactly gets a blank too when it follows another coordinate, which it
+// would otherwise run into.
+void mifAppendCoord(std::string& out, double v, int w, int d) {
+  std::string f = fmtF(v, w, d);
+  if (f.find('*') != std::string::npos && std::isfinite(v)) {
+    out += ' ';
+    out += fixedText(v, d);
+    return;
+  }
+  if (!f.empty() && f.front() != ' ' && !out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+  out += f;
+}
+
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
   GisState& g = gisState();
   std::string out;
@@ -76,6 +88,10 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
     if (attributes.width[k] > 0) {
       out += '(';
       out += gisText::plainInt(attributes.width[k]);
+      if (attributes.decimals[k] > 0) {
+        out += ',';
+        out += gisText::plainInt(attributes.decimals[k]);
+      }
       out += ')';
     }
     out += "\n";
@@ -160,21 +176,30 @@ std::string mifCleanCoordSysLine(std::string_view line) {
   return r;
 }
 
-std::string mifFindCoordSysLine(int unit) {
+CoordSysSearch mifSearchCoordSysLine(int unit) {
+  CoordSysSearch r;
   UnitFile& f = unitFile(unit);
-  std::string buffer = "XXX";
+  std::string buffer;
   while (!gisText::containsIgnoringCase(buffer, "CoordSys") && !f.atEnd()) {
     if (!readCut(f, buffer, 1000)) {
-      mifWarning("WARNING 0306 - Problems finding CoordSys line in .mif file.", false);
-      return {};
+      r.readFailed = true;
+      return r;
     }
   }
-  if (gisText::containsIgnoringCase(buffer, "CoordSys")) return gisText::trimRight(buffer);
-  return {};
+  if (gisText::containsIgnoringCase(buffer, "CoordSys")) {
+    r.found = true;
+    r.line = gisText::trimRight(buffer);
+  }
+  return r;
+}
+
+std::string mifFindCoordSysLine(int unit) {
+  CoordSysSearch r = mifSearchCoordSysLine(unit);
+  if (r.readFailed) mifWarning("WARNING 0306 - Problems finding CoordSys line in .mif file.", false);
+  return r.line;
 }
 
 std::string mifReadCoordSysLine(std::string_view fileName) {
-  std::string result = kNonEarthCoordSys;
   std::string name = gisText::trim(fileName);
   if (!fileExists(name)) {
     consoleWriteLine();
@@ -182,21 +207,14 @@ std::string mifReadCoordSysLine(std::string_view fileName) {
                   "               Non-Earth Coordinates will be used.  [mifReadCoordSysLine]");
     gisWriteMessage(1);
     PAUSER();
-    return result;
+    return kNonEarthCoordSys;
   }
   int unit = 0;
   OPENFREE(unit, "I ", name);
-  UnitFile& f = unitFile(unit);
-  std::string buffer = "XXX";
-  while (!gisText::containsIgnoringCase(buffer, "CoordSys") && !f.atEnd()) {
-    if (!readCut(f, buffer, 1000)) {
-      mifWarning("WARNING 0312 - Problems finding CoordSys line in .mif file", true);
-      return result;
-    }
-  }
+  CoordSysSearch r = mifSearchCoordSysLine(unit);
   // The unit stays open to the end of the run, with the other units of the run.
-  if (gisText::containsIgnoringCase(buffer, "CoordSys")) return gisText::trimRight(buffer);
-  return result;
+  if (r.readFailed) mifWarning("WARNING 0312 - Problems finding CoordSys line in .mif file", true);
+  return r.found ? r.line : std::string(kNonEarthCoordSys);
 }
 
 void mifGotoBeginningOfData(int unit) {
@@ -282,4 +300,325 @@ bool gisGotoBeginningOfAttributes(int gisID, int& nattr) {
 void gisReadAttributeDefinition(int gisID) {
   checkMifSlot(gisID, "gisReadAttributeDefinition");
   mifReadAttributeDefinition(gisState().mifLayer[gisID].mifUnit, gisState().gisColumnDef);
+}
+
+// --- Reading an input .mif ----------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void mifReadFault(int unit, std::string_view line1, std::string_view line2 = {}) {
+  gisReadError(unit, "", line1, line2);
+}
+
+[[noreturn]] void mifEndInObject(int unit) { mifReadFault(unit, "ERROR 0309 - Unexpected end of .mif file encountered."); }
+[[noreturn]] void mifBadInObject(int unit) {
+  mifReadFault(unit, "ERROR 0308 - Reading .mif file.  Check file format is not corrupted.");
+}
+[[noreturn]] void mifBadCount(int unit, std::string_view what) {
+  mifReadFault(unit, "ERROR 0323 - Impossible count in .mif file object.", what);
+}
+
+// The next value of a text (values separated by blanks or commas): a missing one is the end of the
+// data (ERROR 0309), a word where a number belongs a damaged file (ERROR 0308).
+template <typename T>
+void takeValue(int unit, FreeFields& fields, T& v) {
+  FreeFields::Result r;
+  if constexpr (std::is_same_v<T, int>) {
+    r = fields.readInt(v);
+  } else {
+    r = fields.readDouble(v);
+  }
+  if (r == FreeFields::Result::End) mifEndInObject(unit);
+  if (r != FreeFields::Result::Ok) mifBadInObject(unit);
+}
+
+// n numbers from the file, starting on a new line and running over as many lines as they need; what
+// follows the last of them on its line is passed over.
+void readFileNumbers(int unit, double* values, int n, std::string& buffer) {
+  UnitFile& f = unitFile(unit);
+  int got = 0;
+  while (got < n) {
+    if (!f.readLine(buffer)) mifEndInObject(unit);
+    if (buffer.size() > 1000) buffer.resize(1000);
+    FreeFields fields(buffer);
+    while (got < n) {
+      double v = 0.0;
+      const FreeFields::Result r = fields.readDouble(v);
+      if (r == FreeFields::Result::End) break;
+      if (r != FreeFields::Result::Ok) mifBadInObject(unit);
+      values[got++] = v;
+    }
+  }
+}
+
+void readFilePoint(int unit, std::vector<double>& x, std::vector<double>& y, int i, std::string& buffer) {
+  double v[2];
+  readFileNumbers(unit, v, 2, buffer);
+  x[static_cast<std::size_t>(i)] = v[0];
+  y[static_cast<std::size_t>(i)] = v[1];
+}
+
+void passLines(int unit, int n, std::string& buffer) {
+  UnitFile& f = unitFile(unit);
+  for (int k = 0; k < n; ++k)
+    if (!f.readLine(buffer)) mifEndInObject(unit);
+}
+
+struct Keyword {
+  const char* word;
+  bool gisObject::*flag;
+};
+constexpr Keyword kKeywords[] = {
+    {"POINT", &gisObject::point},   {"PLINE MULTIPLE", &gisObject::plineMultiple},
+    {"PLINE", &gisObject::pline},   {"LINE", &gisObject::line},
+    {"REGION", &gisObject::region}, {"MULTIPOINT", &gisObject::multiPoint},
+    {"NONE", &gisObject::none},     {"RECT", &gisObject::rect},
+    {"ROUNDRECT", &gisObject::roundRect}, {"TEXT", &gisObject::text},
+    {"ARC", &gisObject::arc},       {"ELLIPSE", &gisObject::ellipse},
+};
+
+bool anyKind(const gisObject& o) {
+  return o.none || o.point || o.line || o.pline || o.plineMultiple || o.region || o.ellipse || o.rect ||
+         o.roundRect || o.arc || o.text || o.multiPoint;
+}
+
+// Examines one line of the object search: sets obj's kind flag, typeName and counts when it is an object
+// line, center when it is a CENTER line; p ends after the keyword (0-based).
+void classifyLine(int unit, const std::string& line, gisObject& obj, std::size_t& p) {
+  obj.center = false;
+  MifKeywordWindow window(line);
+  auto match = [&](std::string_view keyword) {
+    if (!window.match(keyword)) return false;
+    obj.typeName = std::string(keyword);
+    return true;
+  };
+  for (const Keyword& k : kKeywords) {
+    if (match(k.word)) {
+      obj.*(k.flag) = true;
+      break;
+    }
+  }
+  if (!anyKind(obj) && match("COLLECTION"))
+    mifReadFault(unit, "ERROR 0303 - MIF \"Collection\" objects not supported.  Delete or disaggregate object.");
+  if (obj.multiPoint || obj.plineMultiple || obj.region) {
+    FreeFields fields(std::string_view(line).substr(std::min(window.p, line.size())));
+    int count = 0;
+    takeValue(unit, fields, count);
+    if (obj.region) {
+      obj.nr = count;
+      if (obj.nr > kGisMaxParts) {
+        mifReadFault(unit, "ERROR 0304 - Exceeded maximum number of polygons in region below of " +
+                               gisText::plainInt(kGisMaxParts),
+                     gisText::trimRight(line));
+      }
+    } else {
+      if (count < 0) mifBadCount(unit, gisText::trimRight(line));
+      obj.nparts = count;
+    }
+  }
+  if (!anyKind(obj)) obj.center = match("CENTER");
+  p = window.p;
+}
+
+}  // namespace
+
+MifColumnType mifParseColumnType(std::string_view typeText) {
+  MifColumnType t;
+  std::string text = gisText::trim(typeText);
+  std::size_t open = text.find('(');
+  t.word = gisText::trim(std::string_view(text).substr(0, open));
+  if (open == std::string::npos) return t;
+  t.hasWidth = true;
+  std::size_t close = text.find(')', open);
+  std::string inside = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  FreeFields fields(inside);
+  if (fields.readInt(t.width) != FreeFields::Result::Ok || t.width < 0) {
+    t.ok = false;
+    t.width = 0;
+    return t;
+  }
+  int d = 0;
+  FreeFields::Result r = fields.readInt(d);
+  if (r == FreeFields::Result::Ok && d >= 0) t.decimals = d;
+  else if (r != FreeFields::Result::End) t.ok = false;
+  return t;
+}
+
+void mifReadHeader(MifLayer& layer) {
+  if (layer.mifUnit < 1) return;
+  const int unit = layer.mifUnit;
+  UnitFile& f = unitFile(unit);
+  f.rewind();
+  std::string buffer;
+  while (!gisText::containsIgnoringCase(buffer, "Columns") && !f.atEnd()) {
+    if (!readCut(f, buffer, 1000))
+      gisReadError(unit, "", "ERROR 0315 - Could not find start of attribute definitions in .mif file");
+  }
+  int count = 0;
+  FreeFields countField(buffer.size() > 7 ? std::string_view(buffer).substr(7) : std::string_view());
+  if (countField.readInt(count) != FreeFields::Result::Ok)
+    gisReadError(unit, "", "ERROR 0314 - Could not read number of attributes in .mif file");
+  if (count < 1) gisReadError(unit, "", "ERROR 0319 - No attributes specified in .mif file.");
+  if (count > kGisMaxAttributes) {
+    gisReadError(unit, "", "ERROR 0320 - Exceeded maximum number of attributes in .mif file.",
+                 "             Requested" + fmtI(count, 8) + "        Limit" + fmtI(kGisMaxAttributes, 8));
+  }
+  layer.nattr = count;
+  std::string report = gisText::plainInt(count) + " MIF Fields: Name [#/Type]: ";
+  for (int k = 1; k <= count; ++k) {
+    if (!readCut(f, buffer, 1000)) gisReadError(unit, "", "ERROR 0316 - Could not read attribute definitions in .mif file");
+    std::size_t b = buffer.find_first_not_of(' ');
+    std::string def = (b == std::string::npos) ? std::string() : gisText::trimRight(buffer.substr(b));
+    std::size_t blank = def.find(' ');
+    std::string name = def.substr(0, blank);
+    std::string type = (blank == std::string::npos) ? std::string() : gisText::trim(def.substr(blank + 1));
+    if (name.size() > 32) name.resize(32);
+    if (type.size() > 24) type.resize(24);
+    layer.attrName[k] = name;
+    layer.attrType[k] = type;
+    report += name + " [" + gisText::plainInt(k) + "/" + type + "]  ";
+  }
+  consoleWriteLine(report);
+  GisState& g = gisState();
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine(report);
+  buffer.clear();
+  while (!gisText::containsIgnoringCase(buffer, "Data") && !f.atEnd()) {
+    if (!readCut(f, buffer, 1000)) break;
+  }
+  if (!gisText::containsIgnoringCase(buffer, "Data"))
+    gisReadError(unit, "", "ERROR 0313 - Could not find start of \"Data\" block in .mif file.");
+  layer.objectsRead = 0;
+}
+
+bool mifReadObjectType(int mifUnit, std::string& mifLine, std::string& mifLineRest, gisObject& obj) {
+  UnitFile& f = unitFile(mifUnit);
+  mifLine.clear();
+  std::size_t p = 0;
+  bool found = false;
+  while (!found && !f.atEnd()) {
+    if (!readCut(f, mifLine, 1000))
+      mifReadFault(mifUnit, "ERROR 0322 - End of .mif file encountered whilst reading object type.");
+    classifyLine(mifUnit, mifLine, obj, p);
+    found = anyKind(obj);
+  }
+  obj.center = false;
+  mifLineRest = (p < mifLine.size()) ? mifLine.substr(p) : std::string();
+  return found;
+}
+
+bool mifCheckNodeLimit(int requested, int limit) {
+  if (requested <= limit) return false;
+  gisReadError(0, "", "ERROR 0310 - Exceeded number of allowable nodes in a single polyline or region.",
+               "             Requested" + fmtI(requested, 8) + "        Limit" + fmtI(limit, 8));
+}
+
+bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::vector<double>& x, std::vector<double>& y,
+                   int maxNodes, int& nNodes, bool& centreMissing, double& xRef, double& yRef, bool readCoords) {
+  obj.ok = false;
+  if (!anyKind(obj)) return true;
+  UnitFile& f = unitFile(mifUnit);
+  std::string& buffer = gisState().textBuffer;
+  gisEnsurePositions(x, y, 2);
+  if (obj.multiPoint) {
+    readFilePoint(mifUnit, x, y, 1, buffer);
+    nNodes = 1;
+    obj.ok = true;
+  } else if (obj.point) {
+    if (gisText::isBlank(mifLineRest)) {
+      readFilePoint(mifUnit, x, y, 1, buffer);
+    } else {
+      FreeFields fields(mifLineRest);
+      takeValue(mifUnit, fields, x[1]);
+      takeValue(mifUnit, fields, y[1]);
+    }
+    nNodes = 1;
+    obj.ok = true;
+  } else if (obj.rect || obj.line || obj.roundRect) {
+    nNodes = 2;
+    FreeFields fields(mifLineRest);
+    takeValue(mifUnit, fields, x[1]);
+    takeValue(mifUnit, fields, y[1]);
+    takeValue(mifUnit, fields, x[2]);
+    takeValue(mifUnit, fields, y[2]);
+    obj.ok = true;
+  } else if (obj.ellipse || obj.arc) {
+    nNodes = 0;
+  } else if (obj.pline || obj.plineMultiple) {
+    if (obj.plineMultiple && !readCut(f, mifLineRest, 1000)) mifEndInObject(mifUnit);
+    FreeFields fields(mifLineRest);
+    int n = 0;
+    takeValue(mifUnit, fields, n);
+    if (n < 0) mifBadCount(mifUnit, "Polyline of " + gisText::plainInt(n) + " points.");
+    nNodes = n;
+    if (readCoords) {
+      mifCheckNodeLimit(n, maxNodes);
+      gisEnsurePositions(x, y, n);
+      for (int i = 1; i <= n; ++i) readFilePoint(mifUnit, x, y, i, buffer);
+    } else if (n > 0) {
+      readFilePoint(mifUnit, x, y, 1, buffer);
+      passLines(mifUnit, n - 1, buffer);
+    }
+    obj.ok = true;
+  } else if (obj.region) {
+    int k = 0;
+    int s = 1;
+    nNodes = 0;
+    for (int ring = 1; ring <= obj.nr; ++ring) {
+      if (!readCut(f, mifLineRest, 1000)) mifEndInObject(mifUnit);
+      FreeFields fields(mifLineRest);
+      int m = 0;
+      takeValue(mifUnit, fields, m);
+      // A count that would carry the total past the largest whole number is refused before it is added.
+      if (m < 0 || m > std::numeric_limits<int>::max() - 1 - nNodes)
+        mifBadCount(mifUnit, "Ring " + gisText::plainInt(ring) + " of " + gisText::plainInt(m) + " points.");
+      if (readCoords) {
+        mifCheckNodeLimit(nNodes + m + 1, maxNodes);
+        gisEnsurePositions(x, y, nNodes + m + 1);
+        nNodes += m + 1;
+        for (int i = s; i <= nNodes - 1; ++i) readFilePoint(mifUnit, x, y, i, buffer);
+        // The extra point of the region layout: a copy of the ring's second point (of its only one).
+        if (m >= 1) {
+          const int copy = (m >= 2) ? s + 1 : s;
+          x[static_cast<std::size_t>(nNodes)] = x[static_cast<std::size_t>(copy)];
+          y[static_cast<std::size_t>(nNodes)] = y[static_cast<std::size_t>(copy)];
+        }
+        obj.ir[++k] = nNodes - 1;
+      } else {
+        nNodes += m + 1;
+        if (ring == 1 && m > 0) {
+          readFilePoint(mifUnit, x, y, 1, buffer);
+          passLines(mifUnit, m - 1, buffer);
+        } else {
+          passLines(mifUnit, m, buffer);
+        }
+      }
+      s = nNodes + 1;
+    }
+    if (nNodes < 5) mifReadFault(mifUnit, "ERROR 0318 - Less than 5 points for Region object in mif file.");
+    // A CENTER line among the region's style lines gives its reference point; any other object line is
+    // left for the next search.
+    gisObject scratch;
+    for (;;) {
+      const std::uint64_t at = f.tell();
+      if (f.atEnd()) break;
+      if (!readCut(f, mifLineRest, 1000))
+        mifReadFault(mifUnit, "ERROR 0322 - End of .mif file encountered whilst reading object type.");
+      gisInitialiseObject(scratch);
+      std::size_t p = 0;
+      classifyLine(mifUnit, mifLineRest, scratch, p);
+      if (scratch.center) {
+        FreeFields fields(std::string_view(mifLineRest).substr(std::min(p, mifLineRest.size())));
+        takeValue(mifUnit, fields, xRef);
+        takeValue(mifUnit, fields, yRef);
+        centreMissing = false;
+        break;
+      }
+      if (anyKind(scratch)) {
+        f.seek(at);
+        break;
+      }
+    }
+    obj.ok = true;
+  }
+  return true;
 }

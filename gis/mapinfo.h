@@ -1,7 +1,11 @@
 // MapInfo interchange files (.mif/.mid) of the GIS layer module: the version 300 header, the object
 // text of points, multipoints, lines, polylines (one or several parts), regions (one or several rings),
 // texts and none objects with up to two style lines, and the small routines that find their way through
-// an existing header (CoordSys line, "Columns" block, "Data" line, header copy).
+// an existing header (CoordSys line, "Columns" block, "Data" line, header copy); and the readers of an input
+// .mif: its header (columns with and without widths) and its objects (Point, Line, Pline, Pline Multiple,
+// Region, MultiPoint, Rect, RoundRect, Text, Arc, Ellipse, none; style, Smooth and Center lines passed
+// over; keywords in any case after blanks or TABs). Counts are checked before anything is read: at most
+// 256 columns, 10000 rings, and the caller's node limit.
 // Coordinates are written as F16.6 (text boxes F16.3); a value too wide for that field is written at its
 // natural width after a blank instead of as asterisks, which the free-form layout still reads.
 #pragma once
@@ -15,16 +19,57 @@
 inline constexpr const char* kNonEarthCoordSys =
     "CoordSys NonEarth Units \"m\" Bounds(-9999999, -9999999) (9999999, 9999999)";
 
+// A coordinate in its Fw.d field of an object line.
+void mifAppendCoord(std::string& out, double v, int w, int d);
+
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit);
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 
 std::string mifCleanCoordSysLine(std::string_view line);
+// The search shared by the CoordSys routines: reads forward from the unit's position to the first line
+// holding "CoordSys" in any case. found: line holds it without trailing blanks; readFailed: a read failed.
+struct CoordSysSearch {
+  bool found = false;
+  bool readFailed = false;
+  std::string line;
+};
+CoordSysSearch mifSearchCoordSysLine(int unit);
 std::string mifFindCoordSysLine(int unit);
 std::string mifReadCoordSysLine(std::string_view fileName);
 void mifGotoBeginningOfData(int unit);
 bool mifGotoBeginningOfAttributes(int unit, int& nattr);
 void mifReadAttributeDefinition(int unit, std::string& def);
 void mifCopyHeader(int inUnit, int outUnit);
+
+// Reads the header of an input .mif from its start: the "Columns" count (at most 256), the column lines
+// into nattr, attrName and attrType, and leaves the file at the line after "Data". A layer without a .mif
+// (a table alone) is left alone.
+void mifReadHeader(MifLayer& layer);
+
+// A column type text split up: "Char(20)" gives Char, 20; "Decimal(10,2)" Decimal, 10, 2; "Float" gives
+// Float with hasWidth false. ok is false when parentheses hold no readable width.
+struct MifColumnType {
+  std::string word;
+  int width = 0;
+  int decimals = 0;
+  bool hasWidth = false;
+  bool ok = true;
+};
+MifColumnType mifParseColumnType(std::string_view typeText);
+
+// Object search: reads lines from the unit until one starts with an object keyword (after blanks or
+// TABs, any case, a prefix test) and sets obj's kind flag, typeName and counts (nparts of a MultiPoint or
+// Pline Multiple, nr of a Region). mifLine gets the keyword line, mifLineRest what follows the keyword.
+// False at the end of the file. Shared by the newer layer readers and the older MapInfo routines.
+bool mifReadObjectType(int mifUnit, std::string& mifLine, std::string& mifLineRest, gisObject& obj);
+// Reads the coordinates of the object found (see gisReadObject for what each kind yields). After a region
+// it looks ahead for a CENTER line: found, xRef/yRef take it and centreMissing becomes false; otherwise the
+// unit steps back so the next search sees the line again. Always true when it returns.
+bool mifReadObject(int mifUnit, std::string& mifLineRest, gisObject& obj, std::vector<double>& x,
+                   std::vector<double>& y, int maxNodes, int& nNodes, bool& centreMissing, double& xRef,
+                   double& yRef, bool readCoords);
+// False when requested <= limit; otherwise ERROR 0310 and the end of the run.
+bool mifCheckNodeLimit(int requested, int limit);
 
 bool gisGotoBeginningOfAttributes(int gisID, int& nattr);
 void gisReadAttributeDefinition(int gisID);

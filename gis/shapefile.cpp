@@ -2,10 +2,12 @@
 #include "gis/shapefile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cstdint>
 
 #include "foundation/byte_order.h"
+#include "foundation/format.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
 #include "platform/console.h"
@@ -50,15 +52,39 @@ void completeHeader(int& unit, std::int32_t lengthWords, const ShpHeader& h) {
 
 }  // namespace
 
+namespace {
+
+// Where the name of a projected system starts: after the keyword of the older (PROJCS) or the newer WKT
+// forms (PROJCRS, PROJECTEDCRS) and its opening bracket, "[" or "("; npos when the line has none. A
+// keyword counts only as a whole word, so BASEPROJCRS of a derived system is not taken for it.
+std::size_t projectionNameStart(std::string_view upperLine) {
+  std::size_t best = std::string_view::npos;
+  for (std::string_view keyword : {"PROJCS", "PROJCRS", "PROJECTEDCRS"}) {
+    for (std::size_t p = upperLine.find(keyword); p != std::string_view::npos; p = upperLine.find(keyword, p + 1)) {
+      const std::size_t after = p + keyword.size();
+      const bool wordStart = p == 0 || !std::isalnum(static_cast<unsigned char>(upperLine[p - 1]));
+      if (!wordStart || after >= upperLine.size() || (upperLine[after] != '[' && upperLine[after] != '(')) continue;
+      if (after + 1 < best) best = after + 1;
+      break;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool prjHasProjection(std::string_view prjLine) {
+  return projectionNameStart(gisText::upper(prjLine)) != std::string_view::npos;
+}
+
 std::string prjProjcsName(std::string& prjLine) {
   prjLine = gisText::upper(prjLine);
-  std::size_t p = prjLine.find("PROJCS[");
+  std::size_t p = projectionNameStart(prjLine);
   if (p == std::string::npos) {
     gisSetMessage("WARNING 0420 - Could not find PROJCS definition.  Projection of .shp file might not be cartesian.");
     gisWriteMessage(0);
     return {};
   }
-  p += 7;
   while (p < prjLine.size() && prjLine[p] == ' ') ++p;
   if (p >= prjLine.size()) return {};
   std::string result;
@@ -261,4 +287,300 @@ void shpCompleteSet(ShpHeader& header) {
   if (header.recordNumber <= 0) return;
   if (header.shpUnitLE > 0) completeHeader(header.shpUnitLE, header.fileLength, header);
   if (header.shxUnitLE > 0) completeHeader(header.shxUnitLE, 50 + 4 * header.recordNumber, header);
+}
+
+// --- Reading ------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string recordWhere(const ShpHeader& h) { return "record " + gisText::plainInt(h.recordNumber); }
+
+[[noreturn]] void badCount(const ShpHeader& h, const std::string& what) {
+  gisReadError(h.shpUnitLE, recordWhere(h), "ERROR 0431 - Impossible count in .shp file record.", what);
+}
+
+[[noreturn]] void coordinatesEnd(const ShpHeader& h) {
+  gisReadError(h.shpUnitLE, recordWhere(h), "ERROR 0430 - End of .shp file encountered whilst reading object coordinates.");
+}
+
+// What is left of the .shp after the read position (its size was taken with the main header).
+std::uint64_t bytesLeft(const ShpHeader& h, UnitFile& f) {
+  const std::uint64_t size = h.readSize, at = f.tell();
+  return at < size ? size - at : 0;
+}
+
+// Reads n points; with store they go to positions first.., else each overwrites position first.
+void readPoints(const ShpHeader& h, std::vector<double>& x, std::vector<double>& y, int first, int n, bool store) {
+  UnitFile& f = unitFile(h.shpUnitLE);
+  std::vector<unsigned char>& b = gisState().recordBuffer;
+  constexpr int kChunk = 4096;
+  if (b.size() < 16 * kChunk) b.resize(16 * kChunk);
+  int done = 0;
+  while (done < n) {
+    const int k = std::min(kChunk, n - done);
+    if (!f.readBytes(b.data(), 16 * static_cast<std::size_t>(k))) coordinatesEnd(h);
+    for (int j = 0; j < k; ++j) {
+      const int at = store ? first + done + j : first;
+      x[at] = getLEf64(&b[16 * static_cast<std::size_t>(j)]);
+      y[at] = getLEf64(&b[16 * static_cast<std::size_t>(j) + 8]);
+    }
+    done += k;
+  }
+}
+
+// Part or ring starts as stored: the first at 0, each later one past the one before and before the end,
+// so that every part holds at least one point and none reaches past the record's points.
+void checkStarts(const ShpHeader& h, const gisObject& obj, int n, int npoints, const char* what) {
+  for (int k = 1; k <= n; ++k) {
+    const int s = obj.ir[k];
+    const bool bad = (k == 1) ? s != 0 : (s <= obj.ir[k - 1]);
+    if (bad || s >= npoints) {
+      badCount(h, std::string(what) + " " + gisText::plainInt(k) + " starts at point " + gisText::plainInt(s) +
+                      " of " + gisText::plainInt(npoints) + ".");
+    }
+  }
+}
+
+void readStarts(const ShpHeader& h, gisObject& obj, int n) {
+  std::vector<unsigned char>& b = gisState().recordBuffer;
+  if (b.size() < 4 * static_cast<std::size_t>(n)) b.resize(4 * static_cast<std::size_t>(n));
+  if (n > 0 && !unitFile(h.shpUnitLE).readBytes(b.data(), 4 * static_cast<std::size_t>(n)))
+    gisReadError(h.shpUnitLE, recordWhere(h), "ERROR 0425 - End of .shp file encountered whilst reading object type.");
+  for (int k = 1; k <= n; ++k) obj.ir[k] = getLEi32(&b[4 * static_cast<std::size_t>(k - 1)]);
+}
+
+}  // namespace
+
+std::string shpTypeName(int shapeType) {
+  switch (shapeType) {
+    case 0: return "Null Shape";
+    case 1: return "Point";
+    case 3: return "Polyline";
+    case 5: return "Polygon";
+    case 8: return "MultiPoint";
+    case 11: return "PointZ";
+    case 13: return "PolyLineZ";
+    case 15: return "PolygonZ";
+    case 18: return "MultiPointZ";
+    case 21: return "PointM";
+    case 23: return "PolyLineM";
+    case 25: return "PolygonM";
+    case 28: return "MultiPointM";
+    case 31: return "MultiPatch";
+    default: return "Unknown";
+  }
+}
+
+void shpReadFileHeader(int unit, ShpHeader& header) {
+  if (unit <= 0) return;
+  UnitFile& f = unitFile(unit);
+  f.rewind();
+  unsigned char b[100];
+  if (!f.readBytes(b, 100)) gisReadError(unit, "", "ERROR 0428 - End of .shp file encountered whilst reading header.");
+  header.fileCode = getBEi32(b);
+  header.fileLength = getBEi32(b + 24);
+  header.version = getLEi32(b + 28);
+  header.shapeType = getLEi32(b + 32);
+  header.xmin = getLEf64(b + 36);
+  header.ymin = getLEf64(b + 44);
+  header.xmax = getLEf64(b + 52);
+  header.ymax = getLEf64(b + 60);
+  header.readSize = f.size();
+  header.readNext = 100;
+  header.recordNumber = 0;
+}
+
+bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
+  UnitFile& f = unitFile(header.shpUnitLE);
+  // The record starts where the one before ended, also when its caller did not read all of it.
+  f.seek(header.readNext);
+  ++header.recordNumber;
+  header.pointsRead = 0;
+  unsigned char b[40];
+  auto readCounts = [&](std::size_t n) {
+    if (!f.readBytes(b, n))
+      gisReadError(header.shpUnitLE, recordWhere(header),
+                   "ERROR 0425 - End of .shp file encountered whilst reading object type.");
+  };
+  readCounts(12);
+  header.recordShapeType = getLEi32(b + 8);
+  obj.nr = 0;
+  const std::uint64_t start = f.tell() - 12;
+  std::uint64_t end = start + 12;
+  // The record's own length (16-bit words after its 8-byte header) must lie within the file; the next
+  // record starts after it, so a writer's padding is passed over and a damaged count is caught below.
+  const std::int32_t contentWords = getBEi32(b + 4);
+  const std::uint64_t fileSize = header.readSize;
+  if (contentWords < 2 || start + 8 + 2 * static_cast<std::uint64_t>(contentWords) > fileSize) {
+    if (contentWords >= 2) {
+      gisReadError(header.shpUnitLE, recordWhere(header),
+                   "ERROR 0425 - End of .shp file encountered whilst reading object type.",
+                   "The record's content of " + gisText::plainInt(2LL * contentWords) + " bytes reaches past the end of the file.");
+    }
+    badCount(header, "Content length of " + gisText::plainInt(contentWords) + " words.");
+  }
+  const std::uint64_t declaredEnd = start + 8 + 2 * static_cast<std::uint64_t>(contentWords);
+  switch (header.recordShapeType) {
+    case 0:
+      obj.none = true;
+      break;
+    case 1:
+      obj.point = true;
+      end += 16;
+      break;
+    case 3: {
+      readCounts(40);
+      const int nparts = getLEi32(b + 32);
+      const int npoints = getLEi32(b + 36);
+      if (nparts < 0) badCount(header, "Polyline of " + gisText::plainInt(nparts) + " parts.");
+      if (nparts + 1 > kGisMaxParts) {
+        gisReadError(header.shpUnitLE, recordWhere(header),
+                     "ERROR 0421 - Exceeded maximum number of parts in a .shp polyline.  Limit is " +
+                         gisText::plainInt(kGisMaxParts));
+      }
+      if (npoints < 0 || (nparts == 0 && npoints != 0) ||
+          static_cast<std::uint64_t>(npoints) * 16 + 4ull * static_cast<std::uint64_t>(nparts) > bytesLeft(header, f)) {
+        badCount(header, "Polyline of " + gisText::plainInt(nparts) + " parts and " + gisText::plainInt(npoints) +
+                             " points in a file with " + gisText::plainInt(static_cast<long long>(bytesLeft(header, f))) +
+                             " bytes left.");
+      }
+      obj.nparts = nparts;
+      obj.pline = (nparts == 1);
+      obj.plineMultiple = (nparts > 1);
+      readStarts(header, obj, nparts);
+      checkStarts(header, obj, nparts, npoints, "Part");
+      obj.ir[nparts + 1] = npoints;
+      end += 40 + 4ull * static_cast<std::uint64_t>(nparts) + 16ull * static_cast<std::uint64_t>(npoints);
+      break;
+    }
+    case 5: {
+      // The point count is read again by shpReadObject; it is taken here to know where the record ends.
+      readCounts(40);
+      f.seek(f.tell() - 4);
+      obj.region = true;
+      obj.nr = getLEi32(b + 32);
+      const int npoints = getLEi32(b + 36);
+      end = (npoints < 0) ? f.tell() : end + 40 + 4ull * static_cast<std::uint64_t>(std::max(obj.nr, 0)) +
+                                           16ull * static_cast<std::uint64_t>(npoints);
+      if (obj.nr < 0) badCount(header, "Polygon of " + gisText::plainInt(obj.nr) + " rings.");
+      if (obj.nr + 1 > kGisMaxParts) {
+        gisReadError(header.shpUnitLE, recordWhere(header),
+                     "ERROR 0422 - Exceeded maximum number of regions within a .shp region.  Limit is " +
+                         gisText::plainInt(kGisMaxParts));
+      }
+      break;
+    }
+    case 8: {
+      readCounts(36);
+      obj.multiPoint = true;
+      obj.nparts = getLEi32(b + 32);
+      if (obj.nparts < 0 || static_cast<std::uint64_t>(obj.nparts) * 16 > bytesLeft(header, f)) {
+        badCount(header, "MultiPoint of " + gisText::plainInt(obj.nparts) + " points in a file with " +
+                             gisText::plainInt(static_cast<long long>(bytesLeft(header, f))) + " bytes left.");
+      }
+      end += 36 + 16ull * static_cast<std::uint64_t>(obj.nparts);
+      break;
+    }
+    default: {
+      const int t = header.recordShapeType;
+      gisReadError(header.shpUnitLE, recordWhere(header),
+                   "ERROR 0423 - Unsupported .shp object type " + shpTypeName(t) + " [" + gisText::plainInt(t) + "]");
+    }
+  }
+  if (end > declaredEnd) {
+    badCount(header, "Its counts need " + gisText::plainInt(static_cast<long long>(end - start - 8)) +
+                         " bytes of content; its content length gives " + gisText::plainInt(2LL * contentWords) + ".");
+  }
+  header.readNext = declaredEnd;
+  obj.typeName = shpTypeName(header.recordShapeType);
+  return true;
+}
+
+namespace {
+bool nodeLimit(const ShpHeader* h, int requested, int limit) {
+  if (requested <= limit) return false;
+  gisReadError(h ? h->shpUnitLE : 0, h ? recordWhere(*h) : "",
+               "ERROR 0310 - Exceeded number of allowable nodes in a single .shp polyline or region.",
+               "             Requested" + fmtI(requested, 8) + "        Limit" + fmtI(limit, 8));
+}
+
+[[noreturn]] void readerMisused() {
+  consoleWriteLine(std::string("Should not be here [shpReadObject].  Please contact ") + kSupportAddress + ".");
+  EXITS();
+}
+}  // namespace
+
+bool shpCheckNodeLimit(int requested, int limit) { return nodeLimit(nullptr, requested, limit); }
+
+bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, std::vector<double>& y, int maxNodes,
+                   int& nNodes, bool readCoords) {
+  obj.ok = false;
+  UnitFile& f = unitFile(header.shpUnitLE);
+  switch (header.recordShapeType) {
+    case 0:
+      return true;
+    case 1:
+    case 8:
+      if (header.recordShapeType == 8 && header.pointsRead >= obj.nparts) readerMisused();
+      ++header.pointsRead;
+      gisEnsurePositions(x, y, 2);
+      readPoints(header, x, y, 1, 1, true);
+      nNodes = 1;
+      break;
+    case 3: {
+      if (obj.nr >= obj.nparts) readerMisused();
+      ++obj.nr;
+      nNodes = obj.ir[obj.nr + 1] - obj.ir[obj.nr];
+      if (readCoords) {
+        nodeLimit(&header, nNodes, maxNodes);
+        gisEnsurePositions(x, y, nNodes);
+        readPoints(header, x, y, 1, nNodes, true);
+      } else {
+        gisEnsurePositions(x, y, 2);
+        readPoints(header, x, y, 1, nNodes, false);
+      }
+      break;
+    }
+    case 5: {
+      unsigned char b[4];
+      if (!f.readBytes(b, 4)) coordinatesEnd(header);
+      const int nr = obj.nr;
+      const int npoints = getLEi32(b);
+      if (npoints < 0 || (nr == 0 && npoints != 0) ||
+          static_cast<std::uint64_t>(npoints) * 16 + 4ull * static_cast<std::uint64_t>(nr) > bytesLeft(header, f)) {
+        badCount(header, "Polygon of " + gisText::plainInt(nr) + " rings and " + gisText::plainInt(npoints) +
+                             " points in a file with " + gisText::plainInt(static_cast<long long>(bytesLeft(header, f))) +
+                             " bytes left.");
+      }
+      readStarts(header, obj, nr);
+      checkStarts(header, obj, nr, npoints, "Ring");
+      obj.ir[nr + 1] = npoints;
+      if (readCoords) {
+        nodeLimit(&header, nr + npoints, maxNodes);
+        gisEnsurePositions(x, y, nr + npoints);
+        nNodes = 0;
+        int s = 0;
+        for (int k = 1; k <= nr; ++k) {
+          const int m = obj.ir[k + 1] - obj.ir[k];
+          nNodes += m + 1;
+          readPoints(header, x, y, s + 1, m, true);
+          // The extra point of the region layout: a copy of the ring's second point (of its only one).
+          const int copy = s + std::min(m, 2);
+          x[nNodes] = x[copy];
+          y[nNodes] = y[copy];
+          obj.ir[k] = nNodes - 1;
+          s = nNodes;
+        }
+      } else {
+        gisEnsurePositions(x, y, 2);
+        readPoints(header, x, y, 1, npoints, false);
+        nNodes = npoints;
+      }
+      break;
+    }
+    default:
+      readerMisused();
+  }
+  obj.ok = true;
+  return true;
 }

@@ -2,6 +2,9 @@
 // one record per object (null, point, multipoint, polyline, polygon) with its index record, and the
 // completion of lengths and boxes at close. File code, lengths, record numbers and offsets are
 // big-endian, everything else little-endian; lengths and offsets count 16-bit words.
+// Reading: the main header, then records in file order (null, point, polyline, polygon, multipoint);
+// every count (parts, points, part starts) is checked against the module's limits, the caller's node
+// limit and the bytes left in the file before anything is read or stored.
 #pragma once
 
 #include <string>
@@ -13,11 +16,30 @@
 // set named by a letter.
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord,
                  ShpHeader& shpRecord, std::string_view mode, bool attributesOnly);
-// The projection name after "PROJCS[" of a .prj line (upper-cased in place); blank when none.
+// The projection name of a .prj line (upper-cased in place): the first value after "PROJCS[" or, in the
+// newer WKT forms, "PROJCRS[" or "PROJECTEDCRS[" (either bracket); blank, with WARNING 0420, when none.
 std::string prjProjcsName(std::string& prjLine);
+// Whether a .prj line names a projected system in any of those forms (any case).
+bool prjHasProjection(std::string_view prjLine);
 // Writes the 100-byte main header on the file of unit (the .shp or the .shx) from the record.
 void shpWriteHeader(ShpHeader& header, int unit);
 // Appends one .shp record and its .shx index record for the object.
 void shpWriteObject(gisObject& obj, ShpHeader& header);
 // Rewrites file length and box of the .shp and .shx headers (sets with records) and closes them.
 void shpCompleteSet(ShpHeader& header);
+
+// Reads the 100-byte main header of an input .shp from its start into header (fileCode, fileLength,
+// version, shapeType, box) and leaves the file at its first record.
+void shpReadFileHeader(int unit, ShpHeader& header);
+// The name of a shape type ("Null Shape", "Point", "Polyline", "Polygon", "MultiPoint", ... "Unknown").
+std::string shpTypeName(int shapeType);
+// Reads the next record's header and counts: sets recordShapeType, the kind flag, typeName, nparts and
+// ir (polyline part starts from 0 and ir[nparts+1] the point count), nr (polygon rings). Always true
+// when it returns; header.recordNumber counts the records met.
+bool shpReadObjectType(ShpHeader& header, gisObject& obj);
+// Reads the rest of the record (one point of a multipoint, one part of a polyline per call; a polygon
+// whole, in the region layout). Always true when it returns.
+bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, std::vector<double>& y,
+                   int maxNodes, int& nNodes, bool readCoords);
+// False when requested <= limit; otherwise ERROR 0310 and the end of the run.
+bool shpCheckNodeLimit(int requested, int limit);

@@ -2,6 +2,8 @@
 #include "inputs/dat_names.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "driver/options.h"
 #include "foundation/number_text.h"
@@ -27,6 +29,13 @@ int nameDecimals(const Options& o, const std::string& inFile) {
 }
 
 }  // namespace
+
+std::string vectorComponentPart(const Options& o) {
+  if (o.vx) return "_Vx";
+  if (o.vy) return "_Vy";
+  if (o.vdir) return "_Vdir";
+  return {};
+}
 
 std::string datTimeNamePart(float t, int decimals, bool& levelFamily) {
   levelFamily = false;
@@ -74,12 +83,7 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
   bool levelFamily = false;
   std::string timePart = datTimeNamePart(d.time, nameDecimals(o, inFile), levelFamily);
   std::string name = levelFamily ? FILENAMEPATHNO_(inFile) + timePart : stem + timePart;
-  if (o.vx)
-    name += "_Vx";
-  else if (o.vy)
-    name += "_Vy";
-  else if (o.vdir)
-    name += "_Vdir";
+  name += vectorComponentPart(o);
   if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
   if (o.mif)
     d.outputName = name + ".mif";
@@ -91,4 +95,33 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
     d.outputName = FILENAME(inFile);  // the calibration and profile writers name their files from it
   else
     noExtension();
+}
+
+int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, const std::string& inFile) {
+  std::vector<float> sorted(times);
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t k = 1; k < sorted.size(); ++k) {
+    if (sorted[k] == sorted[k - 1]) {
+      consoleWriteLine();
+      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " + inFile +
+                       ": its outputs would replace each other.");
+      EXITS();
+    }
+  }
+  // Names are written with a 20-character time field, so decimals beyond 18 cannot help.
+  for (int d = nameDecimals(o, inFile); d <= 18; ++d) {
+    std::set<std::string> parts;
+    bool apart = true;
+    for (float t : times) {
+      bool levelFamily = false;
+      if (!parts.insert(datTimeNamePart(t, d, levelFamily)).second) {
+        apart = false;
+        break;
+      }
+    }
+    if (apart) return d;
+  }
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Two output times of " + inFile + " cannot be told apart in output names.");
+  EXITS();
 }

@@ -11,7 +11,15 @@ struct Options;
 
 // Sets d.outputName for the step just read from inFile. Ends the run when no output kind is set.
 void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile);
+// The vector-component part of a name: "_Vx", "_Vy", "_Vdir" or nothing, by -vx, -vy, -vdir.
+std::string vectorComponentPart(const Options& options);
 // The time part of a name (without the stem): "Max", "Min", "_time_hMax", ..., "_t20.0000"; the two
 // level families ("time_exceed_0.30", "durn_above_1.50") set levelFamily: their stem is the input name
 // without its last "_" part.
 std::string datTimeNamePart(float time, int decimals, bool& levelFamily);
+#include <vector>
+
+// The decimals of the times in the names of a run over every time of inFile: the run's own, or more where
+// two of the times would otherwise share one output name. A time that the file holds twice, or times that
+// no number of decimals tells apart, end the run with a message.
+int datDistinctTimeDecimals(const std::vector<float>& times, const Options& options, const std::string& inFile);

@@ -72,6 +72,7 @@ void datListTimes(UnitFile& f, Dataset& d, TimeList& tl, int& card, bool seconds
   if (tl.times.size() < static_cast<std::size_t>(tl.capacity) + 1)
     tl.times.assign(static_cast<std::size_t>(tl.capacity) + 1, 0.0f);
   int count = 0;
+  tl.stepTimes.clear();
   // A card other than 200 on entry means the header was followed by no step.
   // A step card at the very end is a cut file: the step reader reports it rather than the list ending there.
   while (card == kCardTimeStep && !d.endOfFile && count < tl.capacity) {
@@ -82,6 +83,7 @@ void datListTimes(UnitFile& f, Dataset& d, TimeList& tl, int& card, bool seconds
     }
     ++count;
     tl.times[static_cast<std::size_t>(count)] = seconds ? d.time * 3600.0f : d.time;
+    tl.stepTimes.push_back(d.time);
   }
   tl.count = count;
   if (count >= tl.capacity && !d.endOfFile && !f.atEnd()) {

@@ -74,6 +74,7 @@ struct TimeList {
   int capacity = 0;
   int count = 0;
   std::vector<float> times;  // [1..capacity], entry 0 unused
+  std::vector<float> stepTimes;  // the times as the file holds them, in file order (hours even with -sec)
 };
 
 // ---- Operations (inputs/dataset.cpp) ------------------------------------------------------------------

@@ -196,6 +196,12 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
   consoleWriteLine("Number of 4-node quads:   " + fmtI(m.nQuad4, 20));
   consoleWriteLine("Number of 9-node quads:   " + fmtI(m.nQuad9, 20));
   consoleWriteLine("Total number of elements: " + fmtI(m.nCells, 20));
+  // A mesh line without nodes or cells would give empty layers and grids without extents.
+  if (m.nNodes == 0 || m.nCells == 0) {
+    consoleWriteLine();
+    consoleWriteLine(std::string("ERROR - .2dm file has no ") + (m.nNodes == 0 ? "nodes" : "cells") + ": " + f.name());
+    EXITS();
+  }
   if (m.nQuad9 >= 1) {
     m.highRes = true;
     consoleWriteLine();
@@ -289,6 +295,7 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
       } else {
         consoleWriteLine();
         consoleWriteLine("ERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.");
+        EXITS();
       }
     } else if (startsWith(line, "E4Q")) {
       readCell(line, 4, 4, form, m, removing);

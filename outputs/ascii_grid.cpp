@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/options.h"
 #include "foundation/format.h"
@@ -11,7 +13,9 @@
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/thread_pool.h"
 #include "gis/projection_texts.h"
+#include "outputs/prj_file.h"
 #include "platform/console.h"
 
 namespace {
@@ -30,26 +34,82 @@ void appendValue(std::string& row, float v, int w, int d) {
   row += digits;
 }
 
+// Rows nRows - first .. nRows - last + 1 (north first), each line ended, into text. Values are placed
+// right-aligned in their field from a scratch made once, with no string per value.
+void formatAscRows(std::string& text, const GridWork& grid, const AscValueFormat& f, float noData,
+                   const std::string& noDataText, int first, int last) {
+  const std::size_t w = static_cast<std::size_t>(f.width);
+  char stackScratch[400];
+  std::string heapScratch;
+  char* scratch = stackScratch;
+  if (fixedTextRoom(f.decimals) > sizeof stackScratch) {
+    heapScratch.resize(fixedTextRoom(f.decimals));
+    scratch = heapScratch.data();
+  }
+  text.clear();
+  for (int r = first; r < last; ++r) {
+    const int i = grid.nRows - r;
+    for (int j = 1; j <= grid.nCols; ++j) {
+      const float v = grid.at(i, j);
+      if (v == noData || !std::isfinite(v)) {
+        text += noDataText;
+        continue;
+      }
+      std::size_t n = 0;
+      const char* digits = fixedDigits(scratch, static_cast<double>(v), f.decimals, n);
+      const std::size_t pad = n < w ? w - n : 0;
+      const std::size_t at = text.size();
+      text.resize(at + pad + n);
+      char* p = text.data() + at;
+      std::memset(p, ' ', pad);
+      std::memcpy(p + pad, digits, n);
+    }
+    text += '\n';
+  }
+}
+
+// The value rows, north first. Blocks of rows are formatted at once on the pool's threads and written
+// in file order, so the file is the same whatever the thread count.
+void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, float noData,
+                  const std::string& noDataText) {
+  // Neighbouring rows share cache lines of the column-ordered grid: a block takes sixteen of them.
+  constexpr int kRowsPerBlock = 16;
+  const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
+  const int batch = std::max(1, poolThreads());
+  // The buffers are made here, once, at the size a block takes (every value fits its field), so the
+  // threads never allocate.
+  std::vector<std::string> text(static_cast<std::size_t>(std::min(blocks, batch)));
+  for (std::string& t : text)
+    t.reserve(static_cast<std::size_t>(kRowsPerBlock) * (static_cast<std::size_t>(grid.nCols) * f.width + 1));
+  for (int b0 = 0; b0 < blocks; b0 += batch) {
+    const int nb = std::min(batch, blocks - b0);
+    poolRun(static_cast<std::size_t>(nb), [&](std::size_t k) {
+      const int first = (b0 + static_cast<int>(k)) * kRowsPerBlock;
+      formatAscRows(text[k], grid, f, noData, noDataText, first, std::min(grid.nRows, first + kRowsPerBlock));
+    });
+    for (int k = 0; k < nb; ++k) out.write(text[static_cast<std::size_t>(k)]);
+  }
+}
+
 }  // namespace
 
 void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, double yllCorner,
                     double cellSize, float noData) {
   out.writeLine("ncols " + fmtI(nCols, 8));
   out.writeLine("nrows " + fmtI(nRows, 8));
-  out.writeLine("xllcorner " + fmtF(xllCorner, 16, 3));
-  out.writeLine("yllcorner " + fmtF(yllCorner, 16, 3));
-  out.writeLine("cellsize " + fmtF(cellSize, 12, 3));
+  out.writeLine("xllcorner " + fmtFWhole(xllCorner, 16, 3));
+  out.writeLine("yllcorner " + fmtFWhole(yllCorner, 16, 3));
+  // The cell size must read back as the spacing the grid was computed with, or the grid stretches:
+  // three decimals at least, more where the spacing needs them.
+  const int d = roundTripDecimals(cellSize, 3, 17);
+  out.writeLine("cellsize " + fmtFWhole(cellSize, 12, d >= 0 ? d : 3));
   out.writeLine("NODATA_value " + fmtF(noData, 10, 0));
 }
 
 int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,
             double cellSize, float noData) {
-  if (!BLANK(gisPrjText)) {
-    int prjUnit = 0;
-    OPENFREE(prjUnit, "O ", std::string(contentOf(FILENAMEPATH(outputName))) + ".prj");
-    unitFile(prjUnit).writeLine(contentOf(gisPrjText));
-    CLOSER(prjUnit);
-  }
+  if (!BLANK(gisPrjText))
+    writePrjFile(std::string(contentOf(FILENAMEPATH(outputName))) + ".prj", contentOf(gisPrjText));
   int unit = 0;
   OPENFREE(unit, "O ", outputName);
   ascWriteHeader(unitFile(unit), nCols, nRows, xllCorner, yllCorner, cellSize, noData);
@@ -143,17 +203,5 @@ void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noDat
   AscValueFormat f = ascChooseFormat(grid, options, noData);
   std::string noDataText;
   appendValue(noDataText, noData, f.width, f.decimals);
-  std::string row;
-  row.reserve(static_cast<std::size_t>(grid.nCols) * static_cast<std::size_t>(f.width) + 1);
-  for (int i = grid.nRows; i >= 1; --i) {
-    row.clear();
-    for (int j = 1; j <= grid.nCols; ++j) {
-      float v = grid.at(i, j);
-      if (v == noData || !std::isfinite(v))
-        row += noDataText;
-      else
-        appendValue(row, v, f.width, f.decimals);
-    }
-    out.writeLine(row);
-  }
+  writeAscRows(out, grid, f, noData, noDataText);
 }

@@ -45,9 +45,9 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
     const DatasetValue& v = dataset.values[k];
     if (dataset.isVector) {
       const VectorQuantities q = vectorQuantities(v.x, v.y);
-      g.gisDataLine = numberField(k, 10) + "," + fmtF(q.m, 10, 3) + "," + fmtF(q.a, 10, 3);
+      g.gisDataLine = numberField(k, 10) + "," + fmtFWhole(q.m, 10, 3) + "," + fmtFWhole(q.a, 10, 3);
     } else {
-      g.gisDataLine = numberField(k, 10) + "," + fmtF(v.x, 10, 3);
+      g.gisDataLine = numberField(k, 10) + "," + fmtFWhole(v.x, 10, 3);
     }
     gisWriteObject(id, g.gisO_);
     gisWriteRecord(id, g.gisO_);

@@ -1,6 +1,7 @@
 #include "outputs/grid_assign.h"
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "driver/options.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
+#include "foundation/thread_pool.h"
 #include "geometry/plane.h"
 #include "geometry/polygon.h"
 #include "geometry/grid_coverage.h"
@@ -26,10 +28,13 @@ namespace {
 constexpr double kPushCorner = static_cast<double>(1e-6f);
 constexpr double kPushCentre = static_cast<double>(2e-6f);
 
+// colFirst..colLast: the block of grid columns this walk fills (the whole grid on one thread).
 struct Context {
   GridWork& grid;
   const OutputGrid& og;
   bool isVector;
+  int colFirst = 1;
+  int colLast = INT_MAX;
 };
 
 // One cell triangle (tx, ty: V1 V2 V3 V1 V2) with the values at V1..V3 into the value grid, and with the
@@ -39,11 +44,12 @@ void fillTriangle(Context& c, const double* tx, const double* ty, const float* t
   int jy1, jx1, jy2, jx2, count;
   grid_inside_polygon_8(c.grid.inside.data(), c.grid.cross.data(), nullptr, c.grid.value.data(), c.grid.nRows,
                         c.grid.nCols, c.og.spacingX, c.og.spacingY, 0, 0, false, true, false, false, 0.0f, false,
-                        jy1, jx1, jy2, jx2, count, tx, ty, tv, 5, ringEnd, 1);
+                        jy1, jx1, jy2, jx2, count, tx, ty, tv, 5, ringEnd, 1, c.colFirst, c.colLast);
   if (c.isVector)
     grid_inside_polygon_8(c.grid.inside.data(), c.grid.cross.data(), nullptr, c.grid.valueY.data(),
                           c.grid.nRows, c.grid.nCols, c.og.spacingX, c.og.spacingY, 0, 0, false, true, false,
-                          false, 0.0f, false, jy1, jx1, jy2, jx2, count, tx, ty, tw, 5, ringEnd, 1);
+                          false, 0.0f, false, jy1, jx1, jy2, jx2, count, tx, ty, tw, 5, ringEnd, 1, c.colFirst,
+                          c.colLast);
 }
 
 // Corners 1..n of a cell relative to the origin with copies of corners 1..3 behind them (x[1..n+3]),
@@ -190,7 +196,91 @@ void nearestCorners(const GridWork& grid, const OutputGrid& og, const CellCorner
 }
 
 void nearestCornerCell(Context& c, const CellCorners& cc) {
-  nearestCorners(c.grid, c.og, cc, [&](int i, int j, int k) { c.grid.at(i, j) = cc.v[k]; });
+  nearestCorners(c.grid, c.og, cc, [&](int i, int j, int k) {
+    if (j >= c.colFirst && j <= c.colLast) c.grid.at(i, j) = cc.v[k];
+  });
+}
+
+// The grid's columns split into blocks, one piece of pool work each, and for every cell the blocks it
+// can touch: the span of its nodes' columns widened by two columns and a little more for the push-out
+// of its triangles (a millionth of their size). The span only needs to be generous: a walk over a block
+// still clamps every write to the block's columns.
+struct ColumnBlocks {
+  std::size_t count = 1;
+  int nCols = 0;
+  std::vector<std::uint8_t> firstBlock, lastBlock;  // by cell; empty for a single block
+
+  int firstColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b)) + 1; }
+  int lastColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b + 1)); }
+  std::size_t blockOf(double column) const {
+    if (!(column > 1.0)) return 0;
+    if (column >= nCols) return count - 1;
+    const int c = static_cast<int>(column);
+    std::size_t b = std::min(count - 1, static_cast<std::size_t>(c - 1) * count / static_cast<std::size_t>(nCols));
+    while (b + 1 < count && firstColumn(b + 1) <= c) ++b;
+    while (b > 0 && firstColumn(b) > c) --b;
+    return b;
+  }
+  bool reaches(int m, std::size_t b) const {
+    return count == 1 || (b >= firstBlock[static_cast<std::size_t>(m)] && b <= lastBlock[static_cast<std::size_t>(m)]);
+  }
+};
+
+// One block a thread, at most one a column, and no more than a byte can number.
+std::size_t columnBlockCount(int nCols) {
+  const int threads = poolThreads();
+  if (threads <= 1 || nCols < 2) return 1;
+  return std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
+}
+
+ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
+  ColumnBlocks cb;
+  cb.nCols = nCols;
+  cb.count = columnBlockCount(nCols);
+  if (cb.count <= 1) return cb;
+  const int threads = poolThreads();
+  const std::size_t cells = static_cast<std::size_t>(mesh.nCells) + 1;
+  cb.firstBlock.assign(cells, 0);
+  cb.lastBlock.assign(cells, static_cast<std::uint8_t>(cb.count - 1));
+  const std::size_t pieces = static_cast<std::size_t>(threads) * 4;
+  poolRun(pieces, [&](std::size_t k) {
+    const std::size_t from = std::max<std::size_t>(1, poolPartStart(cells, pieces, k));
+    const std::size_t to = poolPartStart(cells, pieces, k + 1);
+    for (std::size_t m = from; m < to; ++m) {
+      const MeshCell& cell = mesh.cells[m];
+      const int n = std::clamp(cell.nNodes, 0, 9);
+      if (n == 0) continue;
+      double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
+      for (int k2 = 2; k2 <= n; ++k2) {
+        const double x = mesh.nodes[cell.node[k2]].x;
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+      }
+      const double pad = (xmax - xmin) * 1e-5;
+      const double lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
+      const double hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
+      if (!(lo == lo) || !(hi == hi)) continue;  // all blocks
+      cb.firstBlock[m] = static_cast<std::uint8_t>(cb.blockOf(lo));
+      cb.lastBlock[m] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
+    }
+  });
+  return cb;
+}
+
+// Runs fill(b, first, last) for every block of columns, at once on the pool's threads; each walks every
+// cell in mesh order for its block, so each grid cell gets its writes in the order of a single walk.
+template <typename Fill>
+void forColumnBlocks(const ColumnBlocks& cb, Fill&& fill) {
+  if (cb.count <= 1) {
+    fill(std::size_t{0}, 1, INT_MAX);
+    return;
+  }
+  poolRun(cb.count, [&](std::size_t b) { fill(b, cb.firstColumn(b), cb.lastColumn(b)); });
+}
+
+// The progress line of a walk over the cells, printed whole (the walk itself may run on other threads).
+void printProgress(int nCells) {
+  for (int m = 10000; m <= nCells; m += 10000) consoleWrite(fmtI(m, 9));
 }
 
 // Stored-order node slots of the four sub-quadrilaterals of a 9-node cell.
@@ -212,26 +302,30 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   consoleWriteLine();
   consoleWrite("Element: ");
 
-  Context c{grid, outputGrid, isVector};
-  CellCorners cc;
-  for (int m = 1; m <= mesh.nCells; ++m) {
-    if (m % 10000 == 0) consoleWrite(fmtI(m, 9));
-    const MeshCell& cell = mesh.cells[m];
-    if (cell.removed || dataset.active[m] == 0) continue;
-    if (cell.nNodes == 3 || cell.nNodes == 4) {
-      loadCorners(cc, mesh, dataset, outputGrid, &cell.node[1], cell.nNodes, isVector);
-      if (options.va && mixedSigns(cc)) {
-        nearestCornerCell(c, cc);
-      } else {
-        triangulatedCell(c, cc);
-      }
-    } else if (cell.nNodes == 9) {
-      for (int q = 0; q < 4; ++q) {
-        loadSubQuad(cc, mesh, dataset, outputGrid, cell, q, isVector);
-        triangulatedCell(c, cc);
+  printProgress(mesh.nCells);
+  const ColumnBlocks blocks = columnBlocks(mesh, outputGrid, grid.nCols);
+  forColumnBlocks(blocks, [&](std::size_t b, int first, int last) {
+    Context c{grid, outputGrid, isVector, first, last};
+    CellCorners cc;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
+      const MeshCell& cell = mesh.cells[m];
+      if (cell.removed || dataset.active[m] == 0) continue;
+      if (cell.nNodes == 3 || cell.nNodes == 4) {
+        loadCorners(cc, mesh, dataset, outputGrid, &cell.node[1], cell.nNodes, isVector);
+        if (options.va && mixedSigns(cc)) {
+          nearestCornerCell(c, cc);
+        } else {
+          triangulatedCell(c, cc);
+        }
+      } else if (cell.nNodes == 9) {
+        for (int q = 0; q < 4; ++q) {
+          loadSubQuad(cc, mesh, dataset, outputGrid, cell, q, isVector);
+          triangulatedCell(c, cc);
+        }
       }
     }
-  }
+  });
 }
 
 void GridAssignCache::clear() {
@@ -246,6 +340,9 @@ void GridAssignCache::clear() {
   std::vector<std::uint32_t>().swap(nearIndex);
   std::vector<std::uint8_t>().swap(nearCorner);
   std::vector<GridCoveredCell>().swap(scratch);
+  blockCount = 0;
+  std::vector<std::uint8_t>().swap(blockFirst);
+  std::vector<std::uint8_t>().swap(blockLast);
 }
 
 namespace {
@@ -387,14 +484,16 @@ void loadValues(CellCorners& cc, const Dataset& dataset, const int* nodes, int n
 }
 
 // The writes of fillTriangle for every triangle of a cell, from the kept coverage and factors.
+// Only grid cells at array positions [lo, hi) are written (one block of columns).
 void applyTriangles(GridWork& grid, const GridAssignCache& k, std::uint32_t first, const CellCorners& cc,
-                    bool isVector) {
+                    bool isVector, std::size_t lo, std::size_t hi) {
   float tv[3], tw[3];
   for (int t = 0; t < triangleCount(cc); ++t) {
     triangleValues(cc, t, tv, tw);
     const std::uint32_t end = k.bounds[first + t + 1];
     for (std::uint32_t p = k.bounds[first + t]; p < end; ++p) {
       const std::uint32_t c = k.cellIndex[p];
+      if (c < lo || c >= hi) continue;
       grid.inside[c] = 1;
       float z = 0.0f;
       if (triangleValueFromFactors(tv, k.factor1[p], k.factor2[p], z)) grid.value[c] = z;
@@ -440,28 +539,52 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   consoleWriteLine("Processing " + AINTEGER(mesh.nCells) + " elements...");
   consoleWriteLine();
   consoleWrite("Element: ");
+  printProgress(mesh.nCells);
 
-  CellCorners cc;
-  for (int m = 1; m <= mesh.nCells; ++m) {
-    if (m % 10000 == 0) consoleWrite(fmtI(m, 9));
-    const MeshCell& cell = mesh.cells[m];
-    if (cell.removed || dataset.active[m] == 0) continue;
-    if (cell.nNodes == 3 || cell.nNodes == 4) {
-      loadValues(cc, dataset, &cell.node[1], cell.nNodes, isVector);
-      if (options.va && mixedSigns(cc)) {
-        const std::uint32_t end = cache.nearEnd[m];
-        for (std::uint32_t p = cache.nearFirst[m]; p < end; ++p)
-          grid.value[cache.nearIndex[p]] = cc.v[cache.nearCorner[p]];
+  const std::size_t rows = static_cast<std::size_t>(grid.nRows);
+  // The blocks' reach depends on the geometry alone: kept in the cache for the next grids.
+  ColumnBlocks blocks;
+  if (cache.blockCount != 0 && cache.blockCount == columnBlockCount(grid.nCols)) {
+    blocks.count = cache.blockCount;
+    blocks.nCols = grid.nCols;
+    blocks.firstBlock.swap(cache.blockFirst);
+    blocks.lastBlock.swap(cache.blockLast);
+    cache.blockCount = 0;  // until they are put back
+  } else {
+    blocks = columnBlocks(mesh, outputGrid, grid.nCols);
+  }
+  forColumnBlocks(blocks, [&](std::size_t b, int firstCol, int lastCol) {
+    const bool whole = blocks.count == 1;
+    const std::size_t lo = whole ? 0 : static_cast<std::size_t>(firstCol - 1) * rows;
+    const std::size_t hi = whole ? gridCells : static_cast<std::size_t>(lastCol) * rows;
+    CellCorners cc;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
+      const MeshCell& cell = mesh.cells[m];
+      if (cell.removed || dataset.active[m] == 0) continue;
+      if (cell.nNodes != 3 && cell.nNodes != 4 && cell.nNodes != 9) continue;
+      if (cell.nNodes == 3 || cell.nNodes == 4) {
+        loadValues(cc, dataset, &cell.node[1], cell.nNodes, isVector);
+        if (options.va && mixedSigns(cc)) {
+          const std::uint32_t end = cache.nearEnd[m];
+          for (std::uint32_t p = cache.nearFirst[m]; p < end; ++p) {
+            const std::uint32_t c = cache.nearIndex[p];
+            if (c >= lo && c < hi) grid.value[c] = cc.v[cache.nearCorner[p]];
+          }
+        } else {
+          applyTriangles(grid, cache, cache.triFirst[m], cc, isVector, lo, hi);
+        }
       } else {
-        applyTriangles(grid, cache, cache.triFirst[m], cc, isVector);
-      }
-    } else if (cell.nNodes == 9) {
-      for (int q = 0; q < 4; ++q) {
-        const int nodes[4] = {cell.node[kNineSub[q][0]], cell.node[kNineSub[q][1]], cell.node[kNineSub[q][2]],
-                              cell.node[kNineSub[q][3]]};
-        loadValues(cc, dataset, nodes, 4, isVector);
-        applyTriangles(grid, cache, cache.triFirst[m] + 4 * static_cast<std::uint32_t>(q), cc, isVector);
+        for (int q = 0; q < 4; ++q) {
+          const int nodes[4] = {cell.node[kNineSub[q][0]], cell.node[kNineSub[q][1]], cell.node[kNineSub[q][2]],
+                                cell.node[kNineSub[q][3]]};
+          loadValues(cc, dataset, nodes, 4, isVector);
+          applyTriangles(grid, cache, cache.triFirst[m] + 4 * static_cast<std::uint32_t>(q), cc, isVector, lo, hi);
+        }
       }
     }
-  }
+  });
+  cache.blockCount = blocks.count;
+  cache.blockFirst.swap(blocks.firstBlock);
+  cache.blockLast.swap(blocks.lastBlock);
 }

@@ -51,6 +51,11 @@ struct GridAssignCache {
 
   std::vector<GridCoveredCell> scratch;
 
+  // Each cell's first and last block of grid columns when the grid is filled in blockCount blocks at once.
+  std::size_t blockCount = 0;
+  std::vector<std::uint8_t> blockFirst;
+  std::vector<std::uint8_t> blockLast;
+
   void clear();
 };
 

@@ -24,8 +24,8 @@ float sind(float a) { return static_cast<float>(std::sin(static_cast<double>(a) 
 float cosd(float a) { return static_cast<float>(std::cos(static_cast<double>(a) * kPi / 180.0)); }
 
 std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
-  return fmtF(q.m, 12, 3) + "," + fmtF(q.a, 6, 1) + "," + fmtF(vx, 12, 3) + "," + fmtF(vy, 12, 3) + "," +
-         fmtF(q.b, 12, 3);
+  return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) + "," +
+         fmtFWhole(q.b, 12, 3);
 }
 
 std::string cleanName(const Dataset& dataset) { return CLEANATTRIBUTENAME(dataset.name).substr(0, 20); }
@@ -167,33 +167,33 @@ void gridWriteLayer(int gisID, const GridWork& grid, const Mesh& mesh, const Opt
           mif.style2 = "    Brush (2,0,16777215)";
           // Every record carries all the columns of the layer, so no column is left without a value.
           if (options.verbose)
-            g.gisDataLine = options.prec ? fmtF(q.m, options.precWidth, options.precDecimals) + "," +
-                                               fmtF(q.a, 6, 1) + "," + fmtF(vx, 12, 3) + "," +
-                                               fmtF(vy, 12, 3) + "," + fmtF(q.b, 12, 3)
+            g.gisDataLine = options.prec ? fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," +
+                                               fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," +
+                                               fmtFWhole(vy, 12, 3) + "," + fmtFWhole(q.b, 12, 3)
                                          : verboseRecord(q, vx, vy);
           else
-            g.gisDataLine = (options.prec ? fmtF(q.m, options.precWidth, options.precDecimals)
-                                          : fmtF(q.m, 8, 3)) +
-                            "," + fmtF(q.a, 6, 1);
+            g.gisDataLine = (options.prec ? fmtFWhole(q.m, options.precWidth, options.precDecimals)
+                                          : fmtFWhole(q.m, 8, 3)) +
+                            "," + fmtFWhole(q.a, 6, 1);
         } else {
           setPoint(g, px, py);
           mif.style1 = vectorPointStyle(options, q);
           mif.style2.clear();
           if (options.prec && options.verbose)
-            g.gisDataLine = fmtF(q.m, options.precWidth, options.precDecimals) + "," + fmtF(q.a, 6, 1) + "," +
-                            fmtF(vx, 12, 3) + "," + fmtF(vy, 12, 3) + "," + fmtF(q.b, 12, 3);
+            g.gisDataLine = fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," + fmtFWhole(q.a, 6, 1) + "," +
+                            fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) + "," + fmtFWhole(q.b, 12, 3);
           else if (options.prec)
-            g.gisDataLine = fmtF(q.m, options.precWidth, options.precDecimals) + "," + fmtF(q.a, 6, 1);
+            g.gisDataLine = fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," + fmtFWhole(q.a, 6, 1);
           else if (options.verbose)
             g.gisDataLine = verboseRecord(q, vx, vy);
           else
-            g.gisDataLine = fmtF(q.m, 12, 3) + "," + fmtF(q.a, 6, 1);
+            g.gisDataLine = fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1);
         }
       } else {
         setPoint(g, px, py);
         mif.style1 = scalarSymbol;
         mif.style2.clear();
-        g.gisDataLine = options.prec ? fmtF(vx, options.precWidth, options.precDecimals) : fmtF(vx, 10, 3);
+        g.gisDataLine = options.prec ? fmtFWhole(vx, options.precWidth, options.precDecimals) : fmtFWhole(vx, 10, 3);
       }
       gisWriteObject(gisID, g.gisO_);
       gisWriteRecord(gisID, g.gisO_);

@@ -15,7 +15,7 @@ namespace {
 
 // "I6,I6" of the grid reference with its blanks closed up ("12,345").
 std::string gridRefText(const MeshCell& c) {
-  std::string text = fmtI(c.gridI, 6) + "," + fmtI(c.gridJ, 6);
+  std::string text = numberField(c.gridI, 6) + "," + numberField(c.gridJ, 6);
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   return text;
 }
@@ -70,7 +70,7 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
       g.gisDataLine = "\"" + numberField(i, 10) + "\"";
     } else {
       g.gisDataLine = "\"" + gridRefText(c) + "\"," + numberField(i, c.nNodes == 4 ? 10 : 6) + "," +
-                      fmtF(elevation, 10, 3) + "," + fmtI(c.material, 5) + ",\"NA\"";
+                      fmtFWhole(elevation, 10, 3) + "," + numberField(c.material, 5) + ",\"NA\"";
     }
     gisWriteObject(id, g.gisO_);
     gisWriteRecord(id, g.gisO_);
@@ -88,8 +88,8 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
       const MeshNode& node = mesh.nodes[i];
       if (node.hidden) continue;
       gisPutVertex(1, node.x, node.y);
-      const std::string z = options.prec ? fmtF(node.z, options.precWidth, options.precDecimals)
-                                         : fmtF(node.z, 10, 3);
+      const std::string z = options.prec ? fmtFWhole(node.z, options.precWidth, options.precDecimals)
+                                         : fmtFWhole(node.z, 10, 3);
       g.gisDataLine = "\"ND\"," + numberField(i, 6) + "," + z + "," + fmtI(-1, 5) + ",\"" + node.code + "\"";
       gisWriteObject(id, g.gisO_);
       gisWriteRecord(id, g.gisO_);

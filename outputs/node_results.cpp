@@ -101,11 +101,11 @@ void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
     }
     if (dataset.isVector) {
       const VectorQuantities q = vectorQuantities(vx, vy);
-      g.gisDataLine = fmtF(q.m, 10, 3) + "," + fmtF(q.a, 10, 3);
+      g.gisDataLine = fmtFWhole(q.m, 10, 3) + "," + fmtFWhole(q.a, 10, 3);
     } else if (level) {
-      g.gisDataLine = fmtF(vx, 10, 3) + "," + fmtF(ground, 10, 3) + "," + fmtF(depth, 10, 3);
+      g.gisDataLine = fmtFWhole(vx, 10, 3) + "," + fmtFWhole(ground, 10, 3) + "," + fmtFWhole(depth, 10, 3);
     } else {
-      g.gisDataLine = fmtF(vx, 10, 3);
+      g.gisDataLine = fmtFWhole(vx, 10, 3);
     }
     gisWriteObject(id, g.gisO_);
     gisWriteRecord(id, g.gisO_);
@@ -165,12 +165,12 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
     } else if (level) {
       const float depth = v - node.z;
       if (depth < options.cutoffDepth) continue;
-      g.gisDataLine = fmtF(v, 12, 3) + "," + fmtF(node.z, 12, 3) + "," + fmtF(depth, 12, 3);
+      g.gisDataLine = fmtFWhole(v, 12, 3) + "," + fmtFWhole(node.z, 12, 3) + "," + fmtFWhole(depth, 12, 3);
     } else if (depthData) {
       if (v < options.cutoffDepth) continue;
-      g.gisDataLine = fmtF(v, 12, 3);
+      g.gisDataLine = fmtFWhole(v, 12, 3);
     } else {
-      g.gisDataLine = fmtF(v, 12, 3);
+      g.gisDataLine = fmtFWhole(v, 12, 3);
     }
     gisPutVertex(1, node.x, node.y);
     gisWriteObject(id, g.gisO_);

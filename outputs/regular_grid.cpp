@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "driver/options.h"
+#include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "foundation/units.h"
 #include "inputs/dataset.h"
@@ -59,12 +60,30 @@ std::int64_t kiloBytes(std::int64_t cells, int perCell) {
   return (cells / 1000) * perCell + (cells % 1000) * perCell / 1000;
 }
 
-// A count of grid cells along one axis: the extent over the spacing, truncated, plus extra. A count that
-// does not fit the grid arrays is a memory failure.
-int axisCount(double extent, double spacing, int extra) {
-  double n = std::trunc(extent / spacing) + extra;
-  if (!(n >= 0.0) || n > 2.0e9) allocCheck(1);
-  return static_cast<int>(n);
+// A count of grid cells along one axis: the extent over the spacing, truncated, plus extra.
+double axisCount(double extent, double spacing, int extra) { return std::trunc(extent / spacing) + extra; }
+
+// A count of rows, columns or bytes as a whole number.
+std::string countText(double n) {
+  if (!std::isfinite(n)) return "too many";
+  std::string t = fixedText(std::trunc(n), 0);
+  t.pop_back();  // the point of a value without decimals
+  return t;
+}
+
+// The spacing and the mesh extents that set a grid's size, for the messages that refuse it.
+std::string gridCause(const Mesh& mesh, const OutputGrid& grid) {
+  return "grid spacing " + AREAL8(grid.spacingX) + " over mesh extents x " + AREAL8(mesh.xMin) + " to " +
+         AREAL8(mesh.xMax) + ", y " + AREAL8(mesh.yMin) + " to " + AREAL8(mesh.yMax);
+}
+
+// A grid the memory cannot hold ends the run before anything is written, naming what sized it.
+[[noreturn]] void gridTooLarge(const Mesh& mesh, const OutputGrid& grid, double rows, double cols) {
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Could not allocate enough memory (RAM) for a grid of " + countText(rows) + " rows x " +
+                   countText(cols) + " columns:");
+  consoleWriteLine("        " + gridCause(mesh, grid));
+  EXITS();
 }
 
 // The geometry of the assignment is the same for every time step of a run: kept here between calls.
@@ -119,21 +138,39 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     EXITS();
   }
 
+  double cols = 0.0, rows = 0.0;
   if (options.asc) {
     outputGrid.spacingY = outputGrid.spacingX;
     outputGrid.originX = mesh.xMin - 0.5 * outputGrid.spacingX;
     outputGrid.originY = mesh.yMin - 0.5 * outputGrid.spacingY;
-    outputGrid.nCols = axisCount(mesh.xMax - mesh.xMin, outputGrid.spacingX, 0);
-    outputGrid.nRows = axisCount(mesh.yMax - mesh.yMin, outputGrid.spacingY, 0);
+    cols = axisCount(mesh.xMax - mesh.xMin, outputGrid.spacingX, 0);
+    rows = axisCount(mesh.yMax - mesh.yMin, outputGrid.spacingY, 0);
+    // An ASCII grid without rows or columns is a file no reader takes.
+    if (rows < 1.0 || cols < 1.0) {
+      consoleWriteLine();
+      consoleWriteLine("ERROR - The grid would have " + countText(rows) + " rows x " + countText(cols) +
+                       " columns: " + gridCause(mesh, outputGrid));
+      consoleWriteLine("        Use a spacing smaller than the extents of the mesh.");
+      EXITS();
+    }
   } else {
     outputGrid.originX = mesh.xMin - outputGrid.spacingX;
     outputGrid.originY = mesh.yMin - outputGrid.spacingY;
-    outputGrid.nCols = axisCount(mesh.xMax - mesh.xMin, outputGrid.spacingX, 1);
-    outputGrid.nRows = axisCount(mesh.yMax - mesh.yMin, outputGrid.spacingY, 1);
+    cols = axisCount(mesh.xMax - mesh.xMin, outputGrid.spacingX, 1);
+    rows = axisCount(mesh.yMax - mesh.yMin, outputGrid.spacingY, 1);
   }
+  const bool vectorOnEntry = dataset.isVector;
+  // The size is told before anything is allocated, so that a grid blown up by a stray node shows why.
+  const double bytes = rows * cols * (vectorOnEntry ? 10.0 : 6.0);
+  consoleWriteLine();
+  consoleWriteLine("Planned grid: " + countText(rows) + " rows x " + countText(cols) + " columns, " + countText(bytes) +
+                   " bytes.");
+  if (!(rows <= 2.0e9) || !(cols <= 2.0e9) || !(rows * cols <= static_cast<double>(PTRDIFF_MAX) / 8.0))
+    gridTooLarge(mesh, outputGrid, rows, cols);
+  outputGrid.nCols = static_cast<int>(cols);
+  outputGrid.nRows = static_cast<int>(rows);
   const int nRows = outputGrid.nRows, nCols = outputGrid.nCols;
   const std::int64_t cells = static_cast<std::int64_t>(nRows) * nCols;
-  const bool vectorOnEntry = dataset.isVector;
 
   consoleWriteLine();
   consoleWriteLine("Allocating memory for grid interpolation");
@@ -144,9 +181,9 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     // With -asc every cell starts as no-data, otherwise at 0.
     grid.allocate(nRows, nCols, false, options.asc ? outputGrid.noData : 0.0f);
   } catch (const std::bad_alloc&) {
-    allocCheck(1);
+    gridTooLarge(mesh, outputGrid, rows, cols);
   } catch (const std::length_error&) {  // more cells than an array can hold
-    allocCheck(1);
+    gridTooLarge(mesh, outputGrid, rows, cols);
   }
   if (vectorOnEntry) {
     consoleWriteLine();
@@ -155,9 +192,9 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
       if (!osArrayFits(static_cast<std::uint64_t>(cells), sizeof(float))) allocCheck(1);
       grid.valueY.assign(static_cast<std::size_t>(cells), 0.0f);
     } catch (const std::bad_alloc&) {
-      allocCheck(1);
+      gridTooLarge(mesh, outputGrid, rows, cols);
     } catch (const std::length_error&) {
-      allocCheck(1);
+      gridTooLarge(mesh, outputGrid, rows, cols);
     }
   }
 

@@ -43,10 +43,10 @@ void cellAveragesToText(const Mesh& mesh, const Options& options, Dataset& datas
       consoleWriteLine("ERROR - Should not be here, writing cell centered output.");
       EXITS();
     }
-    line = numberField(k, 10) + "," + fmtF(x, 10, 2);
+    line = numberField(k, 10) + "," + fmtFWhole(x, 10, 2);
     if (dataset.isVector) {
       line += ',';
-      line += fmtF(y, 10, 2);
+      line += fmtFWhole(y, 10, 2);
     }
     out.writeLine(line);
   }
@@ -92,7 +92,7 @@ void maxDepthTimeWetToGis(const Mesh& mesh, const Options& options, const std::v
     g.gisNp = corners + 1;
     for (int s = 1; s <= corners; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
     gisPutVertex(corners + 1, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
-    g.gisDataLine = numberField(k, 10) + "," + fmtF(depth, 10, 2) + "," + fmtF(wet, 10, 2);
+    g.gisDataLine = numberField(k, 10) + "," + fmtFWhole(depth, 10, 2) + "," + fmtFWhole(wet, 10, 2);
     gisWriteObject(id, g.gisO_);
     gisWriteRecord(id, g.gisO_);
   }

@@ -12,20 +12,19 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-// Sine and cosine of an angle in degrees, rounded to single precision.
-float sind(float deg) { return static_cast<float>(std::sin(static_cast<double>(deg) * kDegToRad)); }
-float cosd(float deg) { return static_cast<float>(std::cos(static_cast<double>(deg) * kDegToRad)); }
-
 // Nearest whole number, halves away from zero.
 long long nint(double v) { return std::llround(v); }
 
 // The five values of a -verbose record: m, a, vx, vy, b as F12.3, F6.1, F12.3, F12.3, F12.3.
 std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
-  return fmtF(q.m, 12, 3) + "," + fmtF(q.a, 6, 1) + "," + fmtF(vx, 12, 3) + "," + fmtF(vy, 12, 3) +
-         "," + fmtF(q.b, 12, 3);
+  return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) +
+         "," + fmtFWhole(q.b, 12, 3);
 }
 
 }  // namespace
+
+float sind(float deg) { return static_cast<float>(std::sin(static_cast<double>(deg) * kDegToRad)); }
+float cosd(float deg) { return static_cast<float>(std::cos(static_cast<double>(deg) * kDegToRad)); }
 
 VectorQuantities vectorQuantities(float vx, float vy) {
   VectorQuantities q;
@@ -111,9 +110,9 @@ ArrowFigure arrowFigure(const ArrowSettings& st, const Options& options, const V
 }
 
 std::string arrowRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {
-  if (options.prec) return fmtF(q.m, options.precWidth, options.precDecimals);
+  if (options.prec) return fmtFWhole(q.m, options.precWidth, options.precDecimals);
   if (options.verbose) return verboseRecord(q, vx, vy);
-  return fmtF(q.m, 8, 3);
+  return fmtFWhole(q.m, 8, 3);
 }
 
 std::string vectorPointStyle(const Options& options, const VectorQuantities& q) {
@@ -129,7 +128,7 @@ std::string vectorPointStyle(const Options& options, const VectorQuantities& q) 
 }
 
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {
-  if (options.prec) return fmtF(q.m, options.precWidth, options.precDecimals) + "," + fmtF(q.a, 6, 1);
+  if (options.prec) return fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," + fmtFWhole(q.a, 6, 1);
   if (options.verbose) return verboseRecord(q, vx, vy);
-  return fmtF(q.m, 12, 3) + "," + fmtF(q.a, 6, 1);
+  return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1);
 }

@@ -10,6 +10,10 @@
 
 struct Options;
 
+// Sine and cosine of an angle in degrees, rounded to single precision (also the long-profile markers).
+float sind(float deg);
+float cosd(float deg);
+
 // Magnitude, angle (degrees counter-clockwise from east, -180..180) and bearing (clockwise from north,
 // 0..360) of one vector.
 struct VectorQuantities {

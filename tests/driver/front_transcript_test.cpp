@@ -162,12 +162,13 @@ TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
   EXPECT_EQ(bad.status, kExitError);
   EXPECT_NE(bad.out.find(ask + "\nERROR reading data\n"), std::string::npos);
 
-  // Closed input: no answer can come, the run ends at once in error.
+  // Closed input: no answer can come, the run ends at once in error, saying so.
   RunState closed;
   Captured none = runFront(closed, {"-grid", "-asc", input});
   EXPECT_EQ(none.status, kExitError);
   EXPECT_EQ(none.out, bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj + ask +
-                          "\n\nPress Enter to Close\n");
+                          "\n\nERROR - No answer: the console input has ended. No grid spacing given.\n"
+                          "\nPress Enter to Close\n");
 }
 
 }  // namespace

@@ -71,6 +71,31 @@ TEST(OptionChecks, EveryStopPrintsItsMessageAndEndsInError) {
       {{"-lp", "lp.mif", "-lpmd-5"},
        "\nLong profile (.csv) output format specified.\n"
        "\nERROR - Long profile marker distance (-lpmd) must be greater than 0.\n"},
+      // Fields no output can hold, and arrows beyond the range of a number, are refused before anything is
+      // allocated from them.
+      {{"-mif", "-prec1.500"},
+       "\n.mif output format specified.\n"
+       "\nERROR - Output precision (-prec) of 1 units and 500 decimal places gives a field of 502 characters; at "
+       "most 64 can be written.\n"},
+      {{"-asc", "-prec2000000000.0"},
+       "\n.asc output format specified.\n"
+       "\nERROR - Output precision (-prec) of 2000000000 units and 0 decimal places gives a field of 2000000001 "
+       "characters; at most 64 can be written.\n"},
+      {{"-mif", "-prec99999.99999"},
+       "\n.mif output format specified.\n"
+       "\nERROR - Output precision (-prec) of 99999 units and 99999 decimal places gives a field of 199999 "
+       "characters; at most 64 can be written.\n"},
+      {{"-shp", "-vector", "-sf3.4e38"},
+       "\n.shp output format specified.\n"
+       "\nCheck - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.\n"
+       "\nERROR - Scale factor (-sf) of 3.4e+38 cannot be represented in arrows; its size must be at most 1e+06.\n"},
+      {{"-mif", "-vector", "-sf-2e6"},
+       "\n.mif output format specified.\n"
+       "\nERROR - Scale factor (-sf) of -2e+06 cannot be represented in arrows; its size must be at most 1e+06.\n"},
+      {{"-mif", "-vector", "-ttf1e38"},
+       "\n.mif output format specified.\n"
+       "\nERROR - Tail thickness factor (-ttf) of 1e+38 cannot be represented in arrows; its size must be at most "
+       "1e+06.\n"},
   };
   for (const StopCase& sc : cases) {
     std::string label;
@@ -186,6 +211,11 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
        [](const Options& o) { EXPECT_TRUE(o.max && o.min && o.timeGiven); }},
       {{"-mif", "-slant0"}, "\n.mif output format specified.\n", [](const Options&) {}},
       {{"-mif", "-slant89.9"}, "\n.mif output format specified.\n", [](const Options&) {}},
+      // The widest accepted field and the largest accepted arrow factors.
+      {{"-mif", "-prec40.23"}, "\n.mif output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.precWidth, 64); }},
+      {{"-mif", "-vector", "-sf1e6", "-ttf-1e6"}, "\n.mif output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.scaleFactor, 1.0e6f); }},
       // The marker distance only matters to long profiles.
       {{"-mif", "-lpmd0"}, "\n.mif output format specified.\n",
        [](const Options& o) { EXPECT_EQ(o.lpMarkerDistance, 0.0f); }},
@@ -198,6 +228,28 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
     EXPECT_FALSE(k.c.ended);
     EXPECT_EQ(k.c.out, kHead + rc.out);
     rc.fields(k.run.options);
+  }
+}
+
+// Calibration points and long profiles sample results: with a mesh as the input they are refused.
+TEST(OptionChecks, CalibrationAndProfilesNeedResults) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-cp", "cp.mif", "m.2dm"}, {"-lp", "lp.mif", "m.2dm"}, {"-cp", "cp.mif", "-lp", "lp.mif", "m.2dm"}}) {
+    Checked k = check(args);
+    ASSERT_FALSE(k.c.ended);
+    Captured c = capture([&] { checkInputKind(k.run.options, k.run.input2dm); });
+    EXPECT_TRUE(c.ended);
+    EXPECT_EQ(c.status, kExitError);
+    EXPECT_EQ(c.out,
+              "\nERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or .xmdf), not a "
+              ".2dm mesh.\n" + kClose);
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-cp", "cp.mif", "x_h.dat"}, {"-mif", "m.2dm"}}) {
+    Checked k = check(args);
+    Captured c = capture([&] { checkInputKind(k.run.options, k.run.input2dm); });
+    EXPECT_FALSE(c.ended) << c.out;
+    EXPECT_EQ(c.out, "");
   }
 }
 

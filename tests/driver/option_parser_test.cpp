@@ -234,13 +234,28 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
 }
 
 TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-cd"}, {"-cd0.5x"}, {"-time5"}, {"-gridx"}, {"-s1.5"}, {"-vmax"}, {"-pts"}, {"-s99999999999"}, {"-prec2147483647.5"}}) {
-    SCOPED_TRACE(args[0]);
-    Parsed p = parse(args);
+  // Each refusal names the option and the value it could not take (or that it has none).
+  struct Case {
+    std::string arg;
+    std::string cause;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"-cd", "   Option -cd needs a value."},
+           {"-cd0.5x", "   Option -cd cannot take the value \"0.5x\"."},
+           {"-time5", "   Option -t cannot take the value \"ime5\"."},
+           {"-gridx", "   Option -grid cannot take the value \"x\"."},
+           {"-s1.5", "   Option -s cannot take the value \"1.5\"."},
+           {"-vmax", "   Option -vmax needs a value."},
+           {"-pts", "   Option -pts needs a value."},
+           {"-s99999999999", "   Option -s cannot take the value \"99999999999\"."},
+           {"-prec2147483647.5", "   Option -prec cannot take the value \"2147483647.5\"."},
+           {"-sfbig", "   Option -sf cannot take the value \"big\"."},
+           {"-ttf", "   Option -ttf needs a value."}}) {
+    SCOPED_TRACE(c.arg);
+    Parsed p = parse({c.arg});
     EXPECT_TRUE(p.c.ended);
     EXPECT_EQ(p.c.status, kExitError);
-    EXPECT_EQ(p.c.out, "\nERROR reading data\n\n\nPress Enter to Close\n");
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + c.cause + "\n\n\nPress Enter to Close\n");
   }
   Parsed grid = parse({"-gridx"});
   EXPECT_TRUE(grid.run.options.grid);

@@ -1,6 +1,7 @@
 // Projection header lookup: each of the four header files, precedence, none, and the damaged cases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "driver/options.h"
@@ -114,6 +115,43 @@ TEST(ProjectionLookup, BlankFirstPrjLineGivesBlankText) {
   Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
   EXPECT_FALSE(c.ended);
   EXPECT_EQ(gisPrjText, "");
+}
+
+// A pretty-printed definition is taken whole, joined into the one line that every .prj written from it
+// holds; a bracket inside a quoted name does not count.
+TEST(ProjectionLookup, MultiLinePrjIsJoinedIntoOneLine) {
+  TempFolder dir("prettyprj");
+  dir.write("Header.prj",
+            "PROJCS[\"GDA94 / MGA [zone] 56\",\r\n"
+            "    GEOGCS[\"GDA94\",\r\n"
+            "        DATUM[\"Geocentric_Datum_of_Australia_1994\",\r\n"
+            "            SPHEROID[\"GRS 1980\",6378137,298.257222101]],\r\n"
+            "        PRIMEM[\"Greenwich\",0],\r\n"
+            "        UNIT[\"degree\",0.0174532925199433]],\r\n"
+            "    PROJECTION[\"Transverse_Mercator\"],\r\n"
+            "    PARAMETER[\"central_meridian\",153],\r\n"
+            "    UNIT[\"metre\",1]]   \r\n"
+            "AUTHORITY[\"EPSG\",\"28356\"]\r\n");
+  RunState run;
+  Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
+  EXPECT_FALSE(c.ended);
+  EXPECT_EQ(gisPrjText,
+            "PROJCS[\"GDA94 / MGA [zone] 56\",GEOGCS[\"GDA94\",DATUM[\"Geocentric_Datum_of_Australia_1994\","
+            "SPHEROID[\"GRS 1980\",6378137,298.257222101]],PRIMEM[\"Greenwich\",0],"
+            "UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+            "PARAMETER[\"central_meridian\",153],UNIT[\"metre\",1]]");
+}
+
+// A header that is a folder is reported as one, not as missing.
+TEST(ProjectionLookup, HeaderThatIsAFolderIsNamedAsOne) {
+  TempFolder dir("prjfolder");
+  std::filesystem::create_directory(dir.file("Header.prj"));
+  RunState run;
+  Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
+  EXPECT_EQ(c.status, kExitError);
+  EXPECT_NE(c.out.find("CHECK 0008 - \"" + dir.file("Header.prj") + "\" is a folder, not a file"), std::string::npos)
+      << c.out;
+  EXPECT_EQ(c.out.find("cannot be found"), std::string::npos) << c.out;
 }
 
 TEST(ProjectionLookup, DamagedHeadersEndTheRun) {

@@ -20,7 +20,8 @@ Captured runWorldFile(const TempFolder& dir, const std::string& fixture, const s
 }
 
 TEST(WorldFile, WritesTheWorldFileBesideTheTable) {
-  for (const char* stem : {"small", "aerial"}) {
+  // "offset" holds the georeference of "small" in control points away from pixel (0,0).
+  for (const char* stem : {"small", "aerial", "offset"}) {
     SCOPED_TRACE(stem);
     TempFolder dir("wld");
     const std::string tab = dir.file(std::string(stem) + ".tab");
@@ -47,7 +48,8 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
   };
   for (const Refusal& r : {Refusal{"vector.tab", "Could not create .wld file from .tab file", false},
                            Refusal{"two_points.tab", problems, false}, Refusal{"zero_pixel.tab", problems, true},
-                           Refusal{"bad_number.tab", problems, false}, Refusal{"overflow.tab", problems, true}}) {
+                           Refusal{"bad_number.tab", problems, false}, Refusal{"overflow.tab", problems, true},
+                           Refusal{"one_column.tab", problems, true}}) {
     SCOPED_TRACE(r.fixture);
     TempFolder dir("wldbad");
     const std::string tab = dir.file("x.tab");

@@ -74,20 +74,32 @@ std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
   return all;
 }
 
-void EndToEnd::SetUp() {
-  work_ = fs::temp_directory_path() / ("kestrum_e2e_" + std::to_string(::getpid()) + "_" + GetParam().name);
-  fs::remove_all(work_);
-  fs::create_directories(work_);
-  for (const auto& e : fs::directory_iterator(modelsDir())) fs::copy_file(e.path(), work_ / e.path().filename());
-  for (const auto& e : fs::directory_iterator(work_)) models_.insert(e.path().filename().string());
-  old_ = fs::current_path();
-  fs::current_path(work_);
+fs::path enterScratchFolder(const std::string& name, const std::vector<std::string>& models, fs::path& previous) {
+  const fs::path work = fs::temp_directory_path() / ("kestrum_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  if (models.empty()) {
+    for (const auto& e : fs::directory_iterator(modelsDir())) fs::copy_file(e.path(), work / e.path().filename());
+  } else {
+    for (const std::string& f : models) fs::copy_file(modelsDir() / f, work / f);
+  }
+  // The command runner keeps its capture in the current folder: the test's own.
+  previous = fs::current_path();
+  fs::current_path(work);
+  return work;
 }
 
-void EndToEnd::TearDown() {
-  fs::current_path(old_);
-  if (!HasFailure()) fs::remove_all(work_);
+void leaveScratchFolder(const fs::path& work, const fs::path& previous, bool keep) {
+  fs::current_path(previous);
+  if (!keep) fs::remove_all(work);
 }
+
+void EndToEnd::SetUp() {
+  work_ = enterScratchFolder("e2e_" + GetParam().name, {}, old_);
+  for (const auto& e : fs::directory_iterator(work_)) models_.insert(e.path().filename().string());
+}
+
+void EndToEnd::TearDown() { leaveScratchFolder(work_, old_, HasFailure()); }
 
 TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
   const Case& c = GetParam();

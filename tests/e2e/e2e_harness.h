@@ -60,6 +60,30 @@ bool windowsProgram();
 std::vector<std::string> shpSet(const std::string& stem);
 std::vector<std::string> join(std::vector<std::vector<std::string>> parts);
 
+// A fresh folder kestrum_<name>_<pid> under the temp folder holding copies of the models (every one, or
+// those named), made the current folder; leaveScratchFolder goes back and removes it unless it is kept.
+std::filesystem::path enterScratchFolder(const std::string& name, const std::vector<std::string>& models,
+                                         std::filesystem::path& previous);
+void leaveScratchFolder(const std::filesystem::path& work, const std::filesystem::path& previous, bool keep);
+
+// A test that runs the program in a scratch folder of its own, kept when the test failed.
+class ScratchFolder : public ::testing::Test {
+ protected:
+  explicit ScratchFolder(std::string name, std::vector<std::string> models = {})
+      : name_(std::move(name)), models_(std::move(models)) {}
+  void SetUp() override { work_ = enterScratchFolder(name_, models_, old_); }
+  void TearDown() override { leaveScratchFolder(work_, old_, HasFailure()); }
+  // The program on args, without standard input; what it printed goes to *console when given.
+  int runHere(const std::string& args, std::string* console = nullptr) {
+    return run(binary() + " " + args + " </dev/null", console);
+  }
+  std::filesystem::path work_, old_;
+
+ private:
+  std::string name_;
+  std::vector<std::string> models_;
+};
+
 class EndToEnd : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override;

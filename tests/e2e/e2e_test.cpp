@@ -128,7 +128,6 @@ std::vector<Case> cases() {
       {"counts_differ", "-b -mif -t2 -2dm small.2dm hires_h.dat", {}, {}, 1,
        {"ERROR - Number of nodes in .dat file is different to .2dm file.",
         "Number of nodes in .dat file =         16", "Number of nodes in .2dm file =         12"}},
-      {"xmdf_not_available", "-b -txt small.xmdf", {}, {}, 1, {"ERROR - .xmdf input is not available in this version."}},
       {"arrows_need_vectors", "-b -mif -vector -t0.5 small_d.dat", {}, {}, 1,
        {"ERROR - .dat file needs to be a Vector data set to output arrows"}},
   };

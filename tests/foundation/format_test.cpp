@@ -96,3 +96,36 @@ TEST(Format, FixedTextOfSingleValuesMatchesTheExactExpansion) {
     ASSERT_EQ(fixedText(f, d), referenceFixed(f, d)) << f << " d=" << d;
   }
 }
+
+// Hundreds of decimals (a -prec of 1.500) are written exactly, never from an unfilled buffer; the
+// exact expansion of a double ends within about 1100 decimals, the rest are zeros.
+TEST(Format, FieldsWithManyDecimalsAreExact) {
+  const double values[] = {0.1, -1234.5678, 3.4028234663852886e38, 5e-324, 2.5, 1.0 / 3.0};
+  for (double v : values) {
+    for (int d : {61, 200, 500, 1200}) {
+      SCOPED_TRACE(std::to_string(v) + " d=" + std::to_string(d));
+      char buf[1600];
+      auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+      ASSERT_EQ(r.ec, std::errc());
+      const std::string exact(buf, r.ptr);  // no tie at these depths: rounding to nearest is the same
+      EXPECT_EQ(fixedText(v, d), exact);
+      EXPECT_EQ(fmtF(v, static_cast<int>(exact.size()) + 2, d), "  " + exact);
+    }
+  }
+  const std::string e = fmtE(0.1, 600, 590);
+  EXPECT_EQ(e.substr(0, 16), "    0.1000000000");
+  EXPECT_EQ(e.substr(e.size() - 4), "E+00");
+  EXPECT_EQ(e.size(), 600u);
+}
+
+// Values of free-form outputs never become asterisks: a value too wide for its field is written whole,
+// as the shortest text that reads back as it.
+TEST(Format, WholeFieldsKeepValuesThatDoNotFit) {
+  struct Case { double v; int w; int d; const char* want; };
+  const Case cases[] = {
+      {1.25, 10, 3, "     1.250"},        {-12.5, 10, 3, "   -12.500"},     {999999.0, 10, 3, "999999.000"},
+      {1234567.125, 10, 3, "1234567.125"}, {1.0e7, 10, 3, "1e+07"},         {-2.5e6, 10, 2, "-2500000"},
+      {123456789.0, 8, 3, "123456789"},     {0.5, 4, 3, ".500"},  {0.5, 3, 3, "0.5"},             {1.0e30, 12, 3, "1e+30"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fmtFWhole(c.v, c.w, c.d), c.want) << c.v << " F" << c.w << "." << c.d;
+}

@@ -249,3 +249,46 @@ TEST(GridCoverage, RandomRegionsMatchAPlainPointTest) {
     EXPECT_EQ(g.count, count);
   }
 }
+
+// Filling a grid block of columns at a time must mark and value every cell as one whole call does, and
+// touch no cell (nor scratch) outside the block: the blocks are filled at once on several threads.
+TEST(GridCoverage, ColumnBlocksFillAsTheWholeCall) {
+  std::mt19937 rng(777);
+  std::uniform_real_distribution<double> ux(-4.0, 18.0), uy(-3.0, 22.0);
+  std::uniform_real_distribution<float> uz(-5.0f, 5.0f);
+  for (int trial = 0; trial < 200; ++trial) {
+    Ring r;
+    const bool triangle = trial % 2 == 0;
+    const int m = triangle ? 3 : 3 + static_cast<int>(rng() % 5);
+    std::vector<std::pair<double, double>> v;
+    for (int p = 0; p < m; ++p) v.push_back({ux(rng), uy(rng)});
+    r.add(v);
+    for (std::size_t p = 0; p < r.z.size(); ++p) r.z[p] = uz(rng);
+    // Triangles take the interpolated value (5-point ring), other regions a fixed one.
+    const bool realMode = !triangle;
+    Grid whole(15, 20, 0.7, 1.3);
+    cover(whole, r, false, true, false, realMode, 2.5f, false);
+    for (const std::vector<int>& cuts : std::vector<std::vector<int>>{{1, 21}, {1, 2, 21}, {1, 7, 8, 15, 21},
+                                                                      {1, 5, 9, 13, 17, 21}}) {
+      Grid blocks(15, 20, 0.7, 1.3);
+      for (std::size_t b = 0; b + 1 < cuts.size(); ++b) {
+        const int first = cuts[b], last = cuts[b + 1] - 1;
+        std::vector<std::int8_t> crossBefore = blocks.cross;
+        grid_inside_polygon_8(blocks.inside.data(), blocks.cross.data(), nullptr, blocks.rg.data(), blocks.ny,
+                              blocks.nx, blocks.dx, blocks.dy, 0, 0, false, true, false, realMode, 2.5f, false,
+                              blocks.jy1, blocks.jx1, blocks.jy2, blocks.jx2, blocks.count, r.x.data(), r.y.data(),
+                              r.z.data(), r.n(), r.ends.data(), r.nr(), first, last);
+        for (int i = 1; i <= blocks.ny; ++i)
+          for (int j = 1; j <= blocks.nx; ++j)
+            if (j < first || j > last) {
+              ASSERT_EQ(blocks.cross[blocks.at(i, j)], crossBefore[blocks.at(i, j)]) << "scratch outside the block";
+            }
+      }
+      for (int i = 1; i <= whole.ny; ++i)
+        for (int j = 1; j <= whole.nx; ++j) {
+          ASSERT_EQ(blocks.marked(i, j), whole.marked(i, j)) << "trial " << trial << " cell " << i << "," << j;
+          ASSERT_EQ(blocks.rg[blocks.at(i, j)], whole.rg[whole.at(i, j)]) << "trial " << trial;
+        }
+    }
+  }
+}

@@ -6,17 +6,7 @@
 
 namespace {
 
-std::string runOgrinfo(const std::string& file) {
-  std::string command = "ogrinfo -ro -al \"" + file + "\" 2>&1";
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string runOgrinfo(const std::string& file) { return commandOutput("ogrinfo -ro -al \"" + file + "\""); }
 
 class GdalRoundTrip : public GisTest {
  protected:

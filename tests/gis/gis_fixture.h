@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,18 @@ class GisTest : public ::testing::Test {
   std::istringstream in_;
   std::ostringstream out_;
 };
+
+// What a command (a GDAL tool) prints on standard output and standard error.
+inline std::string commandOutput(const std::string& command) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1 < /dev/null").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
 
 // The .dbf date bytes (1-3) hold the day of writing; tests compare everything else.
 inline Bytes maskDbfDate(Bytes b) {

@@ -1,5 +1,7 @@
 // The layer table: opening and closing layers, format by extension, slot use, limits checked where data
 // enters, the choice of shape set, the message printer and the initialisers.
+#include <limits>
+
 #include "gis_fixture.h"
 
 #include "gis/mapinfo.h"
@@ -151,6 +153,27 @@ TEST_F(LayersTest, LimitsAreCheckedWhereDataEnters) {
   g().gisO_.ir[2] = 2;
   out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
   EXPECT_NE(out.find("has part 2 starting at vertex 2 of only 0."), std::string::npos) << out;
+
+  // A coordinate that is not a finite number never reaches a file, in either format.
+  for (const char* name : {"nan.shp", "nan.mif"}) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+      gisResetState();
+      id = openValueLayer(name, "R");
+      g().gisO_.region = true;
+      setVertices({{0, 0}, {1, 0}, {1, bad}, {0, 0}});
+      out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+      EXPECT_NE(out.find("ERROR 0446 - Object of GIS layer 1 [" + path(name) +
+                         "] has vertex 3 whose coordinates are not finite numbers."),
+                std::string::npos)
+          << out;
+    }
+  }
+  gisResetState();
+  id = openValueLayer("nanpoint.mif", "P");
+  g().gisO_.point = true;
+  setVertices({{-std::numeric_limits<double>::infinity(), 0}});
+  out = expectRunEnd([&] { gisWriteObject(id, g().gisO_); });
+  EXPECT_NE(out.find("has vertex 1 whose coordinates are not finite numbers."), std::string::npos) << out;
 
   gisResetState();
   out = expectRunEnd([&] {

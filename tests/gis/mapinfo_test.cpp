@@ -155,6 +155,31 @@ TEST_F(MapInfoTest, PartIndicesThatDoNotIncreaseStopTheRunBeforeAnythingIsWritte
   EXPECT_EQ(readText("p.mif").find("Region"), std::string::npos);
 }
 
+// Coordinates that fill their 16-character field are still separated from the one before them, so a
+// reader sees two numbers; at the start of a line the field is written as it is.
+TEST_F(MapInfoTest, CoordinatesThatFillTheirFieldStayApart) {
+  g().gisAttributes.add("Value", "Float");
+  id_ = gisOpenLayer(path("wide.mif"), "", "O ", false);
+  gisWriteHeader(id_);
+  gisInitialiseObject(g().gisO_);
+  g().gisO_.region = true;
+  put({{-12000000.0, -12000000.0}, {1000.0, -12000000.0}, {123456789.0, 1000.0}, {-12000000.0, -12000000.0}}, "1.0");
+  gisInitialiseObject(g().gisO_);
+  g().gisO_.line = true;
+  put({{1000.0, -12000000.0}, {-12000000.0, 1000.0}}, "2.0");
+  gisCloseLayer(id_);
+  const std::string mif = readText("wide.mif");
+  EXPECT_NE(mif.find("Region 1\n 4\n"
+                     "-12000000.000000 -12000000.000000\n"
+                     "     1000.000000 -12000000.000000\n"
+                     "123456789.000000     1000.000000\n"
+                     "-12000000.000000 -12000000.000000\n"),
+            std::string::npos)
+      << mif;
+  EXPECT_NE(mif.find("Line      1000.000000 -12000000.000000 -12000000.000000     1000.000000\n"), std::string::npos)
+      << mif;
+}
+
 TEST_F(MapInfoTest, RegionWithZeroPartCountIsRaisedToOne) {
   g().gisAttributes.add("Value", "Float");
   id_ = gisOpenLayer(path("z.mif"), "", "O ", false);

@@ -179,10 +179,10 @@ TEST_F(InputStage, ClosedConsoleAndRefusedInputsEndTheRun) {
 }
 
 TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
-  run.inputName = place("zelmar.2dm", "z.2dm");
+  run.inputName = place("zelmar_plain.2dm", "z.2dm");
   run.options.asc = true;
   {
-    Console console("\n5\n");  // Enter for the pause after the mixed-quadrilateral warning, then the spacing
+    Console console("5\n");
     loadInputs(run, in);
     EXPECT_EQ(run.grid.spacingX, 5.0);
     EXPECT_EQ(run.grid.spacingY, 5.0);
@@ -190,11 +190,21 @@ TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
     EXPECT_NE(console.text().find("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> "),
               std::string::npos);
   }
-  RunState r;
-  optionsDefaults(r.options, kMaxRemoveParts);
-  r.inputName = run.inputName;
-  r.options.asc = true;
-  InputState s;
-  Console console("\n0.0001\n");
-  EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
+  // A spacing below 0.001 ends the run, and so does a console with no answer left, saying so instead of
+  // ending on the prompt line.
+  auto refused = [&](const std::string& answers) {
+    RunState r;
+    optionsDefaults(r.options, kMaxRemoveParts);
+    r.inputName = run.inputName;
+    r.options.asc = true;
+    InputState s;
+    Console console(answers);
+    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError) << answers;
+    return console.text();
+  };
+  refused("0.0001\n");
+  const std::string text = refused("");
+  EXPECT_NE(text.find("Enter spacing in metres -> \n\nERROR - No answer: the console input has ended."),
+            std::string::npos)
+      << text;
 }

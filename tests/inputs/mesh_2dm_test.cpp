@@ -136,21 +136,28 @@ TEST(Mesh2dm, Pre2005Form) {
   EXPECT_NE(console.text().find("\nDetected pre 2005-09-AF .2dm format.\n"), std::string::npos);
 }
 
-TEST(Mesh2dm, ZelmarFormWithUnexpectedNineNodeLine) {
+TEST(Mesh2dm, ZelmarForm) {
   Console console;
-  Mesh m = readMesh(fixture("zelmar.2dm"));
+  Mesh m = readMesh(fixture("zelmar_plain.2dm"));
   EXPECT_TRUE(m.noGeoReference);
-  EXPECT_TRUE(m.highRes);
-  EXPECT_EQ(m.nCells, 3);
+  EXPECT_FALSE(m.highRes);
+  EXPECT_EQ(m.nCells, 2);
   EXPECT_EQ(m.originX, 0.0);
   EXPECT_EQ(m.cellSize, 0.0);
   EXPECT_EQ(slots(m.cells[2]), (std::vector<int>{1, 2, 4, 3}));
-  EXPECT_EQ(m.cells[3].nNodes, 0);  // the E9Q line defines no cell in this form
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(m.nodes[n].code, "ZM");
   std::string out = console.text();
   EXPECT_NE(out.find("No Orvane geo-referencing information - assume Zelmar mesh..."), std::string::npos);
-  EXPECT_NE(out.find("\nERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.\n"), std::string::npos);
   EXPECT_NE(out.find("Finished Reading .2dm file"), std::string::npos);
+}
+
+// A printed ERROR ends the run: the 9-node line this form cannot hold stops the read there.
+TEST(Mesh2dm, ZelmarFormWithUnexpectedNineNodeLineEndsTheRun) {
+  Console console;
+  EXPECT_EQ(endStatus([&] { readMesh(fixture("zelmar.2dm")); }), kExitError);
+  std::string out = console.text();
+  EXPECT_NE(out.find("\nERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.\n"), std::string::npos);
+  EXPECT_EQ(out.find("Finished Reading .2dm file"), std::string::npos);
 }
 
 TEST(Mesh2dm, RemovalNamesNotFoundAreWarnedOncePerName) {
@@ -187,7 +194,7 @@ TEST(Mesh2dm, FirstLineForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     auto dir = scratchDir();
-    std::string path = writeFile(dir / "m.2dm", c.first + "\nND 1 0 0 0 0 0 0 0\n");
+    std::string path = writeFile(dir / "m.2dm", c.first + "\nND 1 0 0 0 0 0 0 0\nE3T 1 1 1 1 1\n");
     Console console;
     UnitFile f;
     ASSERT_TRUE(f.open(path, OpenHow::Read));
@@ -232,26 +239,36 @@ TEST(Mesh2dm, BadLinesStopTheRunNamingTheLine) {
   struct Case {
     std::string text, message, echoed;
   };
+  const std::string cell1 = "E3T 1 1 1 1 1 0 0 0 B\n";
   std::string parts;
   for (int i = 1; i <= 101; ++i) parts += "MESHPART P" + std::to_string(i) + "\n";
   const Case cases[] = {
       {"MESH3D 1 2\n", "Did not find \"MESH2D\" in first 6 characters of first line", "Found: MESH3D 1 2"},
       {"", "Did not find \"MESH2D\" in first 6 characters of first line", "Found: "},
       {"MESH2D    1.0 abc\n", "ERROR - Reading .2dm file from following line in .2dm file", "MESH2D    1.0 abc"},
-      {current + "ND 1 0 0 0\n", "ERROR - Reading .2dm file from following line in .2dm file", "ND 1 0 0 0"},
+      {current + "ND 1 0 0 0\n" + cell1, "ERROR - Reading .2dm file from following line in .2dm file", "ND 1 0 0 0"},
       {current + nodes3 + "E3T 1 1 2 3 1 0 0 0\n", "ERROR - Reading .2dm file from following line",
        "E3T 1 1 2 3 1 0 0 0"},
       {current + nodes3 + "E3T 1 1 2 3 1 0 0 300 B\n", "ERROR - Reading .2dm file from following line",
        "E3T 1 1 2 3 1 0 0 300 B"},
-      {current + "ND 2 0 0 0 0 0 0 0\n", "ERROR - Node number outside 1 to 1 in following line",
+      {current + "ND 2 0 0 0 0 0 0 0\n" + cell1, "ERROR - Node number outside 1 to 1 in following line",
        "ND 2 0 0 0 0 0 0 0"},
-      {current + "ND 1 0 0 0 0 0 0 0\nND 1 0 0 0 0 0 0 0\n", "ERROR - Node number repeated", "ND 1 0 0 0 0 0 0 0"},
+      {current + "ND 1 0 0 0 0 0 0 0\nND 1 0 0 0 0 0 0 0\n" + cell1, "ERROR - Node number repeated",
+       "ND 1 0 0 0 0 0 0 0"},
       {current + nodes3 + "E3T 1 1 2 7 1 0 0 0 B\n", "ERROR - Node number outside 1 to 3", "E3T 1 1 2 7 1 0 0 0 B"},
       {current + nodes3 + "E3T 2 1 2 3 1 0 0 0 B\n", "ERROR - Element number outside 1 to 1",
        "E3T 2 1 2 3 1 0 0 0 B"},
       {current + nodes3 + "E3T 1 1 2 3 1 0 0 0 B\nE3T 1 1 3 2 1 0 0 0 B\n", "ERROR - Element number repeated",
        "E3T 1 1 3 2 1 0 0 0 B"},
-      {"MESH2D\n" + parts, "ERROR - More than 100 MESHPART lines", "MESHPART P101"},
+      {"MESH2D\nND 1 0 0 0\nND 2 1 0 0\nND 3 0 1 0\n" + parts + "E3T 1 1 2 3 1\n",
+       "ERROR - More than 100 MESHPART lines", "MESHPART P101"},
+      // A mesh line with no nodes or no cells would give empty layers.
+      {"MESH2D\n", "ERROR - .2dm file has no nodes: ", "bad.2dm"},
+      {current + "E3T 1 1 2 3 1 0 0 0 B\n", "ERROR - .2dm file has no nodes: ", "bad.2dm"},
+      {current + nodes3, "ERROR - .2dm file has no cells: ", "bad.2dm"},
+      // A cell this form cannot hold ends the run instead of leaving a cell undefined.
+      {"MESH2D\nND 1 0 0 1\nND 2 10 0 2\nND 3 10 10 3\nND 4 0 10 4\nE9Q 1 1 2 3 4 1 2 3 4 1 1\n",
+       "ERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -328,7 +328,7 @@ TEST_F(GisWriterTest, CellCentredRegions) {
   d.active[2] = 0;
   d.outputName = path("cc.mif");
   cellResultToGis(m, baseOptions(), d, "");
-  EXPECT_EQ(mid("cc"), (std::vector<std::string>{"         1,     1.250", "         3,**********"}));
+  EXPECT_EQ(mid("cc"), (std::vector<std::string>{"         1,     1.250", "         3,1e+07"}));
   EXPECT_NE(mif("cc").find("Columns 2\n  Cell_ID Integer\n  Value Float\n"), std::string::npos);
 
   d.isVector = true;

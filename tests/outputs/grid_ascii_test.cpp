@@ -2,6 +2,9 @@
 // per-grid widening that keeps every value whole and separated), directions and the -va filter.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <string_view>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +80,37 @@ TEST_F(AsciiGridTest, HeaderLinesHaveTheirFixedLayout) {
             "yllcorner           10.000\n"
             "cellsize        2.500\n"
             "NODATA_value      -999.\n");
+}
+
+// The cell size reads back as the spacing the grid was computed with: a rounded one stretches the grid,
+// and asterisks make the header unreadable.
+TEST_F(AsciiGridTest, CellSizeReadsBackAsTheSpacing) {
+  struct Case {
+    double spacing;
+    const char* line;
+  } cases[] = {
+      {2.5, "cellsize        2.500"},
+      {0.0625, "cellsize       0.0625"},
+      {0.001, "cellsize        0.001"},
+      {1.0 / 3.0, "cellsize 0.3333333333333333"},
+      {1.0e8, "cellsize 1e+08"},
+      {123456789.5, "cellsize 123456789.5"},
+  };
+  for (const Case& c : cases) {
+    UnitFile f;
+    ASSERT_TRUE(f.open(path_, OpenHow::Replace));
+    ascWriteHeader(f, 3, 2, 0.0, 0.0, c.spacing, -999.0f);
+    f.close();
+    std::string text = slurp();
+    std::size_t at = text.find("cellsize");
+    ASSERT_NE(at, std::string::npos);
+    std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_EQ(line, c.line) << c.spacing;
+    double back = 0.0;
+    std::string_view number = std::string_view(line).substr(line.find_first_not_of(' ', 8));
+    std::from_chars(number.data(), number.data() + number.size(), back);
+    EXPECT_EQ(back, c.spacing) << line;
+  }
 }
 
 TEST_F(AsciiGridTest, DefaultFormatIsF10_4NorthRowFirst) {

@@ -175,13 +175,37 @@ TEST_F(GridWriterTest, GridSetUpWithAndWithoutAsc) {
   EXPECT_EQ(grid_.originY + grid_.spacingY, 0.0);
 }
 
-TEST_F(GridWriterTest, NarrowerThanOneSpacingGivesNoColumns) {
-  GridMeshFixture f({{0, 0, 1}, {0.5, 0, 1}, {0.5, 5, 1}, {0, 5, 1}}, {{1, 2, 3, 4}});
-  options_.asc = true;
-  ASSERT_TRUE(write(f, "narrow.asc"));
-  EXPECT_EQ(output(dir_ / "narrow.asc"),
-            "ncols        0\nnrows        5\nxllcorner            0.000\nyllcorner            0.000\n"
-            "cellsize        1.000\nNODATA_value      -999.\n\n\n\n\n\n");
+// An ASCII grid without rows or columns is refused before any file is made, naming the spacing and the
+// extents that gave it.
+TEST_F(GridWriterTest, GridsWithoutRowsOrColumnsAreRefused) {
+  struct Case {
+    const char* what;
+    GridMeshFixture (*mesh)();
+    double spacing;
+    const char* counts;
+    const char* cause;
+  } cases[] = {
+      {"narrower than one spacing",
+       [] { return GridMeshFixture({{0, 0, 1}, {0.5, 0, 1}, {0.5, 5, 1}, {0, 5, 1}}, {{1, 2, 3, 4}}); }, 1.0,
+       "5 rows x 0 columns", "grid spacing 1. over mesh extents x 0. to 0.5, y 0. to 5."},
+      {"spacing larger than the mesh",
+       [] { return GridMeshFixture({{0, 0, 1}, {10, 0, 1}, {10, 5, 1}, {0, 5, 1}}, {{1, 2, 3, 4}}); }, 20.0,
+       "0 rows x 0 columns", "grid spacing 20. over mesh extents x 0. to 10., y 0. to 5."},
+      {"every node on one line",
+       [] { return GridMeshFixture({{0, 0, 1}, {10, 0, 1}, {20, 0, 1}, {30, 0, 1}}, {{1, 2, 3, 4}}); }, 1.0,
+       "0 rows x 30 columns", "y 0. to 0."},
+  };
+  for (const Case& c : cases) {
+    GridMeshFixture f = c.mesh();
+    grid_.spacingX = grid_.spacingY = c.spacing;
+    options_.asc = true;
+    out_.str("");
+    EXPECT_FALSE(write(f, "empty.asc")) << c.what;
+    EXPECT_NE(out_.str().find(std::string("ERROR - The grid would have ") + c.counts), std::string::npos)
+        << c.what << "\n" << out_.str();
+    EXPECT_NE(out_.str().find(c.cause), std::string::npos) << c.what << "\n" << out_.str();
+    EXPECT_FALSE(fs::exists(dir_ / "empty.asc")) << c.what;
+  }
 }
 
 // Inputs the grid cannot be built from end the run with a message and leave no grid file behind.
@@ -207,13 +231,16 @@ TEST_F(GridWriterTest, UnbuildableGridsEndTheRunWithAClearError) {
          f.mesh.nodes[6].x = f.mesh.nodes[6].y = 1.0e6 + 10.0;
          g.spacingX = g.spacingY = 0.001;
        },
-       "ERROR - Could not allocate enough memory (RAM)."},
+       "ERROR - Could not allocate enough memory (RAM) for a grid of 999990000 rows x 1000000000 columns:\n"
+       "        grid spacing 0.001 over mesh extents x 10. to 1000010., y 20. to 1000010."},
       {"2.56e18 grid cells",
        [](GridMeshFixture& f, OutputGrid& g) {
          f.mesh.nodes[6].x = f.mesh.nodes[6].y = 1.6e6 + 10.0;
          g.spacingX = g.spacingY = 0.001;
        },
-       "ERROR - Could not allocate enough memory (RAM)."},
+       "Planned grid: 1599990000 rows x 1600000000 columns, 15359904000000000000 bytes.\n\n"
+       "ERROR - Could not allocate enough memory (RAM) for a grid of 1599990000 rows x 1600000000 columns:\n"
+       "        grid spacing 0.001 over mesh extents x 10. to 1600010., y 20. to 1600010."},
   };
   options_.asc = true;
   for (const Case& c : cases) {

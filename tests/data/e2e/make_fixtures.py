@@ -9,7 +9,6 @@ small_V.dat   velocity (vector), same times; zero, tiny and compass-point vector
 hires.2dm     two 9-node cells and a triangle (a high-resolution mesh) and hires_h.dat.
 cc.2dm        a copy of small.2dm, with cc_d.dat holding one depth per cell (cell-centred) and
               cc_V.dat one velocity per cell.
-small.xmdf    a placeholder beside small.2dm for the refused .xmdf run.
 Header.mif    the CoordSys line of MapInfo outputs; Projection.prj the text of .prj files.
 
 Run: python3 tests/data/e2e/make_fixtures.py
@@ -171,9 +170,6 @@ def main():
     cell_vel = [(0.0, 0.0), (1.0, 0.0), (0.0, 1.0), (-1.0, -1.0), (0.5, 0.5), (3.0, 4.0),
                 (0.0, -2.0), (-0.1, 0.0)]
     write_dat("cc_V.dat", True, 8, 8, [(1.0, cell_vel, ACTIVE_1)], "Velocity")
-
-    # Not an XMDF file: .xmdf runs end before anything is read or written.
-    write_text("small.xmdf", ["placeholder"])
 
     write_text("Header.mif", [
         "Version 300",

@@ -80,6 +80,8 @@ lines = [
     "E9Q 3 1 2 3 4 1 2 3 4 1 1",
 ]
 write("zelmar.2dm", "\n".join(lines) + "\n")
+# The same mesh without the 9-node line.
+write("zelmar_plain.2dm", "\n".join(lines[:-1]) + "\n")
 
 
 # ---- .dat results for current.2dm (15 nodes, 4 cells) ---------------------------------------------------

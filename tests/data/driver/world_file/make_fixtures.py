@@ -23,11 +23,15 @@ FILES = {
     # Lower-case type line, CRLF line ends, a pixel width that needs every digit of a double.
     "aerial.tab": table('  type "raster"', [("321000.0", "6251000.0", 0, 0), ("321100.0", "6251000.0", 3, 0),
                                           ("321100.0", "6250625.0", 3, 1500)]).replace("\n", "\r\n"),
+    # The georeference of small.tab from control points none of which lies at pixel (0,0).
+    "offset.tab": table('  Type "RASTER"', [(105, 195, 10, 5), (110, 200, 20, 0), (110, 190, 20, 10)]),
+    # Every control point in one pixel column: nothing fixes the pixel width.
+    "one_column.tab": table('  Type "RASTER"', [(100, 200, 20, 0), (100, 195, 20, 5), (100, 190, 20, 10)]),
     # A vector table: no raster type line.
     "vector.tab": HEAD + '  Type NATIVE Charset "WindowsLatin1"\n  Fields 1\n    ID Integer ;\n',
     # Only two control points.
     "two_points.tab": table('  Type "RASTER"', [(100, 200, 0, 0), (110, 200, 20, 0)]).replace(COORDSYS, ""),
-    # The second point has a zero pixel x: no pixel width can be taken.
+    # The first two points share a pixel but not a map position: no pixel width can be taken.
     "zero_pixel.tab": table('  Type "RASTER"', [(100, 200, 0, 0), (110, 200, 0, 0), (110, 190, 20, 10)]),
     # Control points so far apart that the pixel width overflows.
     "overflow.tab": table('  Type "RASTER"', [("1e308", 200, 0, 0), ("-1e308", 200, 20, 0), (110, 190, 20, 10)]),
@@ -37,6 +41,7 @@ FILES = {
 
 EXPECTED = {
     "small.wld": " 0.5\n0.0\n0.0\n -1.0\n 100.0\n 200.0\n",
+    "offset.wld": " 0.5\n0.0\n0.0\n -1.0\n 100.0\n 200.0\n",
     "aerial.wld": " 33.333333333333336\n0.0\n0.0\n -0.25\n 321000.0\n 6251000.0\n",
 }
 

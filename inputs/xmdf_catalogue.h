@@ -1,0 +1,123 @@
+// The catalogue of an .xmdf input: the file set, and per file its library id, counts, time units, the
+// scalar and vector dataset paths split into group, folder and name, each dataset classified by folder
+// and data type (rows of the data-type table), and the tables of the "Times" folder. Filled once per
+// run (open, names, data info); the search, time, reading and naming routines work on it afterwards.
+//
+// Numbering: datasets of each kind count from 1 in the order in which the library lists their paths (a
+// depth-first walk of the file, children in name order). Every per-dataset vector here has entry 0
+// unused, as do the per-row tables (rows 1..60 of the data-type table) and the "Times" tables.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "driver/data_types.h"
+
+// One dataset path split at its first and last "/".
+struct XmdfPath {
+  std::string group;   // before the first "/" (empty when there is none)
+  std::string folder;  // between the first and the last "/" (empty with fewer than two "/")
+  std::string name;    // after the last "/" (the whole path without "/"), at most 40 characters
+};
+
+// Output settings of one dataset, filled by the naming (xmdf_names.h) and the selection (xmdf_select.h).
+struct XmdfOutput {
+  std::string baseName;   // the .xmdf name without extension and a suffix that tells the dataset
+  int kind = 0;           // 1 Temporal, 2 Maximums, 3 Minimums, 4 any other folder (0 for Times)
+  double timeCode = 0.0;  // 99999, -99999, 100000 + x, 200000 + x, 900001, 900002; 0 when none
+  int fileNumber = 0;     // distinct output file number (xmdf_register_outputs)
+  bool allTimes = false;  // a time series (Temporal and other folders)
+  bool export_ = false;   // selected for conversion
+  bool skipped = false;   // an unexpected dataset that is reported and never converted
+};
+
+inline constexpr int kXmdfTypeRows = kDataTypeCount;
+inline constexpr int kXmdfMaxFirstDepth = 100;
+inline constexpr int kXmdfMaxDuration = 100;
+inline constexpr int kXmdfMaxPeak = 10;
+
+struct XmdfCatalogue {
+  int nDatasets = 0;
+  int maxPathLength = 0;  // as the library reports it, the terminating NUL included
+  int iMaximums = 0, iMinimums = 0, iTemporal = 0, iTimes = 0;
+  bool found = false;
+  int iClosestTime = 0;
+  int nTimes = 0;
+  int iSelected = 0;
+  std::vector<double> times;          // [1..nTimes]
+  std::string pathBuffer;             // nDatasets slots of maxPathLength characters
+  std::vector<std::string> paths;     // [1..nDatasets]
+  std::vector<XmdfPath> parsed;       // [1..nDatasets]
+  std::vector<XmdfOutput> outputs;    // [1..nDatasets]
+};
+
+template <int N>
+using XmdfRowTable = std::array<int, N + 1>;
+
+struct XmdfFile {
+  std::string name;
+  int fileId = 0;
+  float version = 0.0f;
+  int nValues = 0;  // values per step of scalar dataset 1 (one per mesh node)
+  int nActive = 0;  // activity flags per step of scalar dataset 1 (one per cell)
+  std::string timeUnits;
+  std::array<bool, kXmdfTypeRows + 1> typePresent{};
+  std::array<bool, kXmdfTypeRows + 1> typeIsVector{};
+  XmdfRowTable<kXmdfTypeRows> scalarMaxIndex{}, scalarMinIndex{}, scalarTemporalIndex{};
+  XmdfRowTable<kXmdfTypeRows> vectorMaxIndex{}, vectorMinIndex{}, vectorTemporalIndex{};
+  int nFirstDepth = 0;
+  std::array<float, kXmdfMaxFirstDepth + 1> firstDepthCutoff{};
+  XmdfRowTable<kXmdfMaxFirstDepth> firstDepthIndex{};
+  int nDuration = 0;
+  std::array<float, kXmdfMaxDuration + 1> durationCutoff{};
+  XmdfRowTable<kXmdfMaxDuration> durationIndex{};
+  int nPeak = 0;
+  std::array<float, kXmdfMaxPeak + 1> peakCode{};
+  XmdfRowTable<kXmdfMaxPeak> peakIndex{};
+  XmdfCatalogue scalar;
+  XmdfCatalogue vector;
+
+  XmdfCatalogue& catalogue(bool isVector) { return isVector ? vector : scalar; }
+  const XmdfCatalogue& catalogue(bool isVector) const { return isVector ? vector : scalar; }
+};
+
+struct XmdfFileSet {
+  int nFiles = 0;
+  std::vector<XmdfFile> files;  // [1..nFiles]
+};
+
+// A set of one file named name, every number 0 (the driver's set-up before xmdf_open_files).
+XmdfFileSet xmdfNewFileSet(const std::string& name);
+
+// Opens every file read-only and reads its library version and both dataset counts and path lengths.
+void xmdf_open_files(XmdfFileSet& set);
+// Sizes pathBuffer, paths, parsed and outputs of a catalogue from its counts (a negative one as 0).
+void xmdfAllocatePaths(XmdfCatalogue& catalogue);
+// Reads and splits every dataset path and classifies each dataset (sizing the path arrays first when
+// they were not).
+void xmdf_get_dataset_names(XmdfFileSet& set);
+// Values, activity flags and time units of scalar dataset 1 of every file.
+void xmdf_get_data_info(XmdfFileSet& set);
+
+// Pieces of the catalogue, callable on their own.
+// Path j of a buffer of slots of maxPathLength characters: up to the first NUL or character above 127,
+// at most maxPathLength - 1 characters.
+std::string xmdfPathFromBuffer(const std::string& buffer, int j, int maxPathLength);
+XmdfPath xmdfSplitPath(const std::string& path);
+// Records dataset j of a catalogue by its split path (the "Times" rules for scalars, else the table).
+void xmdfClassifyScalar(XmdfFile& file, int j);
+void xmdfClassifyVector(XmdfFile& file, int j);
+// The number in a "Times" name from character `from` (1-based) on: its digits and points (and minus
+// signs, with withMinus) joined; false (with value unchanged) unless they read as exactly one number.
+bool xmdfNameNumber(const std::string& name, int from, double& value, bool withMinus = false);
+
+// File number `file` of the set; ends the run when there is no such file.
+XmdfFile& xmdfFileOf(XmdfFileSet& set, int file);
+// Console helpers of the .xmdf readers: an empty line, then the text; a text between double quotes.
+void xmdfBlankThen(const std::string& text);
+std::string xmdfQuoted(const std::string& text);
+// Fatal message for a negative library status: an empty line, then the text; ends the run.
+[[noreturn]] void xmdfFail(const std::string& text);
+// Closes a group (group becomes 0); a failed close ends the run with "ERROR - Closing group [XF_CLOSE_GROUP]".
+void xmdfCloseGroup(int& group);

@@ -1,0 +1,72 @@
+// The datasets of the -txt maximum-depth and time-wet layer (see xmdf_depth_duration.h).
+#include "inputs/xmdf_depth_duration.h"
+
+#include <span>
+
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "inputs/xmdf_read.h"
+#include "inputs/xmdf_times.h"
+#include "platform/console.h"
+#include "platform/xmdf/xmdf.h"
+
+namespace {
+
+// Step 1 of one dataset into values [1..nNodes] and, when flags is given, its wet flags [1..nCells].
+void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int nCells, std::vector<float>& values,
+                   std::vector<float>* flags) {
+  consoleWriteLine("Getting data from group: " + path);
+  int group = xmdfOpenGroup(f, path);
+  // The counts of the dataset against the mesh before anything is read into the mesh-sized arrays.
+  xmdfCheckCounts(group, path, nNodes, nCells);
+  if (values.size() < static_cast<std::size_t>(nNodes) + 1) values.resize(static_cast<std::size_t>(nNodes) + 1);
+  if (xfreadscalarvaluestimestep_f(group, 1, nNodes, std::span<float>(values.data() + 1, static_cast<std::size_t>(nNodes))) < 0)
+    xmdfFail("ERROR - Reading maximums [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name);
+  if (flags) {
+    std::vector<std::int32_t> step(static_cast<std::size_t>(nCells));
+    if (xfreadactivitytimestep_f(group, 1, nCells, std::span<std::int32_t>(step)) < 0)
+      xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
+    if (flags->size() < static_cast<std::size_t>(nCells) + 1) flags->resize(static_cast<std::size_t>(nCells) + 1);
+    for (int j = 1; j <= nCells; ++j) (*flags)[static_cast<std::size_t>(j)] = static_cast<float>(step[static_cast<std::size_t>(j - 1)]);
+  }
+  consoleWriteLine("Closing Group");
+  xmdfCloseGroup(group);
+  consoleWriteLine("   Done.");
+}
+
+}  // namespace
+
+void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCells, int nNodes,
+                             std::vector<float>& maxValues, std::vector<float>& activity,
+                             std::vector<float>& durations) {
+  const XmdfFile& f = set.files[1];
+  const std::string searched(contentOf(name));
+  consoleWriteLine();
+  consoleWriteLine("Searching for Maximum " + searched + " and period of inundation datasets in " + f.name);
+  int iMax = 0, iDuration = 0;
+  for (int j = 1; j <= f.scalar.nDatasets; ++j) {
+    const std::string& path = f.scalar.paths[static_cast<std::size_t>(j)];
+    if (FLAGEXISTS(path, searched)) {
+      consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
+      if (FLAGEXISTS(path, "/Maximums/")) iMax = j;
+    }
+    if (FLAGEXISTS(path, "Duration Above")) {
+      consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
+      if (FLAGEXISTS(path, "/Times/") && iDuration == 0) iDuration = j;
+    }
+  }
+  if (iMax == 0) consoleWriteLine("Warning - No maximum depth dataset found for file: " + f.name);
+  if (iDuration == 0) consoleWriteLine("Warning - No duration dataset found for file: " + f.name);
+  if (iMax == 0 && iDuration == 0) {
+    consoleWriteLine("ERROR - Required water level data could not be found in " + f.name);
+    EXITS();
+  }
+  // The layer holds both values of every cell: one of the two datasets alone cannot make it.
+  if (iMax == 0 || iDuration == 0) {
+    consoleWriteLine("ERROR - The maximum depth and time wet layer (-txt) needs both a Maximums dataset of " +
+                     xmdfQuoted(searched) + " and a \"Duration Above\" dataset in the Times folder of " + f.name);
+    EXITS();
+  }
+  readFirstStep(f, f.scalar.paths[static_cast<std::size_t>(iMax)], nNodes, nCells, maxValues, &activity);
+  readFirstStep(f, f.scalar.paths[static_cast<std::size_t>(iDuration)], nNodes, nCells, durations, nullptr);
+}

@@ -1,0 +1,16 @@
+// The two datasets of the -txt maximum-depth and time-wet layer: step 1 of the last Maximums dataset
+// whose path holds the requested name (depth by default) with its wet flags, and step 1 of the first
+// "Duration Above" dataset of the Times folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inputs/xmdf_catalogue.h"
+
+// Fills maxValues and durations [1..nNodes] and activity [1..nCells] from file 1 of the set. Ends the run
+// unless both datasets are present, and on any failed read; the datasets must fit the mesh counts.
+void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCells, int nNodes,
+                             std::vector<float>& maxValues, std::vector<float>& activity,
+                             std::vector<float>& durations);

@@ -1,0 +1,37 @@
+// Output names of .xmdf datasets: the base name of every dataset (from the .xmdf name and the dataset's
+// data type, or its folder and name), the list of distinct output files, and the file name of each
+// dataset and time written (base name, grid-size text, folder or time, vector component, extension).
+//
+// Text from inside the file (folder and dataset names) reaches a file name only through safeNamePart.
+// Each "Times"-folder dataset gets a base name of its own (its name follows "_times"), so that two of
+// them never write one file; a "Times" dataset that cannot be named is reported and skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "inputs/xmdf_catalogue.h"
+
+struct Dataset;
+struct Options;
+
+// Sets baseName, kind, timeCode and allTimes of every dataset of every file and reports each.
+void xmdf_set_output_names(XmdfFileSet& set);
+
+// The distinct base names in the order met, at most 100.
+struct XmdfOutputFileList {
+  int count = 0;
+  std::vector<std::string> names;
+};
+inline constexpr int kXmdfMaxOutputFiles = 100;
+// Numbers the distinct output files of the datasets (fileNumber), reporting each new one.
+void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list);
+
+// Sets d.outputName (and name and folder) for the selected dataset of the pass at the time just read.
+// timeStep is not used: the time part comes from d.time.
+void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& options, int file, int timeStep,
+                          bool vectorPass);
+
+// A dataset or folder name of the file as a part of a file name: each run of blanks and of the
+// characters that no Windows file name may hold becomes one "_", then safeNamePart.
+std::string xmdfNamePart(const std::string& text);

@@ -1,0 +1,110 @@
+// Dataset selection (see xmdf_select.h).
+#include "inputs/xmdf_select.h"
+
+#include <cmath>
+
+#include "driver/data_types.h"
+#include "driver/options.h"
+#include "foundation/text.h"
+#include "foundation/units.h"
+#include "inputs/xmdf_search.h"
+#include "platform/console.h"
+
+namespace {
+
+void exportDataset(XmdfCatalogue& c, int j) {
+  if (j < 1 || j > c.nDatasets) return;
+  XmdfOutput& out = c.outputs[static_cast<std::size_t>(j)];
+  if (!out.skipped) out.export_ = true;
+}
+
+void exportAll(XmdfCatalogue& c) {
+  for (int j = 1; j <= c.nDatasets; ++j) exportDataset(c, j);
+}
+
+void exportFolder(XmdfCatalogue& c, const std::string& folder) {
+  for (int j = 1; j <= c.nDatasets; ++j)
+    if (ASAME(c.parsed[static_cast<std::size_t>(j)].folder, folder)) exportDataset(c, j);
+}
+
+void keepOnlyFolder(XmdfCatalogue& c, const std::string& folder) {
+  for (int j = 1; j <= c.nDatasets; ++j) {
+    XmdfOutput& out = c.outputs[static_cast<std::size_t>(j)];
+    if (out.export_ && !ASAME(c.parsed[static_cast<std::size_t>(j)].folder, folder)) out.export_ = false;
+  }
+}
+
+void selectByType(XmdfFile& f, const Options& o) {
+  bool matched = false;
+  for (int k = 1; k <= kDataTypeCount; ++k) {
+    const std::size_t r = static_cast<std::size_t>(k);
+    if (!f.typePresent[r] || !ASAME(dataTypeCode(k), o.typeText)) continue;
+    matched = true;
+    if (f.typeIsVector[r]) {
+      xmdfBlankThen("Processing vector type data for " + dataTypeName(k));
+      exportDataset(f.vector, f.vectorMaxIndex[r]);
+      exportDataset(f.vector, f.vectorMinIndex[r]);
+      exportDataset(f.vector, f.vectorTemporalIndex[r]);
+    } else {
+      xmdfBlankThen("Processing scalar type data for " + dataTypeName(k));
+      exportDataset(f.scalar, f.scalarMaxIndex[r]);
+      exportDataset(f.scalar, f.scalarMinIndex[r]);
+      exportDataset(f.scalar, f.scalarTemporalIndex[r]);
+    }
+  }
+  if (!matched) xmdfBlankThen("ERROR - Specified " + o.typeText + " not found.");
+}
+
+}  // namespace
+
+void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
+  const bool namedDirectly = o.folderGiven || o.pathGiven || o.idGiven;
+  for (int i = 1; i <= set.nFiles; ++i) {
+    XmdfFile& f = set.files[static_cast<std::size_t>(i)];
+    for (XmdfCatalogue* c : {&f.scalar, &f.vector})
+      for (XmdfOutput& out : c->outputs) out.export_ = false;
+
+    if (o.typeAll) {
+      exportAll(f.scalar);
+      exportAll(f.vector);
+    } else if (o.typeGiven) {
+      selectByType(f, o);
+    } else if (o.idGiven) {
+      if (o.sGiven) exportDataset(f.scalar, o.sId);
+      if (o.vGiven) exportDataset(f.vector, o.vId);
+    } else if (o.pathGiven) {
+      xmdf_find_type(set, o.pathText, true);
+      if (f.vector.found)
+        exportDataset(f.vector, f.vector.iSelected);
+      else
+        exportDataset(f.scalar, f.scalar.iSelected);
+    } else if (o.folderGiven) {
+      exportFolder(f.scalar, o.folderText);
+      exportFolder(f.vector, o.folderText);
+    } else {
+      xmdfBlankThen("ERROR - Expecting one of -type, -path, -s<id>, -v<id> or -folder argument.");
+      xmdfBlankThen("  Please use one of the above to specify which dataset are to be exported.");
+      xmdfBlankThen("  To export all dataset use -typeAll");
+      EXITS();
+    }
+
+    if (!o.timeGiven) {
+      if (o.allTimes) continue;
+      if (namedDirectly) {
+        xmdfBlankThen("Warning - No time input specified, outputting all times.");
+        o.allTimes = true;
+        continue;
+      }
+      xmdfBlankThen("ERROR - Expecting an output time flag (-t, -max or -min)");
+      EXITS();
+    }
+    if (namedDirectly) continue;
+    const char* folder = "Temporal";
+    if (std::fabs(o.time - 99999.0f) < 0.001f)
+      folder = "Maximums";
+    else if (std::fabs(o.time - -99999.0f) < 0.001f)
+      folder = "Minimums";
+    keepOnlyFolder(f.scalar, folder);
+    keepOnlyFolder(f.vector, folder);
+  }
+}

@@ -1,0 +1,13 @@
+// Which .xmdf datasets a run converts: -typeAll, -type<code>, -s<id>, -v<id>, -path<text> or
+// -folder<name> choose them, and a requested time keeps only the datasets of its folder (Maximums for
+// -max, Minimums for -min, Temporal otherwise) unless the datasets were named directly.
+#pragma once
+
+#include "inputs/xmdf_catalogue.h"
+
+struct Options;
+
+// Sets the export flag of every dataset (skipped datasets never); with datasets named directly and no
+// time, warns and sets options.allTimes. Ends the run without a selection option, or with -type or
+// -typeAll and neither a time nor -tAll.
+void xmdf_select_datasets(XmdfFileSet& set, Options& options);

@@ -1,0 +1,228 @@
+#include "outputs/calibration_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driver/options.h"
+#include "foundation/format.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "geometry/mesh_sampling.h"
+#include "gis/gis_layers.h"
+#include "gis/mapinfo.h"
+#include "gis/mi_coordsys.h"
+#include "gis/shapefile.h"
+#include "inputs/dataset.h"
+#include "inputs/mesh.h"
+#include "platform/console.h"
+
+namespace {
+
+void blankThen(std::string_view line) {
+  consoleWriteLine();
+  consoleWriteLine(line);
+}
+
+[[noreturn]] void stopWith(std::string_view line, bool blankAfter = false) {
+  blankThen(line);
+  if (blankAfter) consoleWriteLine();
+  EXITS();
+}
+
+// Square brackets opened and not yet closed in a WKT text.
+int bracketDepth(std::string_view text) {
+  int depth = 0;
+  for (char c : text) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+  return depth;
+}
+
+// The projection of the source layer becomes that of every layer the call writes and the one its input
+// layers are compared with.
+void captureProjection(const std::string& source) {
+  GisState& g = gisState();
+  blankThen("Getting Projection...");
+  const std::string ext = FILEEXT(source);
+  if (ASAME(ext, ".shp")) {
+    const std::string prjName = TRIMF(FILENAMEPATH(source)) + ".prj";
+    if (!fileExists(prjName)) stopWith("ERROR - Projection file does not exist in folder: " + prjName);
+    int unit = 0;
+    OPENFREE(unit, "I ", prjName);
+    blankThen("Extracting projection from: " + source);
+    std::string line;
+    bool found = false;
+    while (unitFile(unit).readLine(line)) {
+      // PROJCS, or the PROJCRS / PROJECTEDCRS of the newer WKT forms.
+      if (prjHasProjection(line)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      CLOSER(unit);
+      stopWith("ERROR - Unable to find PROJCS line in " + prjName);
+    }
+    // A definition laid out over several lines is taken whole, so the .prj files written carry all of it.
+    std::string definition = TRIMF(line);
+    for (std::string more; bracketDepth(definition) > 0 && unitFile(unit).readLine(more);) definition += TRIMF(more);
+    g.gisPrjText = definition;
+    g.gisShpProjection = TRIMF(prjProjcsName(line));
+    blankThen("shp Projection: " + TRIMF(line));
+    CLOSER(unit);
+  } else if (ASAME(ext, ".mif")) {
+    int unit = 0;
+    OPENFREE(unit, "I ", source);
+    blankThen("Extracting projection from: " + source);
+    const std::string line = TRIMF(miFindCoordSysLine(unit));
+    g.gisCoordSys = line;
+    g.gisMiProjection = miCleanCoordSysLine(line);
+    blankThen("mif Projection: " + line);
+    CLOSER(unit);
+  } else {
+    stopWith("ERROR - Unable to determine gis file type, expecting .mif or .shp.", true);
+  }
+}
+
+// The output columns: the input layer's, then the result and its difference. False: differences are
+// skipped (the first column is not a Float).
+bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
+  GisState& g = gisState();
+  gisAttributeDefs& at = g.gisAttributes;
+  at.clear();
+  at.nrec = 0;
+  const int n = shapefile ? g.dbfLayer[kShpPoints][input].nfields : g.mifLayer[input].nattr;
+  if (n < 1) stopWith("ERROR - Unable to detect any existing attributes.", true);
+  std::string firstType;
+  for (int i = 1; i <= n; ++i) {
+    CopiedColumn c;
+    std::string name;
+    if (shapefile) {
+      const DbfLayer& d = g.dbfLayer[kShpPoints][input];
+      c = copiedDbfColumn(d.fieldType[i], d.fieldLength[i]);
+      name = d.fieldName[i];
+    } else {
+      const MifLayer& m = g.mifLayer[input];
+      if (!copiedMifColumn(m.attrType[i], c)) stopWith("ERROR - Reading mif and/or mid file");
+      name = m.attrName[i];
+    }
+    if (i == 1) firstType = c.type;
+    at.add(name, c.type, c.width, c.decimals);
+  }
+  bool differences = true;
+  if (!ASAME(firstType, "Float")) {
+    blankThen("WARNING - 1st GIS attribute is not a float type.  Skipping difference calculation.");
+    consoleWriteLine();
+    blankThen("Attribute 1 type: " + TRIMF(firstType));
+    consoleWriteLine();
+    differences = false;
+  }
+  const std::string trimmed = cpLpResultName(outputName);
+  at.add(trimmed.substr(0, 32), "Float");
+  at.add(("diff_" + trimmed).substr(0, 32), "Float");
+  return differences;
+}
+
+std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
+                                              std::string_view timeTag) {
+  GisState& g = gisState();
+  std::vector<CalibrationPoint> points;
+  const std::string cpFile = TRIMF(options.cpFile);
+  int input = gisOpenLayer(cpFile, "", "I ", false);
+  gisReadHeader(input);
+  const bool shapefile = ASAME(FILEEXT(cpFile), ".shp");
+  const bool differences = fillCopyColumns(input, shapefile, dataset.outputName);
+
+  int output = gisOpenLayer(cpLpOutputName(cpFile, dataset, timeTag), "P", "O ", false);
+  gisWriteHeader(output);
+  gisInitialiseObject(g.gisO_);
+
+  blankThen("Searching for Points...");
+  consoleWriteLine();
+  std::vector<double> x(3), y(3);
+  std::string record;
+  while (!g.gisEoF[input]) {
+    if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
+    gisReadRecord(input, g.gisO_, record);
+    if (!g.gisO_.point) {
+      passOverObject(input, g.gisO_);
+      continue;
+    }
+    CalibrationPoint p;
+    int n = 0;
+    float angle = 0.0f, length = 0.0f;
+    gisReadObject(input, g.gisO_, x, y, 2, n, p.x, p.y, angle, length, true);
+    if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record);
+
+    float value2d = 0.0f, value1d = 0.0f, bed2d = 0.0f, lb = 0.0f, bed1d = 0.0f, rb = 0.0f;
+    int cell = 0;
+    cpInterpolate(&p.x, &p.y, &value2d, &value1d, &bed2d, &lb, &bed1d, &rb, &cell, dataset, options, mesh, 1,
+                  false);
+    p.result = std::max(value2d, value1d);
+    const float difference = differences ? p.result - p.observed : 99999.0f;
+    g.gisDataLine = std::string(contentOf(record)) + "," + fmtF(p.result, 12, 3) + "," + fmtF(difference, 12, 3);
+    g.gisNp = 1;
+    g.gisX[1] = p.x;
+    g.gisY[1] = p.y;
+    gisWriteObject(output, g.gisO_);
+    gisWriteRecord(output, g.gisO_);
+    points.push_back(std::move(p));
+  }
+  gisCloseLayer(input);
+  gisCloseLayer(output);
+  return points;
+}
+
+}  // namespace
+
+std::string cpLpTimeTag(const Dataset& dataset) {
+  if (!BLANK(std::string_view(dataset.folder))) return {};
+  if (std::fabs(dataset.time - kTimeMaximum) < 0.01f) return "Max";
+  if (std::fabs(dataset.time + kTimeMaximum) < 0.01f) return "Min";
+  return AREAL(dataset.time);
+}
+
+std::string cpLpResultName(std::string_view outputName) { return FILENAMEEXT(TRIMF(outputName)); }
+
+std::string cpLpOutputStem(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag) {
+  // An .xmdf dataset's output name carries the result file's folder: the outputs go there, beside the
+  // other products of that result, with the layer's name in front of the file part.
+  const std::string outputName = TRIMF(dataset.outputName);
+  std::string name = FILEFOLDERPATH(outputName) + FILENAME(layerFile) + "_" + cpLpResultName(outputName);
+  if (!TRIMF(timeTag).empty()) name += "_" + TRIMF(timeTag);
+  return name;
+}
+
+std::string cpLpOutputName(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag) {
+  return cpLpOutputStem(layerFile, dataset, timeTag) + FILEEXT(layerFile);
+}
+
+CopiedColumn copiedDbfColumn(char fieldType, int fieldLength) {
+  if (fieldType == 'N' || fieldType == 'n') return {"Float", 0, 0};
+  return {"Char", fieldLength, 0};
+}
+
+bool copiedMifColumn(std::string_view typeText, CopiedColumn& column) {
+  if (FLAGEXISTS(typeText, "Float")) {
+    column = {"Float", 0, 0};
+    return true;
+  }
+  const MifColumnType t = mifParseColumnType(typeText);
+  if (!t.ok || TRIMF(t.word).empty()) return false;
+  column = {TRIMF(t.word), t.hasWidth ? t.width : 0, t.hasWidth ? t.decimals : 0};
+  return true;
+}
+
+void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options) {
+  blankThen("Entering Calibration Point / Long Profile subroutine.");
+  const bool cp = !BLANK(std::string_view(options.cpFile));
+  const bool lp = !BLANK(std::string_view(options.lpFile));
+  if (!cp && !lp) stopWith("ERROR - Projection file does not exist in folder: ");
+  captureProjection(TRIMF(cp ? options.cpFile : options.lpFile));
+  const std::string tag = cpLpTimeTag(dataset);
+  std::vector<CalibrationPoint> points;
+  if (cp) points = calibrationStep(mesh, dataset, options, tag);
+  if (lp) longProfileStep(mesh, dataset, options, points, tag);
+  blankThen("Finished Processing LP / CP data.");
+}

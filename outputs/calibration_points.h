@@ -1,0 +1,46 @@
+// Calibration points and long profiles (-cp, -lp): the writer that the conversion loops call, instead of
+// every other writer, once per dataset and output time.
+//
+// One call: takes the projection of its input layer (the calibration-point layer when given, else the
+// long-profile layer) as the projection of everything it writes; copies the calibration-point layer
+// (.mif/.mid or shapefile) point by point into a layer of the same format with two added columns, the
+// result sampled at the point and its difference from the point's first attribute (99999 when that
+// attribute is not a Float); then runs the long-profile step (long_profiles.h). Output names carry the
+// dataset's output name and, for a .dat dataset, a time tag ("Max", "Min" or the time).
+//
+// MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)"), and columns without
+// a width ("Integer", "Date", "Logical") are copied as they are; a width in parentheses that cannot be
+// read ends the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outputs/long_profiles.h"
+
+struct Dataset;
+struct Mesh;
+struct Options;
+
+void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options);
+
+// "Max", "Min" or AREAL(time) for a dataset read from a .dat file (no folder); blank otherwise.
+std::string cpLpTimeTag(const Dataset& dataset);
+// The output name without its folder: what names the result in columns and profile headings.
+std::string cpLpResultName(std::string_view outputName);
+// [folder of outputName] + FILENAME(layerFile) + "_" + cpLpResultName(outputName) [+ "_" + tag].
+std::string cpLpOutputStem(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag);
+// cpLpOutputStem + FILEEXT(layerFile).
+std::string cpLpOutputName(std::string_view layerFile, const Dataset& dataset, std::string_view timeTag);
+
+// One column of the calibration-point copy, from an input column: shapefile fields by their type letter,
+// MapInfo columns by their type text.
+struct CopiedColumn {
+  std::string type;   // also what the Float test and the warning look at
+  int width = 0;
+  int decimals = 0;
+};
+CopiedColumn copiedDbfColumn(char fieldType, int fieldLength);
+// False when the type holds "(" but no readable width follows it.
+bool copiedMifColumn(std::string_view typeText, CopiedColumn& column);

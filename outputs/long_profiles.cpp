@@ -1,0 +1,363 @@
+#include "outputs/long_profiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "driver/options.h"
+#include "foundation/format.h"
+#include "foundation/number_read.h"
+#include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "outputs/calibration_points.h"
+#include "foundation/units.h"
+#include "geometry/mesh_sampling.h"
+#include "geometry/plane.h"
+#include "gis/gis_layers.h"
+#include "inputs/dataset.h"
+#include "inputs/mesh.h"
+#include "outputs/vector_arrows.h"
+#include "platform/console.h"
+
+namespace {
+
+// Values at or below this are "no value" in a profile.
+constexpr float kNoValueLimit = -99998.0f;
+
+bool hasValue(float v) { return v > kNoValueLimit; }  // false for a NaN too
+
+void blankThen(std::string_view line) {
+  consoleWriteLine();
+  consoleWriteLine(line);
+}
+
+// A structure cell (culvert, bridge, ...) carries one of these letters in its code.
+bool isStructureCell(const MeshCell& c) {
+  for (char ch : c.cellCode.view())
+    if (ch == 'B' || ch == 'C' || ch == 'R') return true;
+  return false;
+}
+
+}  // namespace
+
+void ProfileVertices::resize(int n) {
+  const std::size_t k = static_cast<std::size_t>(n > 0 ? n : 0);
+  count = static_cast<int>(k);
+  for (auto* d : {&x, &y}) d->resize(k);
+  for (auto* f : {&chainage, &value2d, &value1d, &bed2d, &leftBank1d, &bed1d, &rightBank1d, &valueMax, &invert,
+                  &obvert})
+    f->resize(k);
+  cell.resize(k);
+}
+
+void profileChainages(ProfileVertices& v) {
+  if (v.count < 1) return;
+  v.chainage[0] = 0.0f;
+  for (int i = 1; i < v.count; ++i)
+    v.chainage[i] = v.chainage[i - 1] + DISTANCE_8(v.x[i - 1], v.y[i - 1], v.x[i], v.y[i]);
+}
+
+std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance) {
+  std::vector<ProfileMarker> markers;
+  if (!(markerDistance > 0.0f) || !std::isfinite(markerDistance)) return markers;
+  const float half = markerDistance / 20.0f * 0.5f;
+  float next = 0.0f;
+  for (int i = 1; i < v.count; ++i) {
+    const float c0 = v.chainage[i - 1];
+    const float c1 = v.chainage[i];
+    if (!(c1 > c0)) continue;  // a zero-length segment
+    const double dx = v.x[i] - v.x[i - 1];
+    const double dy = v.y[i] - v.y[i - 1];
+    // Bearing from +y towards +x, folded into [-90, 90] so the marker's first point is never east.
+    float theta = static_cast<float>(std::atan2(dx, dy) * 180.0 / std::numbers::pi);
+    if (theta > 90.0f) {
+      theta -= 180.0f;
+    } else if (theta < -90.0f) {
+      theta += 180.0f;
+    }
+    const float cx = cosd(theta) * half;
+    const float sy = sind(theta) * half;
+    while (next < c1) {
+      const float t = (next - c0) / (c1 - c0);
+      const double px = v.x[i - 1] + static_cast<double>(t) * dx;
+      const double py = v.y[i - 1] + static_cast<double>(t) * dy;
+      markers.push_back({next, px - cx, py + sy, px + cx, py - sy});
+      const float after = next + markerDistance;
+      if (!(after > next)) return markers;  // the distance is lost below the chainage's precision
+      next = after;
+    }
+  }
+  return markers;
+}
+
+std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
+                                      float searchDistance) {
+  std::vector<ProfilePick> picks;
+  // Segment lengths once per polyline; the ends of the polyline: beyond them a point is not beside the line
+  // (zero-length segments aside).
+  std::vector<float> length(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
+  int firstSegment = 0, lastSegment = 0;
+  for (int j = 1; j < v.count; ++j) {
+    length[j] = DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]);
+    if (!(length[j] > 0.0f)) continue;
+    if (firstSegment == 0) firstSegment = j;
+    lastSegment = j;
+  }
+  std::vector<float> toVertex(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const CalibrationPoint& p = points[k];
+    for (int i = 0; i < v.count; ++i) toVertex[i] = DISTANCE_8(v.x[i], v.y[i], p.x, p.y);
+    int best = 0;
+    float smallest = searchDistance;
+    float bestA = 0.0f;
+    for (int j = 1; j < v.count; ++j) {
+      const float L = length[j];
+      if (!(L > 0.0f)) continue;  // a zero-length segment has no foot
+      const float d1 = toVertex[j - 1];
+      const float d2 = toVertex[j];
+      // Position of the point's perpendicular foot along the segment, from vertex j-1.
+      float a = (L * L + d1 * d1 - d2 * d2) * 0.5f / L;
+      float offset = 2.0f * searchDistance;
+      if (a >= 0.0f && a < L) {
+        const float h = d1 * d1 - a * a;
+        offset = h >= 1e-6f ? std::sqrt(h) : 0.0f;
+      } else if (a < 0.0f && j != firstSegment) {
+        // Outside a bend the foot falls before this segment and beyond the previous one: the point is
+        // beside the bend's vertex.
+        offset = d1;
+        a = 0.0f;
+      } else if (a >= L && j != lastSegment) {
+        offset = d2;
+        a = L;
+      }
+      if (offset < smallest) {
+        smallest = offset;
+        best = j;
+        bestA = a;
+      }
+    }
+    if (best == 0) continue;
+    ProfilePick pick;
+    pick.chainage = v.chainage[best - 1] + bestA;
+    pick.offset = smallest;
+    pick.cpIndex = static_cast<int>(k);
+    const float m0 = v.valueMax[best - 1];
+    const float m1 = v.valueMax[best];
+    pick.hasModel = hasValue(m0) && hasValue(m1);
+    if (pick.hasModel) {
+      const float span = v.chainage[best] - v.chainage[best - 1];
+      pick.model = span > 0.0f ? m0 + (m1 - m0) * bestA / span : m0;
+    }
+    picks.push_back(pick);
+  }
+  return picks;
+}
+
+std::string csvRealOrBlank(float x) { return hasValue(x) ? AREAL(x) : std::string(); }
+
+std::string csvRealDecOrBlank(float x, int nd) { return hasValue(x) ? AREALD(x, nd) : std::string(); }
+
+std::string profileCsvHeader(std::string_view resultName) {
+  const std::string x = TRIMF(resultName);
+  return "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_" + x + "\",\"1D_" + x +
+         "\",\"Max_" + x + "\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"" + x +
+         "\",\"Difference\",\"Distance From LP\"";
+}
+
+std::string profileCsvText(std::string_view resultName, const ProfileVertices& v,
+                           const std::vector<ProfilePick>& picks, const std::vector<CalibrationPoint>& points,
+                           std::string (*valueText)(float)) {
+  std::string out = profileCsvHeader(resultName);
+  out += '\n';
+  const std::size_t rows = std::max(static_cast<std::size_t>(v.count), picks.size());
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r < static_cast<std::size_t>(v.count)) {
+      out += fmtF(v.chainage[r], 12, 1);
+      for (float value : {v.bed2d[r], v.leftBank1d[r], v.bed1d[r], v.rightBank1d[r], v.invert[r], v.obvert[r],
+                          v.value2d[r], v.value1d[r], v.valueMax[r]}) {
+        out += ',';
+        out += valueText(value);
+      }
+      out += ",,";
+    } else {
+      out += ",,,,,,,,,,,";
+    }
+    if (r < picks.size()) {
+      const ProfilePick& pick = picks[r];
+      const CalibrationPoint& p = points[static_cast<std::size_t>(pick.cpIndex)];
+      out += fmtF(pick.chainage, 12, 1);
+      out += ',';
+      out += fmtF(p.observed, 12, 3);
+      // All 40 characters of the label; a quote inside it is doubled, so the cell stays one cell.
+      out += ",\"";
+      for (char c : fmtA(p.label, 40)) {
+        out += c;
+        if (c == '"') out += c;
+      }
+      out += "\",";
+      if (pick.hasModel) {
+        out += fmtF(pick.model, 12, 3);
+        out += ',';
+        out += fmtF(pick.model - p.observed, 10, 2);
+      } else {
+        out += ',';
+      }
+      out += ',';
+      out += fmtF(pick.offset, 10, 1);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ProfileFileNames::claim(std::string_view stem, std::string_view polylineName) {
+  const std::string base = std::string(stem) + "_" + safeNamePart(polylineName);
+  std::string candidate = base;
+  auto taken = [this](const std::string& c) {
+    for (const std::string& g : given_)
+      if (UPPERCASE(g) == UPPERCASE(c)) return true;
+    return false;
+  };
+  for (int n = 2; taken(candidate); ++n) candidate = base + "_" + AINTEGER(n);
+  given_.push_back(candidate);
+  return candidate + ".csv";
+}
+
+bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength) {
+  FreeFields f(record);
+  std::string word;
+  if (f.readWord(word) != FreeFields::Result::Ok) return false;
+  if (word.size() > maxLength) word.resize(maxLength);
+  name = word;
+  return true;
+}
+
+bool readCalibrationRecord(std::string_view record, float& observed, std::string& label) {
+  FreeFields f(record);
+  float value = 0.0f;
+  if (f.readFloat(value) != FreeFields::Result::Ok) return false;
+  std::string word;
+  const FreeFields::Result r = f.readWord(word);
+  if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) return false;
+  if (word.size() > 40) word.resize(40);
+  observed = value;
+  label = word;
+  return true;
+}
+
+void recordUnreadable(std::string_view record) {
+  blankThen("ERROR - Could not read the following line in .mid file - check for correct attributes");
+  blankThen(contentOf(record));
+  EXITS();
+}
+
+void passOverObject(int gisID, gisObject& obj) {
+  std::vector<double> x, y;
+  int n = 0;
+  double xRef = 0.0, yRef = 0.0;
+  float angle = 0.0f, length = 0.0f;
+  const int parts = obj.plineMultiple || obj.multiPoint ? std::max(obj.nparts, 1) : 1;
+  for (int p = 0; p < parts; ++p) gisReadObject(gisID, obj, x, y, 2, n, xRef, yRef, angle, length, false);
+}
+
+namespace {
+
+// Samples one polyline and derives what its profile shows; prints the outside-mesh lines.
+void sampleProfile(ProfileVertices& v, const Mesh& mesh, const Dataset& dataset, const Options& options) {
+  lpInterpolate(v.x.data(), v.y.data(), v.value2d.data(), v.value1d.data(), v.bed2d.data(), v.leftBank1d.data(),
+                v.bed1d.data(), v.rightBank1d.data(), v.cell.data(), dataset, options, mesh, v.count, true);
+  profileChainages(v);
+  for (int i = 0; i < v.count; ++i) {
+    v.valueMax[i] = std::max(v.value2d[i], v.value1d[i]);
+    const int k = v.cell[i];
+    if (k >= 1) {
+      if (k <= mesh.nCells && isStructureCell(mesh.cells[k])) {
+        v.invert[i] = v.bed1d[i];
+        v.obvert[i] = v.leftBank1d[i];
+        // 1D levels in pipes are limited to the soffit with -fso.
+        if (options.fso) v.value1d[i] = std::min(v.value1d[i], v.obvert[i]);
+      } else {
+        v.invert[i] = v.obvert[i] = kGeomNoValue;
+      }
+    } else {
+      v.invert[i] = v.obvert[i] = kGeomNoValue;
+      consoleWriteLine("WARNING - Long Profile line object extends outside mesh.");
+      consoleWriteLine("    Coords: " + AREAL8(v.x[i]) + " and " + AREAL8(v.y[i]));
+    }
+  }
+}
+
+}  // namespace
+
+void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
+                     const std::vector<CalibrationPoint>& points, std::string_view timeTag) {
+  GisState& g = gisState();
+  const std::string lpFile = TRIMF(options.lpFile);
+  int input = gisOpenLayer(lpFile, "", "I ", false);
+  gisReadHeader(input);
+
+  const std::string stem = cpLpOutputStem(lpFile, dataset, timeTag);
+  g.gisAttributes.clear();
+  g.gisAttributes.add("Distance", "Float");
+  g.gisAttributes.nrec = 0;
+  int markers = gisOpenLayer(stem + FILEEXT(lpFile), "LP", "O ", false);
+  gisWriteHeader(markers);
+  gisInitialiseObject(g.gisO_);
+  gisObject marker;
+  gisInitialiseObject(marker);
+  marker.line = true;
+
+  blankThen("Searching for Lines and Polylines...");
+  consoleWriteLine();
+
+  const std::string resultName = cpLpResultName(dataset.outputName);
+  ProfileFileNames csvNames;
+  ProfileVertices v;
+  std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
+  std::string record;
+  while (!g.gisEoF[input]) {
+    if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
+    gisReadRecord(input, g.gisO_, record);
+    if (g.gisO_.plineMultiple) {
+      consoleWriteLine("ERROR - Combined polylines not yet supported.  Please disaggregate.");
+      EXITS();
+    }
+    if (!g.gisO_.pline && !g.gisO_.line) {
+      passOverObject(input, g.gisO_);
+      continue;
+    }
+    int n = 0;
+    double xRef = 0.0, yRef = 0.0;
+    float angle = 0.0f, length = 0.0f;
+    gisReadObject(input, g.gisO_, bx, by, kProfileMaxVertices, n, xRef, yRef, angle, length, true);
+    v.resize(n);
+    for (int i = 0; i < n; ++i) {
+      v.x[i] = bx[static_cast<std::size_t>(i) + 1];
+      v.y[i] = by[static_cast<std::size_t>(i) + 1];
+    }
+    sampleProfile(v, mesh, dataset, options);
+
+    for (const ProfileMarker& m : profileMarkers(v, options.lpMarkerDistance)) {
+      g.gisNp = 2;
+      g.gisX[1] = m.x1;
+      g.gisY[1] = m.y1;
+      g.gisX[2] = m.x2;
+      g.gisY[2] = m.y2;
+      g.gisDataLine = fmtF(m.chainage, 16, 3);
+      gisWriteObject(markers, marker);
+      gisWriteRecord(markers, marker);
+    }
+    const std::vector<ProfilePick> picks = profilePicks(v, points, options.cpSearchDistance);
+
+    std::string name;
+    if (!readRecordName(record, name, 100)) recordUnreadable(record);
+    int unit = 0;
+    OPENFREE(unit, "O ", csvNames.claim(stem, name));
+    unitFile(unit).write(profileCsvText(resultName, v, picks, points,
+                                        [](float x) { return csvRealDecOrBlank(x, 3); }));
+    CLOSER(unit);
+  }
+  gisCloseLayer(input);
+  gisCloseLayer(markers);
+}

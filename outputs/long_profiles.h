@@ -1,0 +1,112 @@
+// Long profiles (-lp): for every polyline of a long-profile layer, the result and the mesh's 1D levels
+// sampled at its vertices, a chainage marker every lpMarkerDistance along it in a marker layer, the
+// calibration points that lie within cpSearchDistance of it, and one .csv profile listing both side by
+// side. The pieces below the step (chainages, markers, picks, the .csv) take plain tables so that every
+// writer of profiles shares them.
+//
+// Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
+// zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
+// marker; the polyline name goes into the .csv name through safeNamePart, and a name met again in the
+// same call gets "_2", "_3", ... so that no profile overwrites another; a sample without a value (at or
+// below -99998, or not a number) leaves its .csv cell empty, and so does a picked point's model value
+// next to such a sample.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Dataset;
+struct Mesh;
+struct Options;
+
+inline constexpr int kProfileMaxVertices = 10000;
+
+// One calibration point as the calibration-point step leaves it for the profiles.
+struct CalibrationPoint {
+  double x = 0.0;
+  double y = 0.0;
+  float observed = 0.0f;
+  std::string label;       // at most 40 characters
+  float result = 0.0f;     // sampled value; -99999 when no wet cell contains the point
+};
+
+// One polyline: vertices 0..count-1 and what is sampled and derived at each.
+struct ProfileVertices {
+  int count = 0;
+  std::vector<double> x, y;
+  std::vector<float> chainage;
+  std::vector<float> value2d, value1d, bed2d, leftBank1d, bed1d, rightBank1d;
+  std::vector<float> valueMax, invert, obvert;
+  std::vector<int> cell;   // mesh cell holding the vertex; 0 when none
+
+  // Sizes every table for n vertices (contents unspecified until filled).
+  void resize(int n);
+};
+
+// chainage[i]: distance from vertex 0 along the polyline, accumulated in single precision.
+void profileChainages(ProfileVertices& v);
+
+// A chainage marker: a line of length markerDistance / 20 square to its segment, centred on the point at
+// `chainage`, its first point never east of its second.
+struct ProfileMarker {
+  float chainage = 0.0f;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+// Markers at the chainages 0, md, 2 md, ... below the polyline's length (needs the chainages).
+std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance);
+
+// A calibration point picked for a polyline.
+struct ProfilePick {
+  float chainage = 0.0f;   // of the point's foot on the polyline
+  float offset = 0.0f;     // distance of the point from the polyline
+  float model = 0.0f;      // valueMax interpolated along the polyline at `chainage`
+  bool hasModel = false;   // false when a segment end has no value
+  int cpIndex = 0;         // index in the calibration table
+};
+// The points closer than searchDistance to the polyline, in table order, each at its nearest point of
+// the polyline (the first segment wins a tie): beside a segment, or beside a vertex where the line bends;
+// a point beyond either end of the polyline is not picked. Needs the chainages and valueMax.
+std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
+                                      float searchDistance);
+
+// The .csv numbers: AREAL(x), or AREALD(x, nd), left-adjusted without blanks; empty for a value at or
+// below -99998 and for a NaN.
+std::string csvRealOrBlank(float x);
+std::string csvRealDecOrBlank(float x, int nd);
+
+// The header line of a profile (without its line end); resultName names the value columns.
+std::string profileCsvHeader(std::string_view resultName);
+// The whole profile: header and one line per row; valueText formats the nine sample columns.
+std::string profileCsvText(std::string_view resultName, const ProfileVertices& v,
+                           const std::vector<ProfilePick>& picks, const std::vector<CalibrationPoint>& points,
+                           std::string (*valueText)(float));
+
+// .csv names of the polylines of one call: stem + "_" + safeNamePart(name), then "_2", "_3", ... while
+// that name (ignoring case) was already given out, then ".csv".
+class ProfileFileNames {
+ public:
+  std::string claim(std::string_view stem, std::string_view polylineName);
+
+ private:
+  std::vector<std::string> given_;
+};
+
+// The first value of a record line read free-form (a quoted value loses its quotes), cut to maxLength;
+// false when the line holds no value there.
+bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength);
+// The observed value and the label of a calibration record; false when the first value is not a number
+// or no second value follows.
+bool readCalibrationRecord(std::string_view record, float& observed, std::string& label);
+// Prints the error about an unreadable record, with the record, and ends the run.
+[[noreturn]] void recordUnreadable(std::string_view record);
+
+// Reads past the coordinates of an object that the caller does not use (every part or point of it), so
+// that the next object of a shapefile is found where it starts.
+struct gisObject;
+void passOverObject(int gisID, gisObject& obj);
+
+// The long-profile step of one processCpLp call: reads options.lpFile, writes the marker layer and the
+// .csv profiles named with the dataset's outputName and the time tag (blank: none).
+void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
+                     const std::vector<CalibrationPoint>& points, std::string_view timeTag);

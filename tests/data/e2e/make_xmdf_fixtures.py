@@ -1,0 +1,27 @@
+#!/usr/bin/python3
+"""Puts the .xmdf models of the end-to-end cases into models/, from the fixtures of tests/data/xmdf.
+
+river.xmdf    the engine-style tree (Temporal, Maximums, Minimums and Times folders; Depth, Water Level
+              as a plane 0.5*x + 0.25*y + c, Vector Velocity), beside its mesh river.2dm.
+noactive.xmdf Temporal/Depth and Maximums/Depth without wet/dry flags (no Duration Above dataset),
+              beside noactive.2dm (a copy of river.2dm).
+notxmdf.xmdf  a text file, beside notxmdf.2dm (a copy of river.2dm).
+
+Run: python3 tests/data/e2e/make_xmdf_fixtures.py   (after tests/data/xmdf/make_fixtures.py)
+"""
+import os
+import shutil
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(HERE, "..", "xmdf")
+MODELS = os.path.join(HERE, "models")
+
+COPIES = [
+    ("engine.xmdf", "river.xmdf"), ("river.2dm", "river.2dm"),
+    ("no_active.xmdf", "noactive.xmdf"), ("river.2dm", "noactive.2dm"),
+    ("not_hdf5.xmdf", "notxmdf.xmdf"), ("river.2dm", "notxmdf.2dm"),
+]
+
+if __name__ == "__main__":
+    for source, target in COPIES:
+        shutil.copyfile(os.path.join(SOURCE, source), os.path.join(MODELS, target))

@@ -1,0 +1,323 @@
+// End-to-end cases of calibration points and long profiles (-cp, -lp) on the plane model of
+// make_cplp_fixtures.py, with MapInfo layers written by hand and shapefiles written by GDAL; and a check
+// that every sampled and profile value of a run holds the plane.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/e2e_harness.h"
+#include "foundation/number_read.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+const char* kDone = "Finished Processing LP / CP data.";
+const char* kXmdfDone = "Finished processing xmdf file.";
+
+std::vector<std::string> mifPair(const std::string& stem) { return {stem + ".mif", stem + ".mid"}; }
+
+// The three profiles of the lines layer under one stem: the two "Main Channel" lines apart.
+std::vector<std::string> profiles(const std::string& stem) {
+  return {stem + "_Main Channel.csv", stem + "_Main Channel_2.csv", stem + "_Spur_East.csv"};
+}
+
+// The profiles of the river lines layer: the two "Reach" lines apart, the "/" of "Outfall/North" made safe.
+std::vector<std::string> riverProfiles(const std::string& stem) {
+  return {stem + "_Reach.csv", stem + "_Reach_2.csv", stem + "_Outfall_North.csv"};
+}
+
+std::vector<Case> cplpCases() {
+  return {
+      {"cplp_cp_mif_one_time", "-b -cp cplp_points.mif -t1 plane_h.dat", mifPair("cplp_points_plane_h_1."),
+       {{"cplp_points_plane_h_1..mif",
+         {"Feature Count: 6", "Observed: Real", "Label: String", "Gauge: Real (10.2)", "plane_h: Real",
+          "diff_plane_h: Real", "plane_h (Real) = 5.75", "diff_plane_h (Real) = 0.05", "plane_h (Real) = 8.875",
+          "diff_plane_h (Real) = -0.125", "plane_h (Real) = -99999", "POINT (1032.5 2012.5)"}}},
+       0, {"mif Projection: CoordSys Earth Projection 8, 116", "Searching for Points...", kDone}},
+      {"cplp_cp_shp_max", "-b -cp cplp_points.shp -max plane_h.dat", shpSet("cplp_points_plane_h_Max_P"),
+       {{"cplp_points_plane_h_Max_P.shp",
+         {"Geometry: Point", "Feature Count: 6", "Observed: Real", "Label: String (20.0)", "plane_h: Real",
+          "diff_plane: Real", "plane_h (Real) = 6.75000", "plane_h (Real) = 9.87500", "diff_plane (Real) = 0.87500",
+          "MGA zone 55"}}},
+       0, {"shp Projection: PROJCS[\"GDA_1994_MGA_ZONE_55\"", kDone}},
+      {"cplp_lp_mif_all_times", "-b -lp cplp_lines.mif -tAll plane_h.dat",
+       join({mifPair("cplp_lines_plane_h_1."), mifPair("cplp_lines_plane_h_2."), mifPair("cplp_lines_plane_h_Max"),
+             profiles("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_2."),
+             profiles("cplp_lines_plane_h_Max")}),
+       {{"cplp_lines_plane_h_Max.mif", {"Feature Count: 3", "Distance: Real", "Distance (Real) = 0"}}},
+       0, {"Searching for Lines and Polylines...", "WARNING - Long Profile line object extends outside mesh.",
+           "    Coords: 1050. and 2015.", kDone}},
+      {"cplp_lp_shp_one_time", "-b -lp cplp_lines.shp -lpmd25 -t2 plane_h.dat",
+       join({shpSet("cplp_lines_plane_h_2._L"), shpSet("cplp_lines_plane_h_2._P"), profiles("cplp_lines_plane_h_2.")}),
+       {{"cplp_lines_plane_h_2._L.shp", {"Geometry: Line String", "Feature Count: 5", "Distance (Real) = 50.00000"}},
+        {"cplp_lines_plane_h_2._P.shp", {"Feature Count: 0"}}},
+       0, {kDone}},
+      {"cplp_both_mif_max", "-b -cp cplp_points.mif -lp cplp_lines.mif -cpsd20 -max plane_h.dat",
+       join({mifPair("cplp_points_plane_h_Max"), mifPair("cplp_lines_plane_h_Max"), profiles("cplp_lines_plane_h_Max")}),
+       {{"cplp_points_plane_h_Max.mif", {"Feature Count: 6", "plane_h (Real) = 8.75"}},
+        {"cplp_lines_plane_h_Max.mif", {"Feature Count: 3"}}},
+       0, {kDone}},
+      {"cplp_both_shp_all_times", "-b -cp cplp_points.shp -lp cplp_lines.shp -lpmd25 -tAll plane_h.dat",
+       join({shpSet("cplp_points_plane_h_1._P"), shpSet("cplp_points_plane_h_2._P"),
+             shpSet("cplp_points_plane_h_Max_P"), shpSet("cplp_lines_plane_h_1._L"), shpSet("cplp_lines_plane_h_1._P"),
+             shpSet("cplp_lines_plane_h_2._L"), shpSet("cplp_lines_plane_h_2._P"), shpSet("cplp_lines_plane_h_Max_L"),
+             shpSet("cplp_lines_plane_h_Max_P"), profiles("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_2."),
+             profiles("cplp_lines_plane_h_Max")}),
+       {{"cplp_points_plane_h_2._P.shp", {"Feature Count: 6", "plane_h (Real) = 6.25000"}},
+        {"cplp_lines_plane_h_Max_L.shp", {"Feature Count: 5"}}},
+       0, {"Found 3 timesteps in .dat file.", kDone}},
+      // The points give the projection: the MapInfo marker layer gets no CoordSys line of its own.
+      {"cplp_mixed_formats", "-b -cp cplp_points.shp -lp cplp_lines.mif -t1 plane_h.dat",
+       join({shpSet("cplp_points_plane_h_1._P"), mifPair("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_1.")}),
+       {{"cplp_lines_plane_h_1..mif", {"Feature Count: 3", "Distance: Real"}}},
+       0, {kDone}},
+      // ---- on .xmdf results: the river layers on river.xmdf, whose water levels are a plane ----
+      // An .xmdf dataset's output name already tells its time apart ("_t1.0000", "_Max"): no time tag.
+      {"cplp_xmdf_cp_mif_one_time", "-b -cp cplp_river_points.mif -typeh -t1 river.xmdf",
+       mifPair("cplp_river_points_river_h_t1.0000"),
+       {{"cplp_river_points_river_h_t1.0000.mif",
+         {"Feature Count: 5", "Gauge: Real (10.2)", "river_h_t1.0000: Real", "diff_river_h_t1.0000: Real",
+          "river_h_t1.0000 (Real) = 25.375", "diff_river_h_t1.0000 (Real) = -0.625",
+          "river_h_t1.0000 (Real) = -99999", "POINT (1022.5 2012.5)"}}},
+       0, {"mif Projection: CoordSys Earth Projection 8, 116", "Searching for Points...", kDone, kXmdfDone}},
+      {"cplp_xmdf_cp_shp_max", "-b -cp cplp_river_points.shp -typeh -max river.xmdf",
+       shpSet("cplp_river_points_river_h_Max_P"),
+       {{"cplp_river_points_river_h_Max_P.shp",
+         {"Geometry: Point", "Feature Count: 5", "Label: String (20.0)", "river_h_Ma: Real", "diff_river: Real",
+          "river_h_Ma (Real) = 15.25000", "diff_river (Real) = 0.25000", "MGA zone 55"}}},
+       0, {"shp Projection: PROJCS[\"GDA_1994_MGA_ZONE_55\"", kDone, kXmdfDone}},
+      {"cplp_xmdf_lp_mif_max", "-b -lp cplp_river_lines.mif -lpmd10 -typeh -max river.xmdf",
+       join({mifPair("cplp_river_lines_river_h_Max"), riverProfiles("cplp_river_lines_river_h_Max")}),
+       {{"cplp_river_lines_river_h_Max.mif", {"Feature Count: 9", "Distance: Real", "Distance (Real) = 40"}}},
+       0, {"Searching for Lines and Polylines...", "WARNING - Long Profile line object extends outside mesh.",
+           "    Coords: 1020. and 2030.", kDone}},
+      {"cplp_xmdf_lp_shp_one_time", "-b -lp cplp_river_lines.shp -typeh -t0.5 river.xmdf",
+       join({shpSet("cplp_river_lines_river_h_t0.5000_L"), shpSet("cplp_river_lines_river_h_t0.5000_P"),
+             riverProfiles("cplp_river_lines_river_h_t0.5000")}),
+       {{"cplp_river_lines_river_h_t0.5000_L.shp", {"Geometry: Line String", "Feature Count: 3"}},
+        {"cplp_river_lines_river_h_t0.5000_P.shp", {"Feature Count: 0"}}},
+       0, {"Found closest time: 0.5", kDone}},
+      {"cplp_xmdf_both_mif_all_times", "-b -cp cplp_river_points.mif -lp cplp_river_lines.mif -cpsd20 -typeh -tAll river.xmdf",
+       join({mifPair("cplp_river_points_river_h_Max"), mifPair("cplp_river_points_river_h_Min"),
+             mifPair("cplp_river_points_river_h_t0.0000"), mifPair("cplp_river_points_river_h_t0.5000"),
+             mifPair("cplp_river_points_river_h_t1.0000"), mifPair("cplp_river_points_river_h_t1.5000"),
+             mifPair("cplp_river_lines_river_h_Max"), mifPair("cplp_river_lines_river_h_Min"),
+             mifPair("cplp_river_lines_river_h_t0.0000"), mifPair("cplp_river_lines_river_h_t0.5000"),
+             mifPair("cplp_river_lines_river_h_t1.0000"), mifPair("cplp_river_lines_river_h_t1.5000"),
+             riverProfiles("cplp_river_lines_river_h_Max"), riverProfiles("cplp_river_lines_river_h_Min"),
+             riverProfiles("cplp_river_lines_river_h_t0.0000"), riverProfiles("cplp_river_lines_river_h_t0.5000"),
+             riverProfiles("cplp_river_lines_river_h_t1.0000"), riverProfiles("cplp_river_lines_river_h_t1.5000")}),
+       {{"cplp_river_points_river_h_Min.mif", {"Feature Count: 5", "river_h_Min (Real) = 13.75"}},
+        {"cplp_river_points_river_h_t1.5000.mif", {"river_h_t1.5000 (Real) = 25.75"}},
+        {"cplp_river_lines_river_h_t0.0000.mif", {"Feature Count: 3"}}},
+       0, {"Processing Scalar Datasets...", kDone, kXmdfDone}},
+      {"cplp_xmdf_both_shp_one_time", "-b -cp cplp_river_points.shp -lp cplp_river_lines.shp -lpmd10 -typeh -t1 river.xmdf",
+       join({shpSet("cplp_river_points_river_h_t1.0000_P"), shpSet("cplp_river_lines_river_h_t1.0000_L"),
+             shpSet("cplp_river_lines_river_h_t1.0000_P"), riverProfiles("cplp_river_lines_river_h_t1.0000")}),
+       {{"cplp_river_points_river_h_t1.0000_P.shp", {"Feature Count: 5", "river_h_t1 (Real) = 19.75000"}},
+        {"cplp_river_lines_river_h_t1.0000_L.shp", {"Feature Count: 9"}}},
+       0, {kDone, kXmdfDone}},
+      // The vector pass: the node magnitudes sampled (midway between two nodes, their mean).
+      {"cplp_xmdf_cp_vector_one_time", "-b -cp cplp_river_points.mif -typeV -t1 river.xmdf",
+       mifPair("cplp_river_points_river_vvec_t1.0000"),
+       {{"cplp_river_points_river_vvec_t1.0000.mif", {"Feature Count: 5", "river_vvec_t1.0000 (Real) = 0.434"}}},
+       0, {"Processing Vector Datasets...", kDone, kXmdfDone}},
+      {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
+       {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
+  };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cplp, EndToEnd, ::testing::ValuesIn(cplpCases()), CaseName());
+
+namespace {
+
+// The planes of make_cplp_fixtures.py: the water level at the shift s of a time, and the bed.
+double level(double x, double y, double s) { return 5.0 + 0.1 * (x - 1000.0) + 0.05 * (y - 2000.0) + s; }
+double bed(double x, double y) { return 1.0 + 0.02 * (x - 1000.0) + 0.01 * (y - 2000.0); }
+bool insideMesh(double x, double y) { return x >= 1000.0 && x <= 1040.0 && y >= 2000.0 && y <= 2030.0; }
+
+struct Pt {
+  double x, y;
+};
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> lines(const fs::path& p) {
+  std::ifstream f(p);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(f, l);) out.push_back(l);
+  return out;
+}
+
+// The nearest point of a polyline to p, found by walking each segment in small steps.
+Pt nearest(const std::vector<Pt>& v, Pt p) {
+  Pt best = v.front();
+  double bestD = 1e300;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    for (int k = 0; k <= 100000; ++k) {
+      const double t = k / 100000.0;
+      const Pt q{v[i - 1].x + t * (v[i].x - v[i - 1].x), v[i - 1].y + t * (v[i].y - v[i - 1].y)};
+      const double d = std::hypot(q.x - p.x, q.y - p.y);
+      if (d < bestD) {
+        bestD = d;
+        best = q;
+      }
+    }
+  }
+  return best;
+}
+
+// A value written with 3 decimals holds the plane when it is the plane's value rounded.
+void expectPlane(const std::string& text, double want, const std::string& where) {
+  double got = 0.0;
+  ASSERT_TRUE(readFieldReal(text, got)) << where << ": " << text;  // whatever the locale
+  EXPECT_NEAR(got, want, 0.0006) << where << ": " << text;
+}
+
+// One -cp/-lp run on a model whose values are planes: the calibration points and the polylines of its
+// layers, and the planes that every sampled and profile value must hold.
+struct PlaneModel {
+  std::vector<Pt> points;
+  std::vector<float> observed;
+  // The profile name of each polyline, its vertices, and whether its last segment leaves the mesh.
+  struct Line {
+    std::string name;
+    std::vector<Pt> vertices;
+    bool leavesMesh;
+  };
+  std::vector<Line> polylines;
+  std::function<bool(double, double)> inside;
+  // The 2D bed, 1D left bank, 1D bed and 1D right bank at a point.
+  std::function<std::array<double, 4>(double, double)> beds;
+};
+
+// The points layer pointsFile and the profiles csvStem + "_" + name + ".csv" of one output hold the
+// water level `level`.
+void expectPlane(const PlaneModel& m, const std::string& pointsFile, const std::string& csvStem,
+                 const std::function<double(double, double)>& level) {
+  const std::vector<std::string> mid = lines(pointsFile);
+  ASSERT_EQ(mid.size(), m.points.size()) << pointsFile;
+  for (std::size_t k = 0; k < m.points.size(); ++k) {
+    const std::vector<std::string> f = fields(mid[k]);
+    ASSERT_EQ(f.size(), 5u) << mid[k];
+    const double want = m.inside(m.points[k].x, m.points[k].y) ? level(m.points[k].x, m.points[k].y) : -99999.0;
+    expectPlane(f[3], want, mid[k]);
+    expectPlane(f[4], want - m.observed[k], mid[k]);
+  }
+  std::size_t picked = 0;
+  for (const auto& [name, v, leavesMesh] : m.polylines) {
+    const std::vector<std::string> csv = lines(csvStem + "_" + name + ".csv");
+    ASSERT_GE(csv.size(), v.size() + 1) << name;
+    for (std::size_t r = 1; r < csv.size(); ++r) {
+      const std::vector<std::string> f = fields(csv[r]);
+      ASSERT_EQ(f.size(), f[11].empty() ? 12u : 17u) << csv[r];
+      if (r <= v.size()) {
+        const Pt p = v[r - 1];
+        if (!m.inside(p.x, p.y)) {
+          for (int c = 1; c <= 9; ++c) EXPECT_TRUE(f[c].empty()) << csv[r];
+          continue;
+        }
+        expectPlane(f[9], level(p.x, p.y), csv[r]);
+        const std::array<double, 4> planes = m.beds(p.x, p.y);
+        for (int c = 1; c <= 4; ++c)
+          if (!f[c].empty()) expectPlane(f[c], planes[c - 1], csv[r]);
+        for (int c = 7; c <= 8; ++c)
+          if (!f[c].empty()) expectPlane(f[c], level(p.x, p.y), csv[r]);
+      }
+      if (f.size() == 17u) {
+        ++picked;
+        // The label names the calibration point ("P3 edge" is point 3).
+        const std::size_t k = static_cast<std::size_t>(f[13].at(2) - '1');
+        ASSERT_LT(k, m.points.size()) << csv[r];
+        const Pt foot = nearest(v, m.points[k]);
+        // A line whose second vertex lies outside the mesh: a pick on that segment has no model value.
+        if (leavesMesh) {
+          EXPECT_TRUE(f[14].empty() && f[15].empty()) << csv[r];
+        } else {
+          expectPlane(f[14], level(foot.x, foot.y), csv[r]);
+        }
+        expectPlane(f[12], m.observed[k], csv[r]);
+      }
+    }
+  }
+  EXPECT_GT(picked, 0u) << csvStem;
+}
+
+class CplpPlane : public ScratchFolder {
+ protected:
+  CplpPlane() : ScratchFolder("cplp_plane") {}
+};
+
+TEST_F(CplpPlane, SampledAndProfileValuesHoldThePlane) {
+  std::string console;
+  ASSERT_EQ(runHere("-b -cp cplp_points.mif -lp cplp_lines.mif -cpsd20 -tAll plane_h.dat", &console), 0) << console;
+  PlaneModel m;
+  m.points = {{1005.0, 2005.0}, {1032.5, 2012.5}, {1020.0, 2015.0}, {1100.0, 2010.0}, {1045.0, 1995.0}, {1012.0, 2021.0}};
+  m.observed = {5.7f, 9.0f, 7.75f, 4.0f, 8.5f, 6.25f};
+  m.polylines = {{"Main Channel", {{1002.0, 2002.0}, {1038.0, 2002.0}, {1038.0, 2028.0}}, false},
+                 {"Main Channel_2", {{1005.0, 2025.0}, {1015.0, 2025.0}}, false},
+                 {"Spur_East", {{1030.0, 2015.0}, {1050.0, 2015.0}}, true}};
+  m.inside = insideMesh;
+  m.beds = [](double x, double y) {
+    const double z = bed(x, y);
+    return std::array<double, 4>{z, z + 2.0, z - 0.5, z + 2.5};
+  };
+  for (const auto& [tag, s] : std::vector<std::pair<std::string, double>>{{"1.", 0.0}, {"2.", 0.5}, {"Max", 1.0}}) {
+    const double shift = s;
+    expectPlane(m, "cplp_points_plane_h_" + tag + ".mid", "cplp_lines_plane_h_" + tag,
+                [shift](double x, double y) { return level(x, y, shift); });
+  }
+}
+
+// The water levels of river.xmdf are the plane 0.5 x + 0.25 y + c at every time (make_fixtures.py of
+// tests/data/xmdf); its bed is a plane and its 1D levels are 0. The result lies in a folder of its own, where
+// the layers and profiles of each dataset and time are written.
+TEST_F(CplpPlane, XmdfSampledAndProfileValuesHoldThePlane) {
+  fs::create_directories("results");
+  for (const char* f : {"river.xmdf", "river.2dm"}) fs::rename(f, fs::path("results") / f);
+  std::string console;
+  ASSERT_EQ(runHere("-b -cp cplp_river_points.mif -lp cplp_river_lines.mif -cpsd20 -typeh -tAll results/river.xmdf",
+                    &console),
+            0)
+      << console;
+  PlaneModel m;
+  m.points = {{1005.0, 2005.0}, {1022.5, 2012.5}, {1010.0, 2015.0}, {1040.0, 2010.0}, {1027.0, 2003.0}};
+  m.observed = {15.0f, 26.0f, 20.5f, 18.0f, 24.25f};
+  m.polylines = {{"Reach", {{1002.0, 2002.0}, {1028.0, 2002.0}, {1028.0, 2018.0}}, false},
+                 {"Reach_2", {{1004.0, 2016.0}, {1016.0, 2016.0}}, false},
+                 {"Outfall_North", {{1020.0, 2010.0}, {1020.0, 2030.0}}, true}};
+  m.inside = [](double x, double y) { return x >= 1000.0 && x <= 1030.0 && y >= 2000.0 && y <= 2020.0; };
+  m.beds = [](double x, double y) {
+    return std::array<double, 4>{1.25 + 0.025 * (x - 1000.0) + 0.1 * (y - 2000.0), 0.0, 0.0, 0.0};
+  };
+  for (const auto& [name, c] : std::vector<std::pair<std::string, double>>{{"t0.0000", -990.0},
+                                                                           {"t0.5000", -989.5},
+                                                                           {"t1.0000", -989.0},
+                                                                           {"t1.5000", -988.5},
+                                                                           {"Max", -988.5},
+                                                                           {"Min", -990.0}}) {
+    const double shift = c;
+    expectPlane(m, "results/cplp_river_points_river_h_" + name + ".mid", "results/cplp_river_lines_river_h_" + name,
+                [shift](double x, double y) { return 0.5 * x + 0.25 * y + shift; });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// End-to-end cases of the .xmdf conversions (the harness is in e2e_harness.*): the usage text's .xmdf
+// examples, selection by number, path and folder, the -txt products, a file without wet/dry flags, and
+// the refusals; and a result whose values are a plane, which must reach grids and points exactly.
+#include <cmath>
+#include <locale>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/e2e_harness.h"
+
+using namespace e2e;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kDone = "Finished processing xmdf file.";
+
+std::vector<std::string> ascSet(const std::vector<std::string>& stems) {
+  std::vector<std::string> files;
+  for (const std::string& s : stems) {
+    files.push_back(s + ".asc");
+    files.push_back(s + ".prj");
+  }
+  return files;
+}
+
+std::vector<Case> xmdfCases() {
+  return {
+      // ---- the usage text's examples ----
+      {"xmdf_asc_typeh_max", "-b -asc -typeh -max river.xmdf", ascSet({"river_h_g005_Max"}),
+       {{"river_h_g005_Max.asc", {"Size is 6, 4", "STATISTICS_MINIMUM=13.375", "STATISTICS_MAXIMUM=29.625"}}},
+       0, {"Processing scalar type data for Water Level", kDone}},
+      {"xmdf_mif_vector_typeV_t1", "-b -mif -vector -typeV -t1 river.xmdf",
+       {"river_vvec_t1.0000.mif", "river_vvec_t1.0000.mid"},
+       {{"river_vvec_t1.0000.mif", {"Feature Count: 12", "Value: Real", "Value (Real) = 0.515"}}},
+       0, {"Processing vector type data for Velocity", "Found closest time: 1.", kDone}},
+      {"xmdf_asc_folder_maximums_tall", "-b -asc -Folder\"Maximums\" -tAll river.xmdf",
+       ascSet({"river_d_g005_Max", "river_h_g005_Max", "river_vvec_g005_Max"}),
+       {{"river_d_g005_Max.asc", {"Size is 6, 4"}}, {"river_vvec_g005_Max.asc", {"Size is 6, 4"}}}},
+      {"xmdf_asc_typeH_tall", "-b -asc -TypeH -tAll river.xmdf",
+       ascSet({"river_h_g005_Max", "river_h_g005_Min", "river_h_g005_t0.0000", "river_h_g005_t0.5000",
+               "river_h_g005_t1.0000", "river_h_g005_t1.5000"}),
+       {{"river_h_g005_Min.asc", {"STATISTICS_MINIMUM=11.875"}},
+        {"river_h_g005_t1.5000.asc", {"STATISTICS_MINIMUM=13.375"}}}},
+      // ---- selection by number, path and folder ----
+      {"xmdf_select_scalar_id", "-b -mif -s4 -t0.5 river.xmdf", {"river_d_t0.5000.mif", "river_d_t0.5000.mid"},
+       {{"river_d_t0.5000.mif", {"Feature Count: 12", "Depth: Real"}}},
+       0, {"Using specifed scalar dataset: River/Temporal/Depth"}},
+      {"xmdf_select_vector_id", "-b -shp -v2 -t1.5 river.xmdf", shpSet("river_vvec_t1.5000_P"),
+       {{"river_vvec_t1.5000_P.shp", {"Geometry: Point", "Feature Count: 10"}}}},
+      {"xmdf_select_path_all_times", "-b -mif -path\"Time of Peak\" river.xmdf",
+       {"river_times_Time_of_Peak_h_Tim.mif", "river_times_Time_of_Peak_h_Tim.mid"},
+       {{"river_times_Time_of_Peak_h_Tim.mif", {"Feature Count: 12"}}},
+       0, {"Warning - No time input specified, outputting all times.", "Found: \"River/Times/Time of Peak h\"."}},
+      // Each Times dataset writes a file of its own.
+      {"xmdf_folder_times", "-b -mif -Folder\"Times\" river.xmdf",
+       {"river_times_Duration_Above_0.1m_Tim.mif", "river_times_Duration_Above_0.1m_Tim.mid",
+        "river_times_Time_of_First_Depth_0.1m_Tim.mif", "river_times_Time_of_First_Depth_0.1m_Tim.mid",
+        "river_times_Time_of_Peak_h_Tim.mif", "river_times_Time_of_Peak_h_Tim.mid"},
+       {{"river_times_Duration_Above_0.1m_Tim.mif", {"Feature Count: 12", "DurationAbove01m: Real"}}}},
+      {"xmdf_no_active_all_times", "-b -mif -typed -tAll noactive.xmdf",
+       {"noactive_d_Max.mif", "noactive_d_Max.mid", "noactive_d_t0.0000.mif", "noactive_d_t0.0000.mid",
+        "noactive_d_t0.5000.mif", "noactive_d_t0.5000.mid", "noactive_d_t1.0000.mif", "noactive_d_t1.0000.mid",
+        "noactive_d_t1.5000.mif", "noactive_d_t1.5000.mid"},
+       {{"noactive_d_t0.0000.mif", {"Feature Count: 11"}}, {"noactive_d_t1.5000.mif", {"Feature Count: 12"}}}},
+      {"xmdf_out_name", "-b -asc -typeh -max -out flood.asc river.xmdf", ascSet({"flood"}),
+       {{"flood.asc", {"Size is 6, 4", "STATISTICS_MAXIMUM=29.625"}}}},
+      // With several outputs the -out name stands in for the .xmdf name: no output overwrites another.
+      {"xmdf_out_name_all_times", "-b -asc -typeh -tAll -out flood.asc river.xmdf",
+       ascSet({"flood_h_g005_Max", "flood_h_g005_Min", "flood_h_g005_t0.0000", "flood_h_g005_t0.5000",
+               "flood_h_g005_t1.0000", "flood_h_g005_t1.5000"}),
+       {{"flood_h_g005_t0.5000.asc", {"Size is 6, 4"}}},
+       0, {"WARNING - Output filename specified for more than one output, adding dataset and time to filename."}},
+      // ---- text tables and the maximum depth and time-wet layer ----
+      {"xmdf_txt_max", "-b -txt -typed -max river.xmdf", join({{"river_d.txt"}, shpSet("river_d.txt_R")}),
+       {{"river_d.txt_R.shp", {"Feature Count: 8", "Max_Depth (Real) = 1.33000", "Time_Wet (Real) = 1.46000"}}}},
+      {"xmdf_txt_default_depth", "-b -txt -t0.5 river.xmdf", join({{"river_d.txt"}, shpSet("river_d.txt_R")}),
+       {{"river_d.txt_R.shp", {"Feature Count: 8"}}},
+       0, {"WARNING - For .xmdf conversion to .txt output type not specified, using depths."}},
+      // A dataset named by number keeps its selection: the table is named after the input alone.
+      {"xmdf_txt_scalar_id", "-b -txt -s4 -t0.5 river.xmdf", join({{"river.txt"}, shpSet("river.txt_R")}),
+       {{"river.txt_R.shp", {"Feature Count: 8"}}}},
+      // ---- refusals ----
+      {"xmdf_scalar_id_too_large", "-b -mif -s9 -t0.5 river.xmdf", {}, {}, 1,
+       {"ERROR - Specifed scalar dataset does not exist.", "   Maximum scalar ID = 8"}},
+      {"xmdf_vector_id_too_large", "-b -mif -v3 -t0.5 river.xmdf", {}, {}, 1,
+       {"ERROR - Specifed vector dataset does not exist.", "   Maximum vector ID = 2"}},
+      {"xmdf_not_xmdf", "-b -asc -typeh -max notxmdf.xmdf", {}, {}, 1,
+       {"ERROR - Could not open XMDF file \"notxmdf.xmdf\"."}},
+      {"xmdf_mesh_mismatch", "-b -asc -typeh -max -2dm hires.2dm river.xmdf", {}, {}, 1,
+       {"ERROR - Number of nodes in .xmdf file is different to .2dm file."}},
+      {"xmdf_txt_without_duration", "-b -txt -typed -max noactive.xmdf", {}, {}, 1,
+       {"Warning - No duration dataset found for file: noactive.xmdf",
+        "ERROR - The maximum depth and time wet layer (-txt) needs both"}},
+      {"xmdf_nothing_selected", "-b -asc -typeq -max river.xmdf", {}, {}, 1,
+       {"ERROR - Specified q not found.", kDone,
+        "ERROR - No data processed - check that dataset and timestep exist in file."}},
+      {"xmdf_time_beyond_tolerance", "-b -mif -typed -t0.7 river.xmdf", {}, {}, 1,
+       {"ERROR - Closest time \"0.5\" is not within time search tolerance"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Xmdf, EndToEnd, ::testing::ValuesIn(xmdfCases()), CaseName());
+
+// The water levels of river.xmdf are the plane 0.5 x + 0.25 y + c (c = -988.5 for the Maximums, -990 for
+// the Minimums); every value on the way is exact in 32-bit floats, so grids and points hold it exactly.
+double plane(double x, double y, double c) { return 0.5 * x + 0.25 * y + c; }
+
+class XmdfPlane : public ScratchFolder {
+ protected:
+  XmdfPlane() : ScratchFolder("xmdf_plane", {"river.xmdf", "river.2dm", "Projection.prj"}) {}
+};
+
+TEST_F(XmdfPlane, GridHoldsThePlane) {
+  ASSERT_EQ(runHere("-b -asc -typeh -max river.xmdf"), 0);
+  std::istringstream in(readFile(work_ / "river_h_g005_Max.asc"));
+  in.imbue(std::locale::classic());
+  std::string key;
+  int cols = 0, rows = 0;
+  double x0 = 0, y0 = 0, size = 0, noData = 0;
+  in >> key >> cols >> key >> rows >> key >> x0 >> key >> y0 >> key >> size >> key >> noData;
+  ASSERT_EQ(cols, 6);
+  ASSERT_EQ(rows, 4);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      double v = 0;
+      ASSERT_TRUE(in >> v);
+      const double x = x0 + (c + 0.5) * size, y = y0 + (rows - r - 0.5) * size;
+      EXPECT_EQ(v, plane(x, y, -988.5)) << "row " << r << " column " << c;
+    }
+  }
+}
+
+TEST_F(XmdfPlane, PointsHoldThePlane) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  ASSERT_EQ(runHere("-b -shp -typeh -min river.xmdf"), 0);
+  std::string text;
+  ASSERT_EQ(run("ogrinfo -al -q '" + (work_ / "river_h_Min_P.shp").string() + "'", &text), 0);
+  std::istringstream in(text);
+  std::string line;
+  double level = NAN;
+  int points = 0;
+  // Numbers as GDAL prints them, whatever the locale of the test.
+  auto number = [](const std::string& s) {
+    std::istringstream n(s);
+    n.imbue(std::locale::classic());
+    double v = NAN;
+    n >> v;
+    return v;
+  };
+  while (std::getline(in, line)) {
+    const auto at = line.find("WaterLevel (Real) = ");
+    if (at != std::string::npos) level = number(line.substr(at + 20));
+    const auto point = line.find("POINT (");
+    if (point != std::string::npos) {
+      const std::string coords = line.substr(point + 7);
+      const double x = number(coords), y = number(coords.substr(coords.find(' ') + 1));
+      EXPECT_EQ(level, plane(x, y, -990.0)) << line;
+      ++points;
+    }
+  }
+  EXPECT_EQ(points, 12);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Output names of .xmdf datasets: the base name, folder class and time code of each dataset, the
+// "Times" datasets (each named apart, unexpected ones skipped), names from the file made safe, the
+// distinct-file list, and the file name of each dataset and time.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/options.h"
+#include "inputs/dataset.h"
+#include "inputs/xmdf_names.h"
+#include "inputs_support.h"
+#include "xmdf_support.h"
+
+using namespace inputs_test;
+using xmdf_test::catalogueOf;
+
+TEST(XmdfNames, BaseNames) {
+  struct Case {
+    std::string path;
+    bool vector;
+    std::string base;
+    int kind;
+    double timeCode;
+    bool allTimes;
+  };
+  const std::string s = "D:\\run\\M01";
+  const Case cases[] = {
+      {"Results/Maximums/Water Level", false, s + "_h", 2, 99999.0, false},
+      {"Results/minimums/Depth", false, s + "_d", 3, -99999.0, false},
+      {"Results/Temporal/Depth", false, s + "_d", 1, 0.0, true},
+      {"Results/Water Level", false, s + "_h", 4, 0.0, true},
+      {"Results/Sub/Maximums/Depth", false, s + "_d", 4, 0.0, true},
+      {"Results/Maximums/Bed Level", false, s + "MaximumsBed_Level", 2, 99999.0, false},
+      {"Results/Sub/Maximums/Bed Level", false, s + "Sub_MaximumsBed_Level", 4, 0.0, true},
+      {"Results/Temporal/Velocity", true, s + "_vvec", 1, 0.0, true},
+      {"Results/Maximums/Vector Velocity", true, s + "_vvec", 2, 99999.0, false},
+      {"Results/Temporal/Wind", true, s + "_WI10vec", 1, 0.0, true},
+      {"Results/Temporal/Vector Wind", true, s + "_Wvec", 1, 0.0, true},
+      {"Results/Times/Duration Above 0.1m", false, s + "_times_Duration_Above_0.1m", 0, 100000.1, false},
+      {"Results/Times/Time of First Depth > 0.5m", false, s + "_times_Time_of_First_Depth_0.5m", 0, 200000.5,
+       false},
+      {"Results/Times/Time of Peak h", false, s + "_times_Time_of_Peak_h", 0, 900001.0, false},
+      {"Results/Times/Time of Peak V", false, s + "_times_Time_of_Peak_V", 0, 900002.0, false},
+      // Text from the file never carries a separator or ".." into a name.
+      {"R/Max..ims/A:b\\c", false, s + "Max._imsA_b_c", 4, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = c.vector ? catalogueOf(s + ".xmdf", {}, {c.path}) : catalogueOf(s + ".xmdf", {c.path});
+    xmdf_set_output_names(set);
+    const XmdfOutput& out = set.files[1].catalogue(c.vector).outputs[1];
+    EXPECT_EQ(out.baseName, c.base) << c.path;
+    EXPECT_EQ(out.kind, c.kind) << c.path;
+    EXPECT_NEAR(out.timeCode, c.timeCode, 1e-9) << c.path;
+    EXPECT_EQ(out.allTimes, c.allTimes) << c.path;
+    EXPECT_FALSE(out.skipped) << c.path;
+    const std::string report = std::string("\nInput data: ") + c.path + "\n" +
+                               (c.vector ? "Output file prefix: " : "Output file: ") + c.base + "\n";
+    EXPECT_NE(con.text().find(report), std::string::npos) << con.text();
+  }
+}
+
+TEST(XmdfNames, UnexpectedTimesDatasetsAreSkipped) {
+  struct Case {
+    std::string path;
+    bool vector;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"R/Times/Minimum dt", false, "WARNING - Unexpected of data name - Minimum dt"},
+      {"R/Times/Duration Above x", false, "WARNING - Extracting output time for Duration Above x"},
+      {"R/Times/Velocity", true, "WARNING - Unexpected vector dataset in \\Times\\ folder: Velocity"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = c.vector ? catalogueOf("m.xmdf", {"R/Temporal/Depth"}, {c.path})
+                               : catalogueOf("m.xmdf", {c.path, "R/Temporal/Depth"});
+    xmdf_set_output_names(set);  // the run goes on
+    const XmdfFile& f = set.files[1];
+    EXPECT_TRUE(f.catalogue(c.vector).outputs[1].skipped) << c.path;
+    EXPECT_NE(con.text().find("\n" + c.message + "\n   This dataset is skipped.\n"), std::string::npos)
+        << con.text();
+    EXPECT_EQ(f.scalar.outputs[c.vector ? 1 : 2].baseName, "m_d");
+  }
+}
+
+TEST(XmdfNames, TimesDatasetsNeverShareAFile) {
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"R/Times/Duration Above 0.1m", "R/Times/Duration Above 0.3m",
+                                           "R/Times/Time of Peak h", "R/Maximums/Depth", "R/Temporal/Depth"});
+  xmdf_set_output_names(set);
+  XmdfOutputFileList list;
+  xmdf_register_outputs(set, list);
+  const XmdfCatalogue& c = set.files[1].scalar;
+  EXPECT_EQ(list.count, 4);  // the three Times datasets apart; Maximums and Temporal depth share "m_d"
+  EXPECT_EQ(c.outputs[1].fileNumber, 1);
+  EXPECT_EQ(c.outputs[2].fileNumber, 2);
+  EXPECT_EQ(c.outputs[3].fileNumber, 3);
+  EXPECT_EQ(c.outputs[4].fileNumber, 4);
+  EXPECT_EQ(c.outputs[5].fileNumber, 4);
+  const std::string out = con.text();
+  EXPECT_EQ(out.find("New Output File Detected: m_d"), out.rfind("New Output File Detected: m_d"));
+}
+
+namespace {
+
+enum Kind { kMif, kShp, kAsc, kTxt, kNone };
+
+Options optionsFor(Kind kind) {
+  Options o;
+  o.mif = kind == kMif;
+  o.shp = kind == kShp;
+  o.asc = kind == kAsc;
+  o.txt = kind == kTxt;
+  return o;
+}
+
+}  // namespace
+
+TEST(XmdfNames, OutputFileNames) {
+  struct Case {
+    std::string path;
+    bool vector;
+    Kind kind;
+    int nTimes;
+    float time;
+    std::string extra;  // "sgs", "vx", "vdir", "grid"
+    std::string name;
+    std::string folder;
+  };
+  const std::string s = "D:\\run\\M01";
+  const Case cases[] = {
+      {"R/Maximums/Water Level", false, kAsc, 1, 0.0f, "grid", s + "_h_g005_Max.asc", "Maximums"},
+      {"R/Maximums/Water Level", false, kAsc, 1, 0.0f, "sgs", s + "_h_Max.asc", "Maximums"},
+      {"R/Temporal/Water Level", false, kMif, 3, 2.5f, "", s + "_h_t2.5000.mif", "Temporal"},
+      {"R/Temporal/Water Level", false, kMif, 3, -1.0f, "", s + "_h_t-1.0000.mif", "Temporal"},
+      {"R/Temporal/Water Level", false, kMif, 3, 99999.0f, "", s + "_h_t99999.0000.mif", "Temporal"},
+      {"R/Temporal/Velocity", true, kShp, 3, 1.0f, "vx", s + "_vvec_t1.0000_Vx.shp", "Temporal"},
+      {"R/Temporal/Velocity", true, kShp, 3, 1.0f, "vdir", s + "_vvec_t1.0000_Vdir.shp", "Temporal"},
+      {"R/Temporal/Depth", false, kShp, 3, 1.0f, "vx", s + "_d_t1.0000.shp", "Temporal"},
+      {"R/Times/Time of Peak h", false, kMif, 1, 0.0f, "", s + "_times_Time_of_Peak_h_Tim.mif", "Times"},
+      {"R/Depth", false, kMif, 1, 0.0f, "", s + "_d.mif", "before"},
+      {"R/Maximums/Depth", false, kTxt, 1, 0.0f, "", s + "_d_Max", "Maximums"},
+      {"R/Temporal/Depth", false, kMif, 1, 4.0f, "", s + "_d_Tem.mif", "Temporal"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = c.vector ? catalogueOf(s + ".xmdf", {}, {c.path}) : catalogueOf(s + ".xmdf", {c.path});
+    xmdf_set_output_names(set);
+    XmdfCatalogue& cat = set.files[1].catalogue(c.vector);
+    cat.iSelected = 1;
+    cat.nTimes = c.nTimes;
+    Options o = optionsFor(c.kind);
+    o.gridSizeText = "_g005";
+    o.sgs = c.extra == "sgs";
+    o.vx = c.extra == "vx";
+    o.vdir = c.extra == "vdir";
+    Dataset d;
+    d.time = c.time;
+    d.folder = "before";
+    xmdf_output_filename(d, set, o, 1, 1, c.vector);
+    EXPECT_EQ(d.outputName, c.name) << c.path;
+    EXPECT_EQ(d.folder, c.folder) << c.path;
+    EXPECT_EQ(d.name, xmdfSplitPath(c.path).name) << c.path;
+  }
+}
+
+TEST(XmdfNames, OutName) {
+  struct Case {
+    std::string outName;
+    Kind kind;
+    bool allTimes;   // every time of the 4 steps instead of one time
+    bool twoDatasets;
+    std::string name;
+  };
+  const Case cases[] = {
+      // One output: the -out name as given, its folder kept.
+      {"D:\\out\\flood.mif", kMif, false, false, "D:\\out\\flood.mif"},
+      {"out/flood", kShp, false, false, "out/flood.shp"},
+      {"flood.asc", kAsc, false, false, "flood.asc"},
+      {"out/flood", kTxt, false, false, "out/flood"},
+      // Several outputs: the -out name in place of the .xmdf name, so that none overwrites another.
+      {"out/flood.mif", kMif, true, false, "out/flood_d_t3.0000.mif"},
+      {"out/flood.mif", kMif, false, true, "out/flood_d_t3.0000.mif"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogueOf("run/m.xmdf", {"R/Temporal/Depth", "R/Temporal/Water Level"});
+    xmdf_set_output_names(set);
+    XmdfCatalogue& cat = set.files[1].scalar;
+    cat.iSelected = 1;
+    cat.nTimes = 4;
+    cat.outputs[1].export_ = true;
+    cat.outputs[2].export_ = c.twoDatasets;
+    Options o = optionsFor(c.kind);
+    o.out = true;
+    o.outName = c.outName;
+    o.timeGiven = !c.allTimes;
+    o.allTimes = c.allTimes;
+    Dataset d;
+    d.time = 3.0f;
+    xmdf_output_filename(d, set, o, 1, 2, false);
+    EXPECT_EQ(d.outputName, c.name) << c.outName;
+    EXPECT_EQ(con.text().find("WARNING - Output filename specified for more than one output") != std::string::npos,
+              c.allTimes || c.twoDatasets)
+        << c.outName;
+  }
+}
+
+TEST(XmdfNames, NoOutputKindEndsTheRun) {
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"R/Temporal/Depth"});
+  xmdf_set_output_names(set);
+  set.files[1].scalar.iSelected = 1;
+  Options o = optionsFor(kNone);
+  Dataset d;
+  EXPECT_EQ(endStatus([&] { xmdf_output_filename(d, set, o, 1, 0, false); }), 1);
+  EXPECT_NE(con.text().find("\nERROR - Should not be here [adding extension type], contact "), std::string::npos);
+}

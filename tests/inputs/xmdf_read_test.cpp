@@ -1,0 +1,401 @@
+// The .xmdf readers on the fixtures of tests/data/xmdf (make_fixtures.py there): the catalogue of a real
+// file and of its variants, the files refused, the time search, one step read into the Dataset (values,
+// wet flags, time), counts that do not fit, the one-call readers, the listing, the water-level readers
+// and the datasets of the -txt layer.
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "inputs/dataset.h"
+#include "inputs/xmdf_catalogue.h"
+#include "inputs/xmdf_depth_duration.h"
+#include "inputs/xmdf_listing.h"
+#include "inputs/xmdf_read.h"
+#include "inputs/xmdf_times.h"
+#include "inputs_support.h"
+#include "outputs/result_writer.h"
+#include "platform/xmdf/xmdf.h"
+
+using namespace inputs_test;
+
+namespace {
+
+std::string xmdfFixture(const std::string& name) { return std::string(KESTRUM_TEST_DATA) + "/xmdf/" + name; }
+
+// The values make_fixtures.py writes (step k from 0).
+constexpr int kValues = 12, kCells = 8;
+const float kBaseDepth[kValues] = {0.5f, 0.25f, 0.125f, 0.0f, 0.75f, 1.0f, 0.375f, 0.0625f, 1.5f, 2.0f, 0.625f, 0.25f};
+float depth(int n, int k) { return kBaseDepth[n] + 0.25f * static_cast<float>(k); }
+float planeAt(int n, double c) { return static_cast<float>(0.5 * (1000.0 + 10.0 * (n % 4)) + 0.25 * (2000.0 + 10.0 * (n / 4)) + c); }
+float velocityX(int n, int k) { return 0.125f * static_cast<float>(n % 4) + 0.0625f * static_cast<float>(k); }
+float velocityY(int n) { return -0.25f * static_cast<float>(n / 4) + 0.5f; }
+
+// Opens and catalogues a fixture as the input stage does.
+XmdfFileSet catalogue(const std::string& path) {
+  XmdfFileSet set = xmdfNewFileSet(path);
+  xmdf_open_files(set);
+  xmdf_get_dataset_names(set);
+  xmdf_get_data_info(set);
+  return set;
+}
+
+Dataset meshSized(int nValues = kValues, int nCells = kCells) {
+  Dataset d = datAllocate(nCells, nValues);
+  d.nValues = nValues;
+  d.nCells = nCells;
+  return d;
+}
+
+// Dataset `n` of the kind selected, its times read.
+void select(XmdfFileSet& set, bool isVector, int n) {
+  set.files[1].catalogue(isVector).iSelected = n;
+  xmdf_get_num_times(set, true, 1, isVector, n);
+  xmdf_get_times(set, true, 1, isVector, n);
+}
+
+class XmdfRead : public ::testing::Test {
+ protected:
+  void TearDown() override { xfcloseall(); }
+};
+
+}  // namespace
+
+TEST_F(XmdfRead, EngineCatalogue) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  const XmdfFile& f = set.files[1];
+  EXPECT_FLOAT_EQ(f.version, 99.99f);
+  EXPECT_EQ(f.nValues, kValues);
+  EXPECT_EQ(f.nActive, kCells);
+  EXPECT_EQ(f.timeUnits, "Hours");
+  const std::vector<std::string> scalars = {
+      "River/Maximums/Depth", "River/Maximums/Water Level", "River/Minimums/Water Level", "River/Temporal/Depth",
+      "River/Temporal/Water Level", "River/Times/Duration Above 0.1m", "River/Times/Time of First Depth > 0.1m",
+      "River/Times/Time of Peak h"};
+  ASSERT_EQ(f.scalar.nDatasets, 8);
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(f.scalar.paths[static_cast<std::size_t>(j)], scalars[static_cast<std::size_t>(j - 1)]);
+  ASSERT_EQ(f.vector.nDatasets, 2);
+  EXPECT_EQ(f.vector.paths[2], "River/Temporal/Vector Velocity");
+  EXPECT_EQ(f.scalarMaxIndex[1], 2);  // Water Level
+  EXPECT_EQ(f.scalarMinIndex[1], 3);
+  EXPECT_EQ(f.scalarTemporalIndex[2], 4);
+  EXPECT_EQ(f.vectorTemporalIndex[3], 2);
+  EXPECT_EQ(f.nDuration, 1);
+  EXPECT_FLOAT_EQ(f.durationCutoff[1], 0.1f);
+  EXPECT_EQ(f.peakIndex[1], 8);
+  const std::string out = con.text();
+  for (const char* line :
+       {"\nOpening all .xmdf files to extract header information.\n", "XMDF Version: 99.99\n",
+        "   Number of scalar datasets: 8\n   Maximum character length of dataset names: 39\n",
+        "Scalar datasets available: \n    1: River/Maximums/Depth\n", "    8: River/Times/Time of Peak h\n",
+        "Vector datasets available: \n    1: River/Maximums/Vector Velocity\n",
+        "   Number of nodes:    12\n   Number of cells:    8\n   Time Units:         Hours\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+TEST_F(XmdfRead, VariantsReadAlike) {
+  // Each variant holds River/Temporal/Depth: its catalogue, times and step 4 read as those of the engine file.
+  struct Case {
+    std::string file;
+    int nActive;       // 0: the file has no wet/dry flags
+    bool cellsDryAt4;  // cells 7 and 8 dry at the last step
+  };
+  const Case cases[] = {{"engine.xmdf", 8, true}, {"no_active.xmdf", 0, false}, {"times32.xmdf", 8, true},
+                        {"no_grouptype.xmdf", 8, true}, {"null_padded.xmdf", 8, true},
+                        {"vlen_strings.xmdf", 8, true}};
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(xmdfFixture(c.file));
+    XmdfFile& f = set.files[1];
+    EXPECT_EQ(f.nActive, c.nActive) << c.file;
+    EXPECT_EQ(f.timeUnits, "Hours") << c.file;
+    const int row = f.scalarTemporalIndex[2];
+    ASSERT_GT(row, 0) << c.file;
+    select(set, false, row);
+    ASSERT_EQ(f.scalar.nTimes, 4) << c.file;
+    EXPECT_EQ(f.scalar.times[4], 1.5) << c.file;
+    Dataset d = meshSized();
+    xmdf_get_data_time(set, 1, false, d, 4, true, true);
+    EXPECT_EQ(d.time, 1.5f) << c.file;
+    for (int n = 0; n < kValues; ++n) EXPECT_EQ(d.values[static_cast<std::size_t>(n + 1)].x, depth(n, 3)) << c.file;
+    EXPECT_EQ(d.active[7], c.cellsDryAt4 ? 0 : 1) << c.file;
+    EXPECT_EQ(d.active[1], 1) << c.file;
+    xfcloseall();
+  }
+}
+
+TEST_F(XmdfRead, FilesRefused) {
+  for (const char* name : {"not_hdf5.xmdf", "truncated.xmdf", "no_file_type.xmdf", "missing.xmdf"}) {
+    Console con;
+    XmdfFileSet set = xmdfNewFileSet(xmdfFixture(name));
+    EXPECT_EQ(endStatus([&] { xmdf_open_files(set); }), 1) << name;
+    EXPECT_NE(con.text().find("\nERROR - Could not open XMDF file \"" + xmdfFixture(name) + "\".\n"), std::string::npos)
+        << name;
+  }
+}
+
+TEST_F(XmdfRead, StepsOfOneDataset) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  XmdfCatalogue& c = set.files[1].scalar;
+  select(set, false, 4);
+  Dataset d = meshSized();
+  for (int i = 1; i <= kValues; ++i) d.values[static_cast<std::size_t>(i)].y = 7.0f;
+  // The group opens on the first step and closes on the last; the steps between only read.
+  for (int k = 1; k <= 4; ++k) {
+    xmdf_get_data_time(set, 1, false, d, k, k == 1, k == 4);
+    EXPECT_EQ(d.time, static_cast<float>(c.times[static_cast<std::size_t>(k)]));
+    EXPECT_EQ(d.values[1].x, depth(0, k - 1));
+    EXPECT_EQ(d.values[5].y, 7.0f);  // a scalar step leaves every y alone
+    EXPECT_EQ(d.active[4], k == 1 ? 0 : 1);
+  }
+  const std::string out = con.text();
+  EXPECT_EQ(out.find("Opening Group."), out.rfind("Opening Group."));
+  EXPECT_NE(out.find("Reading scalar data at timestep 3\nFinished getting data\n"), std::string::npos);
+  EXPECT_NE(out.find("Reading scalar data at timestep 4\nProcessing final timestep... closing group\n   Done\n"
+                     "Finished getting data\n"),
+            std::string::npos);
+
+  // A step below 1 reads the closest time found; a vector step writes both components.
+  XmdfCatalogue& v = set.files[1].vector;
+  select(set, true, 2);
+  xmdf_find_time(set, 0.6f, 0.2f, 1, 2, true);
+  EXPECT_EQ(v.iClosestTime, 2);
+  xmdf_get_data_time(set, 1, true, d, 0, true, true);
+  EXPECT_TRUE(d.isVector);
+  EXPECT_EQ(d.time, 0.5f);
+  EXPECT_EQ(d.values[6].x, velocityX(5, 1));
+  EXPECT_EQ(d.values[6].y, velocityY(5));
+}
+
+TEST_F(XmdfRead, NoDatasetToRead) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  XmdfCatalogue& c = set.files[1].scalar;
+  select(set, false, 5);
+  // No dataset selected: the Temporal one of the path search is read and stays selected.
+  c.iSelected = 0;
+  c.iTemporal = 5;
+  Dataset d = meshSized();
+  xmdf_get_data_time(set, 1, false, d, 2, true, true);
+  EXPECT_EQ(c.iSelected, 5);
+  EXPECT_EQ(d.values[1].x, planeAt(0, -989.5));
+  c.iSelected = 0;
+  c.iTemporal = 0;
+  Console con2;
+  EXPECT_EQ(endStatus([&] { xmdf_get_data_time(set, 1, false, d, 2, true, true); }), 1);
+  EXPECT_EQ(con2.text(), "ERROR - Unable trying to open group ID = 0 [xmdf_get_data_time] \n\nPress Enter to Close\n");
+}
+
+TEST_F(XmdfRead, CountsThatDoNotFitAreRefused) {
+  struct Case {
+    std::string file;
+    int nValues, nCells;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"engine.xmdf", 16, kCells,
+       "ERROR - Dataset \"River/Temporal/Depth\" holds 12 values per time step, expecting one per mesh node: 16."},
+      {"engine.xmdf", kValues, 9,
+       "ERROR - Dataset \"River/Temporal/Depth\" holds 8 wet/dry flags per time step, expecting one per mesh cell: 9."},
+      {"wrong_counts.xmdf", kValues, kCells,
+       "ERROR - Dataset \"River/Temporal/Depth\" holds 7 wet/dry flags per time step, expecting one per mesh cell: 8."},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(xmdfFixture(c.file));
+    const int row = set.files[1].scalarTemporalIndex[2];
+    set.files[1].scalar.iSelected = row;
+    set.files[1].scalar.nTimes = 1;
+    set.files[1].scalar.times.assign(2, 0.0);
+    Dataset d = meshSized(c.nValues, c.nCells);
+    d.values[1].x = 42.0f;
+    EXPECT_EQ(endStatus([&] { xmdf_get_data_time(set, 1, false, d, 1, true, true); }), 1) << c.file;
+    EXPECT_NE(con.text().find(c.message), std::string::npos) << con.text();
+    EXPECT_EQ(d.values[1].x, 42.0f);  // nothing was read
+    xfcloseall();
+  }
+}
+
+TEST_F(XmdfRead, DatasetWithoutTimesIsRefused) {
+  const std::string name = (std::filesystem::temp_directory_path() / "no_steps.xmdf").string();
+  std::int32_t file = 0, group = 0, ds = 0;
+  ASSERT_EQ(xfcreatefile_f(name, file, true), 0);
+  ASSERT_EQ(xfcreategenericgroup_f(file, "River/Temporal", group), 0);
+  ASSERT_EQ(xfcreatescalardataset_f(group, "Depth", "m", "Hours", 0, ds), 0);
+  xfcloseall();
+  Console con;
+  XmdfFileSet set = xmdfNewFileSet(name);
+  xmdf_open_files(set);
+  xmdf_get_dataset_names(set);
+  EXPECT_EQ(endStatus([&] { xmdf_get_num_times(set, true, 1, false, 1); }), 1);
+  // However the layer counts a dataset that never got a step, no time of it is read.
+  EXPECT_NE(con.text().find("[XF_GET_DATASET_NUM_TIMES]"), std::string::npos)
+      << con.text();
+}
+
+TEST(XmdfTimes, ClosestTime) {
+  struct Case {
+    std::vector<double> times;
+    float time, tolerance;
+    int step;        // 0: the run ends
+    std::string line;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {{1.0, 2.0, 3.0}, 2.4f, 0.5f, 2, "   Found closest time: 2.\n"},
+      {{1.0, 3.0}, 2.0f, 1.0f, 1, "   Found closest time: 1.\n"},  // the first of equal distances
+      {{1.0, 3.0}, 2.0f, 0.0001f, 0, "ERROR - Closest time \"1.\" is not within time search tolerance\n"},
+      {{0.5, 1.0}, 0.75f, 0.25f, 1, "   Found closest time: 0.5\n"},  // exactly the tolerance away
+      {{nan, 4.0}, 4.0f, 0.1f, 2, "   Found closest time: 4.\n"},    // a distance that is no number never wins
+      {{1.0000000001}, 1.0f, 0.0001f, 1, "   Found closest time: 1.\n"},
+      {{}, 1.0f, 0.1f, 0, "ERROR - No output times to search [xmdf_find_time]."},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    std::vector<double> times(1, 0.0);
+    times.insert(times.end(), c.times.begin(), c.times.end());
+    int step = 0;
+    const int status = endStatus([&] { step = xmdfClosestTime(times, static_cast<int>(c.times.size()), c.time, c.tolerance); });
+    if (c.step == 0) {
+      EXPECT_EQ(status, 1) << c.time;
+    } else {
+      EXPECT_EQ(status, -1) << c.time;
+      EXPECT_EQ(step, c.step) << c.time;
+    }
+    EXPECT_NE(con.text().find(c.line), std::string::npos) << con.text();
+  }
+}
+
+TEST_F(XmdfRead, OneCallReaders) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  XmdfFile& f = set.files[1];
+  f.scalar.iMaximums = 2;
+  f.scalar.iMinimums = 3;
+  Dataset d = meshSized();
+  xmdf_get_max_data(set, 1, false, d);
+  EXPECT_EQ(d.values[12].x, planeAt(11, -988.5));
+  xmdf_get_min_data(set, 1, false, d);
+  EXPECT_EQ(d.values[12].x, planeAt(11, -990.0));
+  xmdf_get_single_data(set, 1, false, d, 8);  // Time of Peak h: 0.25 * (n % 7)
+  EXPECT_EQ(d.values[4].x, 0.75f);
+  EXPECT_EQ(endStatus([&] { xmdf_get_single_data(set, 1, false, d, 4); }), 1);
+  EXPECT_NE(con.text().find("\nERROR - Multiple output times exits, expecting 1.\nContact "), std::string::npos);
+
+  // The temporal maximum merges every step into what the record holds.
+  f.scalar.iTemporal = 4;
+  f.scalar.nTimes = 4;
+  Dataset m = meshSized();
+  for (int i = 1; i <= kValues; ++i) m.values[static_cast<std::size_t>(i)].x = -1.0f;
+  m.values[2].x = 100.0f;  // above every step: kept
+  for (int j = 1; j <= kCells; ++j) m.active[static_cast<std::size_t>(j)] = 0;
+  xmdf_get_temporal_max(set, 1, false, m);
+  EXPECT_EQ(m.values[1].x, depth(0, 3));
+  EXPECT_EQ(m.values[2].x, 100.0f);
+  for (int j = 1; j <= kCells; ++j) EXPECT_EQ(m.active[static_cast<std::size_t>(j)], 1) << j;  // once wet
+
+  f.vector.iTemporal = 2;
+  f.vector.nTimes = 4;
+  Dataset v = meshSized();
+  xmdf_get_temporal_max(set, 1, true, v);
+  EXPECT_EQ(v.values[2].x, velocityX(1, 3));
+  EXPECT_EQ(v.values[2].y, velocityY(1));
+}
+
+TEST_F(XmdfRead, Listing) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  const auto dir = scratchDir();
+  ResultWriter w;
+  w.isText = true;
+  w.fileNameSet = true;
+  w.fileName = (dir / "engine_info.txt").string();
+  xmdf_write_info(set, w);
+  int unit = w.unit;
+  CLOSER(unit);
+  std::ifstream in(dir / "engine_info.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string listing = text.str();
+  EXPECT_EQ(listing.rfind(xmdfFixture("engine.xmdf") + "\n\nVector Datasets\nNumber Datasets:   2\n\n"
+                                                       "River/Maximums/Vector Velocity\nNum Times  1\n          0.000\n",
+                          0),
+            0u)
+      << listing;
+  EXPECT_NE(listing.find("\nScalar Datasets\nNumber Datasets:   8\n"), std::string::npos);
+  EXPECT_NE(listing.find("\nRiver/Temporal/Depth\nNum Times  4\n          0.000\n          0.500\n          1.000\n"
+                         "          1.500\n"),
+            std::string::npos);
+  EXPECT_EQ(set.files[1].fileId, 0);  // the file is closed once listed
+}
+
+TEST_F(XmdfRead, WaterLevels) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  WaterLevelData wl;
+  xmdf_find_water_level(set, wl, 1);
+  EXPECT_EQ(wl.iMaxWaterLevel, 2);
+  EXPECT_EQ(wl.iTemporalWaterLevel, 5);
+  xmdf_get_water_level(set, wl, 1, 99999.0f, 0.001f, 0, 0);
+  EXPECT_EQ(wl.values[1], planeAt(0, -988.5));
+  select(set, false, 5);
+  xmdf_get_water_level(set, wl, 1, 0.9f, 0.2f, 0, 0);
+  EXPECT_EQ(wl.values[1], planeAt(0, -989.0));
+  EXPECT_EQ(endStatus([&] { xmdf_get_water_level(set, wl, 1, -99999.0f, 0.001f, 0, 0); }), 1);
+  EXPECT_NE(con.text().find("\nERROR - Minimums data not supported for difference.\n"), std::string::npos);
+}
+
+TEST_F(XmdfRead, DepthAndDuration) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+  std::vector<float> maxDepth, activity, duration;
+  xmdf_get_depth_duration(set, "Depth", kCells, kValues, maxDepth, activity, duration);
+  EXPECT_EQ(maxDepth[1], depth(0, 3));
+  EXPECT_EQ(duration[2], 1.375f);  // 1.5 - 0.125 * (n % 5)
+  EXPECT_EQ(activity[8], 1.0f);
+  // Both "Depth" paths are reported; the one in Maximums is read.
+  EXPECT_NE(con.text().find("   Found: \"River/Maximums/Depth\".\n   Found: \"River/Temporal/Depth\".\n"),
+            std::string::npos);
+
+  Console con2;
+  XmdfFileSet dry = catalogue(xmdfFixture("no_active.xmdf"));
+  EXPECT_EQ(endStatus([&] { xmdf_get_depth_duration(dry, "Depth", kCells, kValues, maxDepth, activity, duration); }),
+            1);
+  EXPECT_NE(con2.text().find("Warning - No duration dataset found for file: "), std::string::npos);
+}
+
+TEST_F(XmdfRead, OlderTimeSearch) {
+  struct Case {
+    float time;
+    int selected, step;
+    std::string line;
+  };
+  const Case cases[] = {
+      {99999.0f, 2, 1, "Looking for data in /Maximums/ folder.\nFound River/Maximums/Water Level\n"},
+      {-99999.0f, 3, 1, "Found River/Minimums/Water Level\n"},
+      {99999.1f, 0, 0, "ERROR - Should not be here (extract vector for /times/) \n"},  // only informs
+      {99999.0078125f, 5, 4, "   Found closest time: 1.5\n"},  // the next float above the code is a time
+      {0.6f, 5, 2, "   Found closest time: 0.5\n"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
+    XmdfCatalogue& s = set.files[1].scalar;
+    s.iMaximums = 2;
+    s.iMinimums = 3;
+    s.iTemporal = 5;
+    select(set, false, 5);
+    s.iSelected = 0;
+    s.iClosestTime = 0;
+    const int status = endStatus([&] { xmdf_find_time_all(set, c.time, c.time > 90000.0f ? 100000.0f : 0.2f); });
+    EXPECT_EQ(status, -1) << c.time;
+    EXPECT_EQ(s.iSelected, c.selected) << c.time;
+    EXPECT_EQ(s.iClosestTime, c.step) << c.time;
+    EXPECT_NE(con.text().find(c.line), std::string::npos) << con.text();
+  }
+}

@@ -1,0 +1,207 @@
+// Which .xmdf datasets a run converts: by type (with the folder the time asks for), by number, by path
+// and by folder; the switch to all times; the refusals; and the search by a piece of the path.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/options.h"
+#include "inputs/xmdf_names.h"
+#include "inputs/xmdf_search.h"
+#include "inputs/xmdf_select.h"
+#include "inputs_support.h"
+#include "xmdf_support.h"
+
+using namespace inputs_test;
+using xmdf_test::catalogueOf;
+
+namespace {
+
+// Scalars 1..6 and vectors 1..3 of a typical engine file.
+XmdfFileSet engineFile() {
+  XmdfFileSet set = catalogueOf(
+      "m.xmdf",
+      {"R/Maximums/Water Level", "R/Minimums/Water Level", "R/Temporal/Water Level", "R/Temporal/Velocity",
+       "R/Times/Duration Above 0.1m", "R/Maximums/Depth"},
+      {"R/Maximums/Vector Velocity", "R/Temporal/Vector Velocity", "R/Minimums/Vector Velocity"});
+  xmdf_set_output_names(set);
+  return set;
+}
+
+std::string exported(const XmdfCatalogue& c) {
+  std::string s;
+  for (int j = 1; j <= c.nDatasets; ++j)
+    if (c.outputs[static_cast<std::size_t>(j)].export_) s += std::to_string(j);
+  return s;
+}
+
+Options typeOptions(const std::string& code, bool timeGiven, float time) {
+  Options o;
+  o.typeGiven = true;
+  o.typeText = code;
+  o.timeGiven = timeGiven;
+  o.time = time;
+  return o;
+}
+
+}  // namespace
+
+TEST(XmdfSelect, ByTypeAndTime) {
+  struct Case {
+    std::string code;
+    float time;
+    std::string scalars, vectors, line;
+  };
+  const Case cases[] = {
+      {"h", 99999.0f, "1", "", "\nProcessing scalar type data for Water Level\n"},
+      {"H", -99999.0f, "2", "", "\nProcessing scalar type data for Water Level\n"},
+      {"h", 2.0f, "3", "", ""},
+      {"h", 99999.1f, "3", "", ""},  // -tmax is no maximum: the Temporal dataset stays
+      {"V", 20.0f, "", "2", "\nProcessing vector type data for Velocity\n"},
+      {"v", 99999.0f, "", "1", ""},
+      {"q", 20.0f, "", "", "\nERROR - Specified q not found.\n"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = engineFile();
+    Options o = typeOptions(c.code, true, c.time);
+    xmdf_select_datasets(set, o);
+    EXPECT_EQ(exported(set.files[1].scalar), c.scalars) << c.code << " " << c.time;
+    EXPECT_EQ(exported(set.files[1].vector), c.vectors) << c.code << " " << c.time;
+    EXPECT_NE(con.text().find(c.line), std::string::npos) << con.text();
+  }
+}
+
+TEST(XmdfSelect, NamedDirectly) {
+  struct Case {
+    std::string what;
+    std::string scalars, vectors;
+  };
+  const Case cases[] = {
+      {"s6", "6", ""},                  // no time filter for a dataset named by number
+      {"v3", "", "3"},
+      {"folderMaximums", "16", "1"},
+      {"folder\"maximums\"", "16", "1"},
+      {"pathvelocity", "", "3"},        // the last vector match wins over the scalar one
+      {"pathduration", "5", ""},
+  };
+  for (bool timeGiven : {false, true}) {
+    for (const Case& c : cases) {
+      Console con;
+      XmdfFileSet set = engineFile();
+      Options o;
+      o.timeGiven = timeGiven;
+      o.time = 2.0f;
+      if (c.what[0] == 's' || c.what[0] == 'v') {
+        o.idGiven = true;
+        (c.what[0] == 's' ? o.sGiven : o.vGiven) = true;
+        (c.what[0] == 's' ? o.sId : o.vId) = c.what[1] - '0';
+      } else if (c.what.rfind("folder", 0) == 0) {
+        o.folderGiven = true;
+        o.folderText = c.what.substr(6);
+      } else {
+        o.pathGiven = true;
+        o.pathText = c.what.substr(4);
+      }
+      xmdf_select_datasets(set, o);
+      EXPECT_EQ(exported(set.files[1].scalar), c.scalars) << c.what;
+      EXPECT_EQ(exported(set.files[1].vector), c.vectors) << c.what;
+      EXPECT_EQ(o.allTimes, !timeGiven) << c.what;
+      EXPECT_EQ(con.text().find("Warning - No time input specified, outputting all times.") != std::string::npos,
+                !timeGiven)
+          << c.what;
+    }
+  }
+}
+
+TEST(XmdfSelect, AllTypesAndSkippedDatasets) {
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"R/Maximums/Depth", "R/Times/Minimum dt", "R/Times/Time of Peak h"},
+                                {"R/Temporal/Velocity"});
+  xmdf_set_output_names(set);
+  Options o;
+  o.typeAll = true;
+  o.typeGiven = true;
+  o.allTimes = true;
+  xmdf_select_datasets(set, o);
+  EXPECT_EQ(exported(set.files[1].scalar), "13");  // the unexpected Times dataset is never converted
+  EXPECT_EQ(exported(set.files[1].vector), "1");
+}
+
+TEST(XmdfSelect, Refusals) {
+  struct Case {
+    std::string name;
+    Options o;
+    std::string message;
+  };
+  Options none;
+  Options typeNoTime;
+  typeNoTime.typeGiven = true;
+  typeNoTime.typeText = "h";
+  Options allNoTime;
+  allNoTime.typeAll = true;
+  allNoTime.typeGiven = true;
+  Options noPath;
+  noPath.pathGiven = true;
+  noPath.pathText = "nowhere";
+  const Case cases[] = {
+      {"none", none,
+       "\nERROR - Expecting one of -type, -path, -s<id>, -v<id> or -folder argument.\n\n  Please use one of the above "
+       "to specify which dataset are to be exported.\n\n  To export all dataset use -typeAll\n"},
+      {"type", typeNoTime, "\nERROR - Expecting an output time flag (-t, -max or -min)\n"},
+      {"all", allNoTime, "\nERROR - Expecting an output time flag (-t, -max or -min)\n"},
+      {"path", noPath, "\nERROR - No datasets found of type \"nowhere\" found in m.xmdf\n"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = engineFile();
+    Options o = c.o;
+    EXPECT_EQ(endStatus([&] { xmdf_select_datasets(set, o); }), 1) << c.name;
+    EXPECT_NE(con.text().find(c.message), std::string::npos) << c.name << con.text();
+  }
+}
+
+TEST(XmdfSearch, PathMode) {
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"Results/Temporal/Velocity", "Results/Maximums/Depth", "R/Temporal/x",
+                                           "R/Times/Time of First Depth > 0.1m", "Results/Temporal/Depth"});
+  xmdf_find_type(set, "DEPTH", true);
+  const XmdfFile& f = set.files[1];
+  EXPECT_EQ(f.scalar.iSelected, 5);
+  EXPECT_EQ(f.scalar.iTemporal, 5);
+  EXPECT_TRUE(f.scalar.found);
+  EXPECT_FALSE(f.vector.found);
+  const std::string out = con.text();
+  EXPECT_NE(out.find("\nSearching specified xmdf type in \"m.xmdf\".\n\nSearching scalar datasets for \"DEPTH\"...\n"
+                     "   Found: \"Results/Maximums/Depth\".\n   Found: \"R/Times/Time of First Depth > 0.1m\".\n"
+                     "   Found: \"Results/Temporal/Depth\".\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nWarning - No vector datasets found of type \"DEPTH\" .\n"), std::string::npos);
+
+  // A text of more than 40 characters is searched by its first 40.
+  Console con2;
+  XmdfFileSet longSet = catalogueOf("m.xmdf", {"R/Temporal/" + std::string(40, 'a') + "b"});
+  xmdf_find_type(longSet, std::string(40, 'a') + "c", true);
+  EXPECT_EQ(longSet.files[1].scalar.iSelected, 1);
+}
+
+TEST(XmdfSearch, FolderMode) {
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"R/Maximums/Depth", "R/Temporal/Depth", "R/Minimums/Depth"},
+                                {"R/Times/Depth"});
+  xmdf_find_type(set, "depth", false);
+  const XmdfFile& f = set.files[1];
+  EXPECT_EQ(f.scalar.iMaximums, 1);
+  EXPECT_EQ(f.scalar.iTemporal, 2);
+  EXPECT_EQ(f.scalar.iMinimums, 3);
+  EXPECT_EQ(f.vector.iTimes, 1);
+
+  Console con2;
+  XmdfFileSet other = catalogueOf("m.xmdf", {"R/Maximums/Depth", "R/Other/Depth"});
+  EXPECT_EQ(endStatus([&] { xmdf_find_type(other, "depth", false); }), 1);
+  EXPECT_NE(con2.text().find("\nERROR - Unknown Data Folder: \"R/Other/Depth\".\n\nExpecting one of: Maximums, "
+                             "Minimums, Times or Temporal.\nIf file has not been written by Orvane, other folders "
+                             "can be accessed by specifying the path (-path)\n"),
+            std::string::npos);
+}

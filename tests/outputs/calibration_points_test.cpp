@@ -1,0 +1,398 @@
+// The calibration-point writer: time tags and output names, the columns of the layer copy, and whole
+// calls on a plane result with layers written here (MapInfo and shapefile), read back from the files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "foundation/units.h"
+#include "gis/gis_layers.h"
+#include "inputs/dataset.h"
+#include "outputs/calibration_points.h"
+#include "outputs/grid_mesh_fixture.h"
+#include "support/console_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Dataset named(std::string outputName, float time, std::string folder = {}) {
+  Dataset d;
+  d.outputName = std::move(outputName);
+  d.time = time;
+  d.folder = std::move(folder);
+  return d;
+}
+
+TEST(CpLpNames, TimeTagAndOutputName) {
+  struct Row {
+    float time;
+    std::string folder;
+    std::string tag;
+    std::string shpName;
+  };
+  for (const Row& r : std::vector<Row>{{99999.0f, "", "Max", "cp_check_x_h_Max.shp"},
+                                       {99999.005f, "", "Max", "cp_check_x_h_Max.shp"},
+                                       {-99999.0f, "", "Min", "cp_check_x_h_Min.shp"},
+                                       {20.0f, "", "20.", "cp_check_x_h_20..shp"},
+                                       {1.5f, "", "1.5", "cp_check_x_h_1.5.shp"},
+                                       {1.5f, "   ", "1.5", "cp_check_x_h_1.5.shp"},
+                                       {99999.0f, "Maximums", "", "cp_check_x_h.shp"}}) {
+    const Dataset d = named("x_h", r.time, r.folder);
+    const std::string tag = cpLpTimeTag(d);
+    EXPECT_EQ(tag, r.tag) << r.time;
+    EXPECT_EQ(cpLpOutputName("gis\\cp_check.shp", d, tag), r.shpName) << r.time;
+  }
+  EXPECT_EQ(cpLpOutputName("gis/lp_lines.MIF", named("x_h", 0.0f), "Max"), "lp_lines_x_h_Max.mif");
+}
+
+// An .xmdf dataset's output name carries the result's folder and its time with decimals: the outputs go
+// into that folder, and the time stays whole in the names and the result's column.
+TEST(CpLpNames, OutputNameWithAFolder) {
+  struct Row {
+    std::string outputName;
+    std::string name, result;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"results/river_h_t0.5000", "results/cp_check_river_h_t0.5000.mif", "river_h_t0.5000"},
+           {"/runs/a b/river_h_Max", "/runs/a b/cp_check_river_h_Max.mif", "river_h_Max"},
+           {"runs\\river_d_Max", "runs\\cp_check_river_d_Max.mif", "river_d_Max"},
+           {"river_h_t1.0000", "cp_check_river_h_t1.0000.mif", "river_h_t1.0000"}}) {
+    const Dataset d = named(r.outputName, 0.5f, "Temporal");
+    EXPECT_EQ(cpLpOutputName("gis/cp_check.mif", d, cpLpTimeTag(d)), r.name) << r.outputName;
+    EXPECT_EQ(cpLpResultName(r.outputName), r.result) << r.outputName;
+  }
+}
+
+TEST(CpLpColumns, CopiedFromDbfFieldsAndMifColumns) {
+  struct Row {
+    std::string mifType;
+    bool ok;
+    std::string type;
+    int width, decimals;
+  };
+  for (const Row& r : std::vector<Row>{{"Float", true, "Float", 0, 0},
+                                       {"float", true, "Float", 0, 0},
+                                       {"Char(20)", true, "Char", 20, 0},
+                                       {"Decimal(10,2)", true, "Decimal", 10, 2},
+                                       {"Integer", true, "Integer", 0, 0},
+                                       {"SmallInt", true, "SmallInt", 0, 0},
+                                       {"Date", true, "Date", 0, 0},
+                                       {"Logical", true, "Logical", 0, 0},
+                                       {"Char()", false, "", 0, 0},
+                                       {"Char(x)", false, "", 0, 0},
+                                       {"", false, "", 0, 0}}) {
+    CopiedColumn c;
+    ASSERT_EQ(copiedMifColumn(r.mifType, c), r.ok) << r.mifType;
+    if (!r.ok) continue;
+    EXPECT_EQ(c.type, r.type) << r.mifType;
+    EXPECT_EQ(c.width, r.width) << r.mifType;
+    EXPECT_EQ(c.decimals, r.decimals) << r.mifType;
+  }
+  const CopiedColumn n = copiedDbfColumn('N', 24);
+  EXPECT_EQ(n.type, "Float");
+  EXPECT_EQ(n.width, 0);
+  const CopiedColumn c = copiedDbfColumn('C', 20);
+  EXPECT_EQ(c.type, "Char");
+  EXPECT_EQ(c.width, 20);
+  EXPECT_EQ(copiedDbfColumn('D', 8).type, "Char");
+}
+
+}  // namespace
+
+namespace {
+
+// A 20 x 10 mesh from (0, 0): a quadrilateral (nodes 1 2 5 4) west of x = 10 and two triangles east of it;
+// the result is the plane 1 + x / 10 + y / 20, the bed the plane y / 10.
+GridMeshFixture planeMesh() {
+  GridMeshFixture f({{0, 0, 1.0f}, {10, 0, 2.0f}, {20, 0, 3.0f}, {0, 10, 1.5f}, {10, 10, 2.5f}, {20, 10, 3.5f}},
+                    {{1, 2, 5, 4}, {2, 3, 6}, {2, 6, 5}});
+  for (int i = 1; i <= 6; ++i) {
+    MeshNode& n = f.mesh.nodes[i];
+    n.z = static_cast<float>(n.y / 10.0);
+    n.leftBank1d = n.z + 2.0f;
+    n.bed1d = n.z - 1.0f;
+    n.rightBank1d = n.z + 3.0f;
+  }
+  f.dataset.outputName = "r_h";
+  f.dataset.time = 1.5f;
+  return f;
+}
+
+void writeText(const std::string& name, const std::string& text) {
+  std::ofstream f(name, std::ios::binary);
+  f << text;
+}
+
+std::string readText(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+const char* kCoordSys = "CoordSys Earth Projection 8, 116, \"m\", 147, 0, 0.9996, 500000, 10000000";
+
+std::string mifLayer(const std::string& columns, const std::string& objects) {
+  return std::string("Version 300\nCharset \"Neutral\"\nDelimiter \",\"\n") + kCoordSys + "\n" + columns +
+         "Data\n\n" + objects;
+}
+
+class CpLpRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestrum_cplp_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    INITUNITS(1000);
+    setExitPause(false);
+    gisResetState();
+    options_.cpSearchDistance = 100.0f;
+    options_.lpMarkerDistance = 100.0f;
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    gisResetState();
+    unitsReset();
+  }
+  // Runs the writer; the exit status when it ends the run, -1 when it returns.
+  int call(GridMeshFixture& f) {
+    return runEndStatus([&] { processCpLp(f.mesh, f.dataset, options_); });
+  }
+  Options options_;
+  fs::path dir_, old_;
+};
+
+TEST_F(CpLpRun, ProjectionOfTheSourceLayerOrAClearStop) {
+  struct Row {
+    std::string cp, lp;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string message;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"", "", {}, "\nERROR - Projection file does not exist in folder: \n"},
+           {"pts.shp", "", {}, "\nERROR - Projection file does not exist in folder: pts.prj\n"},
+           {"", "lines.shp", {{"lines.prj", "GEOGCS[\"GCS_WGS_1984\"]\n"}},
+            "\nERROR - Unable to find PROJCS line in lines.prj\n"},
+           {"pts.tab", "lines.mif", {}, "\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n\n"},
+       }) {
+    for (const auto& [name, text] : r.files) writeText(name, text);
+    GridMeshFixture f = planeMesh();
+    options_.cpFile = r.cp;
+    options_.lpFile = r.lp;
+    ConsoleCapture console;
+    EXPECT_EQ(call(f), kExitError) << r.cp << r.lp;
+    EXPECT_NE(console.text().find(r.message), std::string::npos) << console.text();
+  }
+}
+
+TEST_F(CpLpRun, MapInfoLayerCopiedWithTheSampledValueAndTheDifference) {
+  writeText("cp.mif", mifLayer("Columns 3\n  Obs Float\n  Name Char(10)\n  Level Decimal(8,3)\n",
+                               "Point 4 5\n    Symbol (35,0,12)\nLine 0 0 1 1\n    Pen (1,2,0)\nPoint 15 2\n"
+                               "Point 30 5\n"));
+  writeText("cp.mid", "1.5,\"A\",1.000\n9,\"line\",0\n2.5,\"B\",2.000\n3,\"C\",0.5\n");
+  GridMeshFixture f = planeMesh();
+  options_.cpFile = "cp.mif";
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("cp_r_h_1.5.mid"),
+            "1.5,\"A\",1.000,       1.650,       0.150\n"
+            "2.5,\"B\",2.000,       2.600,       0.100\n"
+            "3,\"C\",0.5,  -99999.000, -100002.000\n");
+  const std::string mif = readText("cp_r_h_1.5.mif");
+  EXPECT_NE(mif.find(std::string(kCoordSys) + "\nColumns 5\n  Obs Float\n  Name Char(10)\n  Level Decimal(8,3)\n"
+                     "  r_h Float\n  diff_r_h Float\nData\n"),
+            std::string::npos)
+      << mif;
+  EXPECT_EQ(mif.find("Symbol"), std::string::npos);
+  EXPECT_EQ(gisState().gisCoordSys, kCoordSys);
+  EXPECT_EQ(gisState().gisMiProjection, "COORDSYSEARTHPROJECTION8,116,M,147,0,0.9996,500000,10000000");
+  const std::string text = console.text();
+  for (const char* piece : {"\nEntering Calibration Point / Long Profile subroutine.\n\nGetting Projection...\n",
+                            "\nExtracting projection from: cp.mif\n\nmif Projection: CoordSys Earth"})
+    EXPECT_NE(text.find(piece), std::string::npos) << text;
+  EXPECT_NE(text.find("\nSearching for Points...\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nFinished Processing LP / CP data.\n"), std::string::npos) << text;
+}
+
+TEST_F(CpLpRun, FirstColumnNotAFloatSkipsTheDifferences) {
+  writeText("cp.mif", mifLayer("Columns 3\n  Obs Decimal(6,2)\n  Name Char(5)\n  Code Integer\n", "Point 4 5\n"));
+  writeText("cp.mid", "1.50,\"A\",7\n");
+  GridMeshFixture f = planeMesh();
+  f.dataset.time = 99999.0f;
+  options_.cpFile = "cp.mif";
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("cp_r_h_Max.mid"), "1.50,\"A\",7,       1.650,   99999.000\n");
+  EXPECT_NE(readText("cp_r_h_Max.mif").find("  Obs Decimal(6,2)\n  Name Char(5)\n  Code Integer\n"), std::string::npos);
+  EXPECT_NE(console.text().find("\nWARNING - 1st GIS attribute is not a float type.  Skipping difference calculation."
+                                "\n\n\nAttribute 1 type: Decimal\n\n"),
+            std::string::npos)
+      << console.text();
+}
+
+TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
+  struct Row {
+    std::string columns, mid, message;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"Columns 2\n  Obs Float\n  Name Char(x)\n", "1,\"A\"\n", "\nERROR - Reading mif and/or mid file\n"},
+           {"Columns 1\n  Obs Float\n", "1.5\n",
+            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n1.5\n"},
+           {"Columns 2\n  Name Char(5)\n  Obs Float\n", "\"A\",1.5\n",
+            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\"A\",1.5\n"},
+       }) {
+    writeText("cp.mif", mifLayer(r.columns, "Point 5 5\n"));
+    writeText("cp.mid", r.mid);
+    GridMeshFixture f = planeMesh();
+    options_.cpFile = "cp.mif";
+    ConsoleCapture console;
+    EXPECT_EQ(call(f), kExitError);
+    EXPECT_NE(console.text().find(r.message), std::string::npos) << console.text();
+    gisResetState();
+    INITUNITS(1000);
+  }
+}
+
+// A polyline from the quadrilateral (2, 5) through the structure triangle (18, 5) to (25, 5) outside.
+const char* kLines = "Pline 3\n2 5\n18 5\n25 5\n    Pen (1,2,0)\n";
+
+TEST_F(CpLpRun, ProfileOfAPolylineWithItsMarkers) {
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
+  writeText("lines.mid", "\"Main\"\n");
+  GridMeshFixture f = planeMesh();
+  f.mesh.cells[2].cellCode = "C";
+  options_.lpFile = "lines.mif";
+  options_.lpMarkerDistance = 10.0f;
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("lines_r_h_1.5_Main.csv"),
+            "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_r_h\",\"1D_r_h\","
+            "\"Max_r_h\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"r_h\",\"Difference\",\"Distance From LP\"\n"
+            "         0.0,0.500,,,,,,1.450,,1.450,,\n"
+            "        16.0,,2.500,-0.500,3.500,-0.500,2.500,,3.050,3.050,,\n"
+            "        23.0,,,,,,,,,,,\n");
+  EXPECT_EQ(readText("lines_r_h_1.5.mid"), "           0.000\n          10.000\n          20.000\n");
+  const std::string mif = readText("lines_r_h_1.5.mif");
+  EXPECT_NE(mif.find("Columns 1\n  Distance Float\nData\n\nLine         2.000000        5.250000        2.000000        4.750000\n"),
+            std::string::npos)
+      << mif;
+  EXPECT_NE(console.text().find("\nERROR - Long Profile line object extends outside mesh.\n"
+                                "WARNING - Long Profile line object extends outside mesh.\n    Coords: 25. and 5.\n"),
+            std::string::npos)
+      << console.text();
+}
+
+TEST_F(CpLpRun, DryCellGivesLevelsButNoValue) {
+  writeText("cp.mif", mifLayer("Columns 2\n  Obs Float\n  Name Char(10)\n", "Point 4 5\n"));
+  writeText("cp.mid", "1,\"Dry\"\n");
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
+  writeText("lines.mid", "\"Main\"\n");
+  GridMeshFixture f = planeMesh();
+  f.dataset.active[1] = 0;  // the quadrilateral
+  options_.cpFile = "cp.mif";
+  options_.lpFile = "lines.mif";
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("cp_r_h_1.5.mid"), "1,\"Dry\",  -99999.000, -100000.000\n");
+  const std::string csv = readText("lines_r_h_1.5_Main.csv");
+  EXPECT_NE(csv.find("\n         0.0,0.500,,,,,,,,,,"), std::string::npos) << csv;
+  // Only the vertex outside the mesh is reported.
+  const std::string text = console.text();
+  EXPECT_EQ(text.find("Coords: 2."), std::string::npos) << text;
+  EXPECT_NE(text.find("Coords: 25. and 5."), std::string::npos) << text;
+}
+
+TEST_F(CpLpRun, FreeSurfaceOnlyLimitsThe1DValueButNotTheMaximum) {
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
+  writeText("lines.mid", "\"Main\"\n");
+  GridMeshFixture f = planeMesh();
+  f.mesh.cells[2].cellCode = "BR";
+  options_.lpFile = "lines.mif";
+  options_.fso = true;
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_NE(readText("lines_r_h_1.5_Main.csv").find("\n        16.0,,2.500,-0.500,3.500,-0.500,2.500,,2.500,3.050,,\n"),
+            std::string::npos);
+}
+
+TEST_F(CpLpRun, CalibrationPointsPickedByTheProfilesOfOneCall) {
+  writeText("cp.mif", mifLayer("Columns 2\n  Obs Float\n  Name Char(10)\n", "Point 10 7\nPoint 19 20\n"));
+  writeText("cp.mid", "2.0,\"Near\"\n9,\"Far\"\n");
+  // Two lines of one name, a point between them, and a line of one repeated vertex.
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n",
+                                  "Line 2 5 18 5\nPoint 1 1\nLine 2 9 18 9\nPline 2\n4 4\n4 4\n"));
+  writeText("lines.mid", "\"Main\"\n\"pt\"\n\"Main\"\n\"Dot\"\n");
+  GridMeshFixture f = planeMesh();
+  options_.cpFile = "cp.mif";
+  options_.lpFile = "lines.mif";
+  options_.cpSearchDistance = 5.0f;
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  const std::string first = readText("lines_r_h_1.5_Main.csv");
+  const std::string second = readText("lines_r_h_1.5_Main_2.csv");
+  // Point (10, 7): 2 from the first line at chainage 8, where the plane gives 2.25.
+  EXPECT_NE(first.find(",,         8.0,       2.000,\"Near" + std::string(36, ' ') + "\",       2.250,      0.25,       2.0\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find(",,         8.0,       2.000,\"Near"), std::string::npos) << second;
+  EXPECT_EQ(first.find("Far"), std::string::npos);
+  EXPECT_EQ(readText("lines_r_h_1.5_Dot.csv").substr(readText("lines_r_h_1.5_Dot.csv").find('\n') + 1),
+            "         0.0,0.400,,,,,,1.600,,1.600,,\n         0.0,0.400,,,,,,1.600,,1.600,,\n");
+  EXPECT_EQ(readText("lines_r_h_1.5.mid"), "           0.000\n           0.000\n");
+}
+
+TEST_F(CpLpRun, SeveralPartsInOnePolylineStopTheRun) {
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", "Pline Multiple 2\n  2\n0 0\n1 1\n  2\n2 2\n3 3\n"));
+  writeText("lines.mid", "\"Two\"\n");
+  GridMeshFixture f = planeMesh();
+  options_.lpFile = "lines.mif";
+  ConsoleCapture console;
+  EXPECT_EQ(call(f), kExitError);
+  EXPECT_NE(console.text().find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"),
+            std::string::npos)
+      << console.text();
+}
+
+TEST_F(CpLpRun, ProjectionOfAShapefileLayerInTheNewerWktForm) {
+  // A point layer written by the module itself (pts_P.shp), then given a .prj laid out over three lines.
+  GisState& g = gisState();
+  g.gisAttributes.clear();
+  g.gisAttributes.add("Obs", "Float");
+  g.gisAttributes.add("Name", "Char", 8);
+  int id = gisOpenLayer("pts.shp", "P", "O ", false);
+  gisWriteHeader(id);
+  gisInitialiseObject(g.gisO_);
+  g.gisO_.point = true;
+  g.gisNp = 1;
+  g.gisX[1] = 4.0;
+  g.gisY[1] = 5.0;
+  g.gisDataLine = "1.5,\"A\"";
+  gisWriteObject(id, g.gisO_);
+  gisWriteRecord(id, g.gisO_);
+  gisCloseLayer(id);
+  writeText("pts_P.prj", "PROJCRS[\"GDA94 / MGA zone 55\",\n    BASEGEOGCRS[\"GDA94\"],\n    CS[Cartesian,2]]\n");
+  gisResetState();
+  INITUNITS(1000);
+
+  GridMeshFixture f = planeMesh();
+  options_.cpFile = "pts_P.shp";
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_EQ(readText("pts_P_r_h_1.5_P.prj"), "PROJCRS[\"GDA94 / MGA zone 55\",BASEGEOGCRS[\"GDA94\"],CS[Cartesian,2]]\n");
+  EXPECT_EQ(gisState().gisShpProjection, "GDA94 / MGA ZONE 55");
+  EXPECT_NE(console.text().find("\nshp Projection: PROJCRS[\"GDA94 / MGA ZONE 55\",\n"), std::string::npos)
+      << console.text();
+}
+
+}  // namespace
+

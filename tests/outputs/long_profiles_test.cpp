@@ -1,0 +1,255 @@
+// The pieces of a long profile: .csv numbers, chainage markers, the picking of calibration points, the
+// .csv text and the .csv names of one call.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/number_text.h"
+#include "outputs/long_profiles.h"
+
+namespace {
+
+// A polyline with its chainages and a valueMax of 10 + chainage / 10 at each vertex.
+ProfileVertices polyline(std::vector<std::pair<double, double>> pts) {
+  ProfileVertices v;
+  v.resize(static_cast<int>(pts.size()));
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    v.x[i] = pts[i].first;
+    v.y[i] = pts[i].second;
+  }
+  profileChainages(v);
+  for (int i = 0; i < v.count; ++i) v.valueMax[i] = 10.0f + v.chainage[i] / 10.0f;
+  return v;
+}
+
+CalibrationPoint at(double x, double y, float observed = 0.0f, std::string label = "P") {
+  CalibrationPoint p;
+  p.x = x;
+  p.y = y;
+  p.observed = observed;
+  p.label = std::move(label);
+  return p;
+}
+
+TEST(CsvNumbers, NoValueAndNotANumberAreEmpty) {
+  struct Row {
+    float x;
+    std::string dec3;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Row& r : std::vector<Row>{{-99999.0f, ""},
+                                       {-99998.0f, ""},
+                                       {nan, ""},
+                                       {-99997.5f, "-99997.500"},
+                                       {2.5f, "2.500"},
+                                       {0.0f, "0.000"},
+                                       {-0.25f, "-0.250"}}) {
+    EXPECT_EQ(csvRealDecOrBlank(r.x, 3), r.dec3) << r.x;
+    EXPECT_EQ(csvRealOrBlank(r.x), r.dec3.empty() ? std::string() : AREAL(r.x)) << r.x;
+  }
+}
+
+TEST(ProfileMarkers, StandAtWholeMultiplesBelowTheLength) {
+  struct Row {
+    double length;
+    float md;
+    std::vector<float> at;
+  };
+  for (const Row& r : std::vector<Row>{{250.0, 100.0f, {0.0f, 100.0f, 200.0f}},
+                                       {300.0, 100.0f, {0.0f, 100.0f, 200.0f}},
+                                       {50.0, 100.0f, {0.0f}},
+                                       {0.0, 100.0f, {}},
+                                       {250.0, 0.0f, {}},
+                                       {250.0, -5.0f, {}},
+                                       {250.0, std::numeric_limits<float>::quiet_NaN(), {}}}) {
+    const ProfileVertices v = polyline({{1000.0, 2000.0}, {1000.0 + r.length, 2000.0}});
+    const std::vector<ProfileMarker> m = profileMarkers(v, r.md);
+    ASSERT_EQ(m.size(), r.at.size()) << r.length << " " << r.md;
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      EXPECT_FLOAT_EQ(m[k].chainage, r.at[k]);
+      EXPECT_NEAR((m[k].x1 + m[k].x2) / 2.0, 1000.0 + r.at[k], 1e-4);  // t is single precision
+      EXPECT_NEAR(std::hypot(m[k].x2 - m[k].x1, m[k].y2 - m[k].y1), r.md / 20.0, 1e-6);
+    }
+  }
+}
+
+TEST(ProfileMarkers, LieSquareToTheSegmentWithTheFirstPointNeverEast) {
+  struct Row {
+    double dx, dy;
+    double x1, y1, x2, y2;  // relative to the first vertex, markerDistance 100 (half length 2.5)
+  };
+  for (const Row& r : std::vector<Row>{{0.0, 50.0, -2.5, 0.0, 2.5, 0.0},     // north: west to east
+                                       {0.0, -50.0, -2.5, 0.0, 2.5, 0.0},    // south: west to east
+                                       {50.0, 0.0, 0.0, 2.5, 0.0, -2.5},     // east: north to south
+                                       {-50.0, 0.0, 0.0, -2.5, 0.0, 2.5}}) {  // west: south to north
+    const ProfileVertices v = polyline({{0.0, 0.0}, {r.dx, r.dy}});
+    const std::vector<ProfileMarker> m = profileMarkers(v, 100.0f);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_NEAR(m[0].x1, r.x1, 1e-6);
+    EXPECT_NEAR(m[0].y1, r.y1, 1e-6);
+    EXPECT_NEAR(m[0].x2, r.x2, 1e-6);
+    EXPECT_NEAR(m[0].y2, r.y2, 1e-6);
+  }
+}
+
+TEST(ProfileMarkers, CarryOnAcrossVerticesAndZeroLengthSegments) {
+  // 60 east, a repeated vertex, then 60 north: markers at 0, 25, 50 on the first leg, 75, 100 on the last.
+  const ProfileVertices v = polyline({{0.0, 0.0}, {60.0, 0.0}, {60.0, 0.0}, {60.0, 60.0}});
+  const std::vector<ProfileMarker> m = profileMarkers(v, 25.0f);
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_FLOAT_EQ(m[3].chainage, 75.0f);
+  EXPECT_NEAR((m[3].y1 + m[3].y2) / 2.0, 15.0, 1e-6);
+  EXPECT_NEAR((m[3].x1 + m[3].x2) / 2.0, 60.0, 1e-6);
+  for (const ProfileMarker& k : m) EXPECT_TRUE(std::isfinite(k.x1) && std::isfinite(k.y1));
+}
+
+TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
+  // An L: 100 east, then 100 north; search distance 100.
+  const ProfileVertices v = polyline({{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}});
+  struct Row {
+    double x, y;
+    bool picked;
+    float chainage, offset;
+  };
+  for (const Row& r : std::vector<Row>{
+           {50.0, 30.0, true, 50.0f, 30.0f},           // beside the middle of a segment
+           {50.0, -150.0, false, 0.0f, 0.0f},          // too far
+           {50.0, -100.0, false, 0.0f, 0.0f},          // exactly at the search distance
+           {130.0, -40.0, true, 100.0f, 50.0f},        // outside the bend: nearest is the corner
+           {100.0, 130.0, false, 0.0f, 0.0f},          // beyond the end
+           {-30.0, 0.0, false, 0.0f, 0.0f},            // before the start
+           {100.0, 100.0, false, 0.0f, 0.0f},          // on the last vertex: its foot is the segment's end
+           {0.0, 10.0, true, 0.0f, 10.0f},             // beside the first vertex
+           {70.0, 20.0, true, 70.0f, 20.0f},           // inside the bend: nearer the first leg
+           {80.0, 20.0, true, 80.0f, 20.0f},           // equally near both legs: the first wins
+       }) {
+    const std::vector<ProfilePick> p = profilePicks(v, {at(r.x, r.y)}, 100.0f);
+    ASSERT_EQ(p.size(), r.picked ? 1u : 0u) << r.x << "," << r.y;
+    if (!r.picked) continue;
+    EXPECT_NEAR(p[0].chainage, r.chainage, 1e-3) << r.x << "," << r.y;
+    EXPECT_NEAR(p[0].offset, r.offset, 1e-3) << r.x << "," << r.y;
+    EXPECT_TRUE(p[0].hasModel);
+    EXPECT_NEAR(p[0].model, 10.0f + r.chainage / 10.0f, 1e-4);
+  }
+}
+
+TEST(ProfilePicks, KeepTableOrderAndSkipZeroLengthSegments) {
+  const ProfileVertices v = polyline({{0.0, 0.0}, {0.0, 0.0}, {100.0, 0.0}});
+  const std::vector<ProfilePick> p =
+      profilePicks(v, {at(500.0, 0.0), at(80.0, 5.0), at(0.0, -10.0), at(20.0, 1.0), at(-5.0, 0.0)}, 50.0f);
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].cpIndex, 1);
+  EXPECT_EQ(p[1].cpIndex, 2);
+  EXPECT_EQ(p[2].cpIndex, 3);
+  for (const ProfilePick& k : p) EXPECT_TRUE(std::isfinite(k.chainage) && std::isfinite(k.model));
+  EXPECT_NEAR(p[1].offset, 10.0f, 1e-4);
+}
+
+TEST(ProfilePicks, HaveNoModelValueNextToASampleWithoutOne) {
+  ProfileVertices v = polyline({{0.0, 0.0}, {100.0, 0.0}, {200.0, 0.0}});
+  v.valueMax[2] = -99999.0f;
+  const std::vector<ProfilePick> p = profilePicks(v, {at(50.0, 5.0), at(150.0, 5.0)}, 20.0f);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_TRUE(p[0].hasModel);
+  EXPECT_FALSE(p[1].hasModel);
+}
+
+std::string dec3(float x) { return csvRealDecOrBlank(x, 3); }
+
+TEST(ProfileCsv, HeaderAndRowsOfBothBlocks) {
+  ProfileVertices v = polyline({{0.0, 0.0}, {100.0, 0.0}});
+  for (int i = 0; i < 2; ++i) {
+    v.bed2d[i] = 1.5f;
+    v.leftBank1d[i] = v.bed1d[i] = v.rightBank1d[i] = -99999.0f;
+    v.invert[i] = v.obvert[i] = -99999.0f;
+    v.value2d[i] = v.valueMax[i];
+    v.value1d[i] = -99999.0f;
+  }
+  std::vector<CalibrationPoint> pts = {at(50.0, 3.0, 14.5f, "Gauge \"A\""), at(90.0, -4.0, 20.0f, "B"),
+                                       at(20.0, 1.0, 12.0f, "C")};
+  const std::vector<ProfilePick> picks = profilePicks(v, pts, 10.0f);
+  ASSERT_EQ(picks.size(), 3u);
+  const std::string text = profileCsvText("x_h", v, picks, pts, dec3);
+  const std::string label40 = std::string("Gauge \"\"A\"\"") + std::string(31, ' ');
+  const std::string want =
+      "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_x_h\",\"1D_x_h\","
+      "\"Max_x_h\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"x_h\",\"Difference\",\"Distance From LP\"\n"
+      "         0.0,1.500,,,,,,10.000,,10.000,,        50.0,      14.500,\"" + label40 +
+      "\",      15.000,      0.50,       3.0\n"
+      "       100.0,1.500,,,,,,20.000,,20.000,,        90.0,      20.000,\"B" + std::string(39, ' ') +
+      "\",      19.000,     -1.00,       4.0\n"
+      ",,,,,,,,,,,        20.0,      12.000,\"C" + std::string(39, ' ') + "\",      12.000,      0.00,       1.0\n";
+  EXPECT_EQ(text, want);
+}
+
+TEST(ProfileCsv, RowsWithoutPicksEndAfterTheVertexBlockAndMissingModelsStayEmpty) {
+  ProfileVertices v = polyline({{0.0, 0.0}, {10.0, 0.0}});
+  for (int i = 0; i < 2; ++i) {
+    v.bed2d[i] = v.leftBank1d[i] = v.bed1d[i] = v.rightBank1d[i] = v.invert[i] = v.obvert[i] = -99999.0f;
+    v.value2d[i] = v.value1d[i] = v.valueMax[i] = -99999.0f;
+  }
+  const std::string none = profileCsvText("r", v, {}, {}, dec3);
+  EXPECT_NE(none.find("\n         0.0,,,,,,,,,,,\n        10.0,,,,,,,,,,,\n"), std::string::npos) << none;
+
+  std::vector<CalibrationPoint> pts = {at(5.0, 1.0, 3.0f, "Q")};
+  const std::string text = profileCsvText("r", v, profilePicks(v, pts, 5.0f), pts, dec3);
+  EXPECT_NE(text.find(",,         5.0,       3.000,\"Q" + std::string(39, ' ') + "\",,,       1.0\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ProfileFileNames, SafeAndNeverGivenTwice) {
+  ProfileFileNames names;
+  EXPECT_EQ(names.claim("lp_x_h_Max", "Main"), "lp_x_h_Max_Main.csv");
+  EXPECT_EQ(names.claim("lp_x_h_Max", "Main"), "lp_x_h_Max_Main_2.csv");
+  EXPECT_EQ(names.claim("lp_x_h_Max", "MAIN"), "lp_x_h_Max_MAIN_3.csv");
+  EXPECT_EQ(names.claim("lp_x_h_Max", "Main_2"), "lp_x_h_Max_Main_2_2.csv");
+  const std::string unsafe = names.claim("lp_x_h_Max", "..\\..\\etc/passwd");
+  EXPECT_EQ(unsafe.rfind("lp_x_h_Max_", 0), 0u) << unsafe;
+  EXPECT_EQ(unsafe.find_first_of("/\\"), std::string::npos) << unsafe;
+  EXPECT_EQ(unsafe.find(".."), std::string::npos) << unsafe;
+}
+
+TEST(CalibrationRecords, ObservedValueThenLabel) {
+  struct Row {
+    std::string record;
+    bool ok;
+    float observed;
+    std::string label;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"5.7,\"P1 west\",1.25", true, 5.7f, "P1 west"},
+           {"        5.700000000000000,\"P1\",      1.25", true, 5.7f, "P1"},
+           {"-2.5e1,Label", true, -25.0f, "Label"},
+           {"3.5,,x", true, 3.5f, ""},
+           {"3.5,\"" + std::string(50, 'L') + "\"", true, 3.5f, std::string(40, 'L')},
+           {"\"abc\",\"x\"", false, 0.0f, ""},
+           {"3.5", false, 0.0f, ""},
+           {",\"x\"", false, 0.0f, ""},
+           {"", false, 0.0f, ""},
+       }) {
+    float observed = -1.0f;
+    std::string label = "unchanged";
+    EXPECT_EQ(readCalibrationRecord(r.record, observed, label), r.ok) << r.record;
+    if (!r.ok) continue;
+    EXPECT_FLOAT_EQ(observed, r.observed) << r.record;
+    EXPECT_EQ(label, r.label) << r.record;
+  }
+}
+
+TEST(CalibrationRecords, PolylineNameIsTheFirstValue) {
+  std::string name;
+  EXPECT_TRUE(readRecordName("\"Main Channel\",5", name, 100));
+  EXPECT_EQ(name, "Main Channel");
+  EXPECT_TRUE(readRecordName("Reach-2 7", name, 100));
+  EXPECT_EQ(name, "Reach-2");
+  EXPECT_TRUE(readRecordName("\"" + std::string(120, 'n') + "\"", name, 100));
+  EXPECT_EQ(name, std::string(100, 'n'));
+  EXPECT_FALSE(readRecordName("   ", name, 100));
+  EXPECT_FALSE(readRecordName(",x", name, 100));
+}
+
+}  // namespace
