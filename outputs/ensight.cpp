@@ -74,8 +74,12 @@ class EnsightSink {
     if (!binary_) buf_ += '\n';
     flushIfFull();
   }
+  // Records go out as they are: only text lines take the platform's line end.
   void finish() {
-    file_.write(buf_);
+    if (binary_)
+      file_.writeBytes(buf_.data(), buf_.size());
+    else
+      file_.write(buf_);
     buf_.clear();
   }
 

@@ -7,6 +7,7 @@
 
 #include "gis/mapinfo_older.h"
 #include "gis_fixture.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -335,6 +336,7 @@ TEST_F(MapinfoOlderTest, WritesPointsLinesPolylinesAndClosedRegions) {
 }
 
 TEST_F(MapinfoOlderTest, GdalReadsTheObjectsWritten) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   writeText("head.mif", "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nCoordSys NonEarth Units \"m\" Bounds (0, 0) (10, 10)\n"
                         "Columns 1\n  A Float\nData\n");
   int in = openIn("head.mif");

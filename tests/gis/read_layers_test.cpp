@@ -10,6 +10,7 @@
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
 #include "gis/shapefile.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ const char* kPointsCsv =
     "\"POINT (100 200)\",-3,,0,\n";
 
 TEST_F(ReadLayers, PointsWrittenByGdalAsMapInfo) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("MapInfo File", "pts.mif", "pts.csv", kPointsCsv, "-a_srs EPSG:28356");
   // GDAL's pair: Charset "Neutral", columns without widths, Symbol clauses after every point.
   ASSERT_NE(readText("pts.mif").find("Charset \"Neutral\""), std::string::npos);
@@ -110,6 +112,7 @@ TEST_F(ReadLayers, PointsWrittenByGdalAsMapInfo) {
 }
 
 TEST_F(ReadLayers, PointsWrittenByGdalAsShapefile) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("ESRI Shapefile", "pts.shp", "pts.csv", kPointsCsv, "-a_srs EPSG:28356");
   std::vector<ReadBack> objects = readLayer("pts.shp");
   EXPECT_NE(console().find("Shapefile Code: 9994  Length: "), std::string::npos) << console();
@@ -177,6 +180,7 @@ void expectRegions(const std::vector<ReadBack>& objects) {
 }
 
 TEST_F(ReadLayers, LinesAndRegionsWrittenByGdalAsMapInfo) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("MapInfo File", "lines.mif", "lines.csv", kLinesCsv);
   // GDAL writes "PLINE MULTIPLE" in capitals with indented counts and Pen clauses after each line.
   ASSERT_NE(readText("lines.mif").find("PLINE MULTIPLE 2"), std::string::npos) << readText("lines.mif");
@@ -189,6 +193,7 @@ TEST_F(ReadLayers, LinesAndRegionsWrittenByGdalAsMapInfo) {
 }
 
 TEST_F(ReadLayers, LinesAndRegionsWrittenByGdalAsShapefiles) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("ESRI Shapefile", "lines.shp", "lines.csv", kLinesCsv, "-nlt MULTILINESTRING");
   expectLines(readLayer("lines.shp"));
   ogr("ESRI Shapefile", "regions.shp", "regions.csv", kRegionsCsv);
@@ -700,6 +705,7 @@ TEST_F(ReadLayers, PolylinesWithoutLength) {
 // Objects that a caller passes over (coordinates not read, or not read at all) leave the layer where the
 // next object starts, in both formats; after the last one the loop ends without an error.
 TEST_F(ReadLayers, ObjectsPassedOver) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("ESRI Shapefile", "skip.shp", "lines.csv", kLinesCsv, "-nlt MULTILINESTRING");
   ogr("MapInfo File", "skip.mif", "lines.csv", kLinesCsv);
   for (const char* name : {"skip.shp", "skip.mif"}) {
@@ -760,6 +766,7 @@ TEST(PrjNames, OlderAndNewerWktForms) {
 
 // A shapefile whose .prj GDAL wrote in the newer WKT form is compared by its name like any other.
 TEST_F(ReadLayers, NewerWktPrjMatchesItsName) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("ESRI Shapefile", "new.shp", "pts.csv", kPointsCsv);
   std::string wkt2 = commandOutput("gdalsrsinfo -o wkt2 --single-line EPSG:28356");
   ASSERT_EQ(wkt2.rfind("PROJCRS[\"GDA94 / MGA zone 56\"", 0), 0u) << wkt2;
@@ -806,6 +813,7 @@ TEST_F(ReadLayers, CoordSysHelpers) {
 
 // Counting, and going back to the first object after a layer was read to its end.
 TEST_F(ReadLayers, CountsAndRewinding) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("MapInfo File", "pts.mif", "pts.csv", kPointsCsv);
   ogr("ESRI Shapefile", "pts.shp", "pts.csv", kPointsCsv);
   for (const char* name : {"pts.mif", "pts.shp"}) {
@@ -843,6 +851,7 @@ namespace {
 // A Decimal column keeps its width and decimals when a layer is written, and reads back with them, by
 // this module and by GDAL.
 TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   for (const char* name : {"dec.mif", "dec.shp"}) {
     SCOPED_TRACE(name);
     g().gisAttributes.clear();
@@ -879,6 +888,7 @@ namespace {
 
 // Multipoints come one point per call; a feature without geometry is a null record with its attributes.
 TEST_F(ReadLayers, MultiPointsAndNullShapesWrittenByGdal) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   ogr("ESRI Shapefile", "mp.shp", "mp.csv",
       "WKT,Name\n\"MULTIPOINT (1 2,3 4,5 6)\",three\n,nothing\n\"MULTIPOINT (7 8)\",one\n", "-nlt MULTIPOINT");
   std::vector<ReadBack> all = readLayer("mp.shp");

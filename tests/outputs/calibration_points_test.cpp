@@ -13,6 +13,7 @@
 #include "driver/options.h"
 #include "foundation/units.h"
 #include "gis/gis_layers.h"
+#include "support/test_platform.h"
 #include "inputs/dataset.h"
 #include "outputs/calibration_points.h"
 #include "outputs/grid_mesh_fixture.h"
@@ -130,11 +131,12 @@ void writeText(const std::string& name, const std::string& text) {
   f << text;
 }
 
+// A text output as the Linux build writes it.
 std::string readText(const std::string& name) {
   std::ifstream f(name, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
-  return s.str();
+  return testLinuxText(s.str());
 }
 
 const char* kCoordSys = "CoordSys Earth Projection 8, 116, \"m\", 147, 0, 0.9996, 500000, 10000000";

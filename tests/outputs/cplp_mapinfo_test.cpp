@@ -16,6 +16,7 @@
 #include "outputs/cplp_mapinfo.h"
 #include "gis/gis_fixture.h"
 #include "platform/console.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ TEST_F(CpLpMifTest, ResultNamesThatLookLikeNumbersGetAnUnderscore) {
 }
 
 TEST_F(CpLpMifTest, LongProfileLayersAndCsv) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   std::string result = "x_h";
   try {
     writeCpLpMif(path("lines.mif"), path("cal.mif"), 100.0f, 10.0f, smallMesh(), result, "_Max", true);

@@ -179,7 +179,7 @@ class EnsightTest : public ExporterTest {};
 TEST_F(EnsightTest, AsciiGeometryShiftsCoordinatesAndNumbersElementsByCell) {
   GridMeshFixture f = standardMesh(false);
   ensightWriteGeometry(f.mesh, path("mesh.geo"));
-  EXPECT_EQ(fileBytes(path("mesh.geo")),
+  EXPECT_EQ(textFile(path("mesh.geo")),
             "Converted from Orvane .2dm file.\n"
             "Standard Resolution Output\n"
             "node id given\n"
@@ -206,7 +206,7 @@ TEST_F(EnsightTest, AsciiGeometryShiftsCoordinatesAndNumbersElementsByCell) {
                 "         1\n"
                 "         2\n"
                 "         1         2         3         4\n");
-  EXPECT_EQ(fileBytes(path("mesh.geo.log")),
+  EXPECT_EQ(textFile(path("mesh.geo.log")),
             "Conversion Log File.\n"
             "Shifted x coords by:      -100.50000\n"
             "Shifted y coords by:      2000.25000\n"
@@ -223,7 +223,7 @@ TEST_F(EnsightTest, AsciiGeometryShiftsCoordinatesAndNumbersElementsByCell) {
 TEST_F(EnsightTest, NineNodeCellsBecomeEightNodeQuadsWithoutTheirCentre) {
   GridMeshFixture f = highResMesh(false, true);
   ensightWriteGeometry(f.mesh, path("hr.geo"));
-  const std::string geo = fileBytes(path("hr.geo"));
+  const std::string geo = textFile(path("hr.geo"));
   EXPECT_EQ(geo.find("Standard"), std::string::npos);
   EXPECT_NE(geo.find("Converted from Orvane .2dm file.\nHigh Resolution Output\n"), std::string::npos) << geo;
   // The centre node 9 keeps its coordinates (1, 1) but is no element node.
@@ -273,7 +273,7 @@ TEST_F(EnsightTest, BinaryGeometryIsCBinaryRecordsBackToBack) {
       .ints({1})
       .ints({1, 3, 5, 7, 2, 4, 6, 8});
   EXPECT_TRUE(fileBytes(path("hr.geo")) == want.bytes);
-  EXPECT_EQ(fileBytes(path("hr.geo.log")),
+  EXPECT_EQ(textFile(path("hr.geo.log")),
             "Conversion Log File.\n"
             "Shifted x coords by:        -5.00000\n"
             "Shifted y coords by:         0.00000\n"
@@ -333,14 +333,14 @@ TEST_F(EnsightTest, PerNodeVariablesWriteWetNodesOnly) {
   for (const Case& c : cases) {
     GridMeshFixture f = standardMesh(c.isVector);
     ensightWriteVariable(f.mesh, f.dataset, path("v.var"), "Depth at 2.5 h");
-    EXPECT_EQ(fileBytes(path("v.var")),
+    EXPECT_EQ(textFile(path("v.var")),
               "Depth at 2.5 h" + std::string(66, ' ') + "\npart\n         1\ncoordinates\n" + c.values);
   }
   // A node of a dry cell is dry even when a 4-node cell beside it is wet only through other corners.
   GridMeshFixture f = standardMesh(false);
   f.dataset.active[1] = 0;
   ensightWriteVariable(f.mesh, f.dataset, path("v.var"), "d");
-  EXPECT_EQ(fileBytes(path("v.var")).substr(109), lines({1, 2, 3, 4, 0, 6, 0}));
+  EXPECT_EQ(textFile(path("v.var")).substr(109), lines({1, 2, 3, 4, 0, 6, 0}));
 }
 
 // Per-element files of meshes with 9-node cells: a triangle takes the mean of its corners, a 9-node cell
@@ -378,7 +378,7 @@ TEST_F(EnsightTest, PerElementVariablesOfHighResolutionMeshes) {
     GridMeshFixture f = highResMesh(c.isVector, true);
     c.change(f);
     ensightWriteVariable(f.mesh, f.dataset, path("e.var"), "Velocity");
-    EXPECT_EQ(fileBytes(path("e.var")), head + c.body) << c.what;
+    EXPECT_EQ(textFile(path("e.var")), head + c.body) << c.what;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "foundation/units.h"
 #include "support/console_capture.h"
+#include "support/test_platform.h"
 
 // Runs a shell command with no standard input; gives its exit status (-1 when it did not exit) and what
 // it printed on both outputs.
@@ -51,6 +52,9 @@ inline std::string fileBytes(const std::filesystem::path& p) {
   s << f.rdbuf();
   return s.str();
 }
+
+// A text output as the Linux build writes it (a Windows build ends its lines with "\r\n").
+inline std::string textFile(const std::filesystem::path& p) { return testLinuxText(fileBytes(p)); }
 
 inline void putFileBytes(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream f(p, std::ios::binary);

@@ -260,11 +260,11 @@ TEST_F(RasterGridTest, WrittenAsciiGridFitsItsWidestValue) {
   g.at(1, 2) = 12.7f;
   g.at(2, 3) = 0.5f;
   gridWrite(kGridAscii, path("w"), 1000.25, -20.0, 2.5, -9999.0f, g, "  PROJCS[\"Test\"]\t ");
-  EXPECT_EQ(fileBytes(path("w.asc")),
+  EXPECT_EQ(textFile(path("w.asc")),
             "ncols 3\nnrows 2\nxllcorner 1000.25\nyllcorner -20.\ncellsize 2.5\nNODATA_value -9999.0\n"
             " -9999.000 -9999.000     0.500\n"
             "    -3.200    12.700 -9999.000\n");
-  EXPECT_EQ(fileBytes(path("w.prj")), "PROJCS[\"Test\"]\n");
+  EXPECT_EQ(textFile(path("w.prj")), "PROJCS[\"Test\"]\n");
   EXPECT_NE(console().find("\nWriting ASC grid...\n\nFinished writing ASC grid.\n"), std::string::npos) << console();
 
   // Read back: the same description and the values to three decimals.
@@ -287,7 +287,7 @@ TEST_F(RasterGridTest, WrittenFloatGridIsLittleEndianNorthFirstAndReadsBackExact
   g.at(2, 2) = 1.0f / 3.0f;  // exact only in binary
   gridWrite(kGridFloat, path("f"), 95.0, 195.0, 10.0, -9999.0f, g, "\t \t");
   EXPECT_EQ(
-      fileBytes(path("f.hdr")),
+      textFile(path("f.hdr")),
       "ncols 4\nnrows 3\nxllcorner 95.\nyllcorner 195.\ncellsize 10.\nNODATA_value -9999.0\nbyteorder LSBFIRST\n");
   std::vector<std::vector<float>> rows = kRowsNorthFirst;
   rows[1][1] = 1.0f / 3.0f;

@@ -20,6 +20,7 @@
 #include "inputs/dataset.h"
 #include "platform/xmdf/xmdf.h"
 #include "support/console_capture.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ std::vector<T> take(const std::string& bytes, std::size_t& at, std::size_t count
 }  // namespace
 
 TEST_F(ResultWriterTest, XmdfFilesReadBackByOurLayerAndByH5py) {
+  KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
   const std::vector<float> times{-99999.0f, 0.5f, 2.25f};
   std::vector<Dataset> vectorSteps, scalarSteps;
   for (int k = 0; k < 3; ++k) {

@@ -85,3 +85,10 @@ inline std::string testNativeText(const std::string& linuxText) {
   return linuxText;
 #endif
 }
+
+// For a test that needs the Linux build's outside tools (GDAL, python3 with h5py): a Windows build of
+// the tests cannot start them, and the end-to-end tests read the Windows program's outputs back on Linux.
+#define KESTRUM_SKIP_WITHOUT_LINUX_TOOLS()                                                  \
+  do {                                                                                      \
+    if (kWindowsBuild) GTEST_SKIP() << "needs the Linux tools (GDAL, python3): not in a Windows build"; \
+  } while (0)
