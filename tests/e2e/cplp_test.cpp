@@ -160,10 +160,14 @@ std::vector<std::string> fields(const std::string& line) {
   return out;
 }
 
+// The lines of a text output, without their line ends ("\r\n" from a Windows build).
 std::vector<std::string> lines(const fs::path& p) {
   std::ifstream f(p);
   std::vector<std::string> out;
-  for (std::string l; std::getline(f, l);) out.push_back(l);
+  for (std::string l; std::getline(f, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
   return out;
 }
 
