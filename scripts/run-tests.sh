@@ -13,13 +13,14 @@ echo "== Windows programs"
 start=$(date +%s)
 bash scripts/build-windows.sh --tests
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The Wine prefix is made once, by one program, before anything runs side by side. Then one wineserver
-# serves the whole Windows part: left to itself it exits a few seconds after its last program, and a
-# program started while it is going away fails without a word.
-/usr/lib/wine/wine64 build-windows/kestrum_w64.exe </dev/null >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver64 -w
+# One wineserver serves the whole Windows part: left to itself it exits a few seconds after its last
+# program, and a program started while it is going away fails without a word. Wine's own services then
+# live as long as it does, so the first program (which also makes the prefix) starts them with no
+# output of a test to hold open.
+mkdir -p "${WINEPREFIX:-$HOME/.wine}"
 /usr/lib/wine/wineserver64 -p
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+/usr/lib/wine/wine64 build-windows/kestrum_w64.exe </dev/null >/dev/null 2>&1 || true
 (cd build-w64 && ctest --output-on-failure -j"$(nproc)" </dev/null)
 KESTRUM_E2E_WINDOWS=1 \
   KESTRUM_E2E_BINARY="/usr/lib/wine/wine64 $PWD/build-windows/kestrum_w64.exe" \
