@@ -167,12 +167,61 @@ std::size_t fixedChars(char* buf, double v, int d) {
   return n;
 }
 
+// The text s[0..n) right-aligned in w characters appended to out, or w asterisks when it does not fit.
+void appendAligned(std::string& out, const char* s, std::size_t n, int w) {
+  if (w <= 0) {
+    out.append(s, n);
+    return;
+  }
+  const std::size_t width = static_cast<std::size_t>(w);
+  if (n > width) {
+    out.append(width, '*');
+    return;
+  }
+  out.append(width - n, ' ');
+  out.append(s, n);
+}
+
+// Fw.d appended to out; whole: a value too wide for w is written as its shortest round-trip text instead
+// of asterisks.
+void appendFixedField(std::string& out, double v, int w, int d, bool whole) {
+  if (!std::isfinite(v)) {
+    out.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+    return;
+  }
+  TextBuffer b(fixedRoom(d));
+  std::size_t n = 0;
+  char* p = fixedCharsInPlace(b.data(), v, d, n);
+  if (w > 0 && n > static_cast<std::size_t>(w)) {
+    // "0.25" -> ".25", "-0.25" -> "-.25" when only the leading zero is in the way.
+    std::size_t zero = (p[0] == '-') ? 1 : 0;
+    if (n > zero + 1 && p[zero] == '0' && p[zero + 1] == '.') {
+      if (zero == 1) p[1] = '-';
+      ++p;
+      --n;
+    }
+    if (n > static_cast<std::size_t>(w) && whole) {
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, v);
+      out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+      return;
+    }
+  }
+  appendAligned(out, p, n, w);
+}
+
 }  // namespace
 
 std::string fmtI(long long v, int w) {
+  std::string out;
+  appendI(out, v, w);
+  return out;
+}
+
+void appendI(std::string& out, long long v, int w) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return rightAlign(buf, static_cast<std::size_t>(r.ptr - buf), w);
+  appendAligned(out, buf, static_cast<std::size_t>(r.ptr - buf), w);
 }
 
 std::string fmtIm(long long v, int w, int m) {
@@ -205,28 +254,20 @@ std::string fixedText(double v, int d) {
 }
 
 std::string fmtF(double v, int w, int d) {
-  if (!std::isfinite(v)) return stars(w);
-  TextBuffer b(fixedRoom(d));
-  char* buf = b.data();
-  std::size_t n = fixedChars(buf, v, d);
-  if (w > 0 && n > static_cast<std::size_t>(w)) {
-    // "0.25" -> ".25", "-0.25" -> "-.25" when only the leading zero is in the way.
-    std::size_t zero = (buf[0] == '-') ? 1 : 0;
-    if (n > zero + 1 && buf[zero] == '0' && buf[zero + 1] == '.') {
-      std::memmove(buf + zero, buf + zero + 1, n - zero - 1);
-      --n;
-    }
-  }
-  return rightAlign(buf, n, w);
+  std::string out;
+  appendF(out, v, w, d);
+  return out;
 }
 
 std::string fmtFWhole(double v, int w, int d) {
-  std::string f = fmtF(v, w, d);
-  if (!std::isfinite(v) || f.empty() || f[0] != '*') return f;
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
+  std::string out;
+  appendFWhole(out, v, w, d);
+  return out;
 }
+
+void appendF(std::string& out, double v, int w, int d) { appendFixedField(out, v, w, d, false); }
+
+void appendFWhole(std::string& out, double v, int w, int d) { appendFixedField(out, v, w, d, true); }
 
 int roundTripDecimals(double v, int from, int to) {
   if (!std::isfinite(v)) return -1;

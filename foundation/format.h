@@ -24,6 +24,12 @@ std::string fmtA(std::string_view s, int w);
 // field is written whole, as the shortest text that reads back as the value, never as asterisks.
 std::string fmtFWhole(double v, int w, int d);
 
+// fmtI, fmtF and fmtFWhole appended to out, without a string of their own: the same text, for writers of
+// millions of records.
+void appendI(std::string& out, long long v, int w);
+void appendF(std::string& out, double v, int w, int d);
+void appendFWhole(std::string& out, double v, int w, int d);
+
 // The fewest decimals from `from` to `to` whose fixed-point text reads back as exactly v; -1 when none.
 int roundTripDecimals(double v, int from, int to);
 

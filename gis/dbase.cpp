@@ -59,11 +59,16 @@ std::string uniqueFieldName(const std::string& base, const DbfLayer& layer, int 
   }
 }
 
-// Splits a data line into nfields values: comma or blank separated, quoted values keep commas and
-// blanks, an unquoted slash ends the line. Values the line does not reach stay empty. False when a
-// quoted value is not closed.
-bool splitDataLine(std::string_view line, int nfields, std::vector<std::string>& values) {
-  for (int k = 1; k <= nfields; ++k) values[k].clear();
+// Splits a data line into values 1..nfields (views into the line, or into scratch for a quoted value with
+// doubled quotes): comma or blank separated, quoted values keep commas and blanks, an unquoted slash ends
+// the line. Values the line does not reach stay empty. False when a quoted value is not closed.
+bool splitDataLine(std::string_view line, int nfields, DbfRecordScratch& scratch) {
+  std::vector<std::string_view>& values = scratch.values;
+  if (values.size() < static_cast<std::size_t>(kDbfMaxFields + 1)) {
+    values.resize(kDbfMaxFields + 1);
+    scratch.unquoted.resize(kDbfMaxFields + 1);
+  }
+  for (int k = 1; k <= nfields; ++k) values[k] = {};
   std::size_t p = 0;
   const std::size_t n = line.size();
   auto skipBlanks = [&] {
@@ -78,27 +83,40 @@ bool splitDataLine(std::string_view line, int nfields, std::vector<std::string>&
       continue;
     }
     if (c == '/') break;
-    std::string& v = values[k];
+    std::string_view& v = values[k];
     if (c == '"' || c == '\'') {
-      bool closed = false;
-      for (++p; p < n; ++p) {
+      const std::size_t first = ++p;
+      bool closed = false, doubled = false;
+      for (; p < n; ++p) {
         if (line[p] == c) {
           if (p + 1 < n && line[p + 1] == c) {
-            v += c;
+            doubled = true;
             ++p;
             continue;
           }
-          ++p;
           closed = true;
           break;
         }
-        v += line[p];
       }
       if (!closed) return false;
+      v = line.substr(first, p - first);
+      ++p;
+      if (doubled) {
+        // Each doubled quote stands for one.
+        std::string& u = scratch.unquoted[k];
+        u.clear();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          u += v[i];
+          if (v[i] == c) ++i;
+        }
+        v = u;
+      }
     } else {
-      while (p < n && line[p] != ' ' && line[p] != '\t' && line[p] != ',' && line[p] != '/') v += line[p++];
+      const std::size_t first = p;
+      while (p < n && line[p] != ' ' && line[p] != '\t' && line[p] != ',' && line[p] != '/') ++p;
+      v = line.substr(first, p - first);
     }
-    if (v.size() > 256) v.resize(256);
+    if (v.size() > 256) v = v.substr(0, 256);
     skipBlanks();
     if (p < n && line[p] == ',') ++p;
   }
@@ -128,18 +146,32 @@ std::string_view withoutTrailingBlanks(std::string_view s) {
 
 void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
   GisState& g = gisState();
-  if (static_cast<int>(g.fieldText.size()) < kDbfMaxFields + 1) g.fieldText.resize(kDbfMaxFields + 1);
-  if (!splitDataLine(dataLine, layer.nfields, g.fieldText)) {
+  std::string& record = g.textBuffer;
+  record.clear();
+  const DbfRecordFault fault = dbfFormatRecord(layer, dataLine, g.dbfScratch, record);
+  if (fault.kind == DbfRecordFault::Unclosed) {
     std::string shown = gisText::trimRight(dataLine);
     if (shown.size() > 1000) shown.resize(1000);
     dbfError(large ? "Should not be here [dbfdatalinelarge]" : "Should not be here [dbfdataline]", shown);
   }
-  std::string& record = g.textBuffer;
-  record.clear();
-  record += ' ';
+  if (fault.kind == DbfRecordFault::TooWide) {
+    const int i = fault.field;
+    dbfError("ERROR 0418 - Value " + std::string(withoutTrailingBlanks(g.dbfScratch.values[i])) +
+             " does not fit field " + layer.fieldName[i] + " (" + gisText::plainInt(layer.fieldLength[i]) +
+             " characters) of " + unitFile(layer.dbfUnit).name() + ".");
+  }
+  unitFile(layer.dbfUnit).writeBytes(record.data(), record.size());
+}
+
+}  // namespace
+
+DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
+                               std::string& out) {
+  if (!splitDataLine(dataLine, layer.nfields, scratch)) return {DbfRecordFault::Unclosed, 0};
+  out += ' ';
   for (int i = 1; i <= layer.nfields; ++i) {
     const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;
-    std::string_view value = withoutTrailingBlanks(g.fieldText[i]);
+    std::string_view value = withoutTrailingBlanks(scratch.values[i]);
     const bool character = (layer.fieldType[i] == 'C' || layer.fieldType[i] == 'c');
     std::string refit;  // only a number too wide for its field needs a text of its own
     if (static_cast<int>(value.size()) > length) {
@@ -147,26 +179,21 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
         value = withoutTrailingBlanks(value.substr(0, static_cast<std::size_t>(length)));
       } else {
         refit = refitNumber(std::string(value), length);
-        if (refit.empty()) {
-          dbfError("ERROR 0418 - Value " + std::string(value) + " does not fit field " + layer.fieldName[i] +
-                   " (" + gisText::plainInt(length) + " characters) of " + unitFile(layer.dbfUnit).name() + ".");
-        }
+        if (refit.empty()) return {DbfRecordFault::TooWide, i};
         value = refit;
       }
     }
     const std::size_t pad = static_cast<std::size_t>(length) - value.size();
     if (character) {
-      record += value;
-      record.append(pad, ' ');
+      out += value;
+      out.append(pad, ' ');
     } else {
-      record.append(pad, ' ');
-      record += value;
+      out.append(pad, ' ');
+      out += value;
     }
   }
-  unitFile(layer.dbfUnit).writeBytes(record.data(), record.size());
+  return {};
 }
-
-}  // namespace
 
 std::int8_t i1u(int& i) {
   if (i < 0 || i > 255) dbfInternalStop("Should not be here [i1u: i4 outside range]");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gis/gis_layers.h"
 
@@ -16,6 +17,16 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer);
 // One record from gisDataLine (dbfdatalinelarge: gisDataLineLarge).
 void dbfdataline(DbfLayer& layer);
 void dbfdatalinelarge(DbfLayer& layer);
+// Why a data line gives no record: a quoted value not closed, or a number (field) too wide for its field
+// in any form.
+struct DbfRecordFault {
+  enum Kind { None, Unclosed, TooWide } kind = None;
+  int field = 0;
+};
+// Appends the record of a data line (deletion flag and fields) to out. On a fault, out is left partly
+// written and the fault says why; the values stay in scratch.
+DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
+                               std::string& out);
 // Appends the end byte 26, rewrites the record count with nrecDone and closes the table.
 void dbfCompleteTable(DbfLayer& layer);
 

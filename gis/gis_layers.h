@@ -120,6 +120,12 @@ struct MifLayer {
   int objectsRead = 0;    // objects of an input .mif found so far, named in the readers' errors
 };
 
+// Fields of one .dbf record split from its data line, kept between records so that none allocates.
+struct DbfRecordScratch {
+  std::vector<std::string_view> values;   // [1..nfields]
+  std::vector<std::string> unquoted;      // a quoted value with doubled quotes, made plain
+};
+
 // dBASE table state of one slot and shape type.
 struct DbfLayer {
   int dbfUnit = 0;
@@ -207,7 +213,7 @@ struct GisState {
 
   // Work buffers, sized once, so that writing an object allocates nothing.
   std::vector<unsigned char> recordBuffer;
-  std::vector<std::string> fieldText;   // per .dbf field, one record
+  DbfRecordScratch dbfScratch;          // the fields of one .dbf record
   std::string textBuffer;               // one .mif object or one .dbf record
 };
 

@@ -30,9 +30,17 @@ void mifWarning(std::string_view line1, bool pause) {
 
 void appendCoord(std::string& out, double v, int w, int d) { mifAppendCoord(out, v, w, d); }
 
-void appendPair(std::string& out, const GisState& g, int i) {
-  appendCoord(out, g.gisX[i], 16, 6);
-  appendCoord(out, g.gisY[i], 16, 6);
+void appendPair(std::string& out, const double* x, const double* y, int i) {
+  appendCoord(out, x[i], 16, 6);
+  appendCoord(out, y[i], 16, 6);
+  out += '\n';
+}
+
+// The text without its trailing blanks and a line end, appended to out.
+void appendTrimmedLine(std::string& out, std::string_view text) {
+  std::size_t e = text.size();
+  while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\0')) --e;
+  out.append(text.data(), e);
   out += '\n';
 }
 
@@ -65,14 +73,16 @@ bool readFirstInt(std::string_view text, int& value) {
 // A value that fills its field exactly gets a blank too when it follows another coordinate, which it
 // would otherwise run into.
 void mifAppendCoord(std::string& out, double v, int w, int d) {
-  std::string f = fmtF(v, w, d);
-  if (f.find('*') != std::string::npos && std::isfinite(v)) {
+  const std::size_t at = out.size();
+  const bool follows = at > 0 && out.back() != ' ' && out.back() != '\n';
+  appendF(out, v, w, d);
+  if (out.size() > at && out[at] == '*' && std::isfinite(v)) {
+    out.resize(at);
     out += ' ';
     out += fixedText(v, d);
     return;
   }
-  if (!f.empty() && f.front() != ' ' && !out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
-  out += f;
+  if (out.size() > at && out[at] != ' ' && follows) out.insert(at, 1, ' ');
 }
 
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
@@ -101,69 +111,82 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
   unitFile(unit).write(out);
 }
 
-void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2) {
-  GisState& g = gisState();
-  const int np = g.gisNp;
-  std::string& out = g.textBuffer;
+bool mifFormatObject(const gisObject& obj, const double* x, const double* y, int np, std::string_view textLine,
+                     std::string_view style1, std::string_view style2, std::string& out) {
   out.clear();
+  auto count = [&](long long n) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, static_cast<std::size_t>(r.ptr - digits));
+    out += '\n';
+  };
   auto parts = [&](int nr) {
     for (int k = 1; k <= nr; ++k) {
       int first = obj.ir[k];
       int last = (k < nr) ? obj.ir[k + 1] - 1 : np;
       out += ' ';
-      out += gisText::plainInt(last - first + 1);
-      out += '\n';
-      for (int i = first; i <= last; ++i) appendPair(out, g, i);
+      count(last - first + 1);
+      for (int i = first; i <= last; ++i) appendPair(out, x, y, i);
     }
   };
   if (obj.point) {
     out += "Point ";
-    appendPair(out, g, 1);
+    appendPair(out, x, y, 1);
   } else if (obj.multiPoint) {
-    out += "MultiPoint " + gisText::plainInt(np) + "\n";
-    for (int i = 1; i <= np; ++i) appendPair(out, g, i);
+    out += "MultiPoint ";
+    count(np);
+    for (int i = 1; i <= np; ++i) appendPair(out, x, y, i);
   } else if (obj.line) {
     out += "Line ";
-    appendCoord(out, g.gisX[1], 16, 6);
-    appendCoord(out, g.gisY[1], 16, 6);
-    appendCoord(out, g.gisX[2], 16, 6);
-    appendCoord(out, g.gisY[2], 16, 6);
+    appendCoord(out, x[1], 16, 6);
+    appendCoord(out, y[1], 16, 6);
+    appendCoord(out, x[2], 16, 6);
+    appendCoord(out, y[2], 16, 6);
     out += '\n';
   } else if (obj.pline) {
-    out += "Pline " + gisText::plainInt(np) + "\n";
-    for (int i = 1; i <= np; ++i) appendPair(out, g, i);
+    out += "Pline ";
+    count(np);
+    for (int i = 1; i <= np; ++i) appendPair(out, x, y, i);
   } else if (obj.plineMultiple) {
-    out += "Pline Multiple " + gisText::plainInt(obj.nr) + "\n";
+    out += "Pline Multiple ";
+    count(obj.nr);
     parts(obj.nr);
   } else if (obj.region && obj.nr > 1) {
-    out += "Region " + gisText::plainInt(obj.nr) + "\n";
+    out += "Region ";
+    count(obj.nr);
     parts(obj.nr);
   } else if (obj.region) {
     out += "Region 1\n";
     out += ' ';
-    out += gisText::plainInt(np);
-    out += '\n';
-    for (int i = 1; i <= np; ++i) appendPair(out, g, i);
+    count(np);
+    for (int i = 1; i <= np; ++i) appendPair(out, x, y, i);
   } else if (obj.text) {
     out += "Text\n";
-    out += gisText::trimRight(g.gisDataLine) + "\n";
+    out += gisText::trimRight(textLine) + "\n";
     out += "    ";
-    appendCoord(out, g.gisX[1], 16, 3);
-    appendCoord(out, g.gisY[1], 16, 3);
-    appendCoord(out, g.gisX[2], 16, 3);
-    appendCoord(out, g.gisY[2], 16, 3);
+    appendCoord(out, x[1], 16, 3);
+    appendCoord(out, y[1], 16, 3);
+    appendCoord(out, x[2], 16, 3);
+    appendCoord(out, y[2], 16, 3);
     out += '\n';
   } else if (obj.none) {
     out += "none\n";
-    unitFile(mifUnit).write(out);
-    return;
+    return true;
   } else {
-    mifError("ERROR 0350 - Trying to write a MIF object that is not yet supported.");
+    return false;
   }
   if (!gisText::isBlank(style1)) {
-    out += gisText::trimRight(style1) + "\n";
-    if (!gisText::isBlank(style2)) out += gisText::trimRight(style2) + "\n";
+    appendTrimmedLine(out, style1);
+    if (!gisText::isBlank(style2)) appendTrimmedLine(out, style2);
   }
+  return true;
+}
+
+void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2) {
+  GisState& g = gisState();
+  std::string& out = g.textBuffer;
+  if (!mifFormatObject(obj, g.gisX.data(), g.gisY.data(), g.gisNp, g.gisDataLine, style1, style2, out))
+    mifError("ERROR 0350 - Trying to write a MIF object that is not yet supported.");
   unitFile(mifUnit).write(out);
 }
 

@@ -185,72 +185,44 @@ void shpWriteHeader(ShpHeader& header, int unit) {
   f.writeBytes(b, 100);
 }
 
-void shpWriteObject(gisObject& obj, ShpHeader& header) {
-  GisState& g = gisState();
-  const int np = g.gisNp;
+bool shpRecordShapeOf(const gisObject& obj, int np, ShpRecordShape& shape) {
   const int nr = obj.nr;
-  obj.ok = false;
-  std::int32_t type = 0;
-  std::int64_t content = 0;
   if (obj.point) {
-    type = 1;
-    content = 10;
+    shape = {1, 10};
   } else if (obj.multiPoint) {
-    type = 8;
-    content = 8LL * np + 20;
+    shape = {8, 8LL * np + 20};
   } else if (obj.line || obj.pline || obj.plineMultiple) {
-    type = 3;
-    content = 2LL * nr + 8LL * np + 22;
+    shape = {3, 2LL * nr + 8LL * np + 22};
   } else if (obj.region) {
-    type = 5;
-    content = 2LL * nr + 8LL * np + 22;
+    shape = {5, 2LL * nr + 8LL * np + 22};
   } else if (obj.none) {
-    type = 0;
-    content = 2;
+    shape = {0, 2};
   } else {
-    shpError("ERROR 0350 - Trying to write a SHP object that is not yet supported.");
+    return false;
   }
-  // Offsets and lengths are 32-bit counts of 16-bit words.
-  if (header.fileLength + content + 4 > INT32_MAX) {
-    shpError("ERROR 0447 - Shapefile " + unitFile(header.shpUnitLE).name() +
-             " would exceed the size that its 32-bit offsets can address.");
-  }
+  return true;
+}
 
-  ++header.recordNumber;
-  header.recordShapeType = type;
-  const std::size_t bytes = 8 + 2 * static_cast<std::size_t>(content);
-  if (g.recordBuffer.size() < bytes) g.recordBuffer.resize(std::max<std::size_t>(bytes, 1 << 16));
-  unsigned char* b = g.recordBuffer.data();
-  putBEi32(b, header.recordNumber);
-  putBEi32(b + 4, static_cast<std::int32_t>(content));
+void shpFormatRecord(const gisObject& obj, const double* x, const double* y, int np, const ShpRecordShape& shape,
+                     std::int32_t recordNumber, unsigned char* b, ShpBox& box) {
+  const int nr = obj.nr;
+  const std::int32_t type = shape.type;
+  putBEi32(b, recordNumber);
+  putBEi32(b + 4, static_cast<std::int32_t>(shape.content));
   putLEi32(b + 8, type);
-
-  unsigned char index[8];
-  putBEi32(index, header.nextOffset);
-  putBEi32(index + 4, static_cast<std::int32_t>(content));
-  header.nextOffset += static_cast<std::int32_t>(content + 4);
-  header.fileLength += static_cast<std::int32_t>(content + 4);
-
   if (type == 1) {
-    double x = g.gisX[1], y = g.gisY[1];
-    putLEf64(b + 12, x);
-    putLEf64(b + 20, y);
-    header.xmin = std::min(header.xmin, x);
-    header.ymin = std::min(header.ymin, y);
-    header.xmax = std::max(header.xmax, x);
-    header.ymax = std::max(header.ymax, y);
+    putLEf64(b + 12, x[1]);
+    putLEf64(b + 20, y[1]);
+    box = {x[1], y[1], x[1], y[1]};
   } else if (type != 0) {
     double xmin = DBL_MAX, ymin = DBL_MAX, xmax = -DBL_MAX, ymax = -DBL_MAX;
     for (int i = 1; i <= np; ++i) {
-      xmin = std::min(xmin, g.gisX[i]);
-      xmax = std::max(xmax, g.gisX[i]);
-      ymin = std::min(ymin, g.gisY[i]);
-      ymax = std::max(ymax, g.gisY[i]);
+      xmin = std::min(xmin, x[i]);
+      xmax = std::max(xmax, x[i]);
+      ymin = std::min(ymin, y[i]);
+      ymax = std::max(ymax, y[i]);
     }
-    header.xmin = std::min(header.xmin, xmin);
-    header.ymin = std::min(header.ymin, ymin);
-    header.xmax = std::max(header.xmax, xmax);
-    header.ymax = std::max(header.ymax, ymax);
+    box = {xmin, ymin, xmax, ymax};
     putBox(b + 12, xmin, ymin, xmax, ymax);
     unsigned char* p = b + 44;
     if (type == 8) {
@@ -268,16 +240,54 @@ void shpWriteObject(gisObject& obj, ShpHeader& header) {
     bool reverse = false;
     if (type == 5 && nr == 1 && np >= 3) {
       double twiceArea = 0.0;
-      for (int i = 1; i < np; ++i) twiceArea += g.gisX[i] * g.gisY[i + 1] - g.gisX[i + 1] * g.gisY[i];
-      twiceArea += g.gisX[np] * g.gisY[1] - g.gisX[1] * g.gisY[np];
+      for (int i = 1; i < np; ++i) twiceArea += x[i] * y[i + 1] - x[i + 1] * y[i];
+      twiceArea += x[np] * y[1] - x[1] * y[np];
       reverse = twiceArea > 0.0;
     }
     for (int k = 1; k <= np; ++k, p += 16) {
       int i = reverse ? np + 1 - k : k;
-      putLEf64(p, g.gisX[i]);
-      putLEf64(p + 8, g.gisY[i]);
+      putLEf64(p, x[i]);
+      putLEf64(p + 8, y[i]);
     }
   }
+}
+
+void shpAddToBox(ShpHeader& header, const ShpBox& box) {
+  header.xmin = std::min(header.xmin, box.xmin);
+  header.ymin = std::min(header.ymin, box.ymin);
+  header.xmax = std::max(header.xmax, box.xmax);
+  header.ymax = std::max(header.ymax, box.ymax);
+}
+
+void shpWriteObject(gisObject& obj, ShpHeader& header) {
+  GisState& g = gisState();
+  const int np = g.gisNp;
+  obj.ok = false;
+  ShpRecordShape shape;
+  if (!shpRecordShapeOf(obj, np, shape))
+    shpError("ERROR 0350 - Trying to write a SHP object that is not yet supported.");
+  const std::int64_t content = shape.content;
+  // Offsets and lengths are 32-bit counts of 16-bit words.
+  if (header.fileLength + content + 4 > INT32_MAX) {
+    shpError("ERROR 0447 - Shapefile " + unitFile(header.shpUnitLE).name() +
+             " would exceed the size that its 32-bit offsets can address.");
+  }
+
+  ++header.recordNumber;
+  header.recordShapeType = shape.type;
+  const std::size_t bytes = shape.bytes();
+  if (g.recordBuffer.size() < bytes) g.recordBuffer.resize(std::max<std::size_t>(bytes, 1 << 16));
+  unsigned char* b = g.recordBuffer.data();
+  ShpBox box;
+  shpFormatRecord(obj, g.gisX.data(), g.gisY.data(), np, shape, header.recordNumber, b, box);
+  if (shape.type != 0) shpAddToBox(header, box);
+
+  unsigned char index[8];
+  putBEi32(index, header.nextOffset);
+  putBEi32(index + 4, static_cast<std::int32_t>(content));
+  header.nextOffset += static_cast<std::int32_t>(content + 4);
+  header.fileLength += static_cast<std::int32_t>(content + 4);
+
   unitFile(header.shpUnitLE).writeBytes(b, bytes);
   unitFile(header.shxUnitLE).writeBytes(index, 8);
   obj.ok = true;

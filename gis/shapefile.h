@@ -7,6 +7,8 @@
 // limit and the bytes left in the file before anything is read or stored.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,25 @@ bool prjHasProjection(std::string_view prjLine);
 void shpWriteHeader(ShpHeader& header, int unit);
 // Appends one .shp record and its .shx index record for the object.
 void shpWriteObject(gisObject& obj, ShpHeader& header);
+
+// The shape type of an object's record and its content length in 16-bit words (record header excluded);
+// false for a kind that no shape type holds.
+struct ShpRecordShape {
+  std::int32_t type = 0;
+  std::int64_t content = 0;
+  std::size_t bytes() const { return 8 + 2 * static_cast<std::size_t>(content); }
+};
+bool shpRecordShapeOf(const gisObject& obj, int np, ShpRecordShape& shape);
+// The box of one record: a point's own position, or the extent of its vertices.
+struct ShpBox {
+  double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+};
+// The shape.bytes() bytes of one record (its header numbered recordNumber) of the object whose vertices are
+// x[1..np], y[1..np], into out; box gets the record's box (not set for a null record). Writes nothing else.
+void shpFormatRecord(const gisObject& obj, const double* x, const double* y, int np, const ShpRecordShape& shape,
+                     std::int32_t recordNumber, unsigned char* out, ShpBox& box);
+// Widens a set's running box by a record's box (the first of equal values is kept, as record by record).
+void shpAddToBox(ShpHeader& header, const ShpBox& box);
 // Rewrites file length and box of the .shp and .shx headers (sets with records) and closes them.
 void shpCompleteSet(ShpHeader& header);
 
