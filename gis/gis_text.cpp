@@ -55,13 +55,19 @@ std::string pathWithoutExt(std::string_view path) { return FILENAMEPATH(trimRigh
 std::string cleanAttributeName(std::string_view s) { return CLEANATTRIBUTENAME(s); }
 
 void midRecordInto(std::string_view dataLine, int ncolumns, std::string& out) {
+  out.clear();
+  midRecordAppend(dataLine, ncolumns, out);
+}
+
+void midRecordAppend(std::string_view dataLine, int ncolumns, std::string& out) {
   std::size_t e = dataLine.size();
   while (e > 0 && (dataLine[e - 1] == ' ' || dataLine[e - 1] == '\t' || dataLine[e - 1] == '\0')) --e;
-  out.assign(dataLine.substr(0, e));
+  const std::string_view kept = dataLine.substr(0, e);
+  out.append(kept);
   if (ncolumns < 1) return;
   int values = 1;
   bool quoted = false;
-  for (char c : out) {
+  for (char c : kept) {
     if (c == '"') quoted = !quoted;
     else if (c == ',' && !quoted) ++values;
   }

@@ -25,5 +25,7 @@ std::string cleanAttributeName(std::string_view s);
 // trailing blanks, with one empty value appended for each column that the line does not reach (commas
 // inside double quotes do not separate values).
 void midRecordInto(std::string_view dataLine, int ncolumns, std::string& out);
+// The same record appended to out.
+void midRecordAppend(std::string_view dataLine, int ncolumns, std::string& out);
 
 }  // namespace gisText

@@ -113,7 +113,6 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
 
 bool mifFormatObject(const gisObject& obj, const double* x, const double* y, int np, std::string_view textLine,
                      std::string_view style1, std::string_view style2, std::string& out) {
-  out.clear();
   auto count = [&](long long n) {
     char digits[24];
     auto r = std::to_chars(digits, digits + sizeof digits, n);
@@ -185,6 +184,7 @@ bool mifFormatObject(const gisObject& obj, const double* x, const double* y, int
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2) {
   GisState& g = gisState();
   std::string& out = g.textBuffer;
+  out.clear();
   if (!mifFormatObject(obj, g.gisX.data(), g.gisY.data(), g.gisNp, g.gisDataLine, style1, style2, out))
     mifError("ERROR 0350 - Trying to write a MIF object that is not yet supported.");
   unitFile(mifUnit).write(out);

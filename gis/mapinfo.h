@@ -25,7 +25,7 @@ void mifAppendCoord(std::string& out, double v, int w, int d);
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit);
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 // The text of one object (vertices x[1..np], y[1..np]; a text object's line textLine) with its style
-// lines, into out (replacing its contents); false for a kind that the format does not hold.
+// lines, appended to out; false for a kind that the format does not hold.
 bool mifFormatObject(const gisObject& obj, const double* x, const double* y, int np, std::string_view textLine,
                      std::string_view style1, std::string_view style2, std::string& out);
 

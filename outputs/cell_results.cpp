@@ -2,8 +2,11 @@
 // run); dry cells are left out; "Cell_ID" is the cell's number in the mesh.
 #include "outputs/cell_results.h"
 
+#include <algorithm>
+
 #include "foundation/format.h"
 #include "foundation/units.h"
+#include "gis/gis_batch.h"
 #include "gis/gis_layers.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
@@ -31,26 +34,41 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
   gisInitialiseObject(g.gisO_);
   g.gisO_.region = true;
 
+  // The first wet cell that is not a triangle or a quadrilateral ends the run after the cells before it.
+  int refused = mesh.nCells + 1;
   for (int k = 1; k <= mesh.nCells; ++k) {
-    if (dataset.active[k] == 0) continue;
-    const MeshCell& c = mesh.cells[k];
-    if (c.nNodes != 3 && c.nNodes != 4) {
-      consoleWriteLine();
-      consoleWriteLine("ERROR - Should not be here, writing cell centered output.");
-      EXITS();
+    const int n = mesh.cells[k].nNodes;
+    if (dataset.active[k] != 0 && n != 3 && n != 4) {
+      refused = k;
+      break;
     }
-    g.gisNp = c.nNodes + 1;
-    for (int s = 1; s <= c.nNodes; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
-    gisPutVertex(c.nNodes + 1, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+  }
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(refused - 1, 0)), [&](std::size_t item,
+                                                                                       GisBatchObject& o) {
+    const int k = static_cast<int>(item) + 1;
+    if (dataset.active[k] == 0) return false;
+    const MeshCell& c = mesh.cells[k];
+    o.np = c.nNodes + 1;
+    for (int s = 1; s <= c.nNodes; ++s) o.put(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
+    o.put(c.nNodes + 1, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
     const DatasetValue& v = dataset.values[k];
+    std::string& line = o.dataLine;
+    appendNumberField(line, k, 10);
+    line += ',';
     if (dataset.isVector) {
       const VectorQuantities q = vectorQuantities(v.x, v.y);
-      g.gisDataLine = numberField(k, 10) + "," + fmtFWhole(q.m, 10, 3) + "," + fmtFWhole(q.a, 10, 3);
+      appendFWhole(line, q.m, 10, 3);
+      line += ',';
+      appendFWhole(line, q.a, 10, 3);
     } else {
-      g.gisDataLine = numberField(k, 10) + "," + fmtFWhole(v.x, 10, 3);
+      appendFWhole(line, v.x, 10, 3);
     }
-    gisWriteObject(id, g.gisO_);
-    gisWriteRecord(id, g.gisO_);
+    return true;
+  });
+  if (refused <= mesh.nCells) {
+    consoleWriteLine();
+    consoleWriteLine("ERROR - Should not be here, writing cell centered output.");
+    EXITS();
   }
   gisCloseLayer(id);
 }

@@ -38,3 +38,5 @@ void addNumberColumn(std::string_view name, long long maxNumber, bool shapefile)
 }
 
 std::string numberField(long long v, int w) { return fmtI(v, std::max(w, decimalDigits(v))); }
+
+void appendNumberField(std::string& out, long long v, int w) { appendI(out, v, std::max(w, decimalDigits(v))); }

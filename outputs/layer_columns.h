@@ -17,3 +17,5 @@ void addNumberColumn(std::string_view name, long long maxNumber, bool shapefile)
 
 // The number in Iw, widened to its own digits when it does not fit w (never asterisks).
 std::string numberField(long long v, int w);
+// The same text appended to out.
+void appendNumberField(std::string& out, long long v, int w);

@@ -7,20 +7,10 @@
 
 #include "driver/options.h"
 #include "foundation/format.h"
+#include "gis/gis_batch.h"
 #include "gis/gis_layers.h"
 #include "inputs/mesh.h"
 #include "outputs/layer_columns.h"
-
-namespace {
-
-// "I6,I6" of the grid reference with its blanks closed up ("12,345").
-std::string gridRefText(const MeshCell& c) {
-  std::string text = numberField(c.gridI, 6) + "," + numberField(c.gridJ, 6);
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
-}  // namespace
 
 void meshToGis(const Mesh& mesh, const Options& options, const std::string& layerName) {
   GisState& g = gisState();
@@ -44,9 +34,11 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
   g.gisO_.nr = 1;
   g.gisO_.ir[1] = 1;
 
-  for (int i = 1; i <= mesh.nCells; ++i) {
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nCells, 0)),
+                  [&](std::size_t k, GisBatchObject& o) {
+    const int i = static_cast<int>(k) + 1;
     const MeshCell& c = mesh.cells[i];
-    if (c.removed) continue;
+    if (c.removed) return false;
     float elevation = 0.0f;
     int corners = 0;
     if (c.nNodes == 3) {
@@ -61,20 +53,31 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
       corners = 4;
       elevation = mesh.nodes[c.node[9]].z;
     } else {
-      continue;  // a cell number that no cell line defined
+      return false;  // a cell number that no cell line defined
     }
-    g.gisNp = corners + 1;
-    for (int s = 1; s <= corners; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
-    gisPutVertex(corners + 1, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+    o.np = corners + 1;
+    for (int s = 1; s <= corners; ++s) o.put(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
+    o.put(corners + 1, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+    std::string& line = o.dataLine;
+    line += '"';
     if (options.txt) {
-      g.gisDataLine = "\"" + numberField(i, 10) + "\"";
-    } else {
-      g.gisDataLine = "\"" + gridRefText(c) + "\"," + numberField(i, c.nNodes == 4 ? 10 : 6) + "," +
-                      fmtFWhole(elevation, 10, 3) + "," + numberField(c.material, 5) + ",\"NA\"";
+      appendNumberField(line, i, 10);
+      line += '"';
+      return true;
     }
-    gisWriteObject(id, g.gisO_);
-    gisWriteRecord(id, g.gisO_);
-  }
+    // The grid reference "I6,I6" with its blanks closed up ("12,345").
+    appendI(line, c.gridI, 0);
+    line += ',';
+    appendI(line, c.gridJ, 0);
+    line += "\",";
+    appendNumberField(line, i, c.nNodes == 4 ? 10 : 6);
+    line += ',';
+    appendFWhole(line, elevation, 10, 3);
+    line += ',';
+    appendNumberField(line, c.material, 5);
+    line += ",\"NA\"";
+    return true;
+  });
 
   g.gisO_.region = false;
   g.gisO_.point = true;
@@ -84,16 +87,27 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
   g.gisO_.nr = 1;
   g.gisO_.ir[1] = 1;
   if (!options.txt) {
-    for (int i = 1; i <= mesh.nNodes; ++i) {
+    gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nNodes, 0)),
+                    [&](std::size_t k, GisBatchObject& o) {
+      const int i = static_cast<int>(k) + 1;
       const MeshNode& node = mesh.nodes[i];
-      if (node.hidden) continue;
-      gisPutVertex(1, node.x, node.y);
-      const std::string z = options.prec ? fmtFWhole(node.z, options.precWidth, options.precDecimals)
-                                         : fmtFWhole(node.z, 10, 3);
-      g.gisDataLine = "\"ND\"," + numberField(i, 6) + "," + z + "," + fmtI(-1, 5) + ",\"" + node.code + "\"";
-      gisWriteObject(id, g.gisO_);
-      gisWriteRecord(id, g.gisO_);
-    }
+      if (node.hidden) return false;
+      o.np = 1;
+      o.put(1, node.x, node.y);
+      std::string& line = o.dataLine;
+      line += "\"ND\",";
+      appendNumberField(line, i, 6);
+      line += ',';
+      if (options.prec) {
+        appendFWhole(line, node.z, options.precWidth, options.precDecimals);
+      } else {
+        appendFWhole(line, node.z, 10, 3);
+      }
+      line += ",   -1,\"";
+      line += node.code.view();
+      line += '"';
+      return true;
+    });
   }
   gisCloseLayer(id);
 }

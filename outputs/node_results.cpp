@@ -3,6 +3,7 @@
 // -vector leaves an empty layer.
 #include "outputs/node_results.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "foundation/number_text.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
+#include "gis/gis_batch.h"
 #include "gis/gis_layers.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
@@ -61,20 +63,33 @@ std::vector<std::uint8_t> wetNodes(const Mesh& mesh, const Dataset& dataset) {
   return wet;
 }
 
+// The first cell of the loop that refuses the layer: a wet 4-node cell of a high-resolution mesh; nCells + 1
+// when none.
+int firstRefusedCell(const Mesh& mesh, const Dataset& dataset) {
+  for (int k = 1; k <= mesh.nCells; ++k) {
+    const MeshCell& c = mesh.cells[k];
+    if (!c.removed && dataset.active[k] != 0 && c.nNodes == 4) return k;
+  }
+  return mesh.nCells + 1;
+}
+
 void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
   GisState& g = gisState();
   const bool level = isWaterLevel(dataset);
-  for (int k = 1; k <= mesh.nCells; ++k) {
+  const int refused = firstRefusedCell(mesh, dataset);
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(refused - 1, 0)), [&](std::size_t item,
+                                                                                       GisBatchObject& o) {
+    const int k = static_cast<int>(item) + 1;
     const MeshCell& c = mesh.cells[k];
-    if (c.removed || dataset.active[k] == 0) continue;
+    if (c.removed || dataset.active[k] == 0) return false;
     float vx = 0.0f, vy = 0.0f, ground = 0.0f, depth = 0.0f;
     if (c.nNodes == 3) {
       const DatasetValue& a = dataset.values[c.node[1]];
       const DatasetValue& b = dataset.values[c.node[2]];
       const DatasetValue& d = dataset.values[c.node[3]];
-      g.gisNp = 4;
-      for (int s = 1; s <= 3; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
-      gisPutVertex(4, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+      o.np = 4;
+      for (int s = 1; s <= 3; ++s) o.put(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
+      o.put(4, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
       vx = (a.x + b.x + d.x) / 3.0f;
       vy = (a.y + b.y + d.y) / 3.0f;
       if (level) {
@@ -83,32 +98,39 @@ void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
         if (depth < 0.0f) depth = 0.0f;
       }
     } else if (c.nNodes == 9) {
-      g.gisNp = 5;
-      for (int s = 1; s <= 4; ++s) gisPutVertex(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
-      gisPutVertex(5, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
+      o.np = 5;
+      for (int s = 1; s <= 4; ++s) o.put(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
+      o.put(5, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);
       vx = dataset.values[c.node[9]].x;
       vy = dataset.values[c.node[9]].y;
       if (level) {
         ground = mesh.nodes[c.node[9]].z;
         depth = vx - ground;
       }
-    } else if (c.nNodes == 4) {
-      consoleWriteLine();
-      consoleWriteLine("ERROR - Should not be here, e4q in high res.");
-      EXITS();
     } else {
-      continue;  // a cell number that no cell line defined
+      return false;  // a cell number that no cell line defined
     }
+    std::string& line = o.dataLine;
     if (dataset.isVector) {
       const VectorQuantities q = vectorQuantities(vx, vy);
-      g.gisDataLine = fmtFWhole(q.m, 10, 3) + "," + fmtFWhole(q.a, 10, 3);
+      appendFWhole(line, q.m, 10, 3);
+      line += ',';
+      appendFWhole(line, q.a, 10, 3);
     } else if (level) {
-      g.gisDataLine = fmtFWhole(vx, 10, 3) + "," + fmtFWhole(ground, 10, 3) + "," + fmtFWhole(depth, 10, 3);
+      appendFWhole(line, vx, 10, 3);
+      line += ',';
+      appendFWhole(line, ground, 10, 3);
+      line += ',';
+      appendFWhole(line, depth, 10, 3);
     } else {
-      g.gisDataLine = fmtFWhole(vx, 10, 3);
+      appendFWhole(line, vx, 10, 3);
     }
-    gisWriteObject(id, g.gisO_);
-    gisWriteRecord(id, g.gisO_);
+    return true;
+  });
+  if (refused <= mesh.nCells) {
+    consoleWriteLine();
+    consoleWriteLine("ERROR - Should not be here, e4q in high res.");
+    EXITS();
   }
 }
 
@@ -122,21 +144,22 @@ void writeArrows(int id, const Mesh& mesh, const Options& options, const Dataset
     consoleWriteLine("   Skipping...");
     return;
   }
-  for (int i = 1; i <= mesh.nNodes; ++i) {
+  g.mifLayer[id].style1 = kArrowPen;
+  g.mifLayer[id].style2 = kArrowBrush;
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nNodes, 0)),
+                  [&](std::size_t item, GisBatchObject& o) {
+    const int i = static_cast<int>(item) + 1;
     const MeshNode& node = mesh.nodes[i];
-    if (wet[i] != 1 || node.hidden) continue;
+    if (wet[i] != 1 || node.hidden) return false;
     const float vx = dataset.values[i].x, vy = dataset.values[i].y;
-    if (!arrowDrawn(vx, vy)) continue;
+    if (!arrowDrawn(vx, vy)) return false;
     const VectorQuantities q = vectorQuantities(vx, vy);
     const ArrowFigure f = arrowFigure(settings, options, q, node.x, node.y);
-    g.gisNp = f.n;
-    for (int v = 0; v < f.n; ++v) gisPutVertex(v + 1, f.x[v], f.y[v]);
-    g.mifLayer[id].style1 = kArrowPen;
-    g.mifLayer[id].style2 = kArrowBrush;
-    g.gisDataLine = arrowRecord(options, q, vx, vy);
-    gisWriteObject(id, g.gisO_);
-    gisWriteRecord(id, g.gisO_);
-  }
+    o.np = f.n;
+    for (int v = 0; v < f.n; ++v) o.put(v + 1, f.x[v], f.y[v]);
+    appendArrowRecord(o.dataLine, options, q, vx, vy);
+    return true;
+  });
 }
 
 void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset& dataset,
@@ -152,30 +175,35 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
                      AREAL(options.cutoffDepth));
     consoleWriteLine("  Can be modified with -cd<depth> option.");
   }
-  for (int i = 1; i <= mesh.nNodes; ++i) {
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nNodes, 0)),
+                  [&](std::size_t item, GisBatchObject& o) {
+    const int i = static_cast<int>(item) + 1;
     const MeshNode& node = mesh.nodes[i];
-    if (node.hidden || wet[i] != 1) continue;
+    if (node.hidden || wet[i] != 1) return false;
     const float v = dataset.values[i].x;
+    std::string& line = o.dataLine;
     if (dataset.isVector) {
       const float vy = dataset.values[i].y;
       const VectorQuantities q = vectorQuantities(v, vy);
-      g.mifLayer[id].style1 = vectorPointStyle(options, q);
-      g.mifLayer[id].style2.clear();
-      g.gisDataLine = vectorPointRecord(options, q, v, vy);
+      o.ownStyle = true;
+      o.style1 = vectorPointStyle(options, q);
+      appendVectorPointRecord(line, options, q, v, vy);
     } else if (level) {
       const float depth = v - node.z;
-      if (depth < options.cutoffDepth) continue;
-      g.gisDataLine = fmtFWhole(v, 12, 3) + "," + fmtFWhole(node.z, 12, 3) + "," + fmtFWhole(depth, 12, 3);
-    } else if (depthData) {
-      if (v < options.cutoffDepth) continue;
-      g.gisDataLine = fmtFWhole(v, 12, 3);
+      if (depth < options.cutoffDepth) return false;
+      appendFWhole(line, v, 12, 3);
+      line += ',';
+      appendFWhole(line, node.z, 12, 3);
+      line += ',';
+      appendFWhole(line, depth, 12, 3);
     } else {
-      g.gisDataLine = fmtFWhole(v, 12, 3);
+      if (depthData && v < options.cutoffDepth) return false;
+      appendFWhole(line, v, 12, 3);
     }
-    gisPutVertex(1, node.x, node.y);
-    gisWriteObject(id, g.gisO_);
-    gisWriteRecord(id, g.gisO_);
-  }
+    o.np = 1;
+    o.put(1, node.x, node.y);
+    return true;
+  });
 }
 
 }  // namespace

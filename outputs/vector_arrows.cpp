@@ -16,9 +16,16 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 long long nint(double v) { return std::llround(v); }
 
 // The five values of a -verbose record: m, a, vx, vy, b as F12.3, F6.1, F12.3, F12.3, F12.3.
-std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
-  return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) +
-         "," + fmtFWhole(q.b, 12, 3);
+void appendVerboseRecord(std::string& out, const VectorQuantities& q, float vx, float vy) {
+  appendFWhole(out, q.m, 12, 3);
+  out += ',';
+  appendFWhole(out, q.a, 6, 1);
+  out += ',';
+  appendFWhole(out, vx, 12, 3);
+  out += ',';
+  appendFWhole(out, vy, 12, 3);
+  out += ',';
+  appendFWhole(out, q.b, 12, 3);
 }
 
 }  // namespace
@@ -110,9 +117,19 @@ ArrowFigure arrowFigure(const ArrowSettings& st, const Options& options, const V
 }
 
 std::string arrowRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {
-  if (options.prec) return fmtFWhole(q.m, options.precWidth, options.precDecimals);
-  if (options.verbose) return verboseRecord(q, vx, vy);
-  return fmtFWhole(q.m, 8, 3);
+  std::string out;
+  appendArrowRecord(out, options, q, vx, vy);
+  return out;
+}
+
+void appendArrowRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx, float vy) {
+  if (options.prec) {
+    appendFWhole(out, q.m, options.precWidth, options.precDecimals);
+  } else if (options.verbose) {
+    appendVerboseRecord(out, q, vx, vy);
+  } else {
+    appendFWhole(out, q.m, 8, 3);
+  }
 }
 
 std::string vectorPointStyle(const Options& options, const VectorQuantities& q) {
@@ -128,7 +145,22 @@ std::string vectorPointStyle(const Options& options, const VectorQuantities& q) 
 }
 
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {
-  if (options.prec) return fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," + fmtFWhole(q.a, 6, 1);
-  if (options.verbose) return verboseRecord(q, vx, vy);
-  return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1);
+  std::string out;
+  appendVectorPointRecord(out, options, q, vx, vy);
+  return out;
+}
+
+void appendVectorPointRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx,
+                             float vy) {
+  if (options.verbose && !options.prec) {
+    appendVerboseRecord(out, q, vx, vy);
+    return;
+  }
+  if (options.prec) {
+    appendFWhole(out, q.m, options.precWidth, options.precDecimals);
+  } else {
+    appendFWhole(out, q.m, 12, 3);
+  }
+  out += ',';
+  appendFWhole(out, q.a, 6, 1);
 }
