@@ -129,3 +129,17 @@ TEST(Format, WholeFieldsKeepValuesThatDoNotFit) {
   };
   for (const auto& c : cases) EXPECT_EQ(fmtFWhole(c.v, c.w, c.d), c.want) << c.v << " F" << c.w << "." << c.d;
 }
+
+// The appending forms add the field's text after what is there (records are built field by field).
+TEST(Format, AppendsKeepTheTextBefore) {
+  std::string s = "a,";
+  appendI(s, -12, 5);
+  s += ',';
+  appendF(s, -0.5, 5, 3);
+  s += ',';
+  appendFWhole(s, 1.0e7, 10, 3);
+  s += ',';
+  appendF(s, std::numeric_limits<double>::quiet_NaN(), 3, 1);
+  appendI(s, 123456, 0);
+  EXPECT_EQ(s, "a,  -12,-.500,1e+07,***123456");
+}
