@@ -76,6 +76,14 @@ void UnitFile::writeBytes(const void* data, std::size_t n) {
   if (std::fwrite(data, 1, n, fp_) != n) writeFailed();
 }
 
+bool UnitFile::writeBytesQuietly(const void* data, std::size_t n) {
+  if (!fp_) return false;
+  if (n == 0) return true;
+  if (std::fwrite(data, 1, n, fp_) == n) return true;
+  failed_ = true;
+  return false;
+}
+
 void UnitFile::writeI16(std::int16_t v) {
   unsigned char b[2];
   auto u = static_cast<std::uint16_t>(v);

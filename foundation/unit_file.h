@@ -43,6 +43,9 @@ class UnitFile {
 
   // Byte stream; numbers in the file's byte order.
   void writeBytes(const void* data, std::size_t n);
+  // The same without ending the run, for a write made on a pool thread: false when it failed; the caller
+  // then ends the run with writeFailed() once it is back in order.
+  bool writeBytesQuietly(const void* data, std::size_t n);
   void writeI8(std::int8_t v) { writeBytes(&v, 1); }
   void writeI16(std::int16_t v);
   void writeI32(std::int32_t v);
@@ -67,9 +70,10 @@ class UnitFile {
   bool closeQuietly();
   // Flushes and closes; a failure prints "ERROR - Could not write file: <name>" and ends the run.
   void close();
+  // Prints "ERROR - Could not write file: <name>" and ends the run.
+  [[noreturn]] void writeFailed();
 
  private:
-  [[noreturn]] void writeFailed();
   std::FILE* fp_ = nullptr;
   std::string name_;
   bool bigEndian_ = false;

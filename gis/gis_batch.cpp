@@ -14,12 +14,14 @@
 #include "gis/gis_text.h"
 #include "gis/mapinfo.h"
 #include "gis/shapefile.h"
+#include "platform/os.h"
 
 namespace {
 
-// Items per piece, and pieces per batch for each thread: a batch of regions holds a few MB at most.
-constexpr std::size_t kItemsPerPiece = 2048;
-constexpr std::size_t kPiecesPerThread = 2;
+// Items per piece (about 200 KB of regions), and pieces per batch: one a thread, at least four. Two
+// batches are in flight, one formatted while the other is written.
+constexpr std::size_t kItemsPerPiece = 1024;
+constexpr std::size_t kMinPiecesPerBatch = 4;
 
 std::size_t forcedItemsPerPiece = 0;
 std::size_t forcedPiecesPerBatch = 0;
@@ -106,6 +108,15 @@ void widen(ShpBox& into, bool& has, const ShpBox& box) {
   into.ymax = std::max(into.ymax, box.ymax);
 }
 
+// The made and formatted objects of one batch.
+struct Batch {
+  std::vector<Piece> pieces;
+  std::size_t n = 0;  // pieces in use
+};
+
+// Files of a layer, each written by one job of the ordered write: .shp, .shx, .dbf or .mif, .mid.
+enum Job { kMainFile, kIndexFile, kTableFile, kJobs };
+
 class BatchWriter {
  public:
   BatchWriter(int gisID, gisObject& obj, const GisBatchMaker& make)
@@ -118,31 +129,60 @@ class BatchWriter {
       header_ = &g.shpHeader[t][gisID];
       dbf_ = &g.dbfLayer[t][gisID];
       shpRecordShapeOf(obj, 0, shape_);
+      units_[kMainFile] = header_->shpUnitLE;
+      units_[kIndexFile] = header_->shxUnitLE;
+      units_[kTableFile] = dbf_->dbfUnit;
+    } else {
+      units_[kMainFile] = g.mifLayer[gisID].mifUnit;
+      units_[kTableFile] = g.mifLayer[gisID].midUnit;
     }
+    lineEnd_ = osLineEnd();
   }
 
+  // Batch after batch: the pool makes and formats one batch while it writes the one before, each file by
+  // a job of its own; the caller numbers a batch and checks it in between, in order.
   void write(std::size_t count) {
-    const std::size_t perPiece = forcedItemsPerPiece > 0 ? forcedItemsPerPiece : kItemsPerPiece;
-    const std::size_t pieces = forcedPiecesPerBatch > 0
-                                   ? forcedPiecesPerBatch
-                                   : kPiecesPerThread * static_cast<std::size_t>(std::max(1, poolThreads()));
-    const std::size_t perBatch = perPiece * pieces;
     if (!batch_) {
-      pieces_.resize(1);
+      oneByOne_.resize(1);
       writeOneByOne(0, count);
       return;
     }
-    pieces_.resize(std::min(pieces, (count + perPiece - 1) / perPiece));
+    const std::size_t perPiece = forcedItemsPerPiece > 0 ? forcedItemsPerPiece : kItemsPerPiece;
+    const std::size_t pieces = forcedPiecesPerBatch > 0
+                                   ? forcedPiecesPerBatch
+                                   : std::max(kMinPiecesPerBatch, static_cast<std::size_t>(std::max(1, poolThreads())));
+    const std::size_t perBatch = perPiece * pieces;
+    Batch* pending = nullptr;
+    int next = 0;
     for (std::size_t first = 0; first < count; first += perBatch) {
       const std::size_t last = std::min(count, first + perBatch);
-      const std::size_t n = (last - first + perPiece - 1) / perPiece;
-      poolRun(n, [&](std::size_t k) {
-        const std::size_t a = first + k * perPiece;
-        format(pieces_[k], a, std::min(last, a + perPiece));
+      Batch& batch = batches_[next];
+      next = 1 - next;
+      batch.n = (last - first + perPiece - 1) / perPiece;
+      if (batch.pieces.size() < batch.n) batch.pieces.resize(batch.n);
+      const std::size_t jobs = pending ? kJobs : 0;
+      poolRun(jobs + batch.n, [&](std::size_t k) {
+        if (k < jobs) {
+          writeJob(*pending, static_cast<Job>(k));
+          return;
+        }
+        const std::size_t a = first + (k - jobs) * perPiece;
+        format(batch.pieces[k - jobs], a, std::min(last, a + perPiece));
       });
+      if (pending) endWrite();
+      pending = nullptr;
       bool failed = false;
-      for (std::size_t k = 0; k < n; ++k) failed = failed || pieces_[k].failed;
-      if (failed || !(shapefile_ ? writeShapefile(n) : writeMapInfo(n))) writeOneByOne(first, last);
+      for (std::size_t k = 0; k < batch.n; ++k) failed = failed || batch.pieces[k].failed;
+      if (failed || !(shapefile_ ? numberShapefile(batch) : checkMapInfo(batch))) {
+        if (oneByOne_.empty()) oneByOne_.resize(1);
+        writeOneByOne(first, last);
+        continue;
+      }
+      pending = &batch;
+    }
+    if (pending) {
+      poolRun(kJobs, [&](std::size_t k) { writeJob(*pending, static_cast<Job>(k)); });
+      endWrite();
     }
   }
 
@@ -196,30 +236,41 @@ class BatchWriter {
       }
       ++p.records;
     }
+    if (!shapefile_ && lineEnd_ != "\n") {
+      platformLineEnds(p.main);
+      platformLineEnds(p.table);
+    }
   }
 
-  // The ordered write of a shapefile batch; false (nothing written) when the set would outgrow its 32-bit
-  // offsets within the batch, which the single-object calls report at the record where it happens.
-  bool writeShapefile(std::size_t n) {
+  // Text lines ended as a text file of this platform ends them.
+  void platformLineEnds(std::string& text) {
+    std::string& t = text;
+    std::string out;
+    out.reserve(t.size() + t.size() / 16);
+    for (char c : t) {
+      if (c == '\n') out += lineEnd_;
+      else out += c;
+    }
+    t.swap(out);
+  }
+
+  // Numbers a shapefile batch (its records follow the set's) and takes its counts and box into the set;
+  // false (nothing taken) when the set would outgrow its 32-bit offsets within the batch, which the
+  // single-object calls report at the record where it happens.
+  bool numberShapefile(Batch& batch) {
     ShpHeader& h = *header_;
     std::int64_t words = 0;
     std::size_t records = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      Piece& p = pieces_[k];
+    for (std::size_t k = 0; k < batch.n; ++k) {
+      Piece& p = batch.pieces[k];
       p.firstRecord = static_cast<std::int32_t>(h.recordNumber + static_cast<std::int64_t>(records) + 1);
       p.firstOffset = static_cast<std::int32_t>(h.nextOffset + words);
       words += p.words;
       records += p.records;
       if (h.fileLength + words > std::numeric_limits<std::int32_t>::max()) return false;
     }
-    poolRun(n, [&](std::size_t k) { numberRecords(pieces_[k]); });
-    for (std::size_t k = 0; k < n; ++k) {
-      const Piece& p = pieces_[k];
-      unitFile(h.shpUnitLE).writeBytes(p.main.data(), p.main.size());
-      unitFile(h.shxUnitLE).writeBytes(p.index.data(), p.index.size());
-      unitFile(dbf_->dbfUnit).writeBytes(p.table.data(), p.table.size());
-      if (p.hasBox) shpAddToBox(h, p.box);
-    }
+    for (std::size_t k = 0; k < batch.n; ++k)
+      if (batch.pieces[k].hasBox) shpAddToBox(h, batch.pieces[k].box);
     if (records > 0) {
       h.recordNumber += static_cast<int>(records);
       h.recordShapeType = shape_.type;
@@ -231,45 +282,74 @@ class BatchWriter {
     return true;
   }
 
-  // Record numbers into the piece's .shp records, and its .shx records.
+  // False (nothing taken) when an object takes the layer's style lines after an earlier piece's object
+  // changed them; else the layer keeps the last object's own style line, as object by object.
+  bool checkMapInfo(const Batch& batch) {
+    bool changed = false;
+    for (std::size_t k = 0; k < batch.n; ++k) {
+      if (changed && batch.pieces[k].layerStyle) return false;
+      changed = changed || batch.pieces[k].ownStyle;
+    }
+    MifLayer& m = gisState().mifLayer[id_];
+    for (std::size_t k = 0; k < batch.n; ++k) {
+      if (!batch.pieces[k].ownStyle) continue;
+      m.style1 = batch.pieces[k].lastStyle;
+      m.style2.clear();
+    }
+    return true;
+  }
+
+  // One file's part of a batch, written on a pool thread; a failed write is reported by endWrite.
+  void writeJob(Batch& batch, Job job) {
+    failed_[job] = false;
+    if (units_[job] <= 0) return;
+    UnitFile& f = unitFile(units_[job]);
+    for (std::size_t k = 0; k < batch.n; ++k) {
+      Piece& p = batch.pieces[k];
+      const std::string* bytes = &p.table;
+      if (job == kMainFile) {
+        if (shapefile_) numberRecords(p);
+        bytes = &p.main;
+      } else if (job == kIndexFile) {
+        indexRecords(p);
+        bytes = &p.index;
+      }
+      if (!f.writeBytesQuietly(bytes->data(), bytes->size())) {
+        failed_[job] = true;
+        return;
+      }
+    }
+  }
+
+  // A write that failed ends the run as the writes object by object do, naming the file.
+  void endWrite() {
+    for (int job = 0; job < kJobs; ++job)
+      if (failed_[job]) unitFile(units_[job]).writeFailed();
+  }
+
+  // Record numbers into the piece's .shp records.
   static void numberRecords(Piece& p) {
+    auto* main = reinterpret_cast<unsigned char*>(p.main.data());
+    for (std::size_t j = 0; j < p.records; ++j)
+      putBEi32(main + p.recordStart[j], p.firstRecord + static_cast<std::int32_t>(j));
+  }
+
+  // The piece's .shx records: each record's offset and content length.
+  static void indexRecords(Piece& p) {
     p.index.assign(8 * p.records, '\0');
     auto* index = reinterpret_cast<unsigned char*>(p.index.data());
-    auto* main = reinterpret_cast<unsigned char*>(p.main.data());
     std::int32_t offset = p.firstOffset;
     for (std::size_t j = 0; j < p.records; ++j) {
-      putBEi32(main + p.recordStart[j], p.firstRecord + static_cast<std::int32_t>(j));
       putBEi32(index + 8 * j, offset);
       putBEi32(index + 8 * j + 4, p.content[j]);
       offset += p.content[j] + 4;
     }
   }
 
-  // The ordered write of a MapInfo batch; false (nothing written) when an object takes the layer's style
-  // lines after an earlier piece's object changed them.
-  bool writeMapInfo(std::size_t n) {
-    MifLayer& m = gisState().mifLayer[id_];
-    bool changed = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (changed && pieces_[k].layerStyle) return false;
-      changed = changed || pieces_[k].ownStyle;
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-      const Piece& p = pieces_[k];
-      unitFile(m.mifUnit).write(p.main);
-      unitFile(m.midUnit).write(p.table);
-      if (p.ownStyle) {
-        m.style1 = p.lastStyle;
-        m.style2.clear();
-      }
-    }
-    return true;
-  }
-
   // Items [a, b) through the single-object calls, as a plain loop would write them.
   void writeOneByOne(std::size_t a, std::size_t b) {
     GisState& g = gisState();
-    GisBatchObject& o = pieces_[0].object;
+    GisBatchObject& o = oneByOne_[0];
     for (std::size_t k = a; k < b; ++k) {
       o.dataLine.clear();
       o.ownStyle = false;
@@ -294,7 +374,11 @@ class BatchWriter {
   ShpHeader* header_ = nullptr;
   DbfLayer* dbf_ = nullptr;
   ShpRecordShape shape_;
-  std::vector<Piece> pieces_;
+  std::string_view lineEnd_;
+  Batch batches_[2];
+  std::vector<GisBatchObject> oneByOne_;
+  int units_[kJobs] = {};
+  bool failed_[kJobs] = {};
 };
 
 }  // namespace
