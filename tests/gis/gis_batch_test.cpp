@@ -223,3 +223,25 @@ TEST_F(GisBatchTest, MissingShapeSetGivesTheSameError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A .shp that cannot be written (a full device behind its name): the run ends with the same message.
+TEST_F(GisBatchTest, FailedWriteEndsTheRunAsObjectByObject) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
+  const std::vector<Item> items = makeItems(Kind::Region, 20000);  // past the 1 MB buffer of the file
+  for (const char* folder : {"one", "batch"}) {
+    std::filesystem::create_directories(dir_ / folder);
+    std::filesystem::create_symlink("/dev/full", dir_ / folder / "layer_R.shp");
+  }
+  poolForceThreads(4);
+  gisBatchForceSize(100, 3);
+  const LayerRun one = write("one", "layer.shp", "R", Kind::Region, items, false);
+  const LayerRun batch = write("batch", "layer.shp", "R", Kind::Region, items, true);
+  EXPECT_TRUE(one.ended);
+  EXPECT_TRUE(batch.ended);
+  EXPECT_NE(one.console.find("ERROR - Could not write file: <dir>/layer_R.shp"), std::string::npos) << one.console;
+  EXPECT_EQ(batch.console, one.console);
+}
+
+}  // namespace
