@@ -20,7 +20,7 @@ namespace {
 
 // Items per piece (about 200 KB of regions), and pieces per batch: one a thread, at least four. Two
 // batches are in flight, one formatted while the other is written.
-constexpr std::size_t kItemsPerPiece = 1024;
+constexpr std::size_t kItemsPerPiece = 512;
 constexpr std::size_t kMinPiecesPerBatch = 4;
 
 std::size_t forcedItemsPerPiece = 0;
