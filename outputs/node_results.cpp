@@ -186,7 +186,8 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
       const float vy = dataset.values[i].y;
       const VectorQuantities q = vectorQuantities(v, vy);
       o.ownStyle = true;
-      o.style1 = vectorPointStyle(options, q);
+      o.style1.clear();
+      appendVectorPointStyle(o.style1, options, q);
       appendVectorPointRecord(line, options, q, v, vy);
     } else if (level) {
       const float depth = v - node.z;

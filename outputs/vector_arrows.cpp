@@ -133,6 +133,12 @@ void appendArrowRecord(std::string& out, const Options& options, const VectorQua
 }
 
 std::string vectorPointStyle(const Options& options, const VectorQuantities& q) {
+  std::string out;
+  appendVectorPointStyle(out, options, q);
+  return out;
+}
+
+void appendVectorPointStyle(std::string& out, const Options& options, const VectorQuantities& q) {
   long long size = 10;
   if (options.vmax > 0.001f) {
     float ratio = q.m / options.vmax;
@@ -140,8 +146,11 @@ std::string vectorPointStyle(const Options& options, const VectorQuantities& q) 
     size = nint(ratio * 46.0f) + 2;
   }
   const long long rotation = nint(q.a) - 90;
-  return "    Symbol (100,16711680," + fmtI(size, 3) + ",\"MapInfo Cartographic\",0," + fmtI(rotation, 4) +
-         ")";
+  out += "    Symbol (100,16711680,";
+  appendI(out, size, 3);
+  out += ",\"MapInfo Cartographic\",0,";
+  appendI(out, rotation, 4);
+  out += ')';
 }
 
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy) {

@@ -54,6 +54,7 @@ std::string arrowRecord(const Options& options, const VectorQuantities& q, float
 void appendArrowRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx, float vy);
 // Symbol clause of a vector point, sized by magnitude / vmax and rotated by the angle.
 std::string vectorPointStyle(const Options& options, const VectorQuantities& q);
+void appendVectorPointStyle(std::string& out, const Options& options, const VectorQuantities& q);
 // Attribute record of a vector point (-prec: m Fw.d and a; -verbose: m, a, vx, vy, b; else m and a).
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy);
 void appendVectorPointRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx,
