@@ -1,7 +1,9 @@
 // dBASE III tables of the GIS layer module (see dbase.h for the layout subset and its limits).
 #include "gis/dbase.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/byte_order.h"
@@ -168,7 +170,12 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
 DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
                                std::string& out) {
   if (!splitDataLine(dataLine, layer.nfields, scratch)) return {DbfRecordFault::Unclosed, 0};
-  out += ' ';
+  std::size_t total = 0;
+  for (int i = 1; i <= layer.nfields; ++i) total += static_cast<std::size_t>(std::max(layer.fieldLength[i], 0));
+  // The record made blank first (deletion flag and padding), then each value put in its place.
+  const std::size_t start = out.size();
+  out.append(1 + total, ' ');
+  std::size_t at = start + 1;
   for (int i = 1; i <= layer.nfields; ++i) {
     const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;
     std::string_view value = withoutTrailingBlanks(scratch.values[i]);
@@ -184,13 +191,8 @@ DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine,
       }
     }
     const std::size_t pad = static_cast<std::size_t>(length) - value.size();
-    if (character) {
-      out += value;
-      out.append(pad, ' ');
-    } else {
-      out.append(pad, ' ');
-      out += value;
-    }
+    if (!value.empty()) std::memcpy(out.data() + at + (character ? 0 : pad), value.data(), value.size());
+    at += static_cast<std::size_t>(length);
   }
   return {};
 }
