@@ -66,8 +66,6 @@ bool readFirstInt(std::string_view text, int& value) {
 
 }  // namespace
 
-// A value too wide for the field keeps all its digits at natural width after a blank: the layout is
-// free-form, so a reader still sees the right number, never asterisks.
 // A coordinate in its w.d field. A value too wide for the field keeps all its digits at natural width
 // after a blank: the layout is free-form, so a reader still sees the right number, never asterisks.
 // A value that fills its field exactly gets a blank too when it follows another coordinate, which it
