@@ -237,7 +237,6 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
   m.yMax = -big;
   m.zMin = 9.0e29f;
   m.zMax = -9.0e29f;
-  for (auto& c : m.cells) c.cellCode.clear();
   const Form form = formOf(m);
   std::vector<char> nodeSeen(static_cast<std::size_t>(m.nNodes) + 1, 0);
   std::vector<char> nameFound(removeNames.size(), 0);
