@@ -1,8 +1,9 @@
 #include "foundation/line_blocks.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
+#include "foundation/big_array.h"
 #include "foundation/thread_pool.h"
 #include "foundation/unit_file.h"
 
@@ -14,17 +15,19 @@ constexpr std::size_t kMaxPieces = 64;
 std::size_t forcedBlockBytes = 0;
 std::size_t forcedPieces = 0;
 
-// A buffer whose bytes are always written before they are read: not zero-filled.
+// A buffer of fresh memory, given back to the system when freed (a buffer from the C heap of this size
+// would stay in the process after the read).
 struct Buffer {
-  std::unique_ptr<char[]> bytes;
+  BigArray<char> bytes;
   std::size_t capacity = 0;
-  explicit Buffer(std::size_t n) : bytes(new char[n]), capacity(n) {}
-  char* data() { return bytes.get(); }
+  explicit Buffer(std::size_t n) : capacity(n) { bigArrayFresh(bytes, n); }
+  char* data() { return bytes.data(); }
   // Grows to n bytes, keeping the first kept bytes.
   void grow(std::size_t n, std::size_t kept) {
-    std::unique_ptr<char[]> bigger(new char[n]);
-    if (kept > 0) std::memcpy(bigger.get(), bytes.get(), kept);
-    bytes = std::move(bigger);
+    BigArray<char> bigger;
+    bigArrayFresh(bigger, n);
+    if (kept > 0) std::memcpy(bigger.data(), bytes.data(), kept);
+    bytes.swap(bigger);
     capacity = n;
   }
 };
