@@ -310,8 +310,8 @@ struct PieceResult {
 // Reads the lines of one piece into the arrays. Node and cell numbers are claimed atomically, so a
 // number met in two pieces at once is seen as repeated by one of them and stored by the other only.
 void readPiece(std::string_view text, Mesh& m, Form form, const std::vector<std::string>& removeNames,
-               BigArray<char>& nodeSeen, PieceResult& r) {
-  r = PieceResult{};
+               BigArray<char>& nodeSeen, PieceResult& result) {
+  PieceResult r;  // kept here while the piece runs: the results of the pieces lie side by side
   r.firstPart = text.size();
   bool partSeen = false;
   bool removing = false;
@@ -349,6 +349,7 @@ void readPiece(std::string_view text, Mesh& m, Form form, const std::vector<std:
     }
     return true;
   });
+  result = std::move(r);
 }
 
 // The read split over the thread pool: blocks of the file cut into pieces at line starts, each piece
