@@ -48,9 +48,13 @@ bool startsWith(std::string_view line, std::string_view key) { return line.subst
   lineStop("ERROR - Reading .2dm file from following line in .2dm file", line);
 }
 
-// A field that the line must hold: a null field keeps the value, a missing or bad field stops the run.
+// Whether a field that the line must hold was there: a null field keeps the value; a missing or bad
+// field is a fault of the line.
+bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
+
+// A field that the line must hold: a missing or bad field stops the run.
 void need(FreeFields::Result r, std::string_view line) {
-  if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) readStop(line);
+  if (!got(r)) readStop(line);
 }
 
 Form formOf(const Mesh& m) {
@@ -62,8 +66,6 @@ std::string plainInt(long long v) {
   std::string s = fmtI(v, 20);
   return s.substr(s.find_first_not_of(' '));
 }
-
-bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
 
 // The fields of an "ND" line.
 struct NodeFields {
