@@ -40,6 +40,10 @@ bool osTell(std::FILE* fp, std::uint64_t& offset);
 bool osFileSize(std::FILE* fp, std::uint64_t& size);
 // Reads one line up to and with its "\n" into line (NUL bytes kept); false at the end of the file.
 bool osReadLine(std::FILE* fp, std::string& line);
+// Reads at most n bytes of the file under the stream at a byte offset, bypassing the stream's buffer and
+// position; the count read, fewer only at the end of the file or on an error. Threads may read parts of
+// one file at once.
+std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n);
 
 // The local calendar date and time of t.
 std::tm osLocalTime(std::time_t t);
