@@ -396,9 +396,42 @@ bool readInParallel(UnitFile& f, Mesh& m, const std::vector<std::string>& remove
   return ok && t.nodeLines == m.nNodes && t.cellLines == m.nCells;
 }
 
-void assignPointCodes(Mesh& m) {
+// Runs part(first, last) over near-equal parts of the numbers 1..count on the pool.
+template <class Part>
+void overParts(int count, Part&& part) {
+  const std::size_t n = static_cast<std::size_t>(count), parts = static_cast<std::size_t>(poolThreads()) * 4;
+  poolRun(parts, [&](std::size_t k) {
+    part(static_cast<int>(poolPartStart(n, parts, k)) + 1, static_cast<int>(poolPartStart(n, parts, k + 1)) + 1);
+  });
+}
+
+// The point-type code of each node: the code its slot gives it in the last cell (by number) that holds
+// it. A mesh of triangles only, or of 4-node quads only, gives one code to every node a cell holds,
+// whatever the order: there (once every cell was read) the nodes held are marked, then coded, on the pool.
+void assignPointCodes(Mesh& m, bool everyCellRead) {
   if (m.noGeoReference) {
-    for (int i = 1; i <= m.nNodes; ++i) m.nodes[static_cast<std::size_t>(i)].code = "ZM";
+    overParts(m.nNodes, [&m](int first, int last) {
+      for (int i = first; i < last; ++i) m.nodes[static_cast<std::size_t>(i)].code = "ZM";
+    });
+    return;
+  }
+  if (everyCellRead && m.nQuad9 == 0 && (m.nTri == 0 || m.nQuad4 == 0)) {
+    const int slots = m.nTri > 0 ? 3 : 4;
+    const ShortCode code(m.nTri > 0 ? "T" : "H");
+    BigArray<char> held;
+    bigArrayFresh(held, static_cast<std::size_t>(m.nNodes) + 1);
+    overParts(m.nCells, [&](int first, int last) {
+      for (int k = first; k < last; ++k) {
+        const MeshCell& c = m.cells[static_cast<std::size_t>(k)];
+        for (int s = 1; s <= slots; ++s)
+          std::atomic_ref<char>(held[static_cast<std::size_t>(c.node[static_cast<std::size_t>(s)])])
+              .store(1, std::memory_order_relaxed);
+      }
+    });
+    overParts(m.nNodes, [&](int first, int last) {
+      for (int i = first; i < last; ++i)
+        if (held[static_cast<std::size_t>(i)]) m.nodes[static_cast<std::size_t>(i)].code = code;
+    });
     return;
   }
   for (int k = 1; k <= m.nCells; ++k) {
@@ -568,7 +601,7 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
     }
   }
 
-  assignPointCodes(m);
+  assignPointCodes(m, t.cellLines == m.nCells);
 
   if (t.cellLines != m.nCells) {
     consoleWriteLine();
