@@ -1,6 +1,7 @@
 // What the Linux and Windows builds do differently, in one place: how a name reaches the file system,
 // file sizes and offsets past 2 GiB, reading a line that may hold NUL bytes, the local date, the line
-// end of text outputs, "/" as an option mark, and how large one array may be in the address space.
+// end of text outputs, "/" as an option mark, how large one array may be in the address space, and
+// memory fresh from the system for the large arrays.
 // Everything else in the program is the same text on both.
 #pragma once
 
@@ -39,6 +40,10 @@ bool osTell(std::FILE* fp, std::uint64_t& offset);
 bool osFileSize(std::FILE* fp, std::uint64_t& size);
 // Reads one line up to and with its "\n" into line (NUL bytes kept); false at the end of the file.
 bool osReadLine(std::FILE* fp, std::string& line);
+// Reads at most n bytes of the file under the stream at a byte offset, bypassing the stream's buffer and
+// position; the count read, fewer only at the end of the file or on an error. Threads may read parts of
+// one file at once.
+std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n);
 
 // The local calendar date and time of t.
 std::tm osLocalTime(std::time_t t);
@@ -56,3 +61,10 @@ std::uint64_t osArrayByteLimit();
 bool osArrayFits(std::uint64_t count, std::uint64_t elementSize);
 // Tests only: simulate a smaller address space (for example a 32-bit one on a 64-bit build); 0 ends it.
 void osSimulateArrayByteLimit(std::uint64_t bytes);
+
+// Memory of bytes, all zero, that nothing has touched yet: a large block comes straight from the system,
+// so its pages are made (zero) by the thread that first writes them, and on Linux it starts on a 2 MiB
+// boundary, advised for huge pages (a page fault then maps 2 MiB instead of 4 KiB). nullptr when the
+// memory is not there. Free it with osFreshFree and the same size.
+void* osFreshAlloc(std::size_t bytes);
+void osFreshFree(void* p, std::size_t bytes);
