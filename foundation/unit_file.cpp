@@ -76,6 +76,18 @@ void UnitFile::writeBytes(const void* data, std::size_t n) {
   if (std::fwrite(data, 1, n, fp_) != n) writeFailed();
 }
 
+bool UnitFile::writeThrough(const void* data, std::size_t n) {
+  if (!fp_ || failed_) return false;
+  if (n == 0) return true;
+  std::uint64_t at = 0;
+  // The stream is put at the end of the block again, so that its own idea of the position holds.
+  if (std::fflush(fp_) != 0 || !osTell(fp_, at) || !osWriteRaw(fp_, data, n) || !osSeek(fp_, at + n)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
 void UnitFile::writeI16(std::int16_t v) {
   unsigned char b[2];
   auto u = static_cast<std::uint16_t>(v);

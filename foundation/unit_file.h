@@ -43,6 +43,10 @@ class UnitFile {
 
   // Byte stream; numbers in the file's byte order.
   void writeBytes(const void* data, std::size_t n);
+  // A large block of bytes straight to the file in one call, past the buffer (flushed first), which
+  // would only copy it. Prints nothing: false on failure, which writeFailed then reports. For writers
+  // that work on the thread pool, where nothing may end the run.
+  bool writeThrough(const void* data, std::size_t n);
   void writeI8(std::int8_t v) { writeBytes(&v, 1); }
   void writeI16(std::int16_t v);
   void writeI32(std::int32_t v);
@@ -68,8 +72,10 @@ class UnitFile {
   // Flushes and closes; a failure prints "ERROR - Could not write file: <name>" and ends the run.
   void close();
 
- private:
+  // Prints "ERROR - Could not write file: <name>" and ends the run.
   [[noreturn]] void writeFailed();
+
+ private:
   std::FILE* fp_ = nullptr;
   std::string name_;
   bool bigEndian_ = false;

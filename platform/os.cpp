@@ -13,6 +13,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 // Offsets and sizes pass through 64-bit types on every build: a .dat file of several GiB is read on the
@@ -169,6 +172,19 @@ bool osReadLine(std::FILE* fp, std::string& line) {
   return true;
 }
 
+bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
+  const int fd = ::fileno(fp);
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
 std::tm osLocalTime(std::time_t t) {
   std::tm local{};
   ::localtime_r(&t, &local);
@@ -235,6 +251,19 @@ bool osReadLine(std::FILE* fp, std::string& line) {
   }
   ::_unlock_file(fp);
   return !line.empty();
+}
+
+bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
+  const int fd = ::_fileno(fp);
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const unsigned part = static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30));
+    const int k = ::_write(fd, p, part);
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
 }
 
 std::tm osLocalTime(std::time_t t) {

@@ -39,6 +39,10 @@ bool osTell(std::FILE* fp, std::uint64_t& offset);
 bool osFileSize(std::FILE* fp, std::uint64_t& size);
 // Reads one line up to and with its "\n" into line (NUL bytes kept); false at the end of the file.
 bool osReadLine(std::FILE* fp, std::string& line);
+// Writes n bytes to the file under an open stream at the file's own position, past the stream's buffer
+// (the caller flushes it before and seeks the stream after): a large block in one call, not copied
+// through the buffer. False when the file takes less.
+bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n);
 
 // The local calendar date and time of t.
 std::tm osLocalTime(std::time_t t);
