@@ -201,14 +201,15 @@ void nearestCornerCell(Context& c, const CellCorners& cc) {
   });
 }
 
-// The grid's columns split into blocks, one piece of pool work each, and for every cell the blocks it
-// can touch: the span of its nodes' columns widened by two columns and a little more for the push-out
-// of its triangles (a millionth of their size). The span only needs to be generous: a walk over a block
-// still clamps every write to the block's columns.
+// The grid's columns split into blocks, one piece of pool work each, and for the cells of the chunk
+// being walked the blocks each can touch: the span of its nodes' columns widened by two columns and a
+// little more for the push-out of its triangles (a millionth of their size). The span only needs to be
+// generous: a walk over a block still clamps every write to the block's columns.
 struct ColumnBlocks {
   std::size_t count = 1;
   int nCols = 0;
-  std::vector<std::uint8_t> firstBlock, lastBlock;  // by cell; empty for a single block
+  int chunkStart = 1;                               // cell number of entry 0 below
+  std::vector<std::uint8_t> firstBlock, lastBlock;  // by cell of the chunk; empty for a single block
 
   int firstColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b)) + 1; }
   int lastColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b + 1)); }
@@ -222,7 +223,9 @@ struct ColumnBlocks {
     return b;
   }
   bool reaches(int m, std::size_t b) const {
-    return count == 1 || (b >= firstBlock[static_cast<std::size_t>(m)] && b <= lastBlock[static_cast<std::size_t>(m)]);
+    if (count == 1) return true;
+    const std::size_t k = static_cast<std::size_t>(m - chunkStart);
+    return b >= firstBlock[k] && b <= lastBlock[k];
   }
 };
 
@@ -233,21 +236,17 @@ std::size_t columnBlockCount(int nCols) {
   return std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
 }
 
-ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
-  ColumnBlocks cb;
-  cb.nCols = nCols;
-  cb.count = columnBlockCount(nCols);
-  if (cb.count <= 1) return cb;
-  const int threads = poolThreads();
-  const std::size_t cells = static_cast<std::size_t>(mesh.nCells) + 1;
-  cb.firstBlock.assign(cells, 0);
-  cb.lastBlock.assign(cells, static_cast<std::uint8_t>(cb.count - 1));
-  const std::size_t pieces = static_cast<std::size_t>(threads) * 4;
+// The reach of cells [from, to) into cb, at once on the pool's threads.
+void chunkReach(ColumnBlocks& cb, const Mesh& mesh, const OutputGrid& og, int from, int to) {
+  cb.chunkStart = from;
+  const std::size_t cells = static_cast<std::size_t>(to - from);
+  const std::size_t pieces = std::min<std::size_t>(cells, static_cast<std::size_t>(poolThreads()) * 4);
   poolRun(pieces, [&](std::size_t k) {
-    const std::size_t from = std::max<std::size_t>(1, poolPartStart(cells, pieces, k));
-    const std::size_t to = poolPartStart(cells, pieces, k + 1);
-    for (std::size_t m = from; m < to; ++m) {
-      const MeshCell& cell = mesh.cells[m];
+    const std::size_t end = poolPartStart(cells, pieces, k + 1);
+    for (std::size_t e = poolPartStart(cells, pieces, k); e < end; ++e) {
+      const MeshCell& cell = mesh.cells[static_cast<std::size_t>(from) + e];
+      cb.firstBlock[e] = 0;
+      cb.lastBlock[e] = static_cast<std::uint8_t>(cb.count - 1);
       const int n = std::clamp(cell.nNodes, 0, 9);
       if (n == 0) continue;
       double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
@@ -260,22 +259,39 @@ ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
       const double lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
       const double hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
       if (!(lo == lo) || !(hi == hi)) continue;  // all blocks
-      cb.firstBlock[m] = static_cast<std::uint8_t>(cb.blockOf(lo));
-      cb.lastBlock[m] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
+      cb.firstBlock[e] = static_cast<std::uint8_t>(cb.blockOf(lo));
+      cb.lastBlock[e] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
     }
   });
-  return cb;
 }
 
-// Runs fill(b, first, last) for every block of columns, at once on the pool's threads; each walks every
-// cell in mesh order for its block, so each grid cell gets its writes in the order of a single walk.
+// Runs fill(b, first, last, from, to, cb) for every block of columns b over cells [from, to), at once
+// on the pool's threads. The cells are taken in chunks, each walked by every block in mesh order, so
+// each grid cell gets its writes in the order of a single walk; the reach of one chunk is kept at a
+// time, never a byte for every cell of the mesh.
+int& forcedChunkCells() {
+  static int n = 0;
+  return n;
+}
+
 template <typename Fill>
-void forColumnBlocks(const ColumnBlocks& cb, Fill&& fill) {
+void forColumnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols, Fill&& fill) {
+  const int kChunkCells = forcedChunkCells() > 0 ? forcedChunkCells() : 1 << 17;
+  ColumnBlocks cb;
+  cb.nCols = nCols;
+  cb.count = columnBlockCount(nCols);
   if (cb.count <= 1) {
-    fill(std::size_t{0}, 1, INT_MAX);
+    fill(std::size_t{0}, 1, INT_MAX, 1, mesh.nCells + 1, cb);
     return;
   }
-  poolRun(cb.count, [&](std::size_t b) { fill(b, cb.firstColumn(b), cb.lastColumn(b)); });
+  const std::size_t room = static_cast<std::size_t>(std::min(mesh.nCells, kChunkCells));
+  cb.firstBlock.resize(room);
+  cb.lastBlock.resize(room);
+  for (int from = 1; from <= mesh.nCells; from += kChunkCells) {
+    const int to = from + std::min(kChunkCells, mesh.nCells + 1 - from);
+    chunkReach(cb, mesh, og, from, to);
+    poolRun(cb.count, [&](std::size_t b) { fill(b, cb.firstColumn(b), cb.lastColumn(b), from, to, cb); });
+  }
 }
 
 // The progress line of a walk over the cells, printed whole (the walk itself may run on other threads).
@@ -303,11 +319,11 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   consoleWrite("Element: ");
 
   printProgress(mesh.nCells);
-  const ColumnBlocks blocks = columnBlocks(mesh, outputGrid, grid.nCols);
-  forColumnBlocks(blocks, [&](std::size_t b, int first, int last) {
+  forColumnBlocks(mesh, outputGrid, grid.nCols,
+                  [&](std::size_t b, int first, int last, int from, int to, const ColumnBlocks& blocks) {
     Context c{grid, outputGrid, isVector, first, last};
     CellCorners cc;
-    for (int m = 1; m <= mesh.nCells; ++m) {
+    for (int m = from; m < to; ++m) {
       if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
@@ -328,6 +344,8 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   });
 }
 
+void gridAssignForceChunkCells(int n) { forcedChunkCells() = n > 0 ? n : 0; }
+
 void GridAssignCache::clear() {
   keyed = false;
   std::vector<std::uint32_t>().swap(triFirst);
@@ -340,9 +358,6 @@ void GridAssignCache::clear() {
   std::vector<std::uint32_t>().swap(nearIndex);
   std::vector<std::uint8_t>().swap(nearCorner);
   std::vector<GridCoveredCell>().swap(scratch);
-  blockCount = 0;
-  std::vector<std::uint8_t>().swap(blockFirst);
-  std::vector<std::uint8_t>().swap(blockLast);
 }
 
 namespace {
@@ -542,23 +557,13 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   printProgress(mesh.nCells);
 
   const std::size_t rows = static_cast<std::size_t>(grid.nRows);
-  // The blocks' reach depends on the geometry alone: kept in the cache for the next grids.
-  ColumnBlocks blocks;
-  if (cache.blockCount != 0 && cache.blockCount == columnBlockCount(grid.nCols)) {
-    blocks.count = cache.blockCount;
-    blocks.nCols = grid.nCols;
-    blocks.firstBlock.swap(cache.blockFirst);
-    blocks.lastBlock.swap(cache.blockLast);
-    cache.blockCount = 0;  // until they are put back
-  } else {
-    blocks = columnBlocks(mesh, outputGrid, grid.nCols);
-  }
-  forColumnBlocks(blocks, [&](std::size_t b, int firstCol, int lastCol) {
+  forColumnBlocks(mesh, outputGrid, grid.nCols,
+                  [&](std::size_t b, int firstCol, int lastCol, int from, int to, const ColumnBlocks& blocks) {
     const bool whole = blocks.count == 1;
     const std::size_t lo = whole ? 0 : static_cast<std::size_t>(firstCol - 1) * rows;
     const std::size_t hi = whole ? gridCells : static_cast<std::size_t>(lastCol) * rows;
     CellCorners cc;
-    for (int m = 1; m <= mesh.nCells; ++m) {
+    for (int m = from; m < to; ++m) {
       if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
@@ -584,7 +589,4 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       }
     }
   });
-  cache.blockCount = blocks.count;
-  cache.blockFirst.swap(blocks.firstBlock);
-  cache.blockLast.swap(blocks.lastBlock);
 }

@@ -23,6 +23,10 @@ struct OutputGrid;
 void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& options, const Dataset& dataset,
                          const OutputGrid& outputGrid, bool isVector);
 
+// Test seam only (no option reaches it): the cells of one chunk of the walk that fills the grid's column
+// blocks at once, so that chunk edges can fall everywhere on a small mesh; 0 returns to the program's own.
+void gridAssignForceChunkCells(int n);
+
 // What the assignment decides from the geometry alone, kept between calls on the same mesh and grid:
 // for every cell triangle the grid cells it covers with their interpolation factors, and for -va the
 // nearest corner of every covered sample point. A cell's part is worked out the first time the cell is
@@ -50,11 +54,6 @@ struct GridAssignCache {
   std::vector<std::uint8_t> nearCorner;
 
   std::vector<GridCoveredCell> scratch;
-
-  // Each cell's first and last block of grid columns when the grid is filled in blockCount blocks at once.
-  std::size_t blockCount = 0;
-  std::vector<std::uint8_t> blockFirst;
-  std::vector<std::uint8_t> blockLast;
 
   void clear();
 };
