@@ -123,6 +123,11 @@ bool UnitFile::readBytes(void* data, std::size_t n) {
   return std::fread(data, 1, n, fp_) == n;
 }
 
+std::size_t UnitFile::readSome(void* data, std::size_t n) {
+  if (!fp_ || n == 0) return 0;
+  return std::fread(data, 1, n, fp_);
+}
+
 bool UnitFile::readI16(std::int16_t& v) {
   unsigned char b[2];
   if (!readBytes(b, 2)) return false;

@@ -3,7 +3,7 @@
 // meshScan2dm / meshRead2dm (inputs/mesh_2dm.h), then only read (apart from the driver's `hidden` flags).
 //
 // Numbering: node, cell, mesh-part and cell-slot numbers stay 1-based as in the file. Every array here
-// is a std::vector whose entry 0 is unused: nodes[1..nNodes], cells[1..nCells], meshParts[1..100],
+// is a std::vector (nodes and cells a BigArray, foundation/big_array.h) whose entry 0 is unused: nodes[1..nNodes], cells[1..nCells], meshParts[1..100],
 // cell.node[1..9]. Use meshNodeCount()/meshCellCount() or the counts; never index entry 0.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/big_array.h"
 #include "platform/os.h"
 
 inline constexpr int kMaxMeshParts = 100;  // "MESHPART" lines that fit the table, and -rmp names
@@ -61,6 +62,8 @@ class ShortCode {
   char c_[3] = {'\0', '\0', '\0'};
 };
 
+// A default node and a default cell are all zero bytes: the arrays of a read are fresh zero memory
+// (Mesh::allocate) that is never written only to be overwritten.
 struct MeshNode {
   double x = 0.0;
   double y = 0.0;
@@ -104,8 +107,8 @@ struct Mesh {
   int nQuad4 = 0;
   int nQuad9 = 0;
   int nMeshParts = 0;        // "MESHPART" lines read
-  std::vector<MeshNode> nodes;   // [1..nNodes], entry 0 unused
-  std::vector<MeshCell> cells;   // [1..nCells], entry 0 unused
+  BigArray<MeshNode> nodes;   // [1..nNodes], entry 0 unused
+  BigArray<MeshCell> cells;   // [1..nCells], entry 0 unused
   double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
   float zMin = 0.0f, zMax = 0.0f;
   // Numbers 1..8 of the "MESH2D" line: origin, rotation (degrees), row and column counts, cell sizes.
@@ -121,13 +124,16 @@ struct Mesh {
   std::vector<MeshPart> meshParts;  // [1..100], entry 0 unused
 
   // Creates the arrays at the scanned sizes (every entry default), as the driver does between the passes.
-  // Throws std::bad_alloc when the memory is not there or the address space cannot hold the arrays.
+  // The node and cell arrays are fresh zero memory, first touched by the read that fills them; the old
+  // arrays are freed first. Throws std::bad_alloc when the memory is not there or the address space
+  // cannot hold the arrays.
   void allocate() {
     if (!osArrayFits(static_cast<std::uint64_t>(nNodes > 0 ? nNodes : 0) + 1, sizeof(MeshNode)) ||
         !osArrayFits(static_cast<std::uint64_t>(nCells > 0 ? nCells : 0) + 1, sizeof(MeshCell)))
       throw std::bad_alloc();
-    nodes.assign(static_cast<std::size_t>(nNodes > 0 ? nNodes : 0) + 1, MeshNode{});
-    cells.assign(static_cast<std::size_t>(nCells > 0 ? nCells : 0) + 1, MeshCell{});
+    BigArray<MeshCell>().swap(cells);
+    bigArrayFresh(nodes, static_cast<std::size_t>(nNodes > 0 ? nNodes : 0) + 1);
+    bigArrayFresh(cells, static_cast<std::size_t>(nCells > 0 ? nCells : 0) + 1);
     meshParts.assign(kMaxMeshParts + 1, MeshPart{});
   }
 };

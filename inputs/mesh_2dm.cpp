@@ -1,11 +1,15 @@
 // The .2dm reader (layout and limits in mesh_2dm.h).
 #include "inputs/mesh_2dm.h"
 
+#include <atomic>
 #include <string_view>
+#include <utility>
 
 #include "driver/options.h"
 #include "foundation/format.h"
+#include "foundation/line_blocks.h"
 #include "foundation/text.h"
+#include "foundation/thread_pool.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "inputs/free_fields.h"
@@ -59,54 +63,334 @@ std::string plainInt(long long v) {
   return s.substr(s.find_first_not_of(' '));
 }
 
-// Reads one cell line of nCorner node numbers into the cell of its id (stored order of mesh.h).
-void readCell(std::string_view line, std::size_t column, int nLineNodes, Form form, Mesh& m, bool removed) {
-  FreeFields ff(fromColumn(line, column));
+bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
+
+// The fields of an "ND" line.
+struct NodeFields {
+  int id = 0;
+  double x = 0.0, y = 0.0;
+  float z = 0.0f, leftBank = 0.0f, bed = 0.0f, rightBank = 0.0f;
+  std::int8_t relative = 0;
+};
+
+// Reads the fields of an "ND" line; false when one that the form needs is missing or bad. A relative
+// elevation comes back less the datum.
+bool readNodeFields(std::string_view line, Form form, float zDatum, NodeFields& n) {
+  n = NodeFields{};
+  FreeFields ff(fromColumn(line, 3));
+  if (!got(ff.readInt(n.id)) || !got(ff.readDouble(n.x)) || !got(ff.readDouble(n.y)) || !got(ff.readFloat(n.z)))
+    return false;
+  if (form == Form::Current && (!got(ff.readInt8(n.relative)) || !got(ff.readFloat(n.leftBank)) ||
+                                !got(ff.readFloat(n.bed)) || !got(ff.readFloat(n.rightBank))))
+    return false;
+  if (n.relative == 1) n.z = n.z - zDatum;
+  return true;
+}
+
+void storeNode(MeshNode& nd, const NodeFields& n) {
+  nd.x = n.x;
+  nd.y = n.y;
+  nd.z = n.z;
+  nd.zRelative = n.relative;
+  nd.leftBank1d = n.leftBank;
+  nd.bed1d = n.bed;
+  nd.rightBank1d = n.rightBank;
+}
+
+// The extents of the nodes read so far, taken in file order with these exact comparisons: an equal
+// value (0.0 after -0.0) or a NaN never replaces what is held.
+struct Extents {
+  double xMin = static_cast<double>(9.0e29f), xMax = -static_cast<double>(9.0e29f);
+  double yMin = static_cast<double>(9.0e29f), yMax = -static_cast<double>(9.0e29f);
+  float zMin = 9.0e29f, zMax = -9.0e29f;
+
+  void take(double x, double y, float z) {
+    if (x < xMin) xMin = x;
+    if (x > xMax) xMax = x;
+    if (y < yMin) yMin = y;
+    if (y > yMax) yMax = y;
+    if (z < zMin) zMin = z;
+    if (z > zMax) zMax = z;
+  }
+  // The extents of the nodes that follow those held: the same result as taking them one by one.
+  void take(const Extents& later) {
+    if (later.xMin < xMin) xMin = later.xMin;
+    if (later.xMax > xMax) xMax = later.xMax;
+    if (later.yMin < yMin) yMin = later.yMin;
+    if (later.yMax > yMax) yMax = later.yMax;
+    if (later.zMin < zMin) zMin = later.zMin;
+    if (later.zMax > zMax) zMax = later.zMax;
+  }
+  void storeIn(Mesh& m) const {
+    m.xMin = xMin;
+    m.xMax = xMax;
+    m.yMin = yMin;
+    m.yMax = yMax;
+    m.zMin = zMin;
+    m.zMax = zMax;
+  }
+};
+
+// The nodes a cell line holds: 9, 4 or 3 for "E9Q", "E4Q" and "E3T" lines, else 0.
+int cellLineNodes(std::string_view line) {
+  if (startsWith(line, "E9Q")) return 9;
+  if (startsWith(line, "E4Q")) return 4;
+  if (startsWith(line, "E3T")) return 3;
+  return 0;
+}
+
+// The fields of a cell line.
+struct CellFields {
   int id = 0;
   int n[10] = {0};
   int material = 0, gridI = 0, gridJ = 0;
   std::int8_t lineFlag = 0;
   std::string code;
-  need(ff.readInt(id), line);
-  for (int k = 1; k <= nLineNodes; ++k) need(ff.readInt(n[k]), line);
-  need(ff.readInt(material), line);
-  if (form != Form::Zelmar) {
-    need(ff.readInt(gridI), line);
-    need(ff.readInt(gridJ), line);
-  }
-  if (form == Form::Current) {
-    need(ff.readInt8(lineFlag), line);
-    if (nLineNodes == 3) need(ff.readWord(code), line);
-  }
-  if (id < 1 || id > m.nCells)
-    lineStop("ERROR - Element number outside 1 to " + plainInt(m.nCells) + " in following line in .2dm file",
-             line);
-  MeshCell& c = m.cells[static_cast<std::size_t>(id)];
-  if (c.nNodes != 0) lineStop("ERROR - Element number repeated in following line in .2dm file", line);
+};
+
+// Reads the fields of a cell line of nLineNodes node numbers; false when one that the form needs is
+// missing or bad.
+bool readCellFields(std::string_view line, int nLineNodes, Form form, CellFields& c) {
+  c.id = 0;
+  for (int& n : c.n) n = 0;
+  c.material = c.gridI = c.gridJ = 0;
+  c.lineFlag = 0;
+  c.code.clear();
+  FreeFields ff(fromColumn(line, 4));
+  if (!got(ff.readInt(c.id))) return false;
   for (int k = 1; k <= nLineNodes; ++k)
-    if (n[k] < 1 || n[k] > m.nNodes)
-      lineStop("ERROR - Node number outside 1 to " + plainInt(m.nNodes) + " in following line in .2dm file",
-               line);
-  c.nNodes = nLineNodes;
+    if (!got(ff.readInt(c.n[k]))) return false;
+  if (!got(ff.readInt(c.material))) return false;
+  if (form != Form::Zelmar && (!got(ff.readInt(c.gridI)) || !got(ff.readInt(c.gridJ)))) return false;
+  if (form == Form::Current) {
+    if (!got(ff.readInt8(c.lineFlag))) return false;
+    if (nLineNodes == 3 && !got(ff.readWord(c.code))) return false;
+  }
+  return true;
+}
+
+bool cellNodesInRange(const CellFields& c, int nLineNodes, int nNodes) {
+  for (int k = 1; k <= nLineNodes; ++k)
+    if (c.n[k] < 1 || c.n[k] > nNodes) return false;
+  return true;
+}
+
+// Everything of a cell but its node count, in the stored order of mesh.h.
+void storeCell(MeshCell& c, const CellFields& f, int nLineNodes, bool removed) {
   if (nLineNodes == 3) {
-    c.node[1] = n[1];
-    c.node[2] = n[3];
-    c.node[3] = n[2];
+    c.node[1] = f.n[1];
+    c.node[2] = f.n[3];
+    c.node[3] = f.n[2];
   } else if (nLineNodes == 4) {
-    c.node[1] = n[1];
-    c.node[2] = n[4];
-    c.node[3] = n[3];
-    c.node[4] = n[2];
+    c.node[1] = f.n[1];
+    c.node[2] = f.n[4];
+    c.node[3] = f.n[3];
+    c.node[4] = f.n[2];
   } else {
     static constexpr int order[10] = {0, 1, 3, 5, 7, 2, 4, 6, 8, 9};
-    for (int k = 1; k <= 9; ++k) c.node[static_cast<std::size_t>(k)] = n[order[k]];
+    for (int k = 1; k <= 9; ++k) c.node[static_cast<std::size_t>(k)] = f.n[order[k]];
   }
-  c.material = material;
-  c.gridI = gridI;
-  c.gridJ = gridJ;
-  c.lineFlag = lineFlag;
-  c.cellCode = code.substr(0, 2);
+  c.material = f.material;
+  c.gridI = f.gridI;
+  c.gridJ = f.gridJ;
+  c.lineFlag = f.lineFlag;
+  c.cellCode = std::string_view(f.code).substr(0, 2);
   c.removed = removed;
+}
+
+// Reads one cell line into the cell of its id; a bad line stops the run naming it.
+void readCell(std::string_view line, int nLineNodes, Form form, Mesh& m, bool removed, CellFields& f) {
+  if (!readCellFields(line, nLineNodes, form, f)) readStop(line);
+  if (f.id < 1 || f.id > m.nCells)
+    lineStop("ERROR - Element number outside 1 to " + plainInt(m.nCells) + " in following line in .2dm file",
+             line);
+  MeshCell& c = m.cells[static_cast<std::size_t>(f.id)];
+  if (c.nNodes != 0) lineStop("ERROR - Element number repeated in following line in .2dm file", line);
+  if (!cellNodesInRange(f, nLineNodes, m.nNodes))
+    lineStop("ERROR - Node number outside 1 to " + plainInt(m.nNodes) + " in following line in .2dm file", line);
+  c.nNodes = nLineNodes;
+  storeCell(c, f, nLineNodes, removed);
+}
+
+// The name of a "MESHPART" line (from column 10; none: empty), cut to its longest.
+std::string meshPartName(std::string_view line) {
+  std::string name;
+  FreeFields ff(fromColumn(line, 10));
+  ff.readWord(name);
+  if (name.size() > kMeshPartNameLength) name.resize(kMeshPartNameLength);
+  return name;
+}
+
+// The first -rmp name that names this mesh part; -1 when none does.
+int removalMatch(const std::vector<std::string>& removeNames, std::string_view name) {
+  for (std::size_t k = 0; k < removeNames.size(); ++k)
+    if (ASAME(removeNames[k], name)) return static_cast<int>(k);
+  return -1;
+}
+
+// What the read gathers besides the arrays.
+struct ReadTotals {
+  int nodeLines = 0;
+  int cellLines = 0;
+  bool removing = false;       // the cells met now lie in a mesh part to remove
+  std::vector<char> nameFound;  // per -rmp name: a "MESHPART" line named it
+  Extents extents;
+};
+
+// A "MESHPART" line met in file order: the table entry, and the removal state of the cells after it.
+// False when the table is full.
+bool takeMeshPart(Mesh& m, std::string name, int match, ReadTotals& t) {
+  if (m.nMeshParts >= kMaxMeshParts) return false;
+  ++m.nMeshParts;
+  m.meshParts[static_cast<std::size_t>(m.nMeshParts)].name = std::move(name);
+  t.removing = match >= 0;
+  if (match >= 0) {
+    t.nameFound[static_cast<std::size_t>(match)] = 1;
+    if (match + 1 <= kMaxMeshParts) m.meshParts[static_cast<std::size_t>(match) + 1].found = true;
+  }
+  return true;
+}
+
+// The read one line at a time, from where the file stands; the first bad line stops the run naming it.
+void readInOrder(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNames, ReadTotals& t) {
+  const Form form = formOf(m);
+  std::vector<char> nodeSeen(static_cast<std::size_t>(m.nNodes) + 1, 0);
+  NodeFields n;
+  CellFields c;
+  std::string line;
+  while (f.readLine(line)) {
+    if (startsWith(line, "ND")) {
+      if (!readNodeFields(line, form, m.zDatum, n)) readStop(line);
+      if (n.id < 1 || n.id > m.nNodes)
+        lineStop("ERROR - Node number outside 1 to " + plainInt(m.nNodes) + " in following line in .2dm file",
+                 line);
+      if (nodeSeen[static_cast<std::size_t>(n.id)])
+        lineStop("ERROR - Node number repeated in following line in .2dm file", line);
+      nodeSeen[static_cast<std::size_t>(n.id)] = 1;
+      storeNode(m.nodes[static_cast<std::size_t>(n.id)], n);
+      ++t.nodeLines;
+      t.extents.take(n.x, n.y, n.z);
+      continue;
+    }
+    if (const int nLineNodes = cellLineNodes(line)) {
+      if (nLineNodes == 9 && form != Form::Current) {
+        consoleWriteLine();
+        consoleWriteLine("ERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.");
+        EXITS();
+      }
+      readCell(line, nLineNodes, form, m, t.removing, c);
+      ++t.cellLines;
+      if (t.cellLines % 10000 == 0) consoleWrite(fmtI(t.cellLines, 8));
+      continue;
+    }
+    if (startsWith(line, "MESHPART")) {
+      std::string name = meshPartName(line);
+      const int match = removalMatch(removeNames, name);
+      if (!takeMeshPart(m, std::move(name), match, t))
+        lineStop("ERROR - More than " + plainInt(kMaxMeshParts) +
+                     " MESHPART lines, the limit, at following line in .2dm file",
+                 line);
+    }
+  }
+}
+
+// What one piece of a block found. Its cells before its first "MESHPART" line take the removal state
+// of the file before the piece, which only the ordered merge knows: they are stored as kept and marked
+// afterwards when that state is to remove.
+struct PieceResult {
+  bool problem = false;  // anything the read in order would stop at, or the file changed since the scan
+  int nodeLines = 0;
+  int cellLines = 0;
+  int cellsBeforePart = 0;
+  std::size_t firstPart = 0;  // offset of the first "MESHPART" line in the piece (its size: none)
+  std::vector<std::pair<std::string, int>> parts;  // each "MESHPART" line: its name and removalMatch
+  Extents extents;
+};
+
+// Reads the lines of one piece into the arrays. Node and cell numbers are claimed atomically, so a
+// number met in two pieces at once is seen as repeated by one of them and stored by the other only.
+void readPiece(std::string_view text, Mesh& m, Form form, const std::vector<std::string>& removeNames,
+               BigArray<char>& nodeSeen, PieceResult& r) {
+  r = PieceResult{};
+  r.firstPart = text.size();
+  bool partSeen = false;
+  bool removing = false;
+  NodeFields n;
+  CellFields c;
+  forEachLine(text, [&](std::string_view line) {
+    if (startsWith(line, "ND")) {
+      if (!readNodeFields(line, form, m.zDatum, n) || n.id < 1 || n.id > m.nNodes ||
+          std::atomic_ref<char>(nodeSeen[static_cast<std::size_t>(n.id)]).exchange(1, std::memory_order_relaxed))
+        return !(r.problem = true);
+      storeNode(m.nodes[static_cast<std::size_t>(n.id)], n);
+      ++r.nodeLines;
+      r.extents.take(n.x, n.y, n.z);
+      return true;
+    }
+    if (const int nLineNodes = cellLineNodes(line)) {
+      if ((nLineNodes == 9 && form != Form::Current) || !readCellFields(line, nLineNodes, form, c) || c.id < 1 ||
+          c.id > m.nCells || !cellNodesInRange(c, nLineNodes, m.nNodes))
+        return !(r.problem = true);
+      MeshCell& cell = m.cells[static_cast<std::size_t>(c.id)];
+      if (std::atomic_ref<int>(cell.nNodes).exchange(nLineNodes, std::memory_order_relaxed) != 0)
+        return !(r.problem = true);
+      storeCell(cell, c, nLineNodes, partSeen && removing);
+      ++r.cellLines;
+      if (!partSeen) ++r.cellsBeforePart;
+      return true;
+    }
+    if (startsWith(line, "MESHPART")) {
+      if (!partSeen) r.firstPart = static_cast<std::size_t>(line.data() - text.data());
+      partSeen = true;
+      std::string name = meshPartName(line);
+      const int match = removalMatch(removeNames, name);
+      removing = match >= 0;
+      r.parts.emplace_back(std::move(name), match);
+    }
+    return true;
+  });
+}
+
+// The read split over the thread pool: blocks of the file cut into pieces at line starts, each piece
+// read straight into the arrays, then merged in file order (counts, extents, the mesh-part table and
+// the removal of the cells after a part). False at the first problem of any kind: the arrays are then
+// partly filled and the read in order must start again on fresh ones.
+bool readInParallel(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNames, ReadTotals& t) {
+  const Form form = formOf(m);
+  BigArray<char> nodeSeen;
+  bigArrayFresh(nodeSeen, static_cast<std::size_t>(m.nNodes) + 1);
+  std::vector<PieceResult> results(lineBlockPieces());
+  std::vector<std::size_t> toRemove;
+  bool ok = true;
+  forEachLineBlock(
+      f,
+      [&](std::size_t k, std::string_view text) { readPiece(text, m, form, removeNames, nodeSeen, results[k]); },
+      [&](const std::vector<std::string_view>& pieces) {
+        toRemove.clear();
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+          PieceResult& r = results[k];
+          if (r.problem) return ok = false;
+          if (t.removing && r.cellsBeforePart > 0) toRemove.push_back(k);
+          for (auto& [name, match] : r.parts)
+            if (!takeMeshPart(m, std::move(name), match, t)) return ok = false;
+          t.nodeLines += r.nodeLines;
+          t.cellLines += r.cellLines;
+          t.extents.take(r.extents);
+        }
+        poolRun(toRemove.size(), [&](std::size_t i) {
+          const std::size_t k = toRemove[i];
+          forEachLine(pieces[k].substr(0, results[k].firstPart), [&](std::string_view line) {
+            if (cellLineNodes(line) != 0) {
+              int id = 0;
+              FreeFields(fromColumn(line, 4)).readInt(id);
+              m.cells[static_cast<std::size_t>(id)].removed = true;
+            }
+            return true;
+          });
+        });
+        return true;
+      });
+  return ok && t.nodeLines == m.nNodes && t.cellLines == m.nCells;
 }
 
 void assignPointCodes(Mesh& m) {
@@ -177,16 +461,36 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
     }
   }
   consoleWriteLine("...scanning .2dm file to determine size");
-  while (f.readLine(line)) {
-    if (startsWith(line, "ND"))
-      ++nodeCount;
-    else if (startsWith(line, "E9Q"))
-      ++m.nQuad9;
-    else if (startsWith(line, "E4Q"))
-      ++m.nQuad4;
-    else if (startsWith(line, "E3T"))
-      ++m.nTri;
-  }
+  struct Counts {
+    int nodes = 0, quad9 = 0, quad4 = 0, tri = 0;
+  };
+  std::vector<Counts> counts(lineBlockPieces());
+  forEachLineBlock(
+      f,
+      [&](std::size_t k, std::string_view text) {
+        Counts c;
+        forEachLine(text, [&c](std::string_view line) {
+          if (startsWith(line, "ND"))
+            ++c.nodes;
+          else if (startsWith(line, "E9Q"))
+            ++c.quad9;
+          else if (startsWith(line, "E4Q"))
+            ++c.quad4;
+          else if (startsWith(line, "E3T"))
+            ++c.tri;
+          return true;
+        });
+        counts[k] = c;
+      },
+      [&](const std::vector<std::string_view>& pieces) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+          nodeCount += counts[k].nodes;
+          m.nQuad9 += counts[k].quad9;
+          m.nQuad4 += counts[k].quad4;
+          m.nTri += counts[k].tri;
+        }
+        return true;
+      });
   m.nNodes = nodeCount;
   m.nCells = m.nTri + m.nQuad4 + m.nQuad9;
   consoleWriteLine();
@@ -230,107 +534,22 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
       m.meshParts.size() != static_cast<std::size_t>(kMaxMeshParts) + 1)
     m.allocate();
 
-  const double big = static_cast<double>(9.0e29f);
-  m.xMin = big;
-  m.yMin = big;
-  m.xMax = -big;
-  m.yMax = -big;
-  m.zMin = 9.0e29f;
-  m.zMax = -9.0e29f;
-  for (auto& c : m.cells) c.cellCode.clear();
-  const Form form = formOf(m);
-  std::vector<char> nodeSeen(static_cast<std::size_t>(m.nNodes) + 1, 0);
-  std::vector<char> nameFound(removeNames.size(), 0);
-  int nodeLines = 0;
-  int cellLines = 0;
-  bool removing = false;
   m.nMeshParts = 0;
-
-  std::string line;
-  while (f.readLine(line)) {
-    if (startsWith(line, "ND")) {
-      FreeFields ff(fromColumn(line, 3));
-      int id = 0;
-      double x = 0.0, y = 0.0;
-      float z = 0.0f, lb = 0.0f, bed = 0.0f, rb = 0.0f;
-      std::int8_t rel = 0;
-      need(ff.readInt(id), line);
-      need(ff.readDouble(x), line);
-      need(ff.readDouble(y), line);
-      need(ff.readFloat(z), line);
-      if (form == Form::Current) {
-        need(ff.readInt8(rel), line);
-        need(ff.readFloat(lb), line);
-        need(ff.readFloat(bed), line);
-        need(ff.readFloat(rb), line);
-      }
-      if (id < 1 || id > m.nNodes)
-        lineStop("ERROR - Node number outside 1 to " + plainInt(m.nNodes) + " in following line in .2dm file",
-                 line);
-      if (nodeSeen[static_cast<std::size_t>(id)])
-        lineStop("ERROR - Node number repeated in following line in .2dm file", line);
-      nodeSeen[static_cast<std::size_t>(id)] = 1;
-      MeshNode& nd = m.nodes[static_cast<std::size_t>(id)];
-      if (rel == 1) z = z - m.zDatum;
-      nd.x = x;
-      nd.y = y;
-      nd.z = z;
-      nd.zRelative = rel;
-      nd.leftBank1d = lb;
-      nd.bed1d = bed;
-      nd.rightBank1d = rb;
-      ++nodeLines;
-      if (x < m.xMin) m.xMin = x;
-      if (x > m.xMax) m.xMax = x;
-      if (y < m.yMin) m.yMin = y;
-      if (y > m.yMax) m.yMax = y;
-      if (z < m.zMin) m.zMin = z;
-      if (z > m.zMax) m.zMax = z;
-      continue;
-    }
-    bool cell = true;
-    if (startsWith(line, "E9Q")) {
-      if (form == Form::Current) {
-        readCell(line, 4, 9, form, m, removing);
-      } else {
-        consoleWriteLine();
-        consoleWriteLine("ERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.");
-        EXITS();
-      }
-    } else if (startsWith(line, "E4Q")) {
-      readCell(line, 4, 4, form, m, removing);
-    } else if (startsWith(line, "E3T")) {
-      readCell(line, 4, 3, form, m, removing);
-    } else {
-      cell = false;
-    }
-    if (cell) {
-      ++cellLines;
-      if (cellLines % 10000 == 0) consoleWrite(fmtI(cellLines, 8));
-      continue;
-    }
-    if (startsWith(line, "MESHPART")) {
-      if (m.nMeshParts >= kMaxMeshParts)
-        lineStop("ERROR - More than " + plainInt(kMaxMeshParts) +
-                     " MESHPART lines, the limit, at following line in .2dm file",
-                 line);
-      std::string name;
-      FreeFields ff(fromColumn(line, 10));
-      ff.readWord(name);  // no name: an empty name
-      if (name.size() > kMeshPartNameLength) name.resize(kMeshPartNameLength);
-      ++m.nMeshParts;
-      m.meshParts[static_cast<std::size_t>(m.nMeshParts)].name = name;
-      removing = false;
-      for (std::size_t k = 0; k < removeNames.size(); ++k) {
-        if (ASAME(removeNames[k], name)) {
-          removing = true;
-          nameFound[k] = 1;
-          if (k + 1 <= static_cast<std::size_t>(kMaxMeshParts)) m.meshParts[k + 1].found = true;
-          break;
-        }
-      }
-    }
+  ReadTotals t;
+  t.nameFound.assign(removeNames.size(), 0);
+  if (readInParallel(f, m, removeNames, t)) {
+    for (int k = 10000; k <= t.cellLines; k += 10000) consoleWrite(fmtI(k, 8));
+  } else {
+    // Something is wrong somewhere: read again in order on fresh arrays, so that the run stops at the
+    // first problem of the file with the messages and progress of a read in order.
+    m.allocate();
+    m.nMeshParts = 0;
+    t = ReadTotals{};
+    t.nameFound.assign(removeNames.size(), 0);
+    f.rewind();
+    readInOrder(f, m, removeNames, t);
   }
+  t.extents.storeIn(m);
   consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine();
@@ -338,7 +557,7 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
 
   if (!allMeshParts) {
     for (std::size_t k = 0; k < removeNames.size(); ++k) {
-      if (nameFound[k]) continue;
+      if (t.nameFound[k]) continue;
       consoleWriteLine();
       consoleWriteLine("WARNING - Meshpart \"" + std::string(withoutTrailingBlanks(removeNames[k])) +
                        "\" was not found in .2dm file and cannot be removed.");
@@ -348,13 +567,13 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
 
   assignPointCodes(m);
 
-  if (cellLines != m.nCells) {
+  if (t.cellLines != m.nCells) {
     consoleWriteLine();
     consoleWriteLine("ERROR - Number of cells does not match results file. Expecting number of cells: " +
                      fmtI(m.nCells, 12));
     EXITS();
   }
-  if (nodeLines != m.nNodes) {
+  if (t.nodeLines != m.nNodes) {
     consoleWriteLine();
     consoleWriteLine("ERROR - Number of nodes does not match results file. Expecting number of nodes: " +
                      fmtI(m.nNodes, 12));

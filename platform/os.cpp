@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@ static_assert(sizeof(off_t) == 8, "build with 64-bit off_t (_FILE_OFFSET_BITS=64
 #endif
 
 namespace {
+
+// Blocks from this size on are mapped from the system; smaller ones come zeroed from the C heap.
+constexpr std::size_t kFreshMapBytes = std::size_t{1} << 20;
 
 std::uint64_t& simulatedArrayLimit() {
   static std::uint64_t limit = 0;
@@ -288,3 +292,62 @@ bool osArrayFits(std::uint64_t count, std::uint64_t elementSize) {
 }
 
 void osSimulateArrayByteLimit(std::uint64_t bytes) { simulatedArrayLimit() = bytes; }
+
+#ifndef _WIN32
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+
+std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+void* osFreshAlloc(std::size_t bytes) {
+  if (bytes < kFreshMapBytes) return std::calloc(bytes > 0 ? bytes : 1, 1);
+  if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) return nullptr;
+  // Mapped with a huge page of slack, then trimmed to start on a 2 MiB boundary. The length stays a
+  // multiple of 4 KiB: the tail short of a whole huge page keeps small pages, so no memory is made
+  // that the array does not use.
+  const std::size_t length = roundUp(bytes, kPage);
+  const std::size_t mapped = length + kHugePage;
+  void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = roundUp(start, kHugePage);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::size_t tail = mapped - (aligned - start) - length;
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // advice only: failure is harmless
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void osFreshFree(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (bytes < kFreshMapBytes) {
+    std::free(p);
+    return;
+  }
+  ::munmap(p, roundUp(bytes, kPage));
+}
+
+#else
+
+void* osFreshAlloc(std::size_t bytes) {
+  if (bytes < kFreshMapBytes) return std::calloc(bytes > 0 ? bytes : 1, 1);
+  return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void osFreshFree(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (bytes < kFreshMapBytes) {
+    std::free(p);
+    return;
+  }
+  ::VirtualFree(p, 0, MEM_RELEASE);
+}
+
+#endif

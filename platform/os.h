@@ -1,6 +1,7 @@
 // What the Linux and Windows builds do differently, in one place: how a name reaches the file system,
 // file sizes and offsets past 2 GiB, reading a line that may hold NUL bytes, the local date, the line
-// end of text outputs, "/" as an option mark, and how large one array may be in the address space.
+// end of text outputs, "/" as an option mark, how large one array may be in the address space, and
+// memory fresh from the system for the large arrays.
 // Everything else in the program is the same text on both.
 #pragma once
 
@@ -60,3 +61,10 @@ std::uint64_t osArrayByteLimit();
 bool osArrayFits(std::uint64_t count, std::uint64_t elementSize);
 // Tests only: simulate a smaller address space (for example a 32-bit one on a 64-bit build); 0 ends it.
 void osSimulateArrayByteLimit(std::uint64_t bytes);
+
+// Memory of bytes, all zero, that nothing has touched yet: a large block comes straight from the system,
+// so its pages are made (zero) by the thread that first writes them, and on Linux it starts on a 2 MiB
+// boundary, advised for huge pages (a page fault then maps 2 MiB instead of 4 KiB). nullptr when the
+// memory is not there. Free it with osFreshFree and the same size.
+void* osFreshAlloc(std::size_t bytes);
+void osFreshFree(void* p, std::size_t bytes);

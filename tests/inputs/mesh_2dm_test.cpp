@@ -1,5 +1,7 @@
 // The .2dm reader over the three header forms, the removal of mesh parts, point-type codes, progress
 // lines, and every line that must stop the run.
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,27 @@ std::vector<int> slots(const MeshCell& c) {
 }
 
 }  // namespace
+
+// The mesh arrays are fresh zero memory whose entries are never constructed: a default node and cell
+// must be all zero bytes, member by member.
+template <class T>
+bool defaultIsZeroBytes() {
+  alignas(T) unsigned char bytes[sizeof(T)] = {};
+  ::new (static_cast<void*>(bytes)) T();  // writes every member's default; padding stays zero
+  static const unsigned char zero[sizeof(T)] = {};
+  return std::memcmp(bytes, zero, sizeof(T)) == 0;
+}
+
+TEST(Mesh2dm, DefaultNodeAndCellAreZeroBytes) {
+  EXPECT_TRUE(defaultIsZeroBytes<MeshNode>());
+  EXPECT_TRUE(defaultIsZeroBytes<MeshCell>());
+  Mesh m;
+  m.nNodes = 2;
+  m.nCells = 3;
+  m.allocate();
+  EXPECT_EQ(m.cells[3].nNodes, 0);
+  EXPECT_TRUE(m.nodes[2].code.empty());
+}
 
 TEST(Mesh2dm, CurrentFormFieldsOrderAndCodes) {
   Console console;
