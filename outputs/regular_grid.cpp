@@ -190,7 +190,7 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     consoleWriteLine("Allocating " + AINTEGER8(kiloBytes(cells, 4)) + "Kb vector memory...");
     try {
       if (!osArrayFits(static_cast<std::uint64_t>(cells), sizeof(float))) allocCheck(1);
-      grid.valueY.assign(static_cast<std::size_t>(cells), 0.0f);
+      bigArrayFresh(grid.valueY, static_cast<std::size_t>(cells));
     } catch (const std::bad_alloc&) {
       gridTooLarge(mesh, outputGrid, rows, cols);
     } catch (const std::length_error&) {

@@ -210,9 +210,9 @@ class GridAssignCacheTest : public GridAssignTest {
     return g;
   }
 
-  template <typename T>
-  static bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+  template <typename Array>
+  static bool sameBits(const Array& a, const Array& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
   }
   static void expectSame(const GridWork& cached, const GridWork& fresh, const std::string& what) {
     EXPECT_TRUE(sameBits(cached.value, fresh.value)) << what;
