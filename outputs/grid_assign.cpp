@@ -348,11 +348,11 @@ void gridAssignForceChunkCells(int n) { forcedChunkCells() = n > 0 ? n : 0; }
 
 void GridAssignCache::clear() {
   keyed = false;
-  std::vector<std::uint32_t>().swap(triFirst);
-  std::vector<std::uint32_t>().swap(bounds);
-  std::vector<std::uint32_t>().swap(cellIndex);
-  std::vector<float>().swap(factor1);
-  std::vector<float>().swap(factor2);
+  bigArrayFresh(triFirst, 0);
+  bigArrayFresh(bounds, 0);
+  bigArrayFresh(cellIndex, 0);
+  bigArrayFresh(factor1, 0);
+  bigArrayFresh(factor2, 0);
   std::vector<std::uint32_t>().swap(nearFirst);
   std::vector<std::uint32_t>().swap(nearEnd);
   std::vector<std::uint32_t>().swap(nearIndex);
@@ -372,18 +372,33 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
 }
 
 // Everything of the mesh that the geometry reads: node coordinates and cell node lists.
+// Worked out in pieces at once on the pool's threads, the pieces' digests then mixed in order.
 std::uint64_t meshDigest(const Mesh& mesh) {
+  const std::size_t nodes = static_cast<std::size_t>(std::max(mesh.nNodes, 0));
+  const std::size_t cells = static_cast<std::size_t>(std::max(mesh.nCells, 0));
+  const std::size_t pieces = static_cast<std::size_t>(poolThreads()) * 4;
+  std::vector<std::uint64_t> part(2 * pieces, 0x6A09E667F3BCC909ull);
+  poolRun(2 * pieces, [&](std::size_t p) {
+    std::uint64_t h = part[p];
+    if (p < pieces) {
+      const std::size_t end = poolPartStart(nodes, pieces, p + 1);
+      for (std::size_t k = poolPartStart(nodes, pieces, p) + 1; k <= end; ++k) {
+        h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].x));
+        h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].y));
+      }
+    } else {
+      const std::size_t end = poolPartStart(cells, pieces, p - pieces + 1);
+      for (std::size_t m = poolPartStart(cells, pieces, p - pieces) + 1; m <= end; ++m) {
+        const MeshCell& cell = mesh.cells[m];
+        h = mix(h, static_cast<std::uint32_t>(cell.nNodes));
+        const int n = std::clamp(cell.nNodes, 0, 9);
+        for (int k = 1; k <= n; ++k) h = mix(h, static_cast<std::uint32_t>(cell.node[k]));
+      }
+    }
+    part[p] = h;
+  });
   std::uint64_t h = 0x6A09E667F3BCC909ull;
-  for (int k = 1; k <= mesh.nNodes; ++k) {
-    h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].x));
-    h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].y));
-  }
-  for (int m = 1; m <= mesh.nCells; ++m) {
-    const MeshCell& cell = mesh.cells[m];
-    h = mix(h, static_cast<std::uint32_t>(cell.nNodes));
-    const int n = std::clamp(cell.nNodes, 0, 9);
-    for (int k = 1; k <= n; ++k) h = mix(h, static_cast<std::uint32_t>(cell.node[k]));
-  }
+  for (std::uint64_t v : part) h = mix(h, v);
   return h;
 }
 

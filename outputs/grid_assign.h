@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/big_array.h"
 #include "geometry/grid_coverage.h"
 #include "outputs/grid_work.h"
 
@@ -42,11 +43,12 @@ struct GridAssignCache {
   // Cell m's triangles t = 0..count-1 (1, 4 or 16 by its node count) cover the entries
   // [bounds[triFirst[m] + t], bounds[triFirst[m] + t + 1]); kNone until the cell is worked out.
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> triFirst;
-  std::vector<std::uint32_t> bounds;
-  std::vector<std::uint32_t> cellIndex;  // array position of the grid cell
-  std::vector<float> factor1;            // interpolation factors there (NaN: no value found)
-  std::vector<float> factor2;
+  // The large arrays on fresh memory (foundation/big_array.h): their pages are made as they fill.
+  BigArray<std::uint32_t> triFirst;
+  BigArray<std::uint32_t> bounds;
+  BigArray<std::uint32_t> cellIndex;  // array position of the grid cell
+  BigArray<float> factor1;            // interpolation factors there (NaN: no value found)
+  BigArray<float> factor2;
   // -va: the sample points of cell m inside it, [nearFirst[m], nearEnd[m]), and their nearest corners.
   std::vector<std::uint32_t> nearFirst;
   std::vector<std::uint32_t> nearEnd;
