@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -236,6 +237,24 @@ std::size_t columnBlockCount(int nCols) {
   return std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
 }
 
+// The columns a cell can touch, [lo, hi] as fractional column numbers: the span of its nodes widened
+// by two columns and a little more for the push-out of its triangles. False when there is no span (no
+// nodes, or coordinates that are not numbers).
+bool cellColumnSpan(const Mesh& mesh, const OutputGrid& og, const MeshCell& cell, double& lo, double& hi) {
+  const int n = std::clamp(cell.nNodes, 0, 9);
+  if (n == 0) return false;
+  double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
+  for (int k = 2; k <= n; ++k) {
+    const double x = mesh.nodes[cell.node[k]].x;
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+  }
+  const double pad = (xmax - xmin) * 1e-5;
+  lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
+  hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
+  return lo == lo && hi == hi;
+}
+
 // The reach of cells [from, to) into cb, at once on the pool's threads.
 void chunkReach(ColumnBlocks& cb, const Mesh& mesh, const OutputGrid& og, int from, int to) {
   cb.chunkStart = from;
@@ -247,18 +266,8 @@ void chunkReach(ColumnBlocks& cb, const Mesh& mesh, const OutputGrid& og, int fr
       const MeshCell& cell = mesh.cells[static_cast<std::size_t>(from) + e];
       cb.firstBlock[e] = 0;
       cb.lastBlock[e] = static_cast<std::uint8_t>(cb.count - 1);
-      const int n = std::clamp(cell.nNodes, 0, 9);
-      if (n == 0) continue;
-      double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
-      for (int k2 = 2; k2 <= n; ++k2) {
-        const double x = mesh.nodes[cell.node[k2]].x;
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-      }
-      const double pad = (xmax - xmin) * 1e-5;
-      const double lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
-      const double hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
-      if (!(lo == lo) || !(hi == hi)) continue;  // all blocks
+      double lo = 0.0, hi = 0.0;
+      if (!cellColumnSpan(mesh, og, cell, lo, hi)) continue;  // all blocks
       cb.firstBlock[e] = static_cast<std::uint8_t>(cb.blockOf(lo));
       cb.lastBlock[e] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
     }
@@ -357,7 +366,6 @@ void GridAssignCache::clear() {
   std::vector<std::uint32_t>().swap(nearEnd);
   std::vector<std::uint32_t>().swap(nearIndex);
   std::vector<std::uint8_t>().swap(nearCorner);
-  std::vector<GridCoveredCell>().swap(scratch);
 }
 
 namespace {
@@ -442,63 +450,21 @@ void checkRoom(std::size_t used, std::size_t more) {
   if (used + more > kMaxEntries) throw std::length_error("grid assignment cache");
 }
 
-// The covered grid cells and factors of every triangle of a cell (corners in cc), appended.
-void buildTriangles(GridAssignCache& k, GridWork& grid, const OutputGrid& og, const CellCorners& cc) {
-  static const int ringEnd[1] = {4};
-  double tx[5], ty[5];
-  for (int t = 0; t < triangleCount(cc); ++t) {
-    triangleCorners(cc, t, tx, ty);
-    gridCoveredCells8(grid.cross.data(), grid.nRows, grid.nCols, og.spacingX, og.spacingY, tx, ty, 5, ringEnd, 1,
-                      k.scratch);
-    checkRoom(k.cellIndex.size(), k.scratch.size());
-    for (const GridCoveredCell& g : k.scratch) {
-      float f1 = 0.0f, f2 = 0.0f;
-      // The same sample point as the coverage routine interpolates at.
-      if (!triangleFactors8(static_cast<double>(g.j) * og.spacingX, static_cast<double>(g.i) * og.spacingY, tx,
-                            ty, f1, f2))
-        f1 = f2 = std::numeric_limits<float>::quiet_NaN();  // never a finite value, as no value is found
-      k.cellIndex.push_back(static_cast<std::uint32_t>(g.c));
-      k.factor1.push_back(f1);
-      k.factor2.push_back(f2);
-    }
-    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
-  }
-}
-
-// Works out what cell m needs for this step's values; the corners of a 3- or 4-node cell are in cc.
-void prepareCell(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Options& options,
-                 const Dataset& dataset, const OutputGrid& og, int m, CellCorners& cc) {
+// -va: the nearest corners of every covered sample point of a 3- or 4-node cell of mixed signs, the first
+// time the cell is met so.
+void prepareNearestCorners(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Dataset& dataset,
+                           const OutputGrid& og, int m, CellCorners& cc) {
   const MeshCell& cell = mesh.cells[m];
-  if (cell.nNodes == 3 || cell.nNodes == 4) {
-    const bool built = k.triFirst[m] != GridAssignCache::kNone;
-    if (built && (!options.va || k.nearFirst[m] != GridAssignCache::kNone)) return;
-    loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
-    if (options.va && mixedSigns(cc)) {
-      if (k.nearFirst[m] != GridAssignCache::kNone) return;
-      k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
-      nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
-        checkRoom(k.nearIndex.size(), 1);
-        k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
-        k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
-      });
-      k.nearEnd[m] = static_cast<std::uint32_t>(k.nearIndex.size());
-      return;
-    }
-    if (built) return;
-    checkRoom(k.bounds.size(), 5);
-    k.triFirst[m] = static_cast<std::uint32_t>(k.bounds.size());
-    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
-    buildTriangles(k, grid, og, cc);
-  } else if (cell.nNodes == 9) {
-    if (k.triFirst[m] != GridAssignCache::kNone) return;
-    checkRoom(k.bounds.size(), 17);
-    k.triFirst[m] = static_cast<std::uint32_t>(k.bounds.size());
-    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
-    for (int q = 0; q < 4; ++q) {
-      loadSubQuad(cc, mesh, dataset, og, cell, q, false);
-      buildTriangles(k, grid, og, cc);
-    }
-  }
+  if ((cell.nNodes != 3 && cell.nNodes != 4) || k.nearFirst[m] != GridAssignCache::kNone) return;
+  loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
+  if (!mixedSigns(cc)) return;
+  k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
+  nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
+    checkRoom(k.nearIndex.size(), 1);
+    k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
+    k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
+  });
+  k.nearEnd[m] = static_cast<std::uint32_t>(k.nearIndex.size());
 }
 
 // The values of corners 1..n (v[n+1] = v[1]), all that applying the kept geometry needs.
@@ -511,6 +477,150 @@ void loadValues(CellCorners& cc, const Dataset& dataset, const int* nodes, int n
   }
   cc.v[n + 1] = cc.v[1];
   cc.w[n + 1] = cc.w[1];
+}
+
+// Whether the triangles of cell m are still to be worked out for this step's grid: a wet, not removed
+// cell met for the first time (under -va, a 3- or 4-node cell of mixed signs takes its nearest corners
+// instead).
+bool needsTriangles(const GridAssignCache& k, const Mesh& mesh, const Options& options, const Dataset& dataset,
+                    int m) {
+  const MeshCell& cell = mesh.cells[m];
+  if (cell.removed || dataset.active[m] == 0 || k.triFirst[m] != GridAssignCache::kNone) return false;
+  if (cell.nNodes == 9) return true;
+  if (cell.nNodes != 3 && cell.nNodes != 4) return false;
+  if (!options.va) return true;
+  CellCorners cc;
+  loadValues(cc, dataset, &cell.node[1], cell.nNodes, false);
+  return !mixedSigns(cc);
+}
+
+// Calls triangle(tx, ty) for every cell triangle of cell m (3, 4 or 9 nodes), in the order of the walk.
+template <typename Triangle>
+void forCellTriangles(const Mesh& mesh, const Dataset& dataset, const OutputGrid& og, int m, Triangle&& triangle) {
+  const MeshCell& cell = mesh.cells[m];
+  CellCorners cc;
+  double tx[5], ty[5];
+  auto each = [&] {
+    for (int t = 0; t < triangleCount(cc); ++t) {
+      triangleCorners(cc, t, tx, ty);
+      triangle(tx, ty);
+    }
+  };
+  if (cell.nNodes == 9) {
+    for (int q = 0; q < 4; ++q) {
+      loadSubQuad(cc, mesh, dataset, og, cell, q, false);
+      each();
+    }
+  } else {
+    loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
+    each();
+  }
+}
+
+// The triangles of every cell that needs them, worked out at once on the pool's threads. Each piece
+// takes the cells whose span starts in its block of columns (so the crossing scratch of each piece is
+// written in its own columns mostly); a first pass counts what each piece adds, a second writes it into
+// its own stretch of the kept arrays. Cells are found through triFirst, so their stretches may lie in any
+// order.
+void buildNewTriangles(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Options& options,
+                       const Dataset& dataset, const OutputGrid& og) {
+  static const int ringEnd[1] = {4};
+  ColumnBlocks cb;
+  cb.nCols = grid.nCols;
+  cb.count = columnBlockCount(grid.nCols);
+  const std::size_t pieces = cb.count;
+  const std::size_t gridCells = static_cast<std::size_t>(grid.nRows) * static_cast<std::size_t>(grid.nCols);
+  // The crossing scratch: the grid's own for the first piece, one more for each other piece, never
+  // zero-filled (the coverage routine clears the window it uses).
+  std::vector<std::unique_ptr<std::int8_t[]>> extraCross(pieces - 1);
+  for (auto& c : extraCross) c.reset(new std::int8_t[gridCells]);
+  auto crossOf = [&](std::size_t p) { return p == 0 ? grid.cross.data() : extraCross[p - 1].get(); };
+  // The piece of every cell that needs its triangles (kNoPiece: none), a byte a cell while they are made.
+  constexpr std::uint8_t kNoPiece = 0xFF;
+  const std::size_t cells = static_cast<std::size_t>(mesh.nCells);
+  std::vector<std::uint8_t> piece(cells);
+  const std::size_t parts = std::min<std::size_t>(std::max<std::size_t>(cells, 1), pieces * 4);
+  poolRun(parts, [&](std::size_t q) {
+    const std::size_t end = poolPartStart(cells, parts, q + 1);
+    for (std::size_t e = poolPartStart(cells, parts, q); e < end; ++e) {
+      const int m = static_cast<int>(e) + 1;
+      double lo = 0.0, hi = 0.0;
+      if (!needsTriangles(k, mesh, options, dataset, m))
+        piece[e] = kNoPiece;
+      else if (pieces == 1 || !cellColumnSpan(mesh, og, mesh.cells[m], lo, hi))
+        piece[e] = 0;
+      else
+        piece[e] = static_cast<std::uint8_t>(cb.blockOf(lo));
+    }
+  });
+  auto owns = [&](std::size_t p, int m) { return piece[static_cast<std::size_t>(m) - 1] == p; };
+  auto cover = [&](std::size_t p, const double* tx, const double* ty, std::vector<GridCoveredCell>& covered) {
+    gridCoveredCells8(crossOf(p), grid.nRows, grid.nCols, og.spacingX, og.spacingY, tx, ty, 5, ringEnd, 1, covered);
+  };
+  struct Count {
+    std::size_t bounds = 0, entries = 0;
+  };
+  std::vector<Count> count(pieces);
+  poolRun(pieces, [&](std::size_t p) {
+    std::vector<GridCoveredCell> covered;
+    Count c;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!owns(p, m)) continue;
+      ++c.bounds;
+      forCellTriangles(mesh, dataset, og, m, [&](const double* tx, const double* ty) {
+        cover(p, tx, ty, covered);
+        c.entries += covered.size();
+        ++c.bounds;
+      });
+    }
+    count[p] = c;
+  });
+  std::vector<Count> start(pieces);
+  Count total{k.bounds.size(), k.cellIndex.size()};
+  for (std::size_t p = 0; p < pieces; ++p) {
+    start[p] = total;
+    checkRoom(total.bounds, count[p].bounds);
+    checkRoom(total.entries, count[p].entries);
+    total.bounds += count[p].bounds;
+    total.entries += count[p].entries;
+  }
+  if (total.bounds == k.bounds.size()) return;
+  {
+    // Every new entry is written below, by the piece whose stretch it is: none is made zero first, so
+    // the pages are first touched at once on the pool's threads.
+    struct Unwritten {
+      Unwritten() { big_array_detail::constructOnFreshZeroMemory = true; }
+      ~Unwritten() { big_array_detail::constructOnFreshZeroMemory = false; }
+    } unwritten;
+    k.bounds.resize(total.bounds);
+    k.cellIndex.resize(total.entries);
+    k.factor1.resize(total.entries);
+    k.factor2.resize(total.entries);
+  }
+  poolRun(pieces, [&](std::size_t p) {
+    std::vector<GridCoveredCell> covered;
+    std::size_t b = start[p].bounds, e = start[p].entries;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!owns(p, m)) continue;
+      k.triFirst[m] = static_cast<std::uint32_t>(b);
+      k.bounds[b++] = static_cast<std::uint32_t>(e);
+      forCellTriangles(mesh, dataset, og, m, [&](const double* tx, const double* ty) {
+        cover(p, tx, ty, covered);
+        for (const GridCoveredCell& g : covered) {
+          float f1 = 0.0f, f2 = 0.0f;
+          // The same sample point as the coverage routine interpolates at.
+          if (!triangleFactors8(static_cast<double>(g.j) * og.spacingX, static_cast<double>(g.i) * og.spacingY, tx,
+                                ty, f1, f2))
+            f1 = f2 = std::numeric_limits<float>::quiet_NaN();  // never a finite value, as no value is found
+          k.cellIndex[e] = static_cast<std::uint32_t>(g.c);
+          k.factor1[e] = f1;
+          k.factor2[e] = f2;
+          ++e;
+        }
+        k.bounds[b++] = static_cast<std::uint32_t>(e);
+      });
+    }
+  });
 }
 
 // The writes of fillTriangle for every triangle of a cell, from the kept coverage and factors.
@@ -550,11 +660,14 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       cache.nearFirst.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
       cache.nearEnd.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
     }
-    CellCorners cc;
-    for (int m = 1; m <= mesh.nCells; ++m) {
-      if (mesh.cells[m].removed || dataset.active[m] == 0) continue;
-      prepareCell(cache, grid, mesh, options, dataset, outputGrid, m, cc);
+    if (options.va) {
+      CellCorners cc;
+      for (int m = 1; m <= mesh.nCells; ++m) {
+        if (mesh.cells[m].removed || dataset.active[m] == 0) continue;
+        prepareNearestCorners(cache, grid, mesh, dataset, outputGrid, m, cc);
+      }
     }
+    buildNewTriangles(cache, grid, mesh, options, dataset, outputGrid);
   } catch (const std::bad_alloc&) {
     cache.clear();
     gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, isVector);

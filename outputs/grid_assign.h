@@ -55,8 +55,6 @@ struct GridAssignCache {
   std::vector<std::uint32_t> nearIndex;
   std::vector<std::uint8_t> nearCorner;
 
-  std::vector<GridCoveredCell> scratch;
-
   void clear();
 };
 
