@@ -304,23 +304,31 @@ GridMeshFixture overlappingField() {
 
 }  // namespace
 
-// The grid's column blocks are filled at once, walking the cells chunk by chunk: on any thread count
-// and with chunk edges anywhere, plain and kept-geometry assignments give the one-thread grid bit for bit.
+// The grid's column blocks are filled at once, walking the cells chunk by chunk, and the triangles of
+// cells first met are worked out at once in pieces: on any thread count and with chunk edges anywhere,
+// plain and kept-geometry assignments give the one-thread grid bit for bit, also when cells dry at first
+// are worked out in a later grid.
 TEST_F(GridAssignCacheTest, ColumnBlocksAndChunksGiveTheOneThreadGrid) {
   for (bool isVector : {false, true}) {
     GridMeshFixture f = overlappingField();
+    const std::vector<std::int8_t> someDry = f.dataset.active;
+    const std::vector<std::int8_t> allWet(someDry.size(), 1);
     poolForceThreads(1);
-    const GridWork reference = assign(f, isVector, 0.1, nullptr);
+    const GridWork referenceDry = assign(f, isVector, 0.1, nullptr);
+    f.dataset.active = allWet;
+    const GridWork referenceWet = assign(f, isVector, 0.1, nullptr);
     for (int threads : {2, 3, 8}) {
       for (int chunk : {1, 2, 7, 64, 0}) {
         const std::string what = std::to_string(threads) + " threads, chunks of " + std::to_string(chunk) +
                                  (isVector ? ", vector" : ", scalar");
         poolForceThreads(threads);
         gridAssignForceChunkCells(chunk);
-        expectSame(assign(f, isVector, 0.1, nullptr), reference, what);
+        f.dataset.active = someDry;
+        expectSame(assign(f, isVector, 0.1, nullptr), referenceDry, what);
         GridAssignCache cache;
-        assign(f, isVector, 0.1, &cache);
-        expectSame(assign(f, isVector, 0.1, &cache), reference, what + ", kept geometry");
+        expectSame(assign(f, isVector, 0.1, &cache), referenceDry, what + ", kept geometry");
+        f.dataset.active = allWet;
+        expectSame(assign(f, isVector, 0.1, &cache), referenceWet, what + ", kept geometry, cells wet later");
       }
     }
     gridAssignForceChunkCells(0);
