@@ -156,6 +156,10 @@ bool UnitFile::readF64(double& v) {
   return true;
 }
 
+void UnitFile::readAhead(std::uint64_t n) {
+  if (fp_) osReadAhead(fp_, tell(), n);
+}
+
 bool UnitFile::atEnd() {
   if (!fp_) return true;
   int c = std::fgetc(fp_);

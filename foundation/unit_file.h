@@ -62,6 +62,10 @@ class UnitFile {
   bool readF32(float& v);
   bool readF64(double& v);
 
+  // Has the system read the next n bytes from the current position into its cache in the background
+  // (where it offers that), so that reading them later does not wait for the disk. Nothing moves.
+  void readAhead(std::uint64_t n);
+
   // Position.
   bool atEnd();
   void rewind() { seek(0); }

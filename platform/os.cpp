@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -176,6 +177,11 @@ bool osReadLine(std::FILE* fp, std::string& line) {
   return true;
 }
 
+void osReadAhead(std::FILE* fp, std::uint64_t offset, std::uint64_t length) {
+  if (length == 0) return;
+  ::posix_fadvise(::fileno(fp), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
 bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
   const int fd = ::fileno(fp);
   const char* p = static_cast<const char*>(data);
@@ -256,6 +262,8 @@ bool osReadLine(std::FILE* fp, std::string& line) {
   ::_unlock_file(fp);
   return !line.empty();
 }
+
+void osReadAhead(std::FILE*, std::uint64_t, std::uint64_t) {}
 
 bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
   const int fd = ::_fileno(fp);

@@ -44,6 +44,10 @@ bool osReadLine(std::FILE* fp, std::string& line);
 // (the caller flushes it before and seeks the stream after): a large block in one call, not copied
 // through the buffer. False when the file takes less.
 bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n);
+// Asks the system to read the bytes [offset, offset + length) of the file under an open stream into its
+// cache in the background, so that reading them later does not wait for the disk. Advice only: nothing
+// happens where the system offers no such request, and nothing is reported.
+void osReadAhead(std::FILE* fp, std::uint64_t offset, std::uint64_t length);
 
 // The local calendar date and time of t.
 std::tm osLocalTime(std::time_t t);

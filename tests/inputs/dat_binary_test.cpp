@@ -309,7 +309,9 @@ TEST(DatBinary, StepsLargerThanOneReadBlock) {
       EXPECT_EQ(card, 210);
       for (int i = 1; i <= kValues; ++i) {
         ASSERT_EQ(s.values[i].x, static_cast<float>(i % 1000) * 0.5f) << i;
-        if (vector) ASSERT_EQ(s.values[i].y, -static_cast<float>(i)) << i;
+        if (vector) {
+          ASSERT_EQ(s.values[i].y, -static_cast<float>(i)) << i;
+        }
       }
     }
   }
