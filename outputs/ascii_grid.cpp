@@ -156,6 +156,25 @@ void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, 
   if (failed) out.writeFailed();
 }
 
+// fold(acc, v) over the grid's values in pieces at once on the pool's threads, then join(acc, part) over
+// the pieces' results in order. For folds whose result does not depend on the order (minimum, maximum).
+template <typename T, typename Fold, typename Join>
+T foldValues(const GridWork& grid, T init, Fold fold, Join join) {
+  const std::size_t n = grid.value.size();
+  const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(poolThreads()) * 4,
+                                                   std::max<std::size_t>(1, n / 65536));
+  std::vector<T> part(pieces, init);
+  poolRun(pieces, [&](std::size_t k) {
+    T acc = init;
+    const std::size_t end = poolPartStart(n, pieces, k + 1);
+    for (std::size_t i = poolPartStart(n, pieces, k); i < end; ++i) acc = fold(acc, grid.value[i]);
+    part[k] = acc;
+  });
+  T all = init;
+  for (const T& p : part) all = join(all, p);
+  return all;
+}
+
 }  // namespace
 
 void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, double yllCorner,
@@ -213,12 +232,14 @@ AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noD
     f.decimals = d;
   }
   // Widen for this grid alone where its extreme values would not fit with a blank before them.
-  float lo = noData, hi = noData;
-  for (float v : grid.value) {
-    if (!std::isfinite(v)) continue;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  }
+  struct Range {
+    float lo, hi;
+  };
+  const Range r = foldValues(
+      grid, Range{noData, noData},
+      [](Range a, float v) { return std::isfinite(v) ? Range{std::min(a.lo, v), std::max(a.hi, v)} : a; },
+      [](Range a, Range b) { return Range{std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; });
+  const float lo = r.lo, hi = r.hi;
   int need = 1 + static_cast<int>(std::max(fixedText(lo, f.decimals).size(), fixedText(hi, f.decimals).size()));
   f.width = std::max(f.width, need);
   return f;
@@ -236,9 +257,8 @@ void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noDat
   consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine("Determining maximum value for setting precision...");
-  float largest = -99999.0f;
-  for (float v : grid.value)
-    if (v > largest) largest = v;
+  auto larger = [](float a, float v) { return v > a ? v : a; };
+  const float largest = foldValues(grid, -99999.0f, larger, larger);
   consoleWriteLine("   Done.");
   ascPrecisionRule(options, largest, asVector && options.vdir);
 
