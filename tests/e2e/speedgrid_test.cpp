@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/e2e_harness.h"
@@ -37,6 +38,28 @@ TEST(SpeedGridAllTimes, EveryGridAsWhenConvertedAlone) {
   }
   fs::current_path(old);
   fs::remove_all(base);
+}
+
+// A step cut short ends an -asc -tAll run with the message of the one-thread run, before any grid.
+TEST(SpeedGridAllTimes, ALaterStepCutShortEndsTheRunAsOnOneThread) {
+  const fs::path dir = fs::temp_directory_path() / ("kestrum_e2e_speedgrid_cut_" + std::to_string(::getpid()));
+  const fs::path old = fs::current_path();
+  fs::create_directories(dir);
+  fs::copy_file(modelsDir() / "sgwet.2dm", dir / "cut.2dm", fs::copy_options::overwrite_existing);
+  fs::copy_file(modelsDir() / "Header.mif", dir / "Header.mif", fs::copy_options::overwrite_existing);
+  const std::string bytes = readFile(modelsDir() / "sgwet_d.dat");
+  {
+    std::ofstream cut(dir / "cut_d.dat", std::ios::binary);
+    cut.write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 100));  // inside the last step
+  }
+  fs::current_path(dir);
+  std::string console;
+  EXPECT_EQ(e2e::run(binary() + " -b -asc -grid1.5 -tAll cut_d.dat </dev/null", &console), 1);
+  fs::current_path(old);
+  EXPECT_NE(console.find("ERROR - .dat file ends inside the time step at time 2.000: cut_d.dat"), std::string::npos)
+      << console;
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".asc") << entry.path();
+  fs::remove_all(dir);
 }
 
 }  // namespace
