@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/big_array.h"
+#include "foundation/thread_pool.h"
 #include "platform/os.h"
 
 struct GridWork {
@@ -44,7 +45,15 @@ struct GridWork {
     nCols = cols;
     const std::size_t n = static_cast<std::size_t>(cells);
     bigArrayFresh(value, n);
-    if (fill != 0.0f || std::signbit(fill)) std::fill(value.begin(), value.end(), fill);
+    // Fresh memory is 0 already; another fill is written at once on the pool's threads, which make the
+    // pages as they go.
+    if (n > 0 && (fill != 0.0f || std::signbit(fill))) {
+      const std::size_t pieces = static_cast<std::size_t>(poolThreads()) * 4;
+      poolRun(pieces, [&](std::size_t k) {
+        std::fill(value.begin() + static_cast<std::ptrdiff_t>(poolPartStart(n, pieces, k)),
+                  value.begin() + static_cast<std::ptrdiff_t>(poolPartStart(n, pieces, k + 1)), fill);
+      });
+    }
     bigArrayFresh(inside, n);
     bigArrayFresh(cross, n);
     bigArrayFresh(valueY, withY ? n : 0);
