@@ -1,8 +1,9 @@
 #include "foundation/line_blocks.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
+#include "foundation/big_array.h"
 #include "foundation/thread_pool.h"
 #include "foundation/unit_file.h"
 
@@ -14,17 +15,19 @@ constexpr std::size_t kMaxPieces = 64;
 std::size_t forcedBlockBytes = 0;
 std::size_t forcedPieces = 0;
 
-// A buffer whose bytes are always written before they are read: not zero-filled.
+// A buffer of fresh memory, given back to the system when freed (a buffer from the C heap of this size
+// would stay in the process after the read).
 struct Buffer {
-  std::unique_ptr<char[]> bytes;
+  BigArray<char> bytes;
   std::size_t capacity = 0;
-  explicit Buffer(std::size_t n) : bytes(new char[n]), capacity(n) {}
-  char* data() { return bytes.get(); }
+  explicit Buffer(std::size_t n) : capacity(n) { bigArrayFresh(bytes, n); }
+  char* data() { return bytes.data(); }
   // Grows to n bytes, keeping the first kept bytes.
   void grow(std::size_t n, std::size_t kept) {
-    std::unique_ptr<char[]> bigger(new char[n]);
-    if (kept > 0) std::memcpy(bigger.get(), bytes.get(), kept);
-    bytes = std::move(bigger);
+    BigArray<char> bigger;
+    bigArrayFresh(bigger, n);
+    if (kept > 0) std::memcpy(bigger.data(), bytes.data(), kept);
+    bytes.swap(bigger);
     capacity = n;
   }
 };
@@ -65,12 +68,35 @@ std::size_t lineBlockPieces() {
 void forEachLineBlock(UnitFile& f, const std::function<void(std::size_t, std::string_view)>& piece,
                       const std::function<bool(const std::vector<std::string_view>&)>& block) {
   const std::size_t pieceCount = lineBlockPieces();
+  // A block is read in parts at once: one thread alone copies from the file cache slower than the
+  // others parse.
+  const std::size_t readers = std::min(pieceCount, static_cast<std::size_t>(std::max(1, poolThreads())));
   const std::size_t blockBytes = forcedBlockBytes > 0 ? forcedBlockBytes : kBlockBytes;
   Buffer current(blockBytes), next(blockBytes);
   std::vector<std::string_view> pieces(pieceCount);
+  std::vector<std::size_t> got(readers);
+  std::uint64_t offset = f.tell();  // the file offset of the first byte not yet in a buffer
 
-  std::size_t length = f.readSome(current.data(), current.capacity);
+  // Part r of the n bytes read into to (run as a pool piece), and the bytes read before the first part
+  // that came short: a short part is the end of the file.
+  auto readPart = [&](char* to, std::size_t n, std::size_t r) {
+    const std::size_t from = poolPartStart(n, readers, r), until = poolPartStart(n, readers, r + 1);
+    got[r] = f.readAt(offset + from, to + from, until - from);
+  };
+  auto partsRead = [&](std::size_t n) {
+    std::size_t valid = 0;
+    for (std::size_t r = 0; r < readers; ++r) {
+      const std::size_t part = poolPartStart(n, readers, r + 1) - poolPartStart(n, readers, r);
+      valid += got[r];
+      if (got[r] < part) break;
+    }
+    return valid;
+  };
+
+  poolRun(readers, [&](std::size_t r) { readPart(current.data(), current.capacity, r); });
+  std::size_t length = partsRead(current.capacity);
   bool atEnd = length < current.capacity;
+  offset += length;
   for (;;) {
     // The block's whole lines: up to its last line end, or everything once the file has ended.
     std::size_t whole = length;
@@ -81,30 +107,38 @@ void forEachLineBlock(UnitFile& f, const std::function<void(std::size_t, std::st
         const std::size_t want = current.capacity * 2;
         current.grow(want, length);
         next.grow(want, 0);
-        const std::size_t got = f.readSome(current.data() + length, want - length);
-        atEnd = got < want - length;
-        length += got;
+        const std::size_t more = f.readAt(offset, current.data() + length, want - length);
+        atEnd = more < want - length;
+        length += more;
+        offset += more;
         continue;
       }
       whole = nl + 1;
     }
-    if (whole == 0) return;
+    if (whole == 0) break;
 
     // The start of a line cut by the block's end goes ahead of the next block's bytes.
     const std::size_t rest = length - whole;
     if (rest > 0) std::memcpy(next.data(), current.data() + whole, rest);
     cutPieces(std::string_view(current.data(), whole), pieces);
     const bool readAhead = !atEnd;
-    std::size_t got = 0;
-    poolRun(pieceCount + (readAhead ? 1 : 0), [&](std::size_t k) {
+    const std::size_t want = next.capacity - rest;
+    poolRun(pieceCount + (readAhead ? readers : 0), [&](std::size_t k) {
       if (k < pieceCount)
         piece(k, pieces[k]);
       else
-        got = f.readSome(next.data() + rest, next.capacity - rest);
+        readPart(next.data() + rest, want, k - pieceCount);
     });
-    if (!block(pieces) || !readAhead) return;
-    atEnd = got < next.capacity - rest;
-    length = rest + got;
+    if (!block(pieces)) {
+      offset -= rest;
+      break;
+    }
+    if (!readAhead) break;
+    const std::size_t valid = partsRead(want);
+    atEnd = valid < want;
+    length = rest + valid;
+    offset += valid;
     std::swap(current, next);
   }
+  f.seek(offset);  // the stream goes on after the lines handed out
 }

@@ -1,5 +1,5 @@
 // Whole lines of a large text file, read in blocks of a few MiB instead of a line at a time. Each block
-// is cut at line starts into pieces that run on the thread pool, while one more pool piece reads the
+// is cut at line starts into pieces that run on the thread pool, while further pool pieces read the
 // next block into a second buffer; the caller then takes the block's results in file order. The two
 // buffers are reused for the whole file; only a line longer than a block makes them grow (to hold it).
 //
@@ -15,7 +15,8 @@
 
 class UnitFile;
 
-// Reads f from its position to its end. For each block: piece(k, text) for every piece k (on the pool,
+// Reads f from its position to its end (where it leaves the stream, or after the last block taken when
+// block stops the reading). For each block: piece(k, text) for every piece k (on the pool,
 // in any order; text is whole lines, possibly empty), then block(pieces) on the calling thread, with
 // the pieces' texts in file order; the texts stay valid until block returns. block returns false to
 // stop reading.

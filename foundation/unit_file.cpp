@@ -123,9 +123,9 @@ bool UnitFile::readBytes(void* data, std::size_t n) {
   return std::fread(data, 1, n, fp_) == n;
 }
 
-std::size_t UnitFile::readSome(void* data, std::size_t n) {
+std::size_t UnitFile::readAt(std::uint64_t offset, void* data, std::size_t n) {
   if (!fp_ || n == 0) return 0;
-  return std::fread(data, 1, n, fp_);
+  return osReadAt(fp_, offset, data, n);
 }
 
 bool UnitFile::readI16(std::int16_t& v) {

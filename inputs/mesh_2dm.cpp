@@ -48,9 +48,13 @@ bool startsWith(std::string_view line, std::string_view key) { return line.subst
   lineStop("ERROR - Reading .2dm file from following line in .2dm file", line);
 }
 
-// A field that the line must hold: a null field keeps the value, a missing or bad field stops the run.
+// Whether a field that the line must hold was there: a null field keeps the value; a missing or bad
+// field is a fault of the line.
+bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
+
+// A field that the line must hold: a missing or bad field stops the run.
 void need(FreeFields::Result r, std::string_view line) {
-  if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) readStop(line);
+  if (!got(r)) readStop(line);
 }
 
 Form formOf(const Mesh& m) {
@@ -62,8 +66,6 @@ std::string plainInt(long long v) {
   std::string s = fmtI(v, 20);
   return s.substr(s.find_first_not_of(' '));
 }
-
-bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
 
 // The fields of an "ND" line.
 struct NodeFields {
@@ -310,8 +312,8 @@ struct PieceResult {
 // Reads the lines of one piece into the arrays. Node and cell numbers are claimed atomically, so a
 // number met in two pieces at once is seen as repeated by one of them and stored by the other only.
 void readPiece(std::string_view text, Mesh& m, Form form, const std::vector<std::string>& removeNames,
-               BigArray<char>& nodeSeen, PieceResult& r) {
-  r = PieceResult{};
+               BigArray<char>& nodeSeen, PieceResult& result) {
+  PieceResult r;  // kept here while the piece runs: the results of the pieces lie side by side
   r.firstPart = text.size();
   bool partSeen = false;
   bool removing = false;
@@ -349,6 +351,7 @@ void readPiece(std::string_view text, Mesh& m, Form form, const std::vector<std:
     }
     return true;
   });
+  result = std::move(r);
 }
 
 // The read split over the thread pool: blocks of the file cut into pieces at line starts, each piece
@@ -393,9 +396,42 @@ bool readInParallel(UnitFile& f, Mesh& m, const std::vector<std::string>& remove
   return ok && t.nodeLines == m.nNodes && t.cellLines == m.nCells;
 }
 
-void assignPointCodes(Mesh& m) {
+// Runs part(first, last) over near-equal parts of the numbers 1..count on the pool.
+template <class Part>
+void overParts(int count, Part&& part) {
+  const std::size_t n = static_cast<std::size_t>(count), parts = static_cast<std::size_t>(poolThreads()) * 4;
+  poolRun(parts, [&](std::size_t k) {
+    part(static_cast<int>(poolPartStart(n, parts, k)) + 1, static_cast<int>(poolPartStart(n, parts, k + 1)) + 1);
+  });
+}
+
+// The point-type code of each node: the code its slot gives it in the last cell (by number) that holds
+// it. A mesh of triangles only, or of 4-node quads only, gives one code to every node a cell holds,
+// whatever the order: there (once every cell was read) the nodes held are marked, then coded, on the pool.
+void assignPointCodes(Mesh& m, bool everyCellRead) {
   if (m.noGeoReference) {
-    for (int i = 1; i <= m.nNodes; ++i) m.nodes[static_cast<std::size_t>(i)].code = "ZM";
+    overParts(m.nNodes, [&m](int first, int last) {
+      for (int i = first; i < last; ++i) m.nodes[static_cast<std::size_t>(i)].code = "ZM";
+    });
+    return;
+  }
+  if (everyCellRead && m.nQuad9 == 0 && (m.nTri == 0 || m.nQuad4 == 0)) {
+    const int slots = m.nTri > 0 ? 3 : 4;
+    const ShortCode code(m.nTri > 0 ? "T" : "H");
+    BigArray<char> held;
+    bigArrayFresh(held, static_cast<std::size_t>(m.nNodes) + 1);
+    overParts(m.nCells, [&](int first, int last) {
+      for (int k = first; k < last; ++k) {
+        const MeshCell& c = m.cells[static_cast<std::size_t>(k)];
+        for (int s = 1; s <= slots; ++s)
+          std::atomic_ref<char>(held[static_cast<std::size_t>(c.node[static_cast<std::size_t>(s)])])
+              .store(1, std::memory_order_relaxed);
+      }
+    });
+    overParts(m.nNodes, [&](int first, int last) {
+      for (int i = first; i < last; ++i)
+        if (held[static_cast<std::size_t>(i)]) m.nodes[static_cast<std::size_t>(i)].code = code;
+    });
     return;
   }
   for (int k = 1; k <= m.nCells; ++k) {
@@ -565,7 +601,7 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
     }
   }
 
-  assignPointCodes(m);
+  assignPointCodes(m, t.cellLines == m.nCells);
 
   if (t.cellLines != m.nCells) {
     consoleWriteLine();

@@ -10,6 +10,10 @@
 //   E9Q id n1..n9 material gridI gridJ lineFlag                           (current form only)
 //   MESHPART name                                                         (name from column 10)
 // Fields are free-form (blanks or one comma). Lines are read whole.
+// Both passes read the file in blocks of whole lines cut into pieces for the thread pool
+// (foundation/line_blocks.h); the read stores each piece straight into the arrays and merges the
+// pieces in file order. On any problem it reads the file again line by line on fresh arrays, so the run
+// stops at the first problem of the file with the messages and progress of that read.
 // Limits: node and cell ids and the node numbers of cells must lie in 1..count and appear once; at most
 // 100 MESHPART lines. A violation stops the run with the offending line echoed.
 #pragma once

@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -195,6 +196,19 @@ bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
   return true;
 }
 
+std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n) {
+  const int fd = ::fileno(fp);
+  std::size_t done = 0;
+  while (done < n) {
+    if (offset + done > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+    const ssize_t got = ::pread(fd, static_cast<char*>(data) + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 std::tm osLocalTime(std::time_t t) {
   std::tm local{};
   ::localtime_r(&t, &local);
@@ -276,6 +290,23 @@ bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
     n -= static_cast<std::size_t>(k);
   }
   return true;
+}
+
+std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n) {
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(fp)));
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  std::size_t done = 0;
+  while (done < n) {
+    const std::uint64_t at = offset + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, std::size_t{1} << 30));
+    DWORD got = 0;
+    if (!::ReadFile(h, static_cast<char*>(data) + done, want, &got, &where) || got == 0) break;
+    done += got;
+  }
+  return done;
 }
 
 std::tm osLocalTime(std::time_t t) {

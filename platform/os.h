@@ -48,6 +48,10 @@ bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n);
 // cache in the background, so that reading them later does not wait for the disk. Advice only: nothing
 // happens where the system offers no such request, and nothing is reported.
 void osReadAhead(std::FILE* fp, std::uint64_t offset, std::uint64_t length);
+// Reads at most n bytes of the file under the stream at a byte offset, bypassing the stream's buffer and
+// position; the count read, fewer only at the end of the file or on an error. Threads may read parts of
+// one file at once.
+std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n);
 
 // The local calendar date and time of t.
 std::tm osLocalTime(std::time_t t);

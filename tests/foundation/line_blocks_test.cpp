@@ -108,17 +108,37 @@ TEST_F(LineBlocks, SameLinesAsReadLineAtEveryBlockSize) {
   }
 }
 
-TEST_F(LineBlocks, StopsWhenTheBlockSaysSo) {
+TEST_F(LineBlocks, LeavesTheStreamAfterTheLinesHandedOut) {
   std::string text;
   for (int k = 0; k < 100; ++k) text += "line " + std::to_string(k) + "\n";
   const std::string path = scratchFile(text);
-  lineBlocksForceSizes(64, 2);
-  UnitFile f;
-  ASSERT_TRUE(f.open(path, OpenHow::Read));
-  int blocks = 0;
-  forEachLineBlock(
-      f, [](std::size_t, std::string_view) {}, [&](const std::vector<std::string_view>&) { return ++blocks < 3; });
-  EXPECT_EQ(blocks, 3);
+  for (int threads : {1, 8}) {
+    poolForceThreads(threads);
+    lineBlocksForceSizes(64, 2);
+    UnitFile f;
+    ASSERT_TRUE(f.open(path, OpenHow::Read));
+    std::string line;
+    ASSERT_TRUE(f.readLine(line));  // the blocks start where the stream stands
+    std::vector<std::string> seen;
+    int blocks = 0;
+    forEachLineBlock(
+        f, [](std::size_t, std::string_view) {},
+        [&](const std::vector<std::string_view>& pieces) {
+          for (std::string_view p : pieces) forEachLine(p, [&](std::string_view l) {
+              seen.emplace_back(l);
+              return true;
+            });
+          return ++blocks < 3;
+        });
+    EXPECT_EQ(blocks, 3);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "line 1");
+    ASSERT_TRUE(f.readLine(line));  // stopped: the stream goes on at the next line
+    EXPECT_EQ(line, "line " + std::to_string(seen.size() + 1));
+    forEachLineBlock(
+        f, [](std::size_t, std::string_view) {}, [](const std::vector<std::string_view>&) { return true; });
+    EXPECT_FALSE(f.readLine(line));  // read to the end: the stream is at the end
+  }
 }
 
 }  // namespace

@@ -124,6 +124,35 @@ TEST(UnitFileBinary, OffsetsPastTwoGiB) {
   std::filesystem::remove(p);
 }
 
+// Positioned reads (the blocks of large text files): past the stream's buffer and position, past 2 GiB,
+// short only at the end of the file.
+TEST(UnitFileBinary, ReadAtAnOffsetLeavesTheStream) {
+  auto p = scratch("read_at.bin");
+  const std::uint64_t far = (std::uint64_t{5} << 29);  // 2.5 GiB
+  {
+    UnitFile w;
+    ASSERT_TRUE(w.open(p.string(), OpenHow::Replace));
+    w.write("0123456789\nabc\n");
+    w.seek(far);
+    w.write("tail");
+    w.close();
+  }
+  UnitFile r;
+  ASSERT_TRUE(r.open(p.string(), OpenHow::Read));
+  std::string line;
+  ASSERT_TRUE(r.readLine(line));
+  char got[8] = {};
+  EXPECT_EQ(r.readAt(2, got, 3), 3u);
+  EXPECT_EQ(std::string(got, 3), "234");
+  EXPECT_EQ(r.readAt(far + 1, got, 8), 3u);  // the file ends first
+  EXPECT_EQ(std::string(got, 3), "ail");
+  EXPECT_EQ(r.readAt(far + 4, got, 8), 0u);
+  ASSERT_TRUE(r.readLine(line));
+  EXPECT_EQ(line, "abc");
+  r.close();
+  std::filesystem::remove(p);
+}
+
 TEST(UnitFileLines, TextEndsLinesWithThePlatformLineEnd) {
   auto p = scratch("text.txt");
   {

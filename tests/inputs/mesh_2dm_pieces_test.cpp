@@ -192,6 +192,34 @@ TEST_F(Mesh2dmPieces, ExtentsOfEqualValuesKeepTheFirstInFileOrder) {
       << o.mesh;
 }
 
+TEST_F(Mesh2dmPieces, PointCodesOfEachKindOfMesh) {
+  // The code of the last cell (by number) holding a node; a node no cell holds has none.
+  const std::string nodes = "ND 1 0 0 0\nND 2 1 0 0\nND 3 1 1 0\nND 4 0 1 0\nND 5 9 9 9\n";
+  struct Case {
+    std::string cells, codes;  // codes of nodes 1..5, "-" for none
+  };
+  const Case cases[] = {
+      {"E3T 2 1 2 3 1 0 0\nE3T 1 1 3 4 1 0 0\n", "T T T T -"},
+      {"E4Q 1 1 2 3 4 1 0 0\n", "H H H H -"},
+      {"E4Q 2 1 2 3 4 1 0 0\nE3T 1 1 2 5 1 0 0\n", "H H H H T"},
+      {"E3T 2 1 2 5 1 0 0\nE4Q 1 1 2 3 4 1 0 0\n", "T T H H T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    Outcome o = expectSameEverywhere("MESH2D    1 2 3 4 5 6 7\n" + nodes + c.cells);
+    ASSERT_EQ(o.status, -1) << o.console;
+    std::string codes;
+    for (int n = 1; n <= 5; ++n) {
+      const std::size_t at = o.mesh.find("N" + std::to_string(n) + " ");
+      std::istringstream line(o.mesh.substr(at, o.mesh.find('\n', at) - at));
+      std::string name, reals, code;
+      line >> name >> reals >> code;
+      codes += (n > 1 ? " " : "") + (code == "0" ? std::string("-") : code);
+    }
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
 TEST_F(Mesh2dmPieces, EveryStopAtAPieceEdgeGivesTheFirstProblemOfTheFile) {
   const std::string body = strip(8);  // nodes 1..18, cells 1..16
   const std::size_t firstCell = body.find("E3T ");
