@@ -109,10 +109,11 @@ std::size_t formatAscRows(char* text, const GridWork& grid, const AscValueFormat
 // (write the set before, then format the next). The buffers are made once, at their full size.
 void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, float noData,
                   const std::string& noDataText) {
-  // Neighbouring rows share cache lines of the column-ordered grid: a block takes sixteen of them.
-  constexpr int kRowsPerBlock = 16;
+  // Neighbouring rows share cache lines of the column-ordered grid: a block takes eight of them, and the
+  // blocks formatted at once take the lines' other rows.
+  constexpr int kRowsPerBlock = 8;
   // What the buffers in flight may hold in all, both sets together.
-  constexpr std::size_t kBufferBytes = std::size_t{4} << 20;
+  constexpr std::size_t kBufferBytes = std::size_t{2} << 20;
   if (grid.nRows <= 0) return;
   const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
   const std::size_t blockBytes = static_cast<std::size_t>(kRowsPerBlock) * ascRowBytes(grid, f);
