@@ -357,11 +357,11 @@ void gridAssignForceChunkCells(int n) { forcedChunkCells() = n > 0 ? n : 0; }
 
 void GridAssignCache::clear() {
   keyed = false;
-  bigArrayFresh(triFirst, 0);
-  bigArrayFresh(bounds, 0);
-  bigArrayFresh(cellIndex, 0);
-  bigArrayFresh(factor1, 0);
-  bigArrayFresh(factor2, 0);
+  Array<std::uint32_t>().swap(triFirst);
+  Array<std::uint32_t>().swap(bounds);
+  Array<std::uint32_t>().swap(cellIndex);
+  Array<float>().swap(factor1);
+  Array<float>().swap(factor2);
   std::vector<std::uint32_t>().swap(nearFirst);
   std::vector<std::uint32_t>().swap(nearEnd);
   std::vector<std::uint32_t>().swap(nearIndex);
@@ -585,18 +585,12 @@ void buildNewTriangles(GridAssignCache& k, GridWork& grid, const Mesh& mesh, con
     total.entries += count[p].entries;
   }
   if (total.bounds == k.bounds.size()) return;
-  {
-    // Every new entry is written below, by the piece whose stretch it is: none is made zero first, so
-    // the pages are first touched at once on the pool's threads.
-    struct Unwritten {
-      Unwritten() { big_array_detail::constructOnFreshZeroMemory = true; }
-      ~Unwritten() { big_array_detail::constructOnFreshZeroMemory = false; }
-    } unwritten;
-    k.bounds.resize(total.bounds);
-    k.cellIndex.resize(total.entries);
-    k.factor1.resize(total.entries);
-    k.factor2.resize(total.entries);
-  }
+  // Every new entry is written below, by the piece whose stretch it is: none is written first (see
+  // GridAssignCache::Allocator), so the pages are first touched at once on the pool's threads.
+  k.bounds.resize(total.bounds);
+  k.cellIndex.resize(total.entries);
+  k.factor1.resize(total.entries);
+  k.factor2.resize(total.entries);
   poolRun(pieces, [&](std::size_t p) {
     std::vector<GridCoveredCell> covered;
     std::size_t b = start[p].bounds, e = start[p].entries;

@@ -8,9 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
-#include "foundation/big_array.h"
 #include "geometry/grid_coverage.h"
 #include "outputs/grid_work.h"
 
@@ -43,12 +44,35 @@ struct GridAssignCache {
   // Cell m's triangles t = 0..count-1 (1, 4 or 16 by its node count) cover the entries
   // [bounds[triFirst[m] + t], bounds[triFirst[m] + t + 1]); kNone until the cell is worked out.
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  // The large arrays on fresh memory (foundation/big_array.h): their pages are made as they fill.
-  BigArray<std::uint32_t> triFirst;
-  BigArray<std::uint32_t> bounds;
-  BigArray<std::uint32_t> cellIndex;  // array position of the grid cell
-  BigArray<float> factor1;            // interpolation factors there (NaN: no value found)
-  BigArray<float> factor2;
+  // Entries made by resizing are left unwritten (the threads that fill them make their pages), and the
+  // memory comes in small pages: these arrays end anywhere, where a huge page would be partly unused.
+  template <class T>
+  struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept {
+      return true;
+    }
+  };
+  template <class T>
+  using Array = std::vector<T, Allocator<T>>;
+
+  Array<std::uint32_t> triFirst;
+  Array<std::uint32_t> bounds;
+  Array<std::uint32_t> cellIndex;  // array position of the grid cell
+  Array<float> factor1;            // interpolation factors there (NaN: no value found)
+  Array<float> factor2;
   // -va: the sample points of cell m inside it, [nearFirst[m], nearEnd[m]), and their nearest corners.
   std::vector<std::uint32_t> nearFirst;
   std::vector<std::uint32_t> nearEnd;
