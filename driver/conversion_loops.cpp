@@ -14,6 +14,7 @@
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "inputs/dat_binary.h"
 #include "inputs/dat_names.h"
@@ -328,8 +329,13 @@ void runDatBranch(RunState& run, InputState& in) {
     in.datCard = 0;
     datReadBinaryHeader(in.datUnit, ds.nValues, ds.nCells, in.datCard, ds.isVector, run.inputName,
                         in.datDescription);
+    // While a step is converted, the system reads the next one from the disk: its status, time, wet
+    // flags, values and the card after it.
+    const std::uint64_t stepBytes = 5 + static_cast<std::uint64_t>(std::max(ds.nCells, 0)) +
+                                    static_cast<std::uint64_t>(std::max(ds.nValues, 0)) * (ds.isVector ? 8 : 4) + 4;
     for (int t = 1; t <= in.timeList.count; ++t) {
       datReadNextTimestep(in.datUnit, ds);
+      if (t < in.timeList.count) unitFile(in.datUnit).readAhead(stepBytes);
       datOutputFileName(ds, o, run.inputName);
       writeStep(run, in, cellCentred, StepOrder::AllTimes);
     }

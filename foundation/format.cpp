@@ -124,11 +124,8 @@ std::size_t roundedDigits(char* buf, std::size_t cap, double a, std::chars_forma
 // 24 significant bits, a * 10^d is exact in double precision for d <= 12, so the rounded digits follow
 // from integer arithmetic, ties away from zero as in roundedDigits. Returns 0 when it does not apply.
 std::size_t fixedCharsOfFloat(char* buf, double a, int d) {
-  if (d > 12 || !(a < 1e9) || static_cast<double>(static_cast<float>(a)) != a) return 0;
-  double y = a * kPow10Int[d];
-  double whole = std::trunc(y);
-  auto r = static_cast<std::uint64_t>(whole);
-  if (y - whole >= 0.5) ++r;
+  std::uint64_t r = 0;
+  if (!fixedScaledOfFloat(a, d, r)) return 0;
   std::uint64_t scale = static_cast<std::uint64_t>(kPow10Int[d]);
   std::uint64_t intPart = r / scale, fracPart = r % scale;
   auto ir = std::to_chars(buf, buf + 32, intPart);
@@ -237,6 +234,17 @@ std::string fmtIm(long long v, int w, int m) {
   std::memcpy(buf + n, digits, nd);
   n += nd;
   return rightAlign(buf, n, w);
+}
+
+bool fixedScaledOfFloat(double a, int d, std::uint64_t& r) {
+  if (d < 0 || d > 12 || !(a < 1e9) || static_cast<double>(static_cast<float>(a)) != a) return false;
+  const double y = a * kPow10Int[d];
+  // 1e8 with 12 decimals is past what 64 bits hold: the exact expansion takes those.
+  if (!(y < 1.8e19)) return false;
+  const double whole = std::trunc(y);
+  r = static_cast<std::uint64_t>(whole);
+  if (y - whole >= 0.5) ++r;
+  return true;
 }
 
 std::size_t fixedTextRoom(int d) { return fixedRoom(d); }

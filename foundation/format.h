@@ -42,3 +42,8 @@ std::string fixedText(double v, int d);
 // is not a number).
 std::size_t fixedTextRoom(int d);
 const char* fixedDigits(char* scratch, double v, int d, std::size_t& n);
+
+// The digits of fixedText(a, d) as one whole number r (a * 10^d rounded, halves away from zero) for a
+// non-negative a that a 32-bit real holds: exact by integer arithmetic there (a 24-bit mantissa times
+// 10^d fits a double for d <= 12). False where that does not apply; fixedDigits then gives the text.
+bool fixedScaledOfFloat(double a, int d, std::uint64_t& r);

@@ -84,6 +84,18 @@ bool UnitFile::writeBytesQuietly(const void* data, std::size_t n) {
   return false;
 }
 
+bool UnitFile::writeThrough(const void* data, std::size_t n) {
+  if (!fp_ || failed_) return false;
+  if (n == 0) return true;
+  std::uint64_t at = 0;
+  // The stream is put at the end of the block again, so that its own idea of the position holds.
+  if (std::fflush(fp_) != 0 || !osTell(fp_, at) || !osWriteRaw(fp_, data, n) || !osSeek(fp_, at + n)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
 void UnitFile::writeI16(std::int16_t v) {
   unsigned char b[2];
   auto u = static_cast<std::uint16_t>(v);
@@ -150,6 +162,10 @@ bool UnitFile::readF64(double& v) {
   if (!readBytes(b, 8)) return false;
   v = bigEndian_ ? getBEf64(b) : getLEf64(b);
   return true;
+}
+
+void UnitFile::readAhead(std::uint64_t n) {
+  if (fp_) osReadAhead(fp_, tell(), n);
 }
 
 bool UnitFile::atEnd() {

@@ -43,9 +43,14 @@ class UnitFile {
 
   // Byte stream; numbers in the file's byte order.
   void writeBytes(const void* data, std::size_t n);
-  // The same without ending the run, for a write made on a pool thread: false when it failed; the caller
+  // A write through the buffer that does not end the run, for a write made on a pool thread: false when it
+  // failed; the caller
   // then ends the run with writeFailed() once it is back in order.
   bool writeBytesQuietly(const void* data, std::size_t n);
+  // A large block of bytes straight to the file in one call, past the buffer (flushed first), which
+  // would only copy it. Prints nothing: false on failure, which writeFailed then reports. For writers
+  // that work on the thread pool, where nothing may end the run.
+  bool writeThrough(const void* data, std::size_t n);
   void writeI8(std::int8_t v) { writeBytes(&v, 1); }
   void writeI16(std::int16_t v);
   void writeI32(std::int32_t v);
@@ -61,6 +66,10 @@ class UnitFile {
   bool readI32(std::int32_t& v);
   bool readF32(float& v);
   bool readF64(double& v);
+
+  // Has the system read the next n bytes from the current position into its cache in the background
+  // (where it offers that), so that reading them later does not wait for the disk. Nothing moves.
+  void readAhead(std::uint64_t n);
 
   // Position.
   bool atEnd();

@@ -1,6 +1,7 @@
 // The binary .dat reader (layout and limits in dat_binary.h).
 #include "inputs/dat_binary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,7 +11,6 @@
 #include "foundation/units.h"
 #include "inputs/dataset.h"
 #include "platform/console.h"
-#include "platform/os.h"
 
 namespace {
 
@@ -79,22 +79,27 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
     if (numCells > 0 && !f.readBytes(active.data() + 1, static_cast<std::size_t>(numCells)))
       stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
   }
-  // The step's bytes at once: a count the address space cannot hold (a 32-bit size would wrap) is a
-  // memory failure, never a short buffer.
-  if (!osArrayFits(static_cast<std::uint64_t>(numData), width)) allocCheck(1);
-  std::vector<unsigned char> block(static_cast<std::size_t>(static_cast<std::uint64_t>(numData) * width));
-  if (!block.empty() && !f.readBytes(block.data(), block.size()))
-    stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
-  const unsigned char* p = block.data();
-  for (int i = 1; i <= numData; ++i) {
-    float x = getLEf32(p);
-    float y = 0.0f;
-    if (isVector) y = getLEf32(p + 4);
-    if (!std::isfinite(x) || !std::isfinite(y))
-      stop("ERROR - .dat file holds a value that is not a finite number (value " + plainInt(i) +
-           ") in the time step at time " + fixedDecimals(time, 3) + ": " + name);
-    store(static_cast<std::size_t>(i), x, y);
-    p += width;
+  // The values in blocks of a bounded size, decoded as they come: a step of millions of values is never
+  // held twice.
+  constexpr std::size_t kBlockValues = std::size_t{1} << 16;
+  std::vector<unsigned char> block(static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(numData), kBlockValues) * width));
+  for (int first = 1; first <= numData;) {
+    const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(numData - first) + 1, kBlockValues));
+    if (!f.readBytes(block.data(), static_cast<std::size_t>(count) * width))
+      stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+    const unsigned char* p = block.data();
+    for (int i = first; i < first + count; ++i) {
+      float x = getLEf32(p);
+      float y = 0.0f;
+      if (isVector) y = getLEf32(p + 4);
+      if (!std::isfinite(x) || !std::isfinite(y))
+        stop("ERROR - .dat file holds a value that is not a finite number (value " + plainInt(i) +
+             ") in the time step at time " + fixedDecimals(time, 3) + ": " + name);
+      store(static_cast<std::size_t>(i), x, y);
+      p += width;
+    }
+    first += count;
   }
   if (f.atEnd()) {
     card = kCardEnd;

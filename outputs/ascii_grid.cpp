@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "gis/projection_texts.h"
 #include "outputs/prj_file.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -34,11 +36,47 @@ void appendValue(std::string& row, float v, int w, int d) {
   row += digits;
 }
 
-// Rows nRows - first .. nRows - last + 1 (north first), each line ended, into text. Values are placed
-// right-aligned in their field from a scratch made once, with no string per value.
-void formatAscRows(std::string& text, const GridWork& grid, const AscValueFormat& f, float noData,
-                   const std::string& noDataText, int first, int last) {
+// The field of a value, w bytes ending at fieldEnd and blank on entry: the digits of fixedText(v, d)
+// right-aligned in it (the field is wide enough for every value of the grid: ascChooseFormat). The
+// digits of a single-precision value are made in place, from its last decimal backwards.
+void putValue(char* fieldEnd, float v, int d, char* scratch) {
+  std::uint64_t r = 0;
+  if (!fixedScaledOfFloat(std::fabs(static_cast<double>(v)), d, r)) {
+    std::size_t n = 0;
+    const char* digits = fixedDigits(scratch, static_cast<double>(v), d, n);
+    std::memcpy(fieldEnd - n, digits, n);
+    return;
+  }
+  const bool negative = std::signbit(v) && r != 0;  // no "-0.0000"
+  char* p = fieldEnd;
+  for (int k = 0; k < d; ++k) {
+    *--p = static_cast<char>('0' + r % 10);
+    r /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + r % 10);
+    r /= 10;
+  } while (r != 0);
+  if (negative) *--p = '-';
+}
+
+// The bytes of one formatted row: every field and the line end.
+std::size_t ascRowBytes(const GridWork& grid, const AscValueFormat& f) {
+  return static_cast<std::size_t>(grid.nCols) * static_cast<std::size_t>(f.width) + osLineEnd().size();
+}
+
+// Rows nRows - first .. nRows - last + 1 (north first), each with its line end, into text (room for
+// them all); returns the bytes made.
+std::size_t formatAscRows(char* text, const GridWork& grid, const AscValueFormat& f, float noData,
+                          const std::string& noDataText, int first, int last) {
   const std::size_t w = static_cast<std::size_t>(f.width);
+  const std::size_t rowBytes = ascRowBytes(grid, f);
+  const std::string_view lineEnd = osLineEnd();
+  // No-data is blank-padded like every value: only its text behind the blanks is copied.
+  const std::size_t noDataStart = std::min(noDataText.find_first_not_of(' '), noDataText.size());
+  const char* noDataDigits = noDataText.data() + noDataStart;
+  const std::size_t noDataLength = noDataText.size() - noDataStart;
   char stackScratch[400];
   std::string heapScratch;
   char* scratch = stackScratch;
@@ -46,49 +84,96 @@ void formatAscRows(std::string& text, const GridWork& grid, const AscValueFormat
     heapScratch.resize(fixedTextRoom(f.decimals));
     scratch = heapScratch.data();
   }
-  text.clear();
-  for (int r = first; r < last; ++r) {
+  char* row = text;
+  for (int r = first; r < last; ++r, row += rowBytes) {
     const int i = grid.nRows - r;
-    for (int j = 1; j <= grid.nCols; ++j) {
-      const float v = grid.at(i, j);
+    std::memset(row, ' ', rowBytes - lineEnd.size());
+    const float* value = grid.value.data() + grid.index(i, 1);
+    char* fieldEnd = row + w;
+    for (int j = 0; j < grid.nCols; ++j, fieldEnd += w, value += grid.nRows) {
+      const float v = *value;
       if (v == noData || !std::isfinite(v)) {
-        text += noDataText;
+        std::memcpy(fieldEnd - noDataLength, noDataDigits, noDataLength);
         continue;
       }
-      std::size_t n = 0;
-      const char* digits = fixedDigits(scratch, static_cast<double>(v), f.decimals, n);
-      const std::size_t pad = n < w ? w - n : 0;
-      const std::size_t at = text.size();
-      text.resize(at + pad + n);
-      char* p = text.data() + at;
-      std::memset(p, ' ', pad);
-      std::memcpy(p + pad, digits, n);
+      putValue(fieldEnd, v, f.decimals, scratch);
     }
-    text += '\n';
+    std::memcpy(row + rowBytes - lineEnd.size(), lineEnd.data(), lineEnd.size());
   }
+  return static_cast<std::size_t>(row - text);
 }
 
-// The value rows, north first. Blocks of rows are formatted at once on the pool's threads and written
-// in file order, so the file is the same whatever the thread count.
+// The value rows, north first. Blocks of rows are formatted at once on the pool's threads into one of
+// two sets of buffers, while one piece of the same pool work writes the set formatted before, in file
+// order: the file is the same whatever the thread count, and with one thread the pieces run in order
+// (write the set before, then format the next). The buffers are made once, at their full size.
 void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, float noData,
                   const std::string& noDataText) {
-  // Neighbouring rows share cache lines of the column-ordered grid: a block takes sixteen of them.
-  constexpr int kRowsPerBlock = 16;
+  // Neighbouring rows share cache lines of the column-ordered grid: a block takes eight of them, and the
+  // blocks formatted at once take the lines' other rows.
+  constexpr int kRowsPerBlock = 8;
+  // What the buffers in flight may hold in all, both sets together.
+  constexpr std::size_t kBufferBytes = std::size_t{2} << 20;
+  if (grid.nRows <= 0) return;
   const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
-  const int batch = std::max(1, poolThreads());
-  // The buffers are made here, once, at the size a block takes (every value fits its field), so the
-  // threads never allocate.
-  std::vector<std::string> text(static_cast<std::size_t>(std::min(blocks, batch)));
-  for (std::string& t : text)
-    t.reserve(static_cast<std::size_t>(kRowsPerBlock) * (static_cast<std::size_t>(grid.nCols) * f.width + 1));
-  for (int b0 = 0; b0 < blocks; b0 += batch) {
-    const int nb = std::min(batch, blocks - b0);
-    poolRun(static_cast<std::size_t>(nb), [&](std::size_t k) {
-      const int first = (b0 + static_cast<int>(k)) * kRowsPerBlock;
-      formatAscRows(text[k], grid, f, noData, noDataText, first, std::min(grid.nRows, first + kRowsPerBlock));
-    });
-    for (int k = 0; k < nb; ++k) out.write(text[static_cast<std::size_t>(k)]);
+  const std::size_t blockBytes = static_cast<std::size_t>(kRowsPerBlock) * ascRowBytes(grid, f);
+  // One block a thread, one thread being the writer.
+  const int threads = std::max(1, poolThreads());
+  int batch = std::max(1, threads - 1);
+  batch = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(batch),
+                                                 std::max<std::size_t>(1, kBufferBytes / (2 * blockBytes))));
+  batch = std::min(batch, blocks);
+  struct Set {
+    std::vector<std::vector<char>> text;
+    std::vector<std::size_t> bytes;
+    int count = 0;  // blocks formatted into it and not yet written
+  };
+  Set sets[2];
+  for (Set& s : sets) {
+    s.text.assign(static_cast<std::size_t>(batch), std::vector<char>(blockBytes));
+    s.bytes.assign(static_cast<std::size_t>(batch), 0);
   }
+  bool failed = false;
+  auto writeSet = [&](Set& s) {
+    for (int k = 0; k < s.count && !failed; ++k)
+      failed = !out.writeThrough(s.text[static_cast<std::size_t>(k)].data(), s.bytes[static_cast<std::size_t>(k)]);
+    s.count = 0;
+  };
+  int current = 0;
+  for (int b0 = 0; b0 < blocks && !failed; b0 += batch, current ^= 1) {
+    Set& fill = sets[current];
+    Set& written = sets[current ^ 1];
+    fill.count = std::min(batch, blocks - b0);
+    // Piece 0 writes the set before; pieces 1.. format this one.
+    poolRun(static_cast<std::size_t>(fill.count) + 1, [&](std::size_t k) {
+      if (k == 0) return writeSet(written);
+      const std::size_t slot = k - 1;
+      const int first = (b0 + static_cast<int>(slot)) * kRowsPerBlock;
+      fill.bytes[slot] = formatAscRows(fill.text[slot].data(), grid, f, noData, noDataText, first,
+                                       std::min(grid.nRows, first + kRowsPerBlock));
+    });
+  }
+  if (!failed) writeSet(sets[current ^ 1]);
+  if (failed) out.writeFailed();
+}
+
+// fold(acc, v) over the grid's values in pieces at once on the pool's threads, then join(acc, part) over
+// the pieces' results in order. For folds whose result does not depend on the order (minimum, maximum).
+template <typename T, typename Fold, typename Join>
+T foldValues(const GridWork& grid, T init, Fold fold, Join join) {
+  const std::size_t n = grid.value.size();
+  const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(poolThreads()) * 4,
+                                                   std::max<std::size_t>(1, n / 65536));
+  std::vector<T> part(pieces, init);
+  poolRun(pieces, [&](std::size_t k) {
+    T acc = init;
+    const std::size_t end = poolPartStart(n, pieces, k + 1);
+    for (std::size_t i = poolPartStart(n, pieces, k); i < end; ++i) acc = fold(acc, grid.value[i]);
+    part[k] = acc;
+  });
+  T all = init;
+  for (const T& p : part) all = join(all, p);
+  return all;
 }
 
 }  // namespace
@@ -148,12 +233,14 @@ AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noD
     f.decimals = d;
   }
   // Widen for this grid alone where its extreme values would not fit with a blank before them.
-  float lo = noData, hi = noData;
-  for (float v : grid.value) {
-    if (!std::isfinite(v)) continue;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  }
+  struct Range {
+    float lo, hi;
+  };
+  const Range r = foldValues(
+      grid, Range{noData, noData},
+      [](Range a, float v) { return std::isfinite(v) ? Range{std::min(a.lo, v), std::max(a.hi, v)} : a; },
+      [](Range a, Range b) { return Range{std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; });
+  const float lo = r.lo, hi = r.hi;
   int need = 1 + static_cast<int>(std::max(fixedText(lo, f.decimals).size(), fixedText(hi, f.decimals).size()));
   f.width = std::max(f.width, need);
   return f;
@@ -171,9 +258,8 @@ void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noDat
   consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine("Determining maximum value for setting precision...");
-  float largest = -99999.0f;
-  for (float v : grid.value)
-    if (v > largest) largest = v;
+  auto larger = [](float a, float v) { return v > a ? v : a; };
+  const float largest = foldValues(grid, -99999.0f, larger, larger);
   consoleWriteLine("   Done.");
   ascPrecisionRule(options, largest, asVector && options.vdir);
 

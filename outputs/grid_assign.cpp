@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -201,14 +202,15 @@ void nearestCornerCell(Context& c, const CellCorners& cc) {
   });
 }
 
-// The grid's columns split into blocks, one piece of pool work each, and for every cell the blocks it
-// can touch: the span of its nodes' columns widened by two columns and a little more for the push-out
-// of its triangles (a millionth of their size). The span only needs to be generous: a walk over a block
-// still clamps every write to the block's columns.
+// The grid's columns split into blocks, one piece of pool work each, and for the cells of the chunk
+// being walked the blocks each can touch: the span of its nodes' columns widened by two columns and a
+// little more for the push-out of its triangles (a millionth of their size). The span only needs to be
+// generous: a walk over a block still clamps every write to the block's columns.
 struct ColumnBlocks {
   std::size_t count = 1;
   int nCols = 0;
-  std::vector<std::uint8_t> firstBlock, lastBlock;  // by cell; empty for a single block
+  int chunkStart = 1;                               // cell number of entry 0 below
+  std::vector<std::uint8_t> firstBlock, lastBlock;  // by cell of the chunk; empty for a single block
 
   int firstColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b)) + 1; }
   int lastColumn(std::size_t b) const { return static_cast<int>(poolPartStart(nCols, count, b + 1)); }
@@ -222,7 +224,9 @@ struct ColumnBlocks {
     return b;
   }
   bool reaches(int m, std::size_t b) const {
-    return count == 1 || (b >= firstBlock[static_cast<std::size_t>(m)] && b <= lastBlock[static_cast<std::size_t>(m)]);
+    if (count == 1) return true;
+    const std::size_t k = static_cast<std::size_t>(m - chunkStart);
+    return b >= firstBlock[k] && b <= lastBlock[k];
   }
 };
 
@@ -233,49 +237,70 @@ std::size_t columnBlockCount(int nCols) {
   return std::min<std::size_t>({static_cast<std::size_t>(nCols), static_cast<std::size_t>(threads), 255});
 }
 
-ColumnBlocks columnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols) {
+// The columns a cell can touch, [lo, hi] as fractional column numbers: the span of its nodes widened
+// by two columns and a little more for the push-out of its triangles. False when there is no span (no
+// nodes, or coordinates that are not numbers).
+bool cellColumnSpan(const Mesh& mesh, const OutputGrid& og, const MeshCell& cell, double& lo, double& hi) {
+  const int n = std::clamp(cell.nNodes, 0, 9);
+  if (n == 0) return false;
+  double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
+  for (int k = 2; k <= n; ++k) {
+    const double x = mesh.nodes[cell.node[k]].x;
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+  }
+  const double pad = (xmax - xmin) * 1e-5;
+  lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
+  hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
+  return lo == lo && hi == hi;
+}
+
+// The reach of cells [from, to) into cb, at once on the pool's threads.
+void chunkReach(ColumnBlocks& cb, const Mesh& mesh, const OutputGrid& og, int from, int to) {
+  cb.chunkStart = from;
+  const std::size_t cells = static_cast<std::size_t>(to - from);
+  const std::size_t pieces = std::min<std::size_t>(cells, static_cast<std::size_t>(poolThreads()) * 4);
+  poolRun(pieces, [&](std::size_t k) {
+    const std::size_t end = poolPartStart(cells, pieces, k + 1);
+    for (std::size_t e = poolPartStart(cells, pieces, k); e < end; ++e) {
+      const MeshCell& cell = mesh.cells[static_cast<std::size_t>(from) + e];
+      cb.firstBlock[e] = 0;
+      cb.lastBlock[e] = static_cast<std::uint8_t>(cb.count - 1);
+      double lo = 0.0, hi = 0.0;
+      if (!cellColumnSpan(mesh, og, cell, lo, hi)) continue;  // all blocks
+      cb.firstBlock[e] = static_cast<std::uint8_t>(cb.blockOf(lo));
+      cb.lastBlock[e] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
+    }
+  });
+}
+
+// Runs fill(b, first, last, from, to, cb) for every block of columns b over cells [from, to), at once
+// on the pool's threads. The cells are taken in chunks, each walked by every block in mesh order, so
+// each grid cell gets its writes in the order of a single walk; the reach of one chunk is kept at a
+// time, never a byte for every cell of the mesh.
+int& forcedChunkCells() {
+  static int n = 0;
+  return n;
+}
+
+template <typename Fill>
+void forColumnBlocks(const Mesh& mesh, const OutputGrid& og, int nCols, Fill&& fill) {
+  const int kChunkCells = forcedChunkCells() > 0 ? forcedChunkCells() : 1 << 17;
   ColumnBlocks cb;
   cb.nCols = nCols;
   cb.count = columnBlockCount(nCols);
-  if (cb.count <= 1) return cb;
-  const int threads = poolThreads();
-  const std::size_t cells = static_cast<std::size_t>(mesh.nCells) + 1;
-  cb.firstBlock.assign(cells, 0);
-  cb.lastBlock.assign(cells, static_cast<std::uint8_t>(cb.count - 1));
-  const std::size_t pieces = static_cast<std::size_t>(threads) * 4;
-  poolRun(pieces, [&](std::size_t k) {
-    const std::size_t from = std::max<std::size_t>(1, poolPartStart(cells, pieces, k));
-    const std::size_t to = poolPartStart(cells, pieces, k + 1);
-    for (std::size_t m = from; m < to; ++m) {
-      const MeshCell& cell = mesh.cells[m];
-      const int n = std::clamp(cell.nNodes, 0, 9);
-      if (n == 0) continue;
-      double xmin = mesh.nodes[cell.node[1]].x, xmax = xmin;
-      for (int k2 = 2; k2 <= n; ++k2) {
-        const double x = mesh.nodes[cell.node[k2]].x;
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-      }
-      const double pad = (xmax - xmin) * 1e-5;
-      const double lo = (xmin - og.originX - pad) / og.spacingX - 2.0;
-      const double hi = (xmax - og.originX + pad) / og.spacingX + 2.0;
-      if (!(lo == lo) || !(hi == hi)) continue;  // all blocks
-      cb.firstBlock[m] = static_cast<std::uint8_t>(cb.blockOf(lo));
-      cb.lastBlock[m] = static_cast<std::uint8_t>(cb.blockOf(hi + 1.0));
-    }
-  });
-  return cb;
-}
-
-// Runs fill(b, first, last) for every block of columns, at once on the pool's threads; each walks every
-// cell in mesh order for its block, so each grid cell gets its writes in the order of a single walk.
-template <typename Fill>
-void forColumnBlocks(const ColumnBlocks& cb, Fill&& fill) {
   if (cb.count <= 1) {
-    fill(std::size_t{0}, 1, INT_MAX);
+    fill(std::size_t{0}, 1, INT_MAX, 1, mesh.nCells + 1, cb);
     return;
   }
-  poolRun(cb.count, [&](std::size_t b) { fill(b, cb.firstColumn(b), cb.lastColumn(b)); });
+  const std::size_t room = static_cast<std::size_t>(std::min(mesh.nCells, kChunkCells));
+  cb.firstBlock.resize(room);
+  cb.lastBlock.resize(room);
+  for (int from = 1; from <= mesh.nCells; from += kChunkCells) {
+    const int to = from + std::min(kChunkCells, mesh.nCells + 1 - from);
+    chunkReach(cb, mesh, og, from, to);
+    poolRun(cb.count, [&](std::size_t b) { fill(b, cb.firstColumn(b), cb.lastColumn(b), from, to, cb); });
+  }
 }
 
 // The progress line of a walk over the cells, printed whole (the walk itself may run on other threads).
@@ -303,11 +328,11 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   consoleWrite("Element: ");
 
   printProgress(mesh.nCells);
-  const ColumnBlocks blocks = columnBlocks(mesh, outputGrid, grid.nCols);
-  forColumnBlocks(blocks, [&](std::size_t b, int first, int last) {
+  forColumnBlocks(mesh, outputGrid, grid.nCols,
+                  [&](std::size_t b, int first, int last, int from, int to, const ColumnBlocks& blocks) {
     Context c{grid, outputGrid, isVector, first, last};
     CellCorners cc;
-    for (int m = 1; m <= mesh.nCells; ++m) {
+    for (int m = from; m < to; ++m) {
       if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
@@ -328,21 +353,19 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   });
 }
 
+void gridAssignForceChunkCells(int n) { forcedChunkCells() = n > 0 ? n : 0; }
+
 void GridAssignCache::clear() {
   keyed = false;
-  std::vector<std::uint32_t>().swap(triFirst);
-  std::vector<std::uint32_t>().swap(bounds);
-  std::vector<std::uint32_t>().swap(cellIndex);
-  std::vector<float>().swap(factor1);
-  std::vector<float>().swap(factor2);
+  Array<std::uint32_t>().swap(triFirst);
+  Array<std::uint32_t>().swap(bounds);
+  Array<std::uint32_t>().swap(cellIndex);
+  Array<float>().swap(factor1);
+  Array<float>().swap(factor2);
   std::vector<std::uint32_t>().swap(nearFirst);
   std::vector<std::uint32_t>().swap(nearEnd);
   std::vector<std::uint32_t>().swap(nearIndex);
   std::vector<std::uint8_t>().swap(nearCorner);
-  std::vector<GridCoveredCell>().swap(scratch);
-  blockCount = 0;
-  std::vector<std::uint8_t>().swap(blockFirst);
-  std::vector<std::uint8_t>().swap(blockLast);
 }
 
 namespace {
@@ -357,18 +380,33 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
 }
 
 // Everything of the mesh that the geometry reads: node coordinates and cell node lists.
+// Worked out in pieces at once on the pool's threads, the pieces' digests then mixed in order.
 std::uint64_t meshDigest(const Mesh& mesh) {
+  const std::size_t nodes = static_cast<std::size_t>(std::max(mesh.nNodes, 0));
+  const std::size_t cells = static_cast<std::size_t>(std::max(mesh.nCells, 0));
+  const std::size_t pieces = static_cast<std::size_t>(poolThreads()) * 4;
+  std::vector<std::uint64_t> part(2 * pieces, 0x6A09E667F3BCC909ull);
+  poolRun(2 * pieces, [&](std::size_t p) {
+    std::uint64_t h = part[p];
+    if (p < pieces) {
+      const std::size_t end = poolPartStart(nodes, pieces, p + 1);
+      for (std::size_t k = poolPartStart(nodes, pieces, p) + 1; k <= end; ++k) {
+        h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].x));
+        h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].y));
+      }
+    } else {
+      const std::size_t end = poolPartStart(cells, pieces, p - pieces + 1);
+      for (std::size_t m = poolPartStart(cells, pieces, p - pieces) + 1; m <= end; ++m) {
+        const MeshCell& cell = mesh.cells[m];
+        h = mix(h, static_cast<std::uint32_t>(cell.nNodes));
+        const int n = std::clamp(cell.nNodes, 0, 9);
+        for (int k = 1; k <= n; ++k) h = mix(h, static_cast<std::uint32_t>(cell.node[k]));
+      }
+    }
+    part[p] = h;
+  });
   std::uint64_t h = 0x6A09E667F3BCC909ull;
-  for (int k = 1; k <= mesh.nNodes; ++k) {
-    h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].x));
-    h = mix(h, std::bit_cast<std::uint64_t>(mesh.nodes[k].y));
-  }
-  for (int m = 1; m <= mesh.nCells; ++m) {
-    const MeshCell& cell = mesh.cells[m];
-    h = mix(h, static_cast<std::uint32_t>(cell.nNodes));
-    const int n = std::clamp(cell.nNodes, 0, 9);
-    for (int k = 1; k <= n; ++k) h = mix(h, static_cast<std::uint32_t>(cell.node[k]));
-  }
+  for (std::uint64_t v : part) h = mix(h, v);
   return h;
 }
 
@@ -412,63 +450,21 @@ void checkRoom(std::size_t used, std::size_t more) {
   if (used + more > kMaxEntries) throw std::length_error("grid assignment cache");
 }
 
-// The covered grid cells and factors of every triangle of a cell (corners in cc), appended.
-void buildTriangles(GridAssignCache& k, GridWork& grid, const OutputGrid& og, const CellCorners& cc) {
-  static const int ringEnd[1] = {4};
-  double tx[5], ty[5];
-  for (int t = 0; t < triangleCount(cc); ++t) {
-    triangleCorners(cc, t, tx, ty);
-    gridCoveredCells8(grid.cross.data(), grid.nRows, grid.nCols, og.spacingX, og.spacingY, tx, ty, 5, ringEnd, 1,
-                      k.scratch);
-    checkRoom(k.cellIndex.size(), k.scratch.size());
-    for (const GridCoveredCell& g : k.scratch) {
-      float f1 = 0.0f, f2 = 0.0f;
-      // The same sample point as the coverage routine interpolates at.
-      if (!triangleFactors8(static_cast<double>(g.j) * og.spacingX, static_cast<double>(g.i) * og.spacingY, tx,
-                            ty, f1, f2))
-        f1 = f2 = std::numeric_limits<float>::quiet_NaN();  // never a finite value, as no value is found
-      k.cellIndex.push_back(static_cast<std::uint32_t>(g.c));
-      k.factor1.push_back(f1);
-      k.factor2.push_back(f2);
-    }
-    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
-  }
-}
-
-// Works out what cell m needs for this step's values; the corners of a 3- or 4-node cell are in cc.
-void prepareCell(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Options& options,
-                 const Dataset& dataset, const OutputGrid& og, int m, CellCorners& cc) {
+// -va: the nearest corners of every covered sample point of a 3- or 4-node cell of mixed signs, the first
+// time the cell is met so.
+void prepareNearestCorners(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Dataset& dataset,
+                           const OutputGrid& og, int m, CellCorners& cc) {
   const MeshCell& cell = mesh.cells[m];
-  if (cell.nNodes == 3 || cell.nNodes == 4) {
-    const bool built = k.triFirst[m] != GridAssignCache::kNone;
-    if (built && (!options.va || k.nearFirst[m] != GridAssignCache::kNone)) return;
-    loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
-    if (options.va && mixedSigns(cc)) {
-      if (k.nearFirst[m] != GridAssignCache::kNone) return;
-      k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
-      nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
-        checkRoom(k.nearIndex.size(), 1);
-        k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
-        k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
-      });
-      k.nearEnd[m] = static_cast<std::uint32_t>(k.nearIndex.size());
-      return;
-    }
-    if (built) return;
-    checkRoom(k.bounds.size(), 5);
-    k.triFirst[m] = static_cast<std::uint32_t>(k.bounds.size());
-    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
-    buildTriangles(k, grid, og, cc);
-  } else if (cell.nNodes == 9) {
-    if (k.triFirst[m] != GridAssignCache::kNone) return;
-    checkRoom(k.bounds.size(), 17);
-    k.triFirst[m] = static_cast<std::uint32_t>(k.bounds.size());
-    k.bounds.push_back(static_cast<std::uint32_t>(k.cellIndex.size()));
-    for (int q = 0; q < 4; ++q) {
-      loadSubQuad(cc, mesh, dataset, og, cell, q, false);
-      buildTriangles(k, grid, og, cc);
-    }
-  }
+  if ((cell.nNodes != 3 && cell.nNodes != 4) || k.nearFirst[m] != GridAssignCache::kNone) return;
+  loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
+  if (!mixedSigns(cc)) return;
+  k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
+  nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
+    checkRoom(k.nearIndex.size(), 1);
+    k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
+    k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
+  });
+  k.nearEnd[m] = static_cast<std::uint32_t>(k.nearIndex.size());
 }
 
 // The values of corners 1..n (v[n+1] = v[1]), all that applying the kept geometry needs.
@@ -481,6 +477,144 @@ void loadValues(CellCorners& cc, const Dataset& dataset, const int* nodes, int n
   }
   cc.v[n + 1] = cc.v[1];
   cc.w[n + 1] = cc.w[1];
+}
+
+// Whether the triangles of cell m are still to be worked out for this step's grid: a wet, not removed
+// cell met for the first time (under -va, a 3- or 4-node cell of mixed signs takes its nearest corners
+// instead).
+bool needsTriangles(const GridAssignCache& k, const Mesh& mesh, const Options& options, const Dataset& dataset,
+                    int m) {
+  const MeshCell& cell = mesh.cells[m];
+  if (cell.removed || dataset.active[m] == 0 || k.triFirst[m] != GridAssignCache::kNone) return false;
+  if (cell.nNodes == 9) return true;
+  if (cell.nNodes != 3 && cell.nNodes != 4) return false;
+  if (!options.va) return true;
+  CellCorners cc;
+  loadValues(cc, dataset, &cell.node[1], cell.nNodes, false);
+  return !mixedSigns(cc);
+}
+
+// Calls triangle(tx, ty) for every cell triangle of cell m (3, 4 or 9 nodes), in the order of the walk.
+template <typename Triangle>
+void forCellTriangles(const Mesh& mesh, const Dataset& dataset, const OutputGrid& og, int m, Triangle&& triangle) {
+  const MeshCell& cell = mesh.cells[m];
+  CellCorners cc;
+  double tx[5], ty[5];
+  auto each = [&] {
+    for (int t = 0; t < triangleCount(cc); ++t) {
+      triangleCorners(cc, t, tx, ty);
+      triangle(tx, ty);
+    }
+  };
+  if (cell.nNodes == 9) {
+    for (int q = 0; q < 4; ++q) {
+      loadSubQuad(cc, mesh, dataset, og, cell, q, false);
+      each();
+    }
+  } else {
+    loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
+    each();
+  }
+}
+
+// The triangles of every cell that needs them, worked out at once on the pool's threads. Each piece
+// takes the cells whose span starts in its block of columns (so the crossing scratch of each piece is
+// written in its own columns mostly); a first pass counts what each piece adds, a second writes it into
+// its own stretch of the kept arrays. Cells are found through triFirst, so their stretches may lie in any
+// order.
+void buildNewTriangles(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Options& options,
+                       const Dataset& dataset, const OutputGrid& og) {
+  static const int ringEnd[1] = {4};
+  ColumnBlocks cb;
+  cb.nCols = grid.nCols;
+  cb.count = columnBlockCount(grid.nCols);
+  const std::size_t pieces = cb.count;
+  const std::size_t gridCells = static_cast<std::size_t>(grid.nRows) * static_cast<std::size_t>(grid.nCols);
+  // The crossing scratch: the grid's own for the first piece, one more for each other piece, never
+  // zero-filled (the coverage routine clears the window it uses).
+  std::vector<std::unique_ptr<std::int8_t[]>> extraCross(pieces - 1);
+  for (auto& c : extraCross) c.reset(new std::int8_t[gridCells]);
+  auto crossOf = [&](std::size_t p) { return p == 0 ? grid.cross.data() : extraCross[p - 1].get(); };
+  // The piece of every cell that needs its triangles (kNoPiece: none), a byte a cell while they are made.
+  constexpr std::uint8_t kNoPiece = 0xFF;
+  const std::size_t cells = static_cast<std::size_t>(mesh.nCells);
+  std::vector<std::uint8_t> piece(cells);
+  const std::size_t parts = std::min<std::size_t>(std::max<std::size_t>(cells, 1), pieces * 4);
+  poolRun(parts, [&](std::size_t q) {
+    const std::size_t end = poolPartStart(cells, parts, q + 1);
+    for (std::size_t e = poolPartStart(cells, parts, q); e < end; ++e) {
+      const int m = static_cast<int>(e) + 1;
+      double lo = 0.0, hi = 0.0;
+      if (!needsTriangles(k, mesh, options, dataset, m))
+        piece[e] = kNoPiece;
+      else if (pieces == 1 || !cellColumnSpan(mesh, og, mesh.cells[m], lo, hi))
+        piece[e] = 0;
+      else
+        piece[e] = static_cast<std::uint8_t>(cb.blockOf(lo));
+    }
+  });
+  auto owns = [&](std::size_t p, int m) { return piece[static_cast<std::size_t>(m) - 1] == p; };
+  auto cover = [&](std::size_t p, const double* tx, const double* ty, std::vector<GridCoveredCell>& covered) {
+    gridCoveredCells8(crossOf(p), grid.nRows, grid.nCols, og.spacingX, og.spacingY, tx, ty, 5, ringEnd, 1, covered);
+  };
+  struct Count {
+    std::size_t bounds = 0, entries = 0;
+  };
+  std::vector<Count> count(pieces);
+  poolRun(pieces, [&](std::size_t p) {
+    std::vector<GridCoveredCell> covered;
+    Count c;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!owns(p, m)) continue;
+      ++c.bounds;
+      forCellTriangles(mesh, dataset, og, m, [&](const double* tx, const double* ty) {
+        cover(p, tx, ty, covered);
+        c.entries += covered.size();
+        ++c.bounds;
+      });
+    }
+    count[p] = c;
+  });
+  std::vector<Count> start(pieces);
+  Count total{k.bounds.size(), k.cellIndex.size()};
+  for (std::size_t p = 0; p < pieces; ++p) {
+    start[p] = total;
+    checkRoom(total.bounds, count[p].bounds);
+    checkRoom(total.entries, count[p].entries);
+    total.bounds += count[p].bounds;
+    total.entries += count[p].entries;
+  }
+  if (total.bounds == k.bounds.size()) return;
+  // Every new entry is written below, by the piece whose stretch it is: none is written first (see
+  // GridAssignCache::Allocator), so the pages are first touched at once on the pool's threads.
+  k.bounds.resize(total.bounds);
+  k.cellIndex.resize(total.entries);
+  k.factor1.resize(total.entries);
+  k.factor2.resize(total.entries);
+  poolRun(pieces, [&](std::size_t p) {
+    std::vector<GridCoveredCell> covered;
+    std::size_t b = start[p].bounds, e = start[p].entries;
+    for (int m = 1; m <= mesh.nCells; ++m) {
+      if (!owns(p, m)) continue;
+      k.triFirst[m] = static_cast<std::uint32_t>(b);
+      k.bounds[b++] = static_cast<std::uint32_t>(e);
+      forCellTriangles(mesh, dataset, og, m, [&](const double* tx, const double* ty) {
+        cover(p, tx, ty, covered);
+        for (const GridCoveredCell& g : covered) {
+          float f1 = 0.0f, f2 = 0.0f;
+          // The same sample point as the coverage routine interpolates at.
+          if (!triangleFactors8(static_cast<double>(g.j) * og.spacingX, static_cast<double>(g.i) * og.spacingY, tx,
+                                ty, f1, f2))
+            f1 = f2 = std::numeric_limits<float>::quiet_NaN();  // never a finite value, as no value is found
+          k.cellIndex[e] = static_cast<std::uint32_t>(g.c);
+          k.factor1[e] = f1;
+          k.factor2[e] = f2;
+          ++e;
+        }
+        k.bounds[b++] = static_cast<std::uint32_t>(e);
+      });
+    }
+  });
 }
 
 // The writes of fillTriangle for every triangle of a cell, from the kept coverage and factors.
@@ -520,11 +654,14 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       cache.nearFirst.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
       cache.nearEnd.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
     }
-    CellCorners cc;
-    for (int m = 1; m <= mesh.nCells; ++m) {
-      if (mesh.cells[m].removed || dataset.active[m] == 0) continue;
-      prepareCell(cache, grid, mesh, options, dataset, outputGrid, m, cc);
+    if (options.va) {
+      CellCorners cc;
+      for (int m = 1; m <= mesh.nCells; ++m) {
+        if (mesh.cells[m].removed || dataset.active[m] == 0) continue;
+        prepareNearestCorners(cache, grid, mesh, dataset, outputGrid, m, cc);
+      }
     }
+    buildNewTriangles(cache, grid, mesh, options, dataset, outputGrid);
   } catch (const std::bad_alloc&) {
     cache.clear();
     gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, isVector);
@@ -542,23 +679,13 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   printProgress(mesh.nCells);
 
   const std::size_t rows = static_cast<std::size_t>(grid.nRows);
-  // The blocks' reach depends on the geometry alone: kept in the cache for the next grids.
-  ColumnBlocks blocks;
-  if (cache.blockCount != 0 && cache.blockCount == columnBlockCount(grid.nCols)) {
-    blocks.count = cache.blockCount;
-    blocks.nCols = grid.nCols;
-    blocks.firstBlock.swap(cache.blockFirst);
-    blocks.lastBlock.swap(cache.blockLast);
-    cache.blockCount = 0;  // until they are put back
-  } else {
-    blocks = columnBlocks(mesh, outputGrid, grid.nCols);
-  }
-  forColumnBlocks(blocks, [&](std::size_t b, int firstCol, int lastCol) {
+  forColumnBlocks(mesh, outputGrid, grid.nCols,
+                  [&](std::size_t b, int firstCol, int lastCol, int from, int to, const ColumnBlocks& blocks) {
     const bool whole = blocks.count == 1;
     const std::size_t lo = whole ? 0 : static_cast<std::size_t>(firstCol - 1) * rows;
     const std::size_t hi = whole ? gridCells : static_cast<std::size_t>(lastCol) * rows;
     CellCorners cc;
-    for (int m = 1; m <= mesh.nCells; ++m) {
+    for (int m = from; m < to; ++m) {
       if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
       if (cell.removed || dataset.active[m] == 0) continue;
@@ -584,7 +711,4 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       }
     }
   });
-  cache.blockCount = blocks.count;
-  cache.blockFirst.swap(blocks.firstBlock);
-  cache.blockLast.swap(blocks.lastBlock);
 }

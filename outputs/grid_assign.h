@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/grid_coverage.h"
@@ -22,6 +24,10 @@ struct OutputGrid;
 // to outputGrid's origin; the sample point of (i, j) is (j * spacingX, i * spacingY).
 void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& options, const Dataset& dataset,
                          const OutputGrid& outputGrid, bool isVector);
+
+// Test seam only (no option reaches it): the cells of one chunk of the walk that fills the grid's column
+// blocks at once, so that chunk edges can fall everywhere on a small mesh; 0 returns to the program's own.
+void gridAssignForceChunkCells(int n);
 
 // What the assignment decides from the geometry alone, kept between calls on the same mesh and grid:
 // for every cell triangle the grid cells it covers with their interpolation factors, and for -va the
@@ -38,23 +44,40 @@ struct GridAssignCache {
   // Cell m's triangles t = 0..count-1 (1, 4 or 16 by its node count) cover the entries
   // [bounds[triFirst[m] + t], bounds[triFirst[m] + t + 1]); kNone until the cell is worked out.
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> triFirst;
-  std::vector<std::uint32_t> bounds;
-  std::vector<std::uint32_t> cellIndex;  // array position of the grid cell
-  std::vector<float> factor1;            // interpolation factors there (NaN: no value found)
-  std::vector<float> factor2;
+  // Entries made by resizing are left unwritten (the threads that fill them make their pages), and the
+  // memory comes in small pages: these arrays end anywhere, where a huge page would be partly unused.
+  template <class T>
+  struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept {
+      return true;
+    }
+  };
+  template <class T>
+  using Array = std::vector<T, Allocator<T>>;
+
+  Array<std::uint32_t> triFirst;
+  Array<std::uint32_t> bounds;
+  Array<std::uint32_t> cellIndex;  // array position of the grid cell
+  Array<float> factor1;            // interpolation factors there (NaN: no value found)
+  Array<float> factor2;
   // -va: the sample points of cell m inside it, [nearFirst[m], nearEnd[m]), and their nearest corners.
   std::vector<std::uint32_t> nearFirst;
   std::vector<std::uint32_t> nearEnd;
   std::vector<std::uint32_t> nearIndex;
   std::vector<std::uint8_t> nearCorner;
-
-  std::vector<GridCoveredCell> scratch;
-
-  // Each cell's first and last block of grid columns when the grid is filled in blockCount blocks at once.
-  std::size_t blockCount = 0;
-  std::vector<std::uint8_t> blockFirst;
-  std::vector<std::uint8_t> blockLast;
 
   void clear();
 };

@@ -8,17 +8,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "foundation/big_array.h"
+#include "foundation/thread_pool.h"
 #include "platform/os.h"
 
 struct GridWork {
   int nRows = 0;
   int nCols = 0;
-  std::vector<float> value;         // cell value, or the x component of a vector
-  std::vector<float> valueY;        // y component; empty unless the dataset is a vector dataset
-  std::vector<std::int8_t> inside;  // 1 once a cell triangle has covered the cell's sample point
-  std::vector<std::int8_t> cross;   // crossing counts, scratch of the coverage routine
+  // Fresh zero memory (foundation/big_array.h): pages are made where a cell is first written, by the
+  // thread that writes it, and nothing is zero-filled only to be written again.
+  BigArray<float> value;         // cell value, or the x component of a vector
+  BigArray<float> valueY;        // y component; empty unless the dataset is a vector dataset
+  BigArray<std::int8_t> inside;  // 1 once a cell triangle has covered the cell's sample point
+  BigArray<std::int8_t> cross;   // crossing counts, scratch of the coverage routine
 
   std::size_t index(int i, int j) const {
     return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nRows) + static_cast<std::size_t>(i - 1);
@@ -38,17 +44,25 @@ struct GridWork {
     nRows = rows;
     nCols = cols;
     const std::size_t n = static_cast<std::size_t>(cells);
-    value.assign(n, fill);
-    inside.assign(n, 0);
-    cross.assign(n, 0);
-    valueY.clear();
-    if (withY) valueY.assign(n, 0.0f);
+    bigArrayFresh(value, n);
+    // Fresh memory is 0 already; another fill is written at once on the pool's threads, which make the
+    // pages as they go.
+    if (n > 0 && (fill != 0.0f || std::signbit(fill))) {
+      const std::size_t pieces = static_cast<std::size_t>(poolThreads()) * 4;
+      poolRun(pieces, [&](std::size_t k) {
+        std::fill(value.begin() + static_cast<std::ptrdiff_t>(poolPartStart(n, pieces, k)),
+                  value.begin() + static_cast<std::ptrdiff_t>(poolPartStart(n, pieces, k + 1)), fill);
+      });
+    }
+    bigArrayFresh(inside, n);
+    bigArrayFresh(cross, n);
+    bigArrayFresh(valueY, withY ? n : 0);
   }
   void release() {
-    std::vector<float>().swap(value);
-    std::vector<float>().swap(valueY);
-    std::vector<std::int8_t>().swap(inside);
-    std::vector<std::int8_t>().swap(cross);
+    bigArrayFresh(value, 0);
+    bigArrayFresh(valueY, 0);
+    bigArrayFresh(inside, 0);
+    bigArrayFresh(cross, 0);
     nRows = nCols = 0;
   }
 };

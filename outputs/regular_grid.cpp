@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "driver/options.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
+#include "foundation/thread_pool.h"
 #include "foundation/units.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
@@ -104,21 +106,40 @@ AssignState& assignState() {
 void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid& outputGrid) {
   consoleWriteLine("Allocating RAM, for grid interpolation.");
 
-  // Extents of the visible nodes only: hidden nodes never widen the grid.
-  mesh.xMin = kNoExtent;
-  mesh.yMin = kNoExtent;
-  mesh.xMax = -kNoExtent;
-  mesh.yMax = -kNoExtent;
-  bool anyVisible = false;
-  for (int i = 1; i <= mesh.nNodes; ++i) {
-    const MeshNode& node = mesh.nodes[i];
-    if (node.hidden) continue;
-    anyVisible = true;
-    mesh.xMin = std::min(mesh.xMin, node.x);
-    mesh.yMin = std::min(mesh.yMin, node.y);
-    mesh.xMax = std::max(mesh.xMax, node.x);
-    mesh.yMax = std::max(mesh.yMax, node.y);
-  }
+  // Extents of the visible nodes only: hidden nodes never widen the grid. Found in pieces at once on the
+  // pool's threads, the pieces joined in node order (an equal value keeps the first, as one walk would).
+  struct Extents {
+    double xMin = kNoExtent, yMin = kNoExtent, xMax = -kNoExtent, yMax = -kNoExtent;
+    bool any = false;
+    void take(double x0, double y0, double x1, double y1) {
+      xMin = std::min(xMin, x0);
+      yMin = std::min(yMin, y0);
+      xMax = std::max(xMax, x1);
+      yMax = std::max(yMax, y1);
+      any = true;
+    }
+  };
+  const std::size_t nodes = static_cast<std::size_t>(std::max(mesh.nNodes, 0));
+  const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(poolThreads()) * 4,
+                                                   std::max<std::size_t>(1, nodes / 65536));
+  std::vector<Extents> part(pieces);
+  poolRun(pieces, [&](std::size_t k) {
+    Extents e;
+    const std::size_t end = poolPartStart(nodes, pieces, k + 1);
+    for (std::size_t i = poolPartStart(nodes, pieces, k) + 1; i <= end; ++i) {
+      const MeshNode& node = mesh.nodes[i];
+      if (!node.hidden) e.take(node.x, node.y, node.x, node.y);
+    }
+    part[k] = e;
+  });
+  Extents all;
+  for (const Extents& e : part)
+    if (e.any) all.take(e.xMin, e.yMin, e.xMax, e.yMax);
+  mesh.xMin = all.xMin;
+  mesh.yMin = all.yMin;
+  mesh.xMax = all.xMax;
+  mesh.yMax = all.yMax;
+  const bool anyVisible = all.any;
   if (!anyVisible) {
     consoleWriteLine();
     consoleWriteLine("ERROR - No visible mesh nodes to set the grid extents from (every node is hidden).");
@@ -190,7 +211,7 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     consoleWriteLine("Allocating " + AINTEGER8(kiloBytes(cells, 4)) + "Kb vector memory...");
     try {
       if (!osArrayFits(static_cast<std::uint64_t>(cells), sizeof(float))) allocCheck(1);
-      grid.valueY.assign(static_cast<std::size_t>(cells), 0.0f);
+      bigArrayFresh(grid.valueY, static_cast<std::size_t>(cells));
     } catch (const std::bad_alloc&) {
       gridTooLarge(mesh, outputGrid, rows, cols);
     } catch (const std::length_error&) {

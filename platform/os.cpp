@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -177,6 +178,24 @@ bool osReadLine(std::FILE* fp, std::string& line) {
   return true;
 }
 
+void osReadAhead(std::FILE* fp, std::uint64_t offset, std::uint64_t length) {
+  if (length == 0) return;
+  ::posix_fadvise(::fileno(fp), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
+bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
+  const int fd = ::fileno(fp);
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
 std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n) {
   const int fd = ::fileno(fp);
   std::size_t done = 0;
@@ -256,6 +275,21 @@ bool osReadLine(std::FILE* fp, std::string& line) {
   }
   ::_unlock_file(fp);
   return !line.empty();
+}
+
+void osReadAhead(std::FILE*, std::uint64_t, std::uint64_t) {}
+
+bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
+  const int fd = ::_fileno(fp);
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const unsigned part = static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30));
+    const int k = ::_write(fd, p, part);
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
 }
 
 std::size_t osReadAt(std::FILE* fp, std::uint64_t offset, void* data, std::size_t n) {

@@ -40,6 +40,14 @@ bool osTell(std::FILE* fp, std::uint64_t& offset);
 bool osFileSize(std::FILE* fp, std::uint64_t& size);
 // Reads one line up to and with its "\n" into line (NUL bytes kept); false at the end of the file.
 bool osReadLine(std::FILE* fp, std::string& line);
+// Writes n bytes to the file under an open stream at the file's own position, past the stream's buffer
+// (the caller flushes it before and seeks the stream after): a large block in one call, not copied
+// through the buffer. False when the file takes less.
+bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n);
+// Asks the system to read the bytes [offset, offset + length) of the file under an open stream into its
+// cache in the background, so that reading them later does not wait for the disk. Advice only: nothing
+// happens where the system offers no such request, and nothing is reported.
+void osReadAhead(std::FILE* fp, std::uint64_t offset, std::uint64_t length);
 // Reads at most n bytes of the file under the stream at a byte offset, bypassing the stream's buffer and
 // position; the count read, fewer only at the end of the file or on an error. Threads may read parts of
 // one file at once.

@@ -85,7 +85,9 @@ TEST(Format, FixedTextOfSingleValuesMatchesTheExactExpansion) {
     state = state * 1664525u + 1013904223u;
     return state;
   };
-  const float ties[] = {0.5f, 2.5f, 0.125f, 0.375f, -0.625f, 1.5f, 1023.5f, 0.0f, -0.0f, 999999.5f};
+  // Up to 1e9 with twelve decimals: past what 64 bits hold as a whole number of the last decimal.
+  const float ties[] = {0.5f,   2.5f, 0.125f, 0.375f, -0.625f,  1.5f,   1023.5f,
+                        0.0f,   -0.0f, 999999.5f, 1.0e8f, -5.0e8f, 9.99e8f, 3.0e7f};
   for (float f : ties)
     for (int d = 0; d <= 12; ++d) EXPECT_EQ(fixedText(f, d), referenceFixed(f, d)) << f << " d=" << d;
   for (int k = 0; k < 200000; ++k) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,4 +166,40 @@ TEST(UnitFileLines, TextEndsLinesWithThePlatformLineEnd) {
   std::ifstream i(p, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(i)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, std::string("a") + std::string(osLineEnd()) + "b" + std::string(osLineEnd()) + "c\n");
+}
+
+// A block written straight to the file lands after the bytes still in the buffer and before those
+// written after it, and the stream's position follows; reading ahead moves nothing, past the end too.
+TEST(UnitFileBinary, WriteThroughAndReadAheadKeepTheStreamInStep) {
+  auto p = scratch("through.bin");
+  std::string block(3 << 20, '\0');
+  for (std::size_t k = 0; k < block.size(); ++k) block[k] = static_cast<char>('a' + k % 26);
+  {
+    UnitFile f;
+    ASSERT_TRUE(f.open(p.string(), OpenHow::Replace));
+    f.writeBytes("head", 4);
+    ASSERT_TRUE(f.writeThrough(block.data(), block.size()));
+    EXPECT_EQ(f.tell(), 4 + block.size());
+    f.writeBytes("tail", 4);
+    ASSERT_TRUE(f.writeThrough(block.data(), 10));
+    EXPECT_EQ(f.size(), 4 + block.size() + 4 + 10);
+    f.close();
+  }
+  {
+    std::ifstream in(p, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "head" + block + "tail" + block.substr(0, 10));
+  }
+  UnitFile f;
+  ASSERT_TRUE(f.open(p.string(), OpenHow::Read));
+  char head[4];
+  ASSERT_TRUE(f.readBytes(head, 4));
+  f.readAhead(std::uint64_t{1} << 40);
+  EXPECT_EQ(f.tell(), 4u);
+  std::string back(block.size(), '\0');
+  ASSERT_TRUE(f.readBytes(back.data(), back.size()));
+  EXPECT_EQ(back, block);
+  f.seek(f.size());
+  f.readAhead(100);
+  EXPECT_TRUE(f.atEnd());
 }

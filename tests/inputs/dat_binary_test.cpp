@@ -264,3 +264,55 @@ TEST(DatBinary, AnyOtherCardAfterAStepStopsTheRun) {
     EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
   }
 }
+
+// The values of a step are read in blocks of a bounded size: steps of more values than a block come
+// whole, scalar and vector, and a value that is not a number in a later block is named by its number.
+TEST(DatBinary, StepsLargerThanOneReadBlock) {
+  constexpr int kValues = 2 * 65536 + 5;
+  auto dir = scratchDir();
+  for (bool vector : {false, true}) {
+    for (int bad : {0, 65537 + 2, kValues}) {
+      SCOPED_TRACE(std::string(vector ? "vector" : "scalar") + ", bad value " + std::to_string(bad));
+      std::string bytes = i32(vector ? 140 : 130) + i32(170) + i32(kValues) + i32(180) + i32(2) + i32(200);
+      bytes += std::string(1, '\0');  // no activity values
+      const float time = 2.5f;
+      bytes.append(reinterpret_cast<const char*>(&time), 4);
+      for (int i = 1; i <= kValues; ++i) {
+        const float parts[2] = {static_cast<float>(i % 1000) * 0.5f,
+                                i == bad ? std::numeric_limits<float>::quiet_NaN() : -static_cast<float>(i)};
+        const float x = !vector && i == bad ? parts[1] : parts[0];
+        bytes.append(reinterpret_cast<const char*>(&x), 4);
+        if (vector) bytes.append(reinterpret_cast<const char*>(&parts[1]), 4);
+      }
+      bytes += i32(210);
+      const std::string path = writeFile(dir / "big_d.dat", bytes);
+      Console console;
+      Opened f(path);
+      Storage s(2, kValues);
+      int card = 0;
+      int status = endStatus([&] {
+        int numData = 0, numCells = 0;
+        bool isVector = false;
+        std::string name;
+        datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name);
+        float t = 0.0f;
+        datReadBinaryTimestep(f.file, vector, numData, numCells, s.active, s.values, t, card);
+      });
+      if (bad != 0) {
+        EXPECT_EQ(status, kExitError);
+        EXPECT_NE(console.text().find("(value " + std::to_string(bad) + ") in the time step at time 2.500: " + path),
+                  std::string::npos)
+            << console.text();
+        continue;
+      }
+      EXPECT_EQ(status, -1) << console.text();  // the run goes on
+      EXPECT_EQ(card, 210);
+      for (int i = 1; i <= kValues; ++i) {
+        ASSERT_EQ(s.values[i].x, static_cast<float>(i % 1000) * 0.5f) << i;
+        if (vector) {
+          ASSERT_EQ(s.values[i].y, -static_cast<float>(i)) << i;
+        }
+      }
+    }
+  }
+}

@@ -9,11 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
+#include "foundation/units.h"
+#include "foundation/format.h"
+#include "foundation/thread_pool.h"
 #include "foundation/unit_file.h"
 #include "outputs/ascii_grid.h"
 #include "outputs/grid_work.h"
@@ -232,3 +236,81 @@ TEST_F(AsciiGridTest, ZeroColumnsGiveEmptyRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows the writer must give, made value by value with the shared formatter.
+std::string referenceRows(const GridWork& g, const AscValueFormat& f, float noData) {
+  std::string text;
+  for (int i = g.nRows; i >= 1; --i) {
+    for (int j = 1; j <= g.nCols; ++j) {
+      const float v = g.at(i, j);
+      const std::string digits = fixedText(v == noData || !std::isfinite(v) ? noData : v, f.decimals);
+      text += std::string(static_cast<std::size_t>(f.width) - digits.size(), ' ') + digits;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// A grid of rows enough for several batches of row blocks and a last block cut short, with values of
+// every kind: signs, values that round to zero, halves, no-data, not-a-number, large and tiny ones.
+GridWork mixedGrid(int nRows, int nCols) {
+  const float kinds[] = {0.0f, -0.0f, -0.00004f, 0.00005f, 2.5f, -1.25f, 3.14159f, -999.0f,
+                         std::numeric_limits<float>::quiet_NaN(), 1234.567f, -8765.43f, 1e-7f, 7.0f};
+  GridWork g;
+  g.allocate(nRows, nCols, false);
+  std::size_t k = 0;
+  for (int i = 1; i <= nRows; ++i)
+    for (int j = 1; j <= nCols; ++j) g.at(i, j) = kinds[(k++ * 7 + static_cast<std::size_t>(i)) % std::size(kinds)];
+  return g;
+}
+
+}  // namespace
+
+// Row blocks are formatted at once and written in file order by one piece of the same work: the file
+// is the one of the plain value-by-value rows on any thread count, whatever the block edges.
+TEST_F(AsciiGridTest, RowsAreTheSameOnAnyThreadCountAcrossBlockEdges) {
+  for (int rows : {1, 15, 16, 17, 161, 333}) {
+    const GridWork reference = mixedGrid(rows, 5);
+    Options o = options_;
+    const std::string expected = referenceRows(reference, ascChooseFormat(reference, o, -999.0f), -999.0f);
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(threads) + " threads");
+      poolForceThreads(threads);
+      GridWork g = mixedGrid(rows, 5);
+      Options fresh = options_;
+      std::swap(fresh, options_);
+      EXPECT_EQ(writeRows(g), expected);
+      std::swap(fresh, options_);
+      poolForceThreads(0);
+    }
+  }
+}
+
+// Many decimals and values up to 1e9 keep their exact digits in place, as the shared formatter has them.
+TEST_F(AsciiGridTest, ManyDecimalsKeepTheirExactDigits) {
+  GridWork g = grid({{1.0e8f, -5.0e8f, 0.1f}, {3.0e-5f, 2.5f, -999.0f}});
+  options_.prec = true;
+  options_.precWidth = 24;
+  options_.precDecimals = 12;
+  Options o = options_;
+  const std::string expected = referenceRows(g, ascChooseFormat(g, o, -999.0f), -999.0f);
+  EXPECT_NE(expected.find(" 100000000.000000000000 "), std::string::npos);
+  EXPECT_EQ(writeRows(g), expected);
+}
+
+// A file that takes no more bytes ends the run with the error naming it, on one thread or many.
+TEST_F(AsciiGridTest, AWriteFailureEndsTheRunNamingTheFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (int threads : {1, 8}) {
+    poolForceThreads(threads);
+    GridWork g = mixedGrid(400, 30);
+    UnitFile f;
+    ASSERT_TRUE(f.open("/dev/full", OpenHow::Append));
+    out_.str("");
+    EXPECT_THROW(gridWriteAscii(f, g, options_, -999.0f, false), RunEnd);
+    EXPECT_NE(out_.str().find("ERROR - Could not write file: /dev/full"), std::string::npos) << threads;
+    poolForceThreads(0);
+  }
+}

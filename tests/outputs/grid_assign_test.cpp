@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "foundation/thread_pool.h"
 #include "grid_mesh_fixture.h"
 #include "inputs/output_grid.h"
 #include "outputs/grid_assign.h"
@@ -209,9 +210,9 @@ class GridAssignCacheTest : public GridAssignTest {
     return g;
   }
 
-  template <typename T>
-  static bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+  template <typename Array>
+  static bool sameBits(const Array& a, const Array& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
   }
   static void expectSame(const GridWork& cached, const GridWork& fresh, const std::string& what) {
     EXPECT_TRUE(sameBits(cached.value, fresh.value)) << what;
@@ -259,3 +260,78 @@ TEST_F(GridAssignTest, ProgressCountsElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field of overlapping cells of every kind laid out in no spatial order, so that most grid cells are
+// written by several cells and the last one in mesh order must win in every column block and chunk.
+GridMeshFixture overlappingField() {
+  GridMeshFixture f({}, {}, true);
+  Mesh& mesh = f.mesh;
+  std::uint32_t state = 7;
+  auto next = [&state](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
+  };
+  constexpr int kCells = 90;
+  mesh.nNodes = kCells * 9;
+  mesh.nCells = kCells;
+  mesh.allocate();
+  f.dataset.nValues = mesh.nNodes;
+  f.dataset.nCells = mesh.nCells;
+  f.dataset.values.assign(static_cast<std::size_t>(mesh.nNodes) + 1, DatasetValue{});
+  f.dataset.active.assign(static_cast<std::size_t>(mesh.nCells) + 1, 1);
+  const int kinds[3] = {3, 4, 9};
+  // Corner offsets of a square of side 2 (9-node order: corners, mid-sides, centre).
+  const double ox[9] = {0, 2, 2, 0, 1, 2, 1, 0, 1}, oy[9] = {0, 0, 2, 2, 0, 1, 2, 1, 1};
+  int node = 1;
+  for (int m = 1; m <= kCells; ++m) {
+    MeshCell& cell = mesh.cells[m];
+    cell.nNodes = kinds[next(3)];
+    const double x0 = next(40) * 0.25, y0 = next(12) * 0.25, size = 0.5 + next(4) * 0.5;
+    for (int k = 1; k <= cell.nNodes; ++k, ++node) {
+      mesh.nodes[node].x = x0 + ox[k - 1] * size * (cell.nNodes == 3 && k == 3 ? 0.5 : 1.0);
+      mesh.nodes[node].y = y0 + oy[k - 1] * size;
+      f.dataset.values[node].x = static_cast<float>(next(2000) - 700) / 100.0f;
+      f.dataset.values[node].y = static_cast<float>(next(1000)) / 100.0f;
+      cell.node[k] = node;
+    }
+    if (cell.nNodes == 9) mesh.highRes = true;
+    if (next(7) == 0) f.dataset.active[m] = 0;
+  }
+  return f;
+}
+
+}  // namespace
+
+// The grid's column blocks are filled at once, walking the cells chunk by chunk, and the triangles of
+// cells first met are worked out at once in pieces: on any thread count and with chunk edges anywhere,
+// plain and kept-geometry assignments give the one-thread grid bit for bit, also when cells dry at first
+// are worked out in a later grid.
+TEST_F(GridAssignCacheTest, ColumnBlocksAndChunksGiveTheOneThreadGrid) {
+  for (bool isVector : {false, true}) {
+    GridMeshFixture f = overlappingField();
+    const std::vector<std::int8_t> someDry = f.dataset.active;
+    const std::vector<std::int8_t> allWet(someDry.size(), 1);
+    poolForceThreads(1);
+    const GridWork referenceDry = assign(f, isVector, 0.1, nullptr);
+    f.dataset.active = allWet;
+    const GridWork referenceWet = assign(f, isVector, 0.1, nullptr);
+    for (int threads : {2, 3, 8}) {
+      for (int chunk : {1, 2, 7, 64, 0}) {
+        const std::string what = std::to_string(threads) + " threads, chunks of " + std::to_string(chunk) +
+                                 (isVector ? ", vector" : ", scalar");
+        poolForceThreads(threads);
+        gridAssignForceChunkCells(chunk);
+        f.dataset.active = someDry;
+        expectSame(assign(f, isVector, 0.1, nullptr), referenceDry, what);
+        GridAssignCache cache;
+        expectSame(assign(f, isVector, 0.1, &cache), referenceDry, what + ", kept geometry");
+        f.dataset.active = allWet;
+        expectSame(assign(f, isVector, 0.1, &cache), referenceWet, what + ", kept geometry, cells wet later");
+      }
+    }
+    gridAssignForceChunkCells(0);
+    poolForceThreads(0);
+  }
+}
