@@ -44,8 +44,7 @@ class UnitFile {
   // Byte stream; numbers in the file's byte order.
   void writeBytes(const void* data, std::size_t n);
   // A write through the buffer that does not end the run, for a write made on a pool thread: false when it
-  // failed; the caller
-  // then ends the run with writeFailed() once it is back in order.
+  // failed; the caller then ends the run with writeFailed() once it is back in order.
   bool writeBytesQuietly(const void* data, std::size_t n);
   // A large block of bytes straight to the file in one call, past the buffer (flushed first), which
   // would only copy it. Prints nothing: false on failure, which writeFailed then reports. For writers
