@@ -113,7 +113,7 @@ void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, 
   // blocks formatted at once take the lines' other rows.
   constexpr int kRowsPerBlock = 8;
   // What the buffers in flight may hold in all, both sets together.
-  constexpr std::size_t kBufferBytes = std::size_t{2} << 20;
+  constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
   if (grid.nRows <= 0) return;
   const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
   const std::size_t blockBytes = static_cast<std::size_t>(kRowsPerBlock) * ascRowBytes(grid, f);
