@@ -20,6 +20,7 @@
 #include "outputs/grid_assign.h"
 #include "outputs/grid_layers.h"
 #include "outputs/grid_work.h"
+#include "platform/os.h"
 #include "platform/console.h"
 #include "platform/os.h"
 
@@ -198,6 +199,7 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   consoleWriteLine();
   consoleWriteLine("Allocating " + AINTEGER8(kiloBytes(cells, 6)) + "Kb memory...");
   GridWork grid;
+  osReturnFreeMemory();
   try {
     // With -asc every cell starts as no-data, otherwise at 0.
     grid.allocate(nRows, nCols, false, options.asc ? outputGrid.noData : 0.0f);
@@ -245,6 +247,8 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector);
   else
     gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector, assign.cache);
+  // The crossing counts are the coverage routine's scratch only: their pages go back before the writing.
+  bigArrayFresh(grid.cross, 0);
   consoleWriteLine();
   consoleWriteLine("Finished processing.");
 

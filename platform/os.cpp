@@ -20,6 +20,9 @@
 
 #include <cerrno>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // Offsets and sizes pass through 64-bit types on every build: a .dat file of several GiB is read on the
 // 32-bit program too.
@@ -390,3 +393,9 @@ void osFreshFree(void* p, std::size_t bytes) {
 }
 
 #endif
+
+void osReturnFreeMemory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}

@@ -76,3 +76,7 @@ void osSimulateArrayByteLimit(std::uint64_t bytes);
 // memory is not there. Free it with osFreshFree and the same size.
 void* osFreshAlloc(std::size_t bytes);
 void osFreshFree(void* p, std::size_t bytes);
+
+// Hands the free memory the C library keeps for later allocations back to the system (where the library
+// offers that), so that a large block made next does not come on top of memory nothing uses.
+void osReturnFreeMemory();
