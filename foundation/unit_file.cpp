@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+// Each flush is one large write to the system; a layer's three or four open files do not hold megabytes
+// of buffer between them (large blocks go past it through writeThrough).
+constexpr std::size_t kBufferSize = 1 << 18;
 
 }  // namespace
 
