@@ -21,3 +21,9 @@ void poolRun(std::size_t count, const std::function<void(std::size_t)>& piece);
 
 // [first, last) of part k of n near-equal parts of [0, total).
 inline std::size_t poolPartStart(std::size_t total, std::size_t n, std::size_t k) { return total * k / n; }
+
+// Runs part(k, first, last) for each of `parts` near-equal parts [first, last) of [0, total) on the pool.
+template <class Part>
+void poolRunParts(std::size_t total, std::size_t parts, Part&& part) {
+  poolRun(parts, [&](std::size_t k) { part(k, poolPartStart(total, parts, k), poolPartStart(total, parts, k + 1)); });
+}

@@ -73,9 +73,7 @@ void UnitFile::writeLine(std::string_view text) {
 }
 
 void UnitFile::writeBytes(const void* data, std::size_t n) {
-  if (!fp_) writeFailed();
-  if (n == 0) return;
-  if (std::fwrite(data, 1, n, fp_) != n) writeFailed();
+  if (!writeBytesQuietly(data, n)) writeFailed();
 }
 
 bool UnitFile::writeBytesQuietly(const void* data, std::size_t n) {

@@ -399,10 +399,10 @@ bool readInParallel(UnitFile& f, Mesh& m, const std::vector<std::string>& remove
 // Runs part(first, last) over near-equal parts of the numbers 1..count on the pool.
 template <class Part>
 void overParts(int count, Part&& part) {
-  const std::size_t n = static_cast<std::size_t>(count), parts = static_cast<std::size_t>(poolThreads()) * 4;
-  poolRun(parts, [&](std::size_t k) {
-    part(static_cast<int>(poolPartStart(n, parts, k)) + 1, static_cast<int>(poolPartStart(n, parts, k + 1)) + 1);
-  });
+  poolRunParts(static_cast<std::size_t>(count), static_cast<std::size_t>(poolThreads()) * 4,
+               [&](std::size_t, std::size_t first, std::size_t last) {
+                 part(static_cast<int>(first) + 1, static_cast<int>(last) + 1);
+               });
 }
 
 // The point-type code of each node: the code its slot gives it in the last cell (by number) that holds

@@ -165,10 +165,9 @@ T foldValues(const GridWork& grid, T init, Fold fold, Join join) {
   const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(poolThreads()) * 4,
                                                    std::max<std::size_t>(1, n / 65536));
   std::vector<T> part(pieces, init);
-  poolRun(pieces, [&](std::size_t k) {
+  poolRunParts(n, pieces, [&](std::size_t k, std::size_t first, std::size_t last) {
     T acc = init;
-    const std::size_t end = poolPartStart(n, pieces, k + 1);
-    for (std::size_t i = poolPartStart(n, pieces, k); i < end; ++i) acc = fold(acc, grid.value[i]);
+    for (std::size_t i = first; i < last; ++i) acc = fold(acc, grid.value[i]);
     part[k] = acc;
   });
   T all = init;

@@ -260,9 +260,8 @@ void chunkReach(ColumnBlocks& cb, const Mesh& mesh, const OutputGrid& og, int fr
   cb.chunkStart = from;
   const std::size_t cells = static_cast<std::size_t>(to - from);
   const std::size_t pieces = std::min<std::size_t>(cells, static_cast<std::size_t>(poolThreads()) * 4);
-  poolRun(pieces, [&](std::size_t k) {
-    const std::size_t end = poolPartStart(cells, pieces, k + 1);
-    for (std::size_t e = poolPartStart(cells, pieces, k); e < end; ++e) {
+  poolRunParts(cells, pieces, [&](std::size_t, std::size_t first, std::size_t last) {
+    for (std::size_t e = first; e < last; ++e) {
       const MeshCell& cell = mesh.cells[static_cast<std::size_t>(from) + e];
       cb.firstBlock[e] = 0;
       cb.lastBlock[e] = static_cast<std::uint8_t>(cb.count - 1);
@@ -540,9 +539,8 @@ void buildNewTriangles(GridAssignCache& k, GridWork& grid, const Mesh& mesh, con
   const std::size_t cells = static_cast<std::size_t>(mesh.nCells);
   std::vector<std::uint8_t> piece(cells);
   const std::size_t parts = std::min<std::size_t>(std::max<std::size_t>(cells, 1), pieces * 4);
-  poolRun(parts, [&](std::size_t q) {
-    const std::size_t end = poolPartStart(cells, parts, q + 1);
-    for (std::size_t e = poolPartStart(cells, parts, q); e < end; ++e) {
+  poolRunParts(cells, parts, [&](std::size_t, std::size_t first, std::size_t last) {
+    for (std::size_t e = first; e < last; ++e) {
       const int m = static_cast<int>(e) + 1;
       double lo = 0.0, hi = 0.0;
       if (!needsTriangles(k, mesh, options, dataset, m))

@@ -48,10 +48,9 @@ struct GridWork {
     // Fresh memory is 0 already; another fill is written at once on the pool's threads, which make the
     // pages as they go.
     if (n > 0 && (fill != 0.0f || std::signbit(fill))) {
-      const std::size_t pieces = static_cast<std::size_t>(poolThreads()) * 4;
-      poolRun(pieces, [&](std::size_t k) {
-        std::fill(value.begin() + static_cast<std::ptrdiff_t>(poolPartStart(n, pieces, k)),
-                  value.begin() + static_cast<std::ptrdiff_t>(poolPartStart(n, pieces, k + 1)), fill);
+      poolRunParts(n, static_cast<std::size_t>(poolThreads()) * 4, [&](std::size_t, std::size_t first, std::size_t last) {
+        std::fill(value.begin() + static_cast<std::ptrdiff_t>(first), value.begin() + static_cast<std::ptrdiff_t>(last),
+                  fill);
       });
     }
     bigArrayFresh(inside, n);

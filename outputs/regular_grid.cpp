@@ -124,10 +124,9 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(poolThreads()) * 4,
                                                    std::max<std::size_t>(1, nodes / 65536));
   std::vector<Extents> part(pieces);
-  poolRun(pieces, [&](std::size_t k) {
+  poolRunParts(nodes, pieces, [&](std::size_t k, std::size_t first, std::size_t last) {
     Extents e;
-    const std::size_t end = poolPartStart(nodes, pieces, k + 1);
-    for (std::size_t i = poolPartStart(nodes, pieces, k) + 1; i <= end; ++i) {
+    for (std::size_t i = first + 1; i <= last; ++i) {
       const MeshNode& node = mesh.nodes[i];
       if (!node.hidden) e.take(node.x, node.y, node.x, node.y);
     }
