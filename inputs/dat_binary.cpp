@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/byte_order.h"
 #include "foundation/format.h"
@@ -38,6 +39,23 @@ std::uint64_t remaining(UnitFile& f) {
 
 [[noreturn]] void headerEnds(const std::string& fileName) {
   stop("ERROR - .dat file ends inside a header card: " + fileName);
+}
+
+// The keyword that a text .dat begins with ("SCALAR", "VECTOR" or "DATASET" on a line of its own),
+// empty for any other start. Reads the first bytes and goes back to the start of the file.
+std::string textDatKeyword(UnitFile& f) {
+  char b[8] = {};
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(f.size(), sizeof b));
+  const bool got = f.readBytes(b, n);
+  f.seek(0);
+  if (!got) return {};
+  const std::string_view start(b, n);
+  for (std::string_view k : {"SCALAR", "VECTOR", "DATASET"})
+    if (start.substr(0, k.size()) == k &&
+        (start.size() == k.size() || start[k.size()] == '\n' || start[k.size()] == '\r' ||
+         start[k.size()] == ' ' || start[k.size()] == '\t'))
+      return std::string(k);
+  return {};
 }
 
 bool readInt(UnitFile& f, std::int32_t& v) {
@@ -123,18 +141,40 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
   consoleWriteLine();
   consoleWriteLine("Reading Header for: " + fileName.substr(0, fileName.find_last_not_of(' ') + 1));
   const std::uint64_t size = f.size();
+  const std::string shownName =
+      fileName.empty() ? f.name() : fileName.substr(0, fileName.find_last_not_of(' ') + 1);
+  // A text .dat would be read as cards without payload up to its end; it is refused as what it is.
+  if (card != kCardTimeStep && f.tell() == 0) {
+    const std::string keyword = textDatKeyword(f);
+    if (!keyword.empty())
+      stop("ERROR - .dat file is a text .dat (it begins with " + keyword +
+           "), not the binary .dat that this program reads: " + shownName);
+  }
   while (!f.atEnd() && card != kCardTimeStep) {
     std::int32_t c;
-    if (!readInt(f, c)) headerEnds(fileName.empty() ? f.name() : fileName);
+    if (!readInt(f, c)) headerEnds(shownName);
     card = c;
     std::int32_t v = 0;
     switch (card) {
       case 100:
-      case 110:
-      case 120:
       case 150:
       case 160:
-        if (!readInt(f, v)) headerEnds(fileName.empty() ? f.name() : fileName);
+        if (!readInt(f, v)) headerEnds(shownName);
+        break;
+      // The widths of reals and of status values: the steps are read as 4-byte reals and 1-byte status
+      // values, so a file that declares other widths is refused before its first step.
+      case 110:
+        if (!readInt(f, v)) headerEnds(shownName);
+        if (v != 4)
+          stop("ERROR - .dat file gives " + plainInt(v) +
+               " in card 110, the width in bytes of its reals; this program reads 4-byte reals only: " + shownName);
+        break;
+      case 120:
+        if (!readInt(f, v)) headerEnds(shownName);
+        if (v != 1)
+          stop("ERROR - .dat file gives " + plainInt(v) +
+               " in card 120, the width in bytes of its status values; this program reads 1-byte status values "
+               "only: " + shownName);
         break;
       case 130:
         isVector = false;
@@ -143,21 +183,21 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
         isVector = true;
         break;
       case 170:
-        if (!readInt(f, v)) headerEnds(fileName.empty() ? f.name() : fileName);
+        if (!readInt(f, v)) headerEnds(shownName);
         if (v < 0 || static_cast<std::uint64_t>(v) * 4 > size)
           stop("ERROR - .dat file gives " + plainInt(v) + " values per time step, more than the file holds: " +
                f.name());
         numData = v;
         break;
       case 180:
-        if (!readInt(f, v)) headerEnds(fileName.empty() ? f.name() : fileName);
+        if (!readInt(f, v)) headerEnds(shownName);
         if (v < 0 || static_cast<std::uint64_t>(v) > size)
           stop("ERROR - .dat file gives " + plainInt(v) + " cells, more than the file holds: " + f.name());
         numCells = v;
         break;
       case 190: {
         char text[40];
-        if (!f.readBytes(text, 40)) headerEnds(fileName.empty() ? f.name() : fileName);
+        if (!f.readBytes(text, 40)) headerEnds(shownName);
         name.assign(text, 40);
         break;
       }
@@ -168,8 +208,7 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
   // A header that runs into the end of the file without a step or end card (an empty file, one cut
   // between header cards) is damaged, not a result with no steps.
   if (card != kCardTimeStep && card != kCardEnd)
-    stop("ERROR - .dat file ends inside its header, before any time step or end card: " +
-         (fileName.empty() ? f.name() : fileName.substr(0, fileName.find_last_not_of(' ') + 1)));
+    stop("ERROR - .dat file ends inside its header, before any time step or end card: " + shownName);
   std::size_t n = name.size();
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
   consoleWriteLine("Number Cells:" + fmtI(numCells, 12));

@@ -1,7 +1,8 @@
 // The binary .dat result reader: the header cards and one time step at a time.
 //
 // Layout read: a stream of cards, each a little-endian 32-bit card number and its payload, no record
-// markers. 3000 (none), 100/110/120/150/160 (one int32, skipped), 130 scalar, 140 vector, 170 int32
+// markers. 3000 (none), 100/150/160 (one int32, skipped), 110 and 120 (one int32: the widths of reals
+// and of status values, which must be 4 and 1), 130 scalar, 140 vector, 170 int32
 // values per step, 180 int32 cells (activity values per step), 190 40-byte description, 200 a time step,
 // 210 end; in the header any other number is a card without payload. A step: int8 status, float32 time,
 // numCells int8 activity values when the status is 1, then numData float32 values (x,y pairs for a vector
@@ -11,7 +12,8 @@
 // is read into them; a file that ends inside a card or a step stops the run with a message naming the
 // file (and the step's time when it was read), so no step is ever used half-read. A step whose time or
 // one of whose values is not a finite number (NaN, infinity), or that is followed by a card other than
-// 200 or 210, stops the run the same way.
+// 200 or 210, stops the run the same way. A text .dat (it begins with a SCALAR, VECTOR or DATASET line)
+// and other widths of reals or status values are refused, naming the file, before the first step.
 #pragma once
 
 #include <cstdint>

@@ -34,28 +34,25 @@ std::string_view fromColumn(std::string_view line, std::size_t col) {
 
 bool startsWith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
-// A message line, the offending line echoed between empty lines, and the end of the run.
-[[noreturn]] void lineStop(std::string_view message, std::string_view line) {
+// A message line, the offending line echoed between empty lines (followed by why it was refused, when
+// given), and the end of the run.
+[[noreturn]] void lineStop(std::string_view message, std::string_view line, std::string_view cause = {}) {
   consoleWriteLine();
   consoleWriteLine(message);
   consoleWriteLine();
   consoleWriteLine(withoutTrailingBlanks(line));
+  if (!cause.empty()) consoleWriteLine(cause);
   consoleWriteLine();
   EXITS();
 }
 
-[[noreturn]] void readStop(std::string_view line) {
-  lineStop("ERROR - Reading .2dm file from following line in .2dm file", line);
+[[noreturn]] void readStop(std::string_view line, std::string_view cause) {
+  lineStop("ERROR - Reading .2dm file from following line in .2dm file", line, cause);
 }
 
 // Whether a field that the line must hold was there: a null field keeps the value; a missing or bad
 // field is a fault of the line.
 bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
-
-// A field that the line must hold: a missing or bad field stops the run.
-void need(FreeFields::Result r, std::string_view line) {
-  if (!got(r)) readStop(line);
-}
 
 Form formOf(const Mesh& m) {
   if (m.noGeoReference) return Form::Zelmar;
@@ -65,6 +62,144 @@ Form formOf(const Mesh& m) {
 std::string plainInt(long long v) {
   std::string s = fmtI(v, 20);
   return s.substr(s.find_first_not_of(' '));
+}
+
+// Why a line was refused. The fast reads below only say that a line does not hold what its form needs;
+// a refused line is read once more here, field by field, to say which field and why.
+enum class FieldKind { Int, Int8, Float, Double, Word };
+
+struct FieldSpec {
+  std::string name;
+  FieldKind kind;
+};
+
+const char* kindText(FieldKind k) {
+  switch (k) {
+    case FieldKind::Int:
+      return "a whole number";
+    case FieldKind::Int8:
+      return "a whole number from -128 to 127";
+    case FieldKind::Float:
+    case FieldKind::Double:
+      return "a number";
+    case FieldKind::Word:
+      break;
+  }
+  return "a word";
+}
+
+// The first field of text that does not read as specs say: its number from 1 (0: every field read),
+// whether the text ended there, and the field's text otherwise.
+struct FieldFault {
+  int field = 0;
+  bool ended = false;
+  std::string text;
+};
+
+FieldFault findFieldFault(std::string_view text, const std::vector<FieldSpec>& specs) {
+  FreeFields typed(text), words(text);  // the second reader keeps the text of each field
+  for (std::size_t k = 0; k < specs.size(); ++k) {
+    FreeFields::Result r = FreeFields::Result::Ok;
+    int i = 0;
+    std::int8_t i8 = 0;
+    float f = 0.0f;
+    double d = 0.0;
+    std::string w;
+    switch (specs[k].kind) {
+      case FieldKind::Int:
+        r = typed.readInt(i);
+        break;
+      case FieldKind::Int8:
+        r = typed.readInt8(i8);
+        break;
+      case FieldKind::Float:
+        r = typed.readFloat(f);
+        break;
+      case FieldKind::Double:
+        r = typed.readDouble(d);
+        break;
+      case FieldKind::Word:
+        r = typed.readWord(w);
+        break;
+    }
+    std::string word;
+    words.readWord(word);
+    if (r == FreeFields::Result::End) return {static_cast<int>(k) + 1, true, {}};
+    if (r == FreeFields::Result::Bad) return {static_cast<int>(k) + 1, false, word};
+  }
+  return {};
+}
+
+std::string fieldNames(const std::vector<FieldSpec>& specs) {
+  std::string s;
+  for (const FieldSpec& f : specs) s += (s.empty() ? "" : " ") + f.name;
+  return s;
+}
+
+std::string fieldCount(int n) { return plainInt(n) + (n == 1 ? " field" : " fields"); }
+
+// The fields that a line of the keyword (ND, E3T, E4Q, E9Q) holds in the form, from its fixed column.
+std::vector<FieldSpec> lineFields(std::string_view keyword, Form form) {
+  std::vector<FieldSpec> s{{"id", FieldKind::Int}};
+  if (keyword == "ND") {
+    s.insert(s.end(), {{"x", FieldKind::Double}, {"y", FieldKind::Double}, {"z", FieldKind::Float}});
+    if (form == Form::Current)
+      s.insert(s.end(), {{"zRelative", FieldKind::Int8},
+                         {"leftBank1d", FieldKind::Float},
+                         {"bed1d", FieldKind::Float},
+                         {"rightBank1d", FieldKind::Float}});
+    return s;
+  }
+  const int nodes = keyword == "E9Q" ? 9 : keyword == "E4Q" ? 4 : 3;
+  for (int k = 1; k <= nodes; ++k) s.push_back({"node" + plainInt(k), FieldKind::Int});
+  s.push_back({"material", FieldKind::Int});
+  if (form == Form::Zelmar) return s;
+  s.insert(s.end(), {{"gridI", FieldKind::Int}, {"gridJ", FieldKind::Int}});
+  if (form == Form::Pre2005) return s;
+  s.push_back({"lineFlag", FieldKind::Int8});
+  if (keyword == "E3T") s.push_back({"cellCode", FieldKind::Word});
+  return s;
+}
+
+const char* formName(Form form) {
+  switch (form) {
+    case Form::Zelmar:
+      return "Zelmar form";
+    case Form::Pre2005:
+      return "pre-2005 form";
+    case Form::Current:
+      break;
+  }
+  return "current form";
+}
+
+// "the first line, of 48 characters (10 to 82), chose the pre-2005 form"
+std::string formChoice(Form form, std::size_t firstLength) {
+  const char* range = form == Form::Zelmar ? "9 or less" : form == Form::Pre2005 ? "10 to 82" : "83 or more";
+  return "the first line, of " + plainInt(static_cast<long long>(firstLength)) + " characters (" + range +
+         "), chose the " + formName(form);
+}
+
+// Why an ND or cell line of the form does not read: its number and file, the field at fault and what
+// the line's form needs. where: "Line 7 of m.2dm" (or the file alone); choice: how the form was chosen
+// (empty when no form applies).
+std::string lineFault(const std::string& where, std::string_view keyword, std::string_view fieldText,
+                      const std::vector<FieldSpec>& specs, std::string_view formText, std::string_view choice) {
+  const FieldFault fault = findFieldFault(fieldText, specs);
+  const std::string kind = std::string(keyword) + " line" + (formText.empty() ? "" : " of the ") + std::string(formText);
+  std::string s = where + ": ";
+  if (fault.field == 0)  // every field reads: the fast read and this one disagree, which they must not
+    s += "the line does not hold what an " + kind + " needs, " + fieldCount(static_cast<int>(specs.size())) +
+         " (" + fieldNames(specs) + ")";
+  else if (fault.ended)
+    s += "the line holds " + fieldCount(fault.field - 1) + " where an " + kind + " needs " +
+         plainInt(static_cast<long long>(specs.size())) + " (" + fieldNames(specs) + ")";
+  else
+    s += "field " + plainInt(fault.field) + " (" + specs[static_cast<std::size_t>(fault.field) - 1].name + "), \"" +
+         fault.text + "\", does not read as " + kindText(specs[static_cast<std::size_t>(fault.field) - 1].kind) +
+         "; an " + kind + " needs " + fieldCount(static_cast<int>(specs.size())) + " (" + fieldNames(specs) + ")";
+  if (!choice.empty()) s += "; " + std::string(choice);
+  return s + ".";
 }
 
 // The fields of an "ND" line.
@@ -200,9 +335,53 @@ void storeCell(MeshCell& c, const CellFields& f, int nLineNodes, bool removed) {
   c.removed = removed;
 }
 
+// Stops the run at a first line (of length characters without trailing blanks, which chose the
+// pre-2005 or the current form) whose text after MESH2D is not a number where the form reads one.
+[[noreturn]] void firstLineStop(const std::string& file, std::string_view line, std::size_t length) {
+  const Form form = length <= 82 ? Form::Pre2005 : Form::Current;
+  std::vector<FieldSpec> specs;
+  for (const char* name : {"originX", "originY", "rotation", "rowCount", "columnCount", "cellSize", "cellSizeY"})
+    specs.push_back({name, FieldKind::Double});
+  if (form == Form::Current) specs.push_back({"zDatum", FieldKind::Float});
+  const FieldFault fault = findFieldFault(fromColumn(line, 11), specs);
+  std::string s = "Line 1 of " + file + ": the text after MESH2D is not a number where the " + formName(form) +
+                  " reads one";
+  if (fault.field > 0 && !fault.ended)
+    s += ": the numbers are read from column 11 on, and number " + plainInt(fault.field) + " (" +
+         specs[static_cast<std::size_t>(fault.field) - 1].name + ") is \"" + fault.text + "\"";
+  s += "; " + formChoice(form, length) + ", which reads " + plainInt(static_cast<long long>(specs.size())) +
+       " numbers there (" + fieldNames(specs) + ").";
+  readStop(line, s);
+}
+
+// Stops the elevation-only read at an ND, E3T or E4Q line (keyword) without the leading fields it takes.
+// That read starts anywhere in the file, so the message names the file and the line's text only.
+[[noreturn]] void elevationStop(const std::string& file, std::string_view line, std::string_view keyword) {
+  std::vector<FieldSpec> specs = lineFields(keyword, Form::Zelmar);
+  specs.resize(keyword == "ND" ? 4 : keyword == "E4Q" ? 5 : 4);  // without the material
+  readStop(line, lineFault(file, keyword, fromColumn(line, keyword == "ND" ? 3 : 4), specs, {}, {}));
+}
+
+// Where the read in order stands, for the messages of a refused line.
+struct InOrderPlace {
+  const std::string& file;
+  long long lineNumber = 0;
+  std::size_t firstLength = 0;  // of the first line, without trailing blanks: it chose the form
+  Form form;
+
+  // Stops the run at an ND or cell line (keyword) that does not hold what the form needs.
+  [[noreturn]] void refuse(std::string_view line, std::string_view keyword) const {
+    const std::size_t column = keyword == "ND" ? 3 : 4;
+    readStop(line, lineFault("Line " + plainInt(lineNumber) + " of " + file, keyword, fromColumn(line, column),
+                             lineFields(keyword, form), formName(form), formChoice(form, firstLength)));
+  }
+};
+
 // Reads one cell line into the cell of its id; a bad line stops the run naming it.
-void readCell(std::string_view line, int nLineNodes, Form form, Mesh& m, bool removed, CellFields& f) {
-  if (!readCellFields(line, nLineNodes, form, f)) readStop(line);
+void readCell(std::string_view line, int nLineNodes, const InOrderPlace& place, Mesh& m, bool removed,
+              CellFields& f) {
+  const Form form = place.form;
+  if (!readCellFields(line, nLineNodes, form, f)) place.refuse(line, line.substr(0, 3));
   if (f.id < 1 || f.id > m.nCells)
     lineStop("ERROR - Element number outside 1 to " + plainInt(m.nCells) + " in following line in .2dm file",
              line);
@@ -256,13 +435,15 @@ bool takeMeshPart(Mesh& m, std::string name, int match, ReadTotals& t) {
 // The read one line at a time, from where the file stands; the first bad line stops the run naming it.
 void readInOrder(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNames, ReadTotals& t) {
   const Form form = formOf(m);
+  InOrderPlace place{f.name(), 0, 0, form};
   std::vector<char> nodeSeen(static_cast<std::size_t>(m.nNodes) + 1, 0);
   NodeFields n;
   CellFields c;
   std::string line;
   while (f.readLine(line)) {
+    if (++place.lineNumber == 1) place.firstLength = withoutTrailingBlanks(line).size();
     if (startsWith(line, "ND")) {
-      if (!readNodeFields(line, form, m.zDatum, n)) readStop(line);
+      if (!readNodeFields(line, form, m.zDatum, n)) place.refuse(line, "ND");
       if (n.id < 1 || n.id > m.nNodes)
         lineStop("ERROR - Node number outside 1 to " + plainInt(m.nNodes) + " in following line in .2dm file",
                  line);
@@ -280,7 +461,7 @@ void readInOrder(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
         consoleWriteLine("ERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.");
         EXITS();
       }
-      readCell(line, nLineNodes, form, m, t.removing, c);
+      readCell(line, nLineNodes, place, m, t.removing, c);
       ++t.cellLines;
       if (t.cellLines % 10000 == 0) consoleWrite(fmtI(t.cellLines, 8));
       continue;
@@ -481,7 +662,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
     bool ended = false;
     for (double* v : numbers) {
       FreeFields::Result r = ff.readDouble(*v);
-      if (r == FreeFields::Result::Bad) readStop(line);
+      if (r == FreeFields::Result::Bad) firstLineStop(f.name(), line, length);
       if (r == FreeFields::Result::End) {
         ended = true;
         break;
@@ -492,7 +673,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
       consoleWriteLine();
       consoleWriteLine("Detected pre 2005-09-AF .2dm format.");
     } else {
-      if (!ended && ff.readFloat(m.zDatum) == FreeFields::Result::Bad) readStop(line);
+      if (!ended && ff.readFloat(m.zDatum) == FreeFields::Result::Bad) firstLineStop(f.name(), line, length);
       m.pre2005 = false;
     }
   }
@@ -647,10 +828,8 @@ void meshReadElevations(int unit, std::vector<float>& elevations, int nNodes, st
       int id = 0;
       double x = 0.0, y = 0.0;
       float z = 0.0f;
-      need(ff.readInt(id), line);
-      need(ff.readDouble(x), line);
-      need(ff.readDouble(y), line);
-      need(ff.readFloat(z), line);
+      if (!got(ff.readInt(id)) || !got(ff.readDouble(x)) || !got(ff.readDouble(y)) || !got(ff.readFloat(z)))
+        elevationStop(f.name(), line, "ND");
       if (id < 1 || id > nNodes) {
         consoleWriteLine();
         consoleWriteLine("ERROR - .2dm file is incompatible with .dat file whilst reading node elevations");
@@ -662,11 +841,9 @@ void meshReadElevations(int unit, std::vector<float>& elevations, int nNodes, st
       bool quad = line[1] == '4';
       FreeFields ff(fromColumn(line, 4));
       int id = 0, n1 = 0, n2 = 0, n3 = 0, n4 = 0;
-      need(ff.readInt(id), line);
-      need(ff.readInt(n1), line);
-      need(ff.readInt(n2), line);
-      need(ff.readInt(n3), line);
-      if (quad) need(ff.readInt(n4), line);
+      if (!got(ff.readInt(id)) || !got(ff.readInt(n1)) || !got(ff.readInt(n2)) || !got(ff.readInt(n3)) ||
+          (quad && !got(ff.readInt(n4))))
+        elevationStop(f.name(), line, line.substr(0, 3));
       if (id < 1 || id > nCells) {
         consoleWriteLine();
         consoleWriteLine("ERROR - .2dm file is incompatible with .dat file whilst reading cell corners");

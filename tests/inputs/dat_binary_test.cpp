@@ -265,6 +265,111 @@ TEST(DatBinary, AnyOtherCardAfterAStepStopsTheRun) {
   }
 }
 
+// The widths of reals (card 110) and of status values (card 120) that the steps are read with are 4 and
+// 1; a file that declares others is refused at the card, before any step is read.
+TEST(DatBinary, OtherWidthsOfRealsOrStatusValuesAreRefusedAtTheirCard) {
+  auto dir = scratchDir();
+  // One step of 2 values and 1 cell as a writer of those widths lays it out.
+  auto file = [&](const std::string& name, int realWidth, int statusWidth) {
+    std::string b = i32(3000) + i32(100) + i32(3) + i32(110) + i32(realWidth) + i32(120) + i32(statusWidth) +
+                    i32(130) + i32(170) + i32(2) + i32(180) + i32(1) + i32(190) + std::string(40, ' ') + i32(200);
+    b += std::string(static_cast<std::size_t>(statusWidth), '\0');
+    b[b.size() - static_cast<std::size_t>(statusWidth)] = 1;  // activity values follow
+    b += std::string(static_cast<std::size_t>(realWidth), '\0');          // time
+    b += std::string(static_cast<std::size_t>(statusWidth), '\1');        // one activity value
+    b += std::string(2 * static_cast<std::size_t>(realWidth), '\0');      // two values
+    return writeFile(dir / name, b + i32(210));
+  };
+  struct Case {
+    std::string name;
+    int realWidth, statusWidth;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"status4_d.dat", 4, 4,
+       "ERROR - .dat file gives 4 in card 120, the width in bytes of its status values; this program reads 1-byte "
+       "status values only: "},
+      {"real8_d.dat", 8, 1,
+       "ERROR - .dat file gives 8 in card 110, the width in bytes of its reals; this program reads 4-byte reals "
+       "only: "},
+      {"both_d.dat", 8, 4,  // the first card met is named
+       "ERROR - .dat file gives 8 in card 110, the width in bytes of its reals; this program reads 4-byte reals "
+       "only: "},
+      {"real0_d.dat", 0, 1,
+       "ERROR - .dat file gives 0 in card 110, the width in bytes of its reals; this program reads 4-byte reals "
+       "only: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file(c.name, c.realWidth, c.statusWidth);
+    Console console;
+    Opened f(path);
+    int numData = 0, numCells = 0, card = 0;
+    bool isVector = false;
+    std::string name;
+    EXPECT_EQ(endStatus([&] { datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name); }),
+              kExitError);
+    EXPECT_EQ(console.text(), "\nReading Header for: " + path + "\n\n" + c.message + path + "\n\nPress Enter to Close\n");
+    EXPECT_EQ(numData, 0);  // refused before the counts that follow
+  }
+  // The widths read: the step comes whole.
+  const std::string path = file("plain_d.dat", 4, 1);
+  Console console;
+  Opened f(path);
+  int numData = 0, numCells = 0, card = 0;
+  bool isVector = false;
+  std::string name;
+  datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name);
+  Storage s(1, 2);
+  s.active[1] = 0;
+  float time = -1.0f;
+  datReadBinaryTimestep(f.file, false, numData, numCells, s.active, s.values, time, card);
+  EXPECT_EQ(time, 0.0f);
+  EXPECT_EQ(s.active[1], 1);
+  EXPECT_EQ(card, 210);
+}
+
+// A text .dat (a SCALAR, VECTOR or DATASET line first) is refused as such, before any card is read; a
+// binary file that only starts with those letters is read as cards as before.
+TEST(DatBinary, TextDatIsRefusedAsText) {
+  auto dir = scratchDir();
+  struct Case {
+    std::string name, bytes, keyword;
+  };
+  const Case cases[] = {
+      {"scalar_d.dat", "SCALAR\nND 3\nST 0\nTS 0 0.0\n1.0\n2.0\n3.0\n", "SCALAR"},
+      {"vector_V.dat", "VECTOR\r\nND 1\r\nST 0\r\nTS 0 0.0\r\n1.0 2.0\r\n", "VECTOR"},
+      {"dataset_h.dat", "DATASET\nOBJTYPE \"mesh2d\"\nBEGSCL\nND 3\nNC 1\nNAME \"Water Level\"\nTS 0 0.0\n1\n2\n3\nENDDS\n",
+       "DATASET"},
+      {"short_h.dat", "DATASET", "DATASET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeFile(dir / c.name, c.bytes);
+    Console console;
+    Opened f(path);
+    int numData = 0, numCells = 0, card = 0;
+    bool isVector = false;
+    std::string name;
+    EXPECT_EQ(endStatus([&] { datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name); }),
+              kExitError);
+    EXPECT_EQ(console.text(), "\nReading Header for: " + path + "\n\nERROR - .dat file is a text .dat (it begins with " +
+                                  c.keyword + "), not the binary .dat that this program reads: " + path +
+                                  "\n\nPress Enter to Close\n");
+  }
+  // Letters that only begin like a keyword are a card without payload, as any other number.
+  const std::string path = writeFile(dir / "cards_d.dat", "SCALARS!" + i32(130) + i32(170) + i32(0) + i32(210));
+  Console console;
+  Opened f(path);
+  int numData = 5, numCells = 0, card = 0;
+  bool isVector = true;
+  std::string name;
+  datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name);
+  EXPECT_EQ(card, 210);
+  EXPECT_EQ(numData, 0);
+  EXPECT_FALSE(isVector);
+}
+
 // The values of a step are read in blocks of a bounded size: steps of more values than a block come
 // whole, scalar and vector, and a value that is not a number in a later block is named by its number.
 TEST(DatBinary, StepsLargerThanOneReadBlock) {

@@ -228,10 +228,23 @@ TEST_F(Mesh2dmPieces, EveryStopAtAPieceEdgeGivesTheFirstProblemOfTheFile) {
   for (int i = 1; i <= 101; ++i) parts += "MESHPART P" + std::to_string(i) + "\n";
   struct Case {
     std::string name, text, stop;  // stop: the line echoed, or the message without one
+    std::string cause = {};        // the line after the echoed one, the file's path written <path>
   };
+  const std::string currentForm = "the first line, of 99 characters (83 or more), chose the current form.";
+  const std::string pre2005 = "MESH2D    1000 2000 0 4 10 5 5\n" + std::string("ND 1 0 0 1\nND 2 1 0 1\nND 3 1 1 1\n");
+  std::string pre2005Cells;
+  for (int i = 1; i <= 20; ++i) pre2005Cells += "E3T " + std::to_string(i) + " 1 2 3 1 0 0\n";
   const Case cases[] = {
-      {"bad node field", kCurrent + nodes + "ND 19 1 x 0 0 0 0 0\n" + cells, "ND 19 1 x 0 0 0 0 0"},
-      {"bad cell field", kCurrent + nodes + cells + "E3T 17 1 2 3 1 0 0 0\n", "E3T 17 1 2 3 1 0 0 0"},
+      {"bad node field", kCurrent + nodes + "ND 19 1 x 0 0 0 0 0\n" + cells, "ND 19 1 x 0 0 0 0 0",
+       "Line 20 of <path>: field 3 (y), \"x\", does not read as a number; an ND line of the current form needs 8 "
+       "fields (id x y z zRelative leftBank1d bed1d rightBank1d); " + currentForm},
+      {"bad cell field", kCurrent + nodes + cells + "E3T 17 1 2 3 1 0 0 0\n", "E3T 17 1 2 3 1 0 0 0",
+       "Line 36 of <path>: the line holds 8 fields where an E3T line of the current form needs 9 (id node1 node2 "
+       "node3 material gridI gridJ lineFlag cellCode); " + currentForm},
+      {"pre-2005 cell line ending after its material", pre2005 + pre2005Cells + "E4Q 21 1 2 3 1 1\n" + pre2005Cells,
+       "E4Q 21 1 2 3 1 1",
+       "Line 25 of <path>: the line holds 6 fields where an E4Q line of the pre-2005 form needs 8 (id node1 node2 "
+       "node3 node4 material gridI gridJ); the first line, of 30 characters (10 to 82), chose the pre-2005 form."},
       {"node number outside", kCurrent + nodes + "ND 40 0 0 0 0 0 0 0\n" + cells, "ND 40 0 0 0 0 0 0 0"},
       // the same node and cell numbers far apart: the message names the later line
       {"node repeated", kCurrent + nodes + cells + "ND 1 9 9 9 0 0 0 0\n", "ND 1 9 9 9 0 0 0 0"},
@@ -251,8 +264,14 @@ TEST_F(Mesh2dmPieces, EveryStopAtAPieceEdgeGivesTheFirstProblemOfTheFile) {
     SCOPED_TRACE(c.name);
     Outcome o = expectSameEverywhere(c.text);
     EXPECT_EQ(o.status, kExitError);
-    const std::string stop = c.stop.rfind("Element:", 0) == 0 ? c.stop : "\n\n" + c.stop + "\n\n";
-    EXPECT_NE(o.console.find(stop), std::string::npos) << o.console;
+    if (c.cause.empty()) {
+      const std::string stop = c.stop.rfind("Element:", 0) == 0 ? c.stop : "\n\n" + c.stop + "\n\n";
+      EXPECT_NE(o.console.find(stop), std::string::npos) << o.console;
+    } else {
+      const std::size_t path = c.cause.find("<path>");
+      EXPECT_NE(o.console.find("\n\n" + c.stop + "\n" + c.cause.substr(0, path)), std::string::npos) << o.console;
+      EXPECT_NE(o.console.find("m.2dm" + c.cause.substr(path + 6) + "\n\n"), std::string::npos) << o.console;
+    }
     EXPECT_EQ(o.console.find("Finished Reading"), std::string::npos);
   }
 }

@@ -305,6 +305,99 @@ TEST(Mesh2dm, BadLinesStopTheRunNamingTheLine) {
   }
 }
 
+// A line refused for what it holds keeps the message and the echo, and says on the next line where it
+// stands, which field is at fault and what the line's form needs, and how the first line chose the form.
+TEST(Mesh2dm, RefusedLinesSayWhyAfterTheEchoedLine) {
+  const std::string pre2005 = "MESH2D    1000 2000 0 4 10 5 5\n";  // 30 characters: pre-2005
+  const std::string current = "MESH2D    1.0" + std::string(70, ' ') + " 2 3 4 5 6 7 8\n";  // 97: current
+  const std::string nodes5 = "ND 1 0 0 1\nND 2 1 0 1\nND 3 1 1 1\nND 4 0 1 1\nND 5 2 0 1\n";
+  const std::string nodes3 = "ND 1 0 0 0 0 0 0 0\nND 2 1 0 0 0 0 0 0\nND 3 0 1 0 0 0 0 0\n";
+  struct Case {
+    std::string text, echoed, cause;  // cause: after "<path>"
+  };
+  const Case cases[] = {
+      // cell lines that end after the material, as the pre-2005 form's first line does not allow
+      {pre2005 + nodes5 + "E4Q 1 1 2 4 5 1\n", "E4Q 1 1 2 4 5 1",
+       "Line 7 of <path>: the line holds 6 fields where an E4Q line of the pre-2005 form needs 8 (id node1 node2 "
+       "node3 node4 material gridI gridJ); the first line, of 30 characters (10 to 82), chose the pre-2005 form."},
+      {pre2005 + nodes5 + "E3T 1 1 2 3 1\n", "E3T 1 1 2 3 1",
+       "Line 7 of <path>: the line holds 5 fields where an E3T line of the pre-2005 form needs 7 (id node1 node2 "
+       "node3 material gridI gridJ); the first line, of 30 characters (10 to 82), chose the pre-2005 form."},
+      // a comment after MESH2D: the text from column 11 is read as the first number
+      {"MESH2D   #created automatically via meshModel tool\n" + nodes5 + "E3T 1 1 2 3 1\n",
+       "MESH2D   #created automatically via meshModel tool",
+       "Line 1 of <path>: the text after MESH2D is not a number where the pre-2005 form reads one: the numbers are "
+       "read from column 11 on, and number 1 (originX) is \"created\"; the first line, of 50 characters (10 to "
+       "82), chose the pre-2005 form, which reads 7 numbers there (originX originY rotation rowCount columnCount "
+       "cellSize cellSizeY)."},
+      {"MESH2D    1.0" + std::string(70, ' ') + " 2 3 4 5 6 7 #datum\n" + nodes3 + "E3T 1 1 2 3 1 0 0 0 B\n",
+       "MESH2D    1.0" + std::string(70, ' ') + " 2 3 4 5 6 7 #datum",
+       "Line 1 of <path>: the text after MESH2D is not a number where the current form reads one: the numbers are "
+       "read from column 11 on, and number 8 (zDatum) is \"#datum\"; the first line, of 102 characters (83 or "
+       "more), chose the current form, which reads 8 numbers there (originX originY rotation rowCount "
+       "columnCount cellSize cellSizeY zDatum)."},
+      // a field that is there but does not read as its type
+      {pre2005 + nodes5 + "E4Q 1 1 2 x 5 1 0 0\n", "E4Q 1 1 2 x 5 1 0 0",
+       "Line 7 of <path>: field 4 (node3), \"x\", does not read as a whole number; an E4Q line of the pre-2005 "
+       "form needs 8 fields (id node1 node2 node3 node4 material gridI gridJ); the first line, of 30 characters "
+       "(10 to 82), chose the pre-2005 form."},
+      {current + nodes3 + "E3T 1 1 2 3 1 0 0 300 B\n", "E3T 1 1 2 3 1 0 0 300 B",
+       "Line 5 of <path>: field 8 (lineFlag), \"300\", does not read as a whole number from -128 to 127; an E3T "
+       "line of the current form needs 9 fields (id node1 node2 node3 material gridI gridJ lineFlag cellCode); "
+       "the first line, of 97 characters (83 or more), chose the current form."},
+      {current + "ND 1 0 0 0\nE3T 1 1 1 1 1 0 0 0 B\n", "ND 1 0 0 0",
+       "Line 2 of <path>: the line holds 4 fields where an ND line of the current form needs 8 (id x y z "
+       "zRelative leftBank1d bed1d rightBank1d); the first line, of 97 characters (83 or more), chose the current "
+       "form."},
+      {"MESH2D\nND 1 0 0\nE3T 1 1 1 1 1\n", "ND 1 0 0",
+       "Line 2 of <path>: the line holds 3 fields where an ND line of the Zelmar form needs 4 (id x y z); the first "
+       "line, of 6 characters (9 or less), chose the Zelmar form."},
+      {current + nodes3 + "E9Q 1 1 2 3 1 2 3 1 2 3 1 0 0\n", "E9Q 1 1 2 3 1 2 3 1 2 3 1 0 0",
+       "Line 5 of <path>: the line holds 13 fields where an E9Q line of the current form needs 14 (id node1 node2 "
+       "node3 node4 node5 node6 node7 node8 node9 material gridI gridJ lineFlag); the first line, of 97 characters "
+       "(83 or more), chose the current form."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.echoed);
+    auto dir = scratchDir();
+    std::string path = writeFile(dir / "m.2dm", c.text);
+    std::string cause = c.cause;
+    cause.replace(cause.find("<path>"), 6, path);
+    Console console;
+    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
+    EXPECT_NE(console.text().find("\nERROR - Reading .2dm file from following line in .2dm file\n\n" + c.echoed +
+                                  "\n" + cause + "\n\n"),
+              std::string::npos)
+        << console.text();
+  }
+}
+
+// Nodes numbered with a gap, and meshes of cell kinds that are not read (6- and 8-node cells, line
+// elements), are refused with a message that names the cause.
+TEST(Mesh2dm, NodeGapsAndCellKindsNotReadNameTheirCause) {
+  const std::string pre2005 = "MESH2D    1000 2000 0 4 10 5 5\n";
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {pre2005 + "ND 1 0 0 1\nND 2 1 0 1\nND 3 1 1 1\nND 5 0 1 1\nND 6 2 0 1\nE3T 1 1 2 3 1 0 0\n",
+       "\nERROR - Node number outside 1 to 5 in following line in .2dm file\n\nND 6 2 0 1\n\n"},
+      {pre2005 + "ND 1 0 0 1\nND 2 1 0 1\nND 3 1 1 1\nE6T 1 1 2 3 1 2 3 1\nE8Q 2 1 2 3 1 2 3 1 2 1\n"
+                 "E2L 3 1 2 1\nE3L 4 1 2 3 1\n",
+       "\nERROR - .2dm file has no cells: <path>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto dir = scratchDir();
+    std::string path = writeFile(dir / "m.2dm", c.text);
+    std::string message = c.message;
+    if (message.find("<path>") != std::string::npos) message.replace(message.find("<path>"), 6, path);
+    Console console;
+    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
+    EXPECT_NE(console.text().find(message), std::string::npos) << console.text();
+  }
+}
+
 TEST(Mesh2dm, ElevationsAndCornersOnly) {
   unitsReset();
   INITUNITS(1000);
@@ -325,5 +418,15 @@ TEST(Mesh2dm, ElevationsAndCornersOnly) {
   EXPECT_EQ(endStatus([&] { meshReadElevations(unit, z, 4, c1, c2, c3, c4, 2); }), kExitError);
   EXPECT_NE(console.text().find("ERROR - .2dm file is incompatible with .dat file whilst reading node elevations"),
             std::string::npos);
+  CLOSER(unit);
+  // a line without the leading fields this read takes: the file and what the line needs
+  auto dir = scratchDir();
+  const std::string path = writeFile(dir / "short.2dm", "MESH2D\nND 1 0 0 1\nE4Q 1 1 2 3\n");
+  OPENFREE(unit, "I ", path);
+  EXPECT_EQ(endStatus([&] { meshReadElevations(unit, z, 1, c1, c2, c3, c4, 1); }), kExitError);
+  EXPECT_NE(console.text().find("\nE4Q 1 1 2 3\n" + path +
+                                ": the line holds 4 fields where an E4Q line needs 5 (id node1 node2 node3 node4).\n\n"),
+            std::string::npos)
+      << console.text();
   unitsReset();
 }
