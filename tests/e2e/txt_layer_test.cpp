@@ -55,6 +55,8 @@ TEST_F(TxtProjection, BlankLinesBeforeTheDefinitionGiveEveryOutputItsProjection)
   ASSERT_EQ(runHere("-b -txt -typed -max flow.xmdf", &console), 0) << console;
   ASSERT_EQ(runHere("-b -shp -typed -max flow.xmdf", &console), 0) << console;
   ASSERT_EQ(runHere("-b -asc -typed -max flow.xmdf", &console), 0) << console;
+  // The Windows console ends its lines with "\r\n".
+  std::erase(console, '\r');
   EXPECT_NE(console.find("shp Projection: " + definition + "\n"), std::string::npos) << console;
   for (const char* prj : {"flow_d.txt_R.prj", "flow_d_Max_P.prj", "flow_d_g005_Max.prj"}) {
     ASSERT_TRUE(fs::exists(work_ / prj)) << prj;
