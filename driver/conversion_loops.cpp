@@ -52,7 +52,8 @@ struct DepthDuration {
   std::vector<float> duration;  // [1..nNodes]
 };
 
-void readDepthDuration(InputState& in, const std::string& typeName, DepthDuration& dd) {
+// False when the file lacks one of the two datasets (the reader has warned): the layer is left out.
+bool readDepthDuration(InputState& in, const std::string& typeName, DepthDuration& dd) {
   const Mesh& mesh = in.mesh;
   int status = 0;
   try {
@@ -63,7 +64,8 @@ void readDepthDuration(InputState& in, const std::string& typeName, DepthDuratio
     status = 1;
   }
   allocCheck(status);
-  xmdf_get_depth_duration(in.xmdf, typeName, mesh.nCells, mesh.nNodes, dd.maxDepth, dd.activity, dd.duration);
+  return xmdf_get_depth_duration(in.xmdf, typeName, mesh.nCells, mesh.nNodes, dd.maxDepth, dd.activity,
+                                 dd.duration);
 }
 
 // -txt: opens the text table (its unit stays open for the loops) and, for .xmdf input, writes the
@@ -75,7 +77,7 @@ void textPrePass(RunState& run, InputState& in) {
   // the layer take the depths unless -type names another quantity.
   const bool namedDirectly = o.idGiven || o.pathGiven || o.folderGiven;
   DepthDuration dd;
-  if (xmdf) readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), dd);
+  const bool layer = xmdf && readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), dd);
   std::string name;
   if (o.out) {
     name = withExtension(o.outName, ".txt");
@@ -91,10 +93,8 @@ void textPrePass(RunState& run, InputState& in) {
   }
   in.dataset.outputName = name;
   OPENFREE(run.textUnit, "O ", name);
-  if (xmdf) {
-    maxDepthTimeWetToGis(in.mesh, o, dd.maxDepth, dd.activity, dd.duration, name + ".shp");
-    return;
-  }
+  if (layer) maxDepthTimeWetToGis(in.mesh, o, dd.maxDepth, dd.activity, dd.duration, name + ".shp");
+  if (xmdf) return;
   // The maximum depth and time-wet layer is made from the Maximums and "Duration Above" datasets of an
   // .xmdf file; a .dat or .2dm input has neither, so only the table is written.
   blankThen("WARNING - No maximum depth and time wet layer for this input: it needs .xmdf results.");

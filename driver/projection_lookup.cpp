@@ -82,8 +82,12 @@ void prjProjection(const std::string& folder) {
   int unit = 0;
   OPENFREE(unit, "I ", name);
   UnitFile& prj = unitFile(unit);
+  // Blank lines before the definition are skipped: a .prj made of a blank line would carry no
+  // projection, and .asc outputs (which write no .prj for a blank text) would differ from shapefiles.
   std::string line;
-  if (!prj.atEnd() && prj.readLine(line)) {
+  bool found = false;
+  while (!found && !prj.atEnd() && prj.readLine(line)) found = !BLANK(std::string_view(line));
+  if (found) {
     // A pretty-printed definition goes on over the lines that close its brackets: joined into one line,
     // since every .prj written from it holds one line.
     int depth = bracketDepth(line, 0);
@@ -109,9 +113,10 @@ void prjProjection(const std::string& folder) {
 void lookupProjection(RunState& run) {
   std::string folder(contentOf(FILEFOLDERPATH(run.inputName)));
   const Options& o = run.options;
+  // The maximum depth and time-wet layer of -txt is a shapefile set: it takes the .prj text too.
   if (o.mif)
     mifProjection(run, folder);
-  else if (o.asc || o.shp)
+  else if (o.asc || o.shp || o.txt)
     prjProjection(folder);
 }
 

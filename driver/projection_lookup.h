@@ -1,7 +1,8 @@
 // Projection of the outputs, copied from a header file kept in the input's folder: for .mif output the
-// first line holding "CoordSys" of Header.mif (else Projection.mif); for .shp and .asc output the first
-// line of Header.prj (else Projection.prj). The texts go to gisCoordSys / gisPrjText. Then the checks
-// of -grid (the output kinds it serves, and the spacing, asked for when missing).
+// first line holding "CoordSys" of Header.mif (else Projection.mif); for .shp, .asc and .txt output (the
+// last writes a shapefile set beside its table) the first line of Header.prj (else Projection.prj) that is
+// not blank, joined with the lines that close its brackets. The texts go to gisCoordSys / gisPrjText.
+// Then the checks of -grid (the output kinds it serves, and the spacing, asked for when missing).
 #pragma once
 
 struct RunState;

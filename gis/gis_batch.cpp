@@ -18,10 +18,12 @@
 
 namespace {
 
-// Items per piece (about 200 KB of regions), and pieces per batch: one a thread, at least four. Two
-// batches are in flight, one formatted while the other is written.
+// Items per piece (about 200 KB of regions), and pieces per batch. Two batches are in flight, one
+// formatted while the other is written. The batch does not follow the thread count: a write that fails
+// part-way leaves the layer's other files holding the whole batch, which must be the same bytes on one
+// thread or on many.
 constexpr std::size_t kItemsPerPiece = 512;
-constexpr std::size_t kMinPiecesPerBatch = 4;
+constexpr std::size_t kPiecesPerBatch = 8;
 
 std::size_t forcedItemsPerPiece = 0;
 std::size_t forcedPiecesPerBatch = 0;
@@ -148,9 +150,7 @@ class BatchWriter {
       return;
     }
     const std::size_t perPiece = forcedItemsPerPiece > 0 ? forcedItemsPerPiece : kItemsPerPiece;
-    const std::size_t pieces = forcedPiecesPerBatch > 0
-                                   ? forcedPiecesPerBatch
-                                   : std::max(kMinPiecesPerBatch, static_cast<std::size_t>(std::max(1, poolThreads())));
+    const std::size_t pieces = forcedPiecesPerBatch > 0 ? forcedPiecesPerBatch : kPiecesPerBatch;
     const std::size_t perBatch = perPiece * pieces;
     Batch* pending = nullptr;
     int next = 0;

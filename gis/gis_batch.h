@@ -8,6 +8,9 @@
 // errors included: a batch in which any object would raise an error (a vertex that is not a finite number,
 // a value that fits no .dbf field, a shapefile that would outgrow its offsets) is written again through
 // those calls from its first item, so the error comes out at its object with everything before it written.
+// A write that fails (a full disk) ends the run with the message those calls give, naming the file; the
+// layer's other files are then left holding the whole batch in which it failed, batches being the same
+// whatever the thread count, so the files left are too.
 // Layers or objects the batch path does not take (text, multipoint, several parts, a set not opened) go
 // through those calls throughout.
 #pragma once

@@ -36,7 +36,7 @@ void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int n
 
 }  // namespace
 
-void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCells, int nNodes,
+bool xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCells, int nNodes,
                              std::vector<float>& maxValues, std::vector<float>& activity,
                              std::vector<float>& durations) {
   const XmdfFile& f = set.files[1];
@@ -61,12 +61,17 @@ void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCel
     consoleWriteLine("ERROR - Required water level data could not be found in " + f.name);
     EXITS();
   }
-  // The layer holds both values of every cell: one of the two datasets alone cannot make it.
+  // The layer holds both values of every cell: one of the two datasets alone cannot make it. The text
+  // table does not need them (a vector quantity has no scalar Maximums dataset at all), so the layer alone
+  // is left out.
   if (iMax == 0 || iDuration == 0) {
-    consoleWriteLine("ERROR - The maximum depth and time wet layer (-txt) needs both a Maximums dataset of " +
+    consoleWriteLine();
+    consoleWriteLine("WARNING - The maximum depth and time wet layer (-txt) is left out: it needs both a scalar "
+                     "Maximums dataset of " +
                      xmdfQuoted(searched) + " and a \"Duration Above\" dataset in the Times folder of " + f.name);
-    EXITS();
+    return false;
   }
   readFirstStep(f, f.scalar.paths[static_cast<std::size_t>(iMax)], nNodes, nCells, maxValues, &activity);
   readFirstStep(f, f.scalar.paths[static_cast<std::size_t>(iDuration)], nNodes, nCells, durations, nullptr);
+  return true;
 }

@@ -9,8 +9,9 @@
 
 #include "inputs/xmdf_catalogue.h"
 
-// Fills maxValues and durations [1..nNodes] and activity [1..nCells] from file 1 of the set. Ends the run
-// unless both datasets are present, and on any failed read; the datasets must fit the mesh counts.
-void xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCells, int nNodes,
+// Fills maxValues and durations [1..nNodes] and activity [1..nCells] from file 1 of the set and returns
+// true. With only one of the two datasets it warns that the layer is left out and returns false, reading
+// nothing; with neither, and on any failed read, it ends the run. The datasets must fit the mesh counts.
+bool xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCells, int nNodes,
                              std::vector<float>& maxValues, std::vector<float>& activity,
                              std::vector<float>& durations);

@@ -279,6 +279,11 @@ void writeElementValues(EnsightSink& out, const Mesh& mesh, const Dataset& d, in
         float sum = value(1) + value(2);
         sum = sum + value(3);
         v = sum / 3.0f;
+      } else if (cellNodes == 4) {
+        float sum = value(1) + value(2);
+        sum = sum + value(3);
+        sum = sum + value(4);
+        v = sum / 4.0f;
       } else {
         v = value(9);
       }
@@ -308,8 +313,10 @@ void writeVariable(const Mesh& mesh, const Dataset& d, const std::string& fileNa
       const char* before;
       const char* after;
     };
+    // Every element type of the geometry gets its block, or readers are left with values never written.
     static constexpr ElementBlock blocks[] = {
         {3, "tria3", "Writing triangles (tria3)...", "Done writing triangles."},
+        {4, "quad4", "Writing quads (quad4)...", "Done writing quads."},
         {9, "quad8", "Writing quads (quad8)...", "Done writing quads."},
     };
     for (const ElementBlock& b : blocks) {

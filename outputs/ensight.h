@@ -12,9 +12,9 @@
 // records padded with blanks, 4-byte little-endian integers and IEEE single-precision reals, one record
 // after another with no framing.
 //
-// Variables: a high-resolution mesh (one with 9-node cells) gets a per-element file with tria3 and quad8
-// blocks (a triangle's value is the mean of its three corner values, a 9-node cell's that of its centre
-// node; 4-node cells get no values); any other mesh a per-node file. Only cells whose activity flag is
+// Variables: a high-resolution mesh (one with 9-node cells) gets a per-element file with a block for each
+// element type of the geometry, tria3, quad4 and quad8 (a triangle's or 4-node cell's value is the mean of
+// its corner values, a 9-node cell's that of its centre node); any other mesh a per-node file. Only cells whose activity flag is
 // exactly 1 count as wet: dry elements, and nodes of no wet cell, are written as 0. A vector result gives
 // the x components, then the y components, then as many zeros.
 #pragma once

@@ -141,7 +141,8 @@ TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
   RunState txt;
   Captured wrong = runFront(txt, {"-grid", "-txt", input});
   EXPECT_EQ(wrong.status, kExitError);
-  EXPECT_EQ(wrong.out, bannerText(3) + "\nChecking input flags.\n\n\n.txt output format specified.\n" +
+  // -txt looks for the .prj text of its layer first, as the other shapefile outputs do.
+  EXPECT_EQ(wrong.out, bannerText(3) + "\nChecking input flags.\n\n\n.txt output format specified.\n" + noPrj +
                            "\nERROR - -grid option must only be specified with -asc, -shp or -mif option\n" +
                            "\nPress Enter to Close\n");
 

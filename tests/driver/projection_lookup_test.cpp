@@ -108,12 +108,68 @@ TEST(ProjectionLookup, HeaderNamesIgnoreCaseOnLinux) {
   EXPECT_EQ(gisPrjText, "GEOGCS[\"upper\"]");
 }
 
-TEST(ProjectionLookup, BlankFirstPrjLineGivesBlankText) {
-  TempFolder dir("blankprj");
-  dir.write("Header.prj", "\nPROJCS[\"second\"]\n");
+// Blank lines before the definition are passed over, so that no output gets a .prj of one blank line;
+// a file of blank lines alone holds no projection line, as an empty one.
+TEST(ProjectionLookup, BlankLinesBeforeThePrjDefinitionAreSkipped) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"one empty line", "\nPROJCS[\"second\"]\nthird\n", "PROJCS[\"second\"]"},
+      {"blanks, a TAB and a CR line end", "   \r\n\t \n\r\nGEOGCS[\"fourth\"]  \r\n", "GEOGCS[\"fourth\"]"},
+      {"leading blanks of the definition kept", "\n  PROJCS[\"indented\"]\n", "  PROJCS[\"indented\"]"},
+      {"a pretty-printed definition after a blank line", "\nPROJCS[\"p\",\n    UNIT[\"metre\",1]]\nnext\n",
+       "PROJCS[\"p\",UNIT[\"metre\",1]]"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir("blankprj");
+    dir.write("Header.prj", k.text);
+    RunState run;
+    Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
+    EXPECT_FALSE(c.ended) << c.out;
+    EXPECT_EQ(gisPrjText, k.expected);
+    EXPECT_NE(c.out.find(std::string("\nshp Projection: ") + k.expected + "\n"), std::string::npos) << c.out;
+  }
+  TempFolder dir("blanksonly");
+  dir.write("Header.prj", "\n   \r\n\t\n");
   RunState run;
-  Captured c = lookup(run, dir.file("x_h.dat"), false, true, false);
-  EXPECT_FALSE(c.ended);
+  Captured c = lookup(run, dir.file("x_h.dat"), false, false, true);
+  EXPECT_EQ(c.status, kExitError);
+  EXPECT_NE(c.out.find("\nERROR - Projection line could not be found in \"GIS Projection\" .prj file." +
+                       dir.file("Header.prj") + "\n"),
+            std::string::npos)
+      << c.out;
+}
+
+// The text table's maximum depth and time-wet layer is a shapefile set: -txt takes the .prj text as -shp.
+TEST(ProjectionLookup, TextTableOutputTakesThePrjText) {
+  TempFolder dir("txtprj");
+  dir.write("Header.prj", "PROJCS[\"table\"]\n");
+  dir.write("Header.mif", "CoordSys Earth Projection 1, 104\n");
+  RunState run;
+  gisCoordSys = "kept";
+  INITUNITS(1000);
+  optionsDefaults(run.options, kMaxRemoveParts);
+  run.options.txt = true;
+  run.inputName = dir.file("x.xmdf");
+  Captured c = capture([&] { lookupProjection(run); });
+  EXPECT_FALSE(c.ended) << c.out;
+  EXPECT_EQ(gisPrjText, "PROJCS[\"table\"]");
+  EXPECT_EQ(gisCoordSys, "kept");
+  EXPECT_EQ(run.mifHeaderUnit, 0);
+
+  TempFolder none("txtnoprj");
+  RunState bare;
+  INITUNITS(1000);
+  optionsDefaults(bare.options, kMaxRemoveParts);
+  bare.options.txt = true;
+  bare.inputName = none.file("x.xmdf");
+  Captured w = capture([&] { lookupProjection(bare); });
+  EXPECT_EQ(w.out,
+            "\nWARNING - A Header.prj or Projection.prj file does not exist in folder.\n"
+            "   No projection file being written.\n");
   EXPECT_EQ(gisPrjText, "");
 }
 

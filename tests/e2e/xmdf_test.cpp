@@ -81,6 +81,10 @@ std::vector<Case> xmdfCases() {
       // A dataset named by number keeps its selection: the table is named after the input alone.
       {"xmdf_txt_scalar_id", "-b -txt -s4 -t0.5 river.xmdf", join({{"river.txt"}, shpSet("river.txt_R")}),
        {{"river.txt_R.shp", {"Feature Count: 8"}}}},
+      // Without a "Duration Above" dataset the layer is left out; the table is still written.
+      {"xmdf_txt_without_duration", "-b -txt -typed -max noactive.xmdf", {"noactive_d.txt"}, {}, 0,
+       {"Warning - No duration dataset found for file: noactive.xmdf",
+        "WARNING - The maximum depth and time wet layer (-txt) is left out", kDone}},
       // ---- refusals ----
       {"xmdf_scalar_id_too_large", "-b -mif -s9 -t0.5 river.xmdf", {}, {}, 1,
        {"ERROR - Specifed scalar dataset does not exist.", "   Maximum scalar ID = 8"}},
@@ -90,9 +94,6 @@ std::vector<Case> xmdfCases() {
        {"ERROR - Could not open XMDF file \"notxmdf.xmdf\"."}},
       {"xmdf_mesh_mismatch", "-b -asc -typeh -max -2dm hires.2dm river.xmdf", {}, {}, 1,
        {"ERROR - Number of nodes in .xmdf file is different to .2dm file."}},
-      {"xmdf_txt_without_duration", "-b -txt -typed -max noactive.xmdf", {}, {}, 1,
-       {"Warning - No duration dataset found for file: noactive.xmdf",
-        "ERROR - The maximum depth and time wet layer (-txt) needs both"}},
       {"xmdf_nothing_selected", "-b -asc -typeq -max river.xmdf", {}, {}, 1,
        {"ERROR - Specified q not found.", kDone,
         "ERROR - No data processed - check that dataset and timestep exist in file."}},

@@ -245,3 +245,58 @@ TEST_F(GisBatchTest, FailedWriteEndsTheRunAsObjectByObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write that fails part-way (a full device behind one file of the layer): the other files of the layer
+// are left with the same bytes whatever the thread count, so a run that ends on a full disk leaves the
+// same files on one thread or on many.
+TEST_F(GisBatchTest, FilesLeftByAFailedWriteAreTheSameAtAnyThreadCount) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
+  struct Case {
+    const char* failing;  // the file behind which the device lies
+    const char* layerName;
+    const char* letters;
+    std::vector<std::string> others;
+  };
+  const Case cases[] = {
+      {"layer_R.shp", "layer.shp", "R", {"layer_R.shx", "layer_R.dbf", "layer_R.prj"}},
+      {"layer_R.shx", "layer.shp", "R", {"layer_R.shp", "layer_R.dbf", "layer_R.prj"}},
+      {"layer_R.dbf", "layer.shp", "R", {"layer_R.shp", "layer_R.shx", "layer_R.prj"}},
+      {"layer.mif", "layer.mif", "", {"layer.mid"}},
+      {"layer.mid", "layer.mif", "", {"layer.mif"}},
+  };
+  // Enough regions that each file outgrows its buffer, across several batches at any thread count.
+  const std::vector<Item> items = makeItems(Kind::Region, 40000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    LayerRun first;
+    std::string firstFolder;
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      const std::string folder = std::string(c.failing) + "_" + std::to_string(threads);
+      std::filesystem::create_directories(dir_ / folder);
+      std::filesystem::create_symlink("/dev/full", dir_ / folder / c.failing);
+      poolForceThreads(threads);
+      const LayerRun run = write(folder, c.layerName, c.letters, Kind::Region, items, true);
+      EXPECT_TRUE(run.ended);
+      EXPECT_NE(run.console.find(std::string("ERROR - Could not write file: <dir>/") + c.failing), std::string::npos)
+          << run.console;
+      if (firstFolder.empty()) {
+        first = run;
+        firstFolder = folder;
+        continue;
+      }
+      EXPECT_EQ(run.console, first.console);
+      for (const std::string& f : c.others) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(exists(folder + "/" + f));
+        const Bytes a = readBytes(firstFolder + "/" + f), b = readBytes(folder + "/" + f);
+        EXPECT_EQ(b.size(), a.size());
+        EXPECT_TRUE(f.ends_with(".dbf") ? maskDbfDate(b) == maskDbfDate(a) : b == a);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -354,7 +354,7 @@ TEST_F(XmdfRead, DepthAndDuration) {
   Console con;
   XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
   std::vector<float> maxDepth, activity, duration;
-  xmdf_get_depth_duration(set, "Depth", kCells, kValues, maxDepth, activity, duration);
+  EXPECT_TRUE(xmdf_get_depth_duration(set, "Depth", kCells, kValues, maxDepth, activity, duration));
   EXPECT_EQ(maxDepth[1], depth(0, 3));
   EXPECT_EQ(duration[2], 1.375f);  // 1.5 - 0.125 * (n % 5)
   EXPECT_EQ(activity[8], 1.0f);
@@ -362,11 +362,37 @@ TEST_F(XmdfRead, DepthAndDuration) {
   EXPECT_NE(con.text().find("   Found: \"River/Maximums/Depth\".\n   Found: \"River/Temporal/Depth\".\n"),
             std::string::npos);
 
-  Console con2;
-  XmdfFileSet dry = catalogue(xmdfFixture("no_active.xmdf"));
-  EXPECT_EQ(endStatus([&] { xmdf_get_depth_duration(dry, "Depth", kCells, kValues, maxDepth, activity, duration); }),
+  // One of the two alone: the layer is left out with a warning, and the run goes on (the text table does
+  // not need them). A vector quantity has no scalar Maximums dataset.
+  struct OneMissing {
+    const char* file;
+    const char* name;
+    const char* warning;
+  } missing[] = {{"no_active.xmdf", "Depth", "Warning - No duration dataset found for file: "},
+                 {"engine.xmdf", "Vector Velocity", "Warning - No maximum depth dataset found for file: "}};
+  for (const OneMissing& m : missing) {
+    Console one;
+    XmdfFileSet set1 = catalogue(xmdfFixture(m.file));
+    bool read = true;
+    EXPECT_EQ(endStatus([&] { read = xmdf_get_depth_duration(set1, m.name, kCells, kValues, maxDepth, activity, duration); }),
+              -1)
+        << m.file;
+    EXPECT_FALSE(read) << m.file;
+    EXPECT_NE(one.text().find(m.warning), std::string::npos) << one.text();
+    EXPECT_NE(one.text().find("\nWARNING - The maximum depth and time wet layer (-txt) is left out: it needs both a "
+                              "scalar Maximums dataset of \"" +
+                              std::string(m.name) + "\" and a \"Duration Above\" dataset in the Times folder of " +
+                              xmdfFixture(m.file) + "\n"),
+              std::string::npos)
+        << one.text();
+    EXPECT_EQ(one.text().find("Getting data from group"), std::string::npos) << one.text();
+  }
+  // Neither: the run ends.
+  Console none;
+  XmdfFileSet bare = catalogue(xmdfFixture("no_active.xmdf"));
+  EXPECT_EQ(endStatus([&] { xmdf_get_depth_duration(bare, "Water Level", kCells, kValues, maxDepth, activity, duration); }),
             1);
-  EXPECT_NE(con2.text().find("Warning - No duration dataset found for file: "), std::string::npos);
+  EXPECT_NE(none.text().find("ERROR - Required water level data could not be found in "), std::string::npos);
 }
 
 TEST_F(XmdfRead, OlderTimeSearch) {

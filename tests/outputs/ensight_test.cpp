@@ -343,8 +343,9 @@ TEST_F(EnsightTest, PerNodeVariablesWriteWetNodesOnly) {
   EXPECT_EQ(textFile(path("v.var")).substr(109), lines({1, 2, 3, 4, 0, 6, 0}));
 }
 
-// Per-element files of meshes with 9-node cells: a triangle takes the mean of its corners, a 9-node cell
-// the value of its centre; dry elements are 0; 4-node cells get no block.
+// Per-element files of meshes with 9-node cells: one block per element type of the geometry, in its order;
+// a triangle or 4-node cell takes the mean of its corners, a 9-node cell the value of its centre; dry
+// elements are 0. The 4-node cell {3, 10, 11, 4} holds 3 + 10 + 11 + 4 = 28 (and 280 in y).
 TEST_F(EnsightTest, PerElementVariablesOfHighResolutionMeshes) {
   const std::string head = "Velocity" + std::string(72, ' ') + "\npart\n         1\n";
   struct Case {
@@ -354,23 +355,33 @@ TEST_F(EnsightTest, PerElementVariablesOfHighResolutionMeshes) {
     std::string body;
   } cases[] = {
       {"scalar, with a 4-node cell", false, [](GridMeshFixture&) {},
-       "tria3\n" + lines({17.0f / 3.0f}) + "quad8\n" + lines({9.5})},
+       "tria3\n" + lines({17.0f / 3.0f}) + "quad4\n" + lines({7}) + "quad8\n" + lines({9.5})},
       {"vector", true, [](GridMeshFixture&) {},
-       "tria3\n" + lines({17.0f / 3.0f, 170.0f / 3.0f, 0}) + "quad8\n" + lines({9.5, 95, 0})},
+       "tria3\n" + lines({17.0f / 3.0f, 170.0f / 3.0f, 0}) + "quad4\n" + lines({7, 70, 0}) + "quad8\n" +
+           lines({9.5, 95, 0})},
       {"dry triangle (flag 2) and wet 9-node cell", true, [](GridMeshFixture& f) { f.dataset.active[3] = 2; },
-       "tria3\n" + lines({0, 0, 0}) + "quad8\n" + lines({9.5, 95, 0})},
+       "tria3\n" + lines({0, 0, 0}) + "quad4\n" + lines({7, 70, 0}) + "quad8\n" + lines({9.5, 95, 0})},
+      {"dry 4-node cell (flag 2)", true, [](GridMeshFixture& f) { f.dataset.active[2] = 2; },
+       "tria3\n" + lines({17.0f / 3.0f, 170.0f / 3.0f, 0}) + "quad4\n" + lines({0, 0, 0}) + "quad8\n" +
+           lines({9.5, 95, 0})},
       {"dry 9-node cell", false, [](GridMeshFixture& f) { f.dataset.active[1] = 0; },
-       "tria3\n" + lines({17.0f / 3.0f}) + "quad8\n" + lines({0})},
+       "tria3\n" + lines({17.0f / 3.0f}) + "quad4\n" + lines({7}) + "quad8\n" + lines({0})},
       {"no triangles", false,
        [](GridMeshFixture& f) {
          f.mesh.cells[3].nNodes = 0;
          f.mesh.nTri = 0;
        },
-       "quad8\n" + lines({9.5})},
+       "quad4\n" + lines({7}) + "quad8\n" + lines({9.5})},
       {"neither triangles nor 9-node cells", false,
        [](GridMeshFixture& f) {
          f.mesh.cells[1].nNodes = f.mesh.cells[3].nNodes = 0;
          f.mesh.nTri = f.mesh.nQuad9 = 0;
+       },
+       "quad4\n" + lines({7})},
+      {"no cells of the three kinds", false,
+       [](GridMeshFixture& f) {
+         f.mesh.cells[1].nNodes = f.mesh.cells[2].nNodes = f.mesh.cells[3].nNodes = 0;
+         f.mesh.nTri = f.mesh.nQuad4 = f.mesh.nQuad9 = 0;
        },
        ""},
   };
@@ -398,7 +409,8 @@ TEST_F(EnsightTest, BinaryVariablesHoldTheSameValuesAsRecords) {
   GridMeshFixture e = highResMesh(false, true);
   ensightWriteVariableBinary(e.mesh, e.dataset, path("e.var"), "Level");
   Records perElement;
-  perElement.text("Level").text("part").ints({1}).text("tria3").reals({17.0f / 3.0f}).text("quad8").reals({9.5f});
+  perElement.text("Level").text("part").ints({1}).text("tria3").reals({17.0f / 3.0f});
+  perElement.text("quad4").reals({7.0f}).text("quad8").reals({9.5f});
   EXPECT_TRUE(fileBytes(path("e.var")) == perElement.bytes);
 }
 
@@ -408,11 +420,12 @@ TEST_F(EnsightTest, VariableConsoleNamesTheFileAndEachBlock) {
   EXPECT_EQ(console(), "\nOpening outfile: " + path("n.var") +
                            "\n\nWriting per node dataset...\nDone.\n\nClosing outfile: " + path("n.var") + "\n\n");
   freshConsole();
-  GridMeshFixture e = highResMesh(false, false);
+  GridMeshFixture e = highResMesh(false, true);
   ensightWriteVariableBinary(e.mesh, e.dataset, path("e.var"), "d");
   EXPECT_EQ(console(), "\nOpening outfile: " + path("e.var") +
-                           "\n\nWriting triangles (tria3)...\nDone writing triangles.\n\n\nWriting quads (quad8)...\n"
-                           "Done writing quads.\n\nClosing outfile: " +
+                           "\n\nWriting triangles (tria3)...\nDone writing triangles.\n"
+                           "\n\nWriting quads (quad4)...\nDone writing quads.\n"
+                           "\n\nWriting quads (quad8)...\nDone writing quads.\n\nClosing outfile: " +
                            path("e.var") + "\n\n");
 }
 
@@ -499,9 +512,10 @@ TEST_F(EnsightTest, VtkReadsTheExportedSetsInBothForms) {
                                                   {5, -5, 0}, {6, -6, 0}, {0, 0, 0}};
     EXPECT_EQ(set.pointData["vel"], vel);
 
-    // Triangles and 9-node cells, values per element.
-    GridMeshFixture h = highResMesh(false, false);
-    GridMeshFixture hv = highResMesh(true, false);
+    // Triangles, a 4-node cell and a 9-node cell, values per element: every element gets its written value
+    // (none is left to what the reader's memory held).
+    GridMeshFixture h = highResMesh(false, true);
+    GridMeshFixture hv = highResMesh(true, true);
     geometry(h.mesh, path("hr.geo"));
     variable(h.mesh, h.dataset, path("hr.level"), "Level");
     variable(hv.mesh, hv.dataset, path("hr.vel"), "Velocity");
@@ -510,13 +524,15 @@ TEST_F(EnsightTest, VtkReadsTheExportedSetsInBothForms) {
     ASSERT_TRUE(readWithVtk(python, dir_ / "hr.case", binary, hr, error)) << error;
     ASSERT_EQ(hr.points.size(), 11u);
     EXPECT_EQ(hr.points[8], (std::vector<double>{1, 1, 0}));  // the centre node
-    const std::vector<std::vector<int>> hrCells = {{5, 2, 9, 3}, {23, 0, 2, 4, 6, 1, 3, 5, 7}};
+    const std::vector<std::vector<int>> hrCells = {{5, 2, 9, 3}, {9, 2, 9, 10, 3}, {23, 0, 2, 4, 6, 1, 3, 5, 7}};
     EXPECT_EQ(hr.cells, hrCells);
-    ASSERT_EQ(hr.cellData["level"].size(), 2u);
+    ASSERT_EQ(hr.cellData["level"].size(), 3u);
     EXPECT_NEAR(hr.cellData["level"][0][0], 17.0 / 3.0, 1e-4);
-    EXPECT_EQ(hr.cellData["level"][1], (std::vector<double>{9.5}));
-    ASSERT_EQ(hr.cellData["vel"].size(), 2u);
+    EXPECT_EQ(hr.cellData["level"][1], (std::vector<double>{7}));
+    EXPECT_EQ(hr.cellData["level"][2], (std::vector<double>{9.5}));
+    ASSERT_EQ(hr.cellData["vel"].size(), 3u);
     EXPECT_NEAR(hr.cellData["vel"][0][1], 170.0 / 3.0, 1e-3);
-    EXPECT_EQ(hr.cellData["vel"][1], (std::vector<double>{9.5, 95, 0}));
+    EXPECT_EQ(hr.cellData["vel"][1], (std::vector<double>{7, 70, 0}));
+    EXPECT_EQ(hr.cellData["vel"][2], (std::vector<double>{9.5, 95, 0}));
   }
 }
