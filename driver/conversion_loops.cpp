@@ -230,6 +230,7 @@ void runXmdfBranch(RunState& run, InputState& in) {
   xmdf_set_output_names(in.xmdf);
   blankThen("Determine xmdf paths to be outputted...");
   xmdf_select_datasets(in.xmdf, o);
+  xmdfDistinctOutputNames(in.xmdf, o);
   blankThen("   Done.");
 
   blankThen("Processing Scalar Datasets...");

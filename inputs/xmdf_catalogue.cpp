@@ -39,14 +39,14 @@ void openFile(XmdfFile& f) {
   xmdfBlankThen("Extracting filepath information for array allocation...");
   xmdfBlankThen("Getting scalar dataset information");
   if (xfgetscalardatasetsinfo_f(f.fileId, f.scalar.nDatasets, f.scalar.maxPathLength) < 0)
-    xmdfFail("ERROR - Getting scalar data set information.");
+    xmdfFail(xmdfWithCause("ERROR - Getting scalar data set information."));
   if (f.scalar.nDatasets < 1) xmdfBlankThen("Warning - Number of scalar paths less than or equal to zero.");
   consoleWriteLine("   Number of scalar datasets: " + AINTEGER(f.scalar.nDatasets));
   consoleWriteLine("   Maximum character length of dataset names: " + AINTEGER(f.scalar.maxPathLength));
 
   xmdfBlankThen("Getting vector dataset information");
   if (xfgetvectordatasetsinfo_f(f.fileId, f.vector.nDatasets, f.vector.maxPathLength) < 0)
-    xmdfFail("ERROR - Getting vector data set information.");
+    xmdfFail(xmdfWithCause("ERROR - Getting vector data set information."));
   if (f.vector.nDatasets < 1) xmdfBlankThen("Warning - Number of vector paths less than or equal to zero.");
   consoleWriteLine("   Maximum character length of dataset names: " + AINTEGER(f.vector.maxPathLength));
 }
@@ -109,6 +109,31 @@ void xmdfBlankThen(const std::string& text) {
 
 std::string xmdfQuoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string xmdfWithCause(const std::string& message) {
+  std::string cause = xflastfailurecause();
+  if (cause.empty()) return message;
+  if (cause[0] >= 'a' && cause[0] <= 'z') cause[0] = static_cast<char>(cause[0] - 'a' + 'A');
+  return message + " " + cause + ".";
+}
+
+std::string xmdfDatasetFailure(const std::string& message, const std::string& path, const std::string& fileName) {
+  const std::string cause = xflastfailurecause();
+  return message + " Dataset " + xmdfQuoted(path) + (fileName.empty() ? "" : " of " + fileName) +
+         (cause.empty() ? "" : ": " + cause) + ".";
+}
+
+std::string xmdfFileDatasetFailure(const std::string& message, const std::string& path) {
+  const std::string cause = xflastfailurecause();
+  return message + ", dataset " + xmdfQuoted(path) + (cause.empty() ? "" : ": " + cause) + ".";
+}
+
+std::string xmdfCutName(std::string_view text, std::size_t n) {
+  if (text.size() <= n) return std::string(text);
+  std::size_t cut = n;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut));
+}
+
 void xmdfCloseGroup(int& group) {
   const int status = xfclosegroup_f(group);
   group = 0;
@@ -137,7 +162,7 @@ std::string xmdfPathFromBuffer(const std::string& buffer, int j, int maxPathLeng
   const std::size_t start = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(maxPathLength);
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(maxPathLength) && start + i < buffer.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(buffer[start + i]);
-    if (c == 0 || c > 127) break;
+    if (c == 0) break;
     path.push_back(static_cast<char>(c));
   }
   return path;
@@ -148,12 +173,12 @@ XmdfPath xmdfSplitPath(const std::string& path) {
   const std::size_t first = path.find('/');
   const std::size_t last = path.rfind('/');
   if (first == std::string::npos) {
-    p.name = path.substr(0, kNameLength);
+    p.name = xmdfCutName(path, kNameLength);
     return p;
   }
   p.group = path.substr(0, first);
-  if (last > first + 1) p.folder = path.substr(first + 1, std::min(last - first - 1, kFolderLength));
-  p.name = path.substr(last + 1, kNameLength);
+  if (last > first + 1) p.folder = xmdfCutName(std::string_view(path).substr(first + 1, last - first - 1), kFolderLength);
+  p.name = xmdfCutName(std::string_view(path).substr(last + 1), kNameLength);
   return p;
 }
 
@@ -228,8 +253,8 @@ void readPaths(XmdfFile& f, bool isVector) {
     const int status = isVector ? xfgetvectordatasetpaths_f(f.fileId, c.nDatasets, c.maxPathLength, buffer)
                                 : xfgetscalardatasetpaths_f(f.fileId, c.nDatasets, c.maxPathLength, buffer);
     if (status < 0)
-      xmdfFail(isVector ? "ERROR - Exracting Vector Dataset Paths [XF_GET_VECTOR_DATASET_PATHS]."
-                        : "ERROR - Exracting Scalar Dataset Paths [XF_GET_SCALAR_DATASET_PATHS].");
+      xmdfFail(xmdfWithCause(isVector ? "ERROR - Exracting Vector Dataset Paths [XF_GET_VECTOR_DATASET_PATHS]."
+                                      : "ERROR - Exracting Scalar Dataset Paths [XF_GET_SCALAR_DATASET_PATHS]."));
   }
   listPaths(c);
   for (int j = 1; j <= c.nDatasets; ++j) isVector ? xmdfClassifyVector(f, j) : xmdfClassifyScalar(f, j);
@@ -259,10 +284,10 @@ void xmdf_get_data_info(XmdfFileSet& set) {
     if (xfopengroup_f(f.fileId, path, group) < 0)
       xmdfFail("ERROR - Could not open data group " + xmdfQuoted(path) + " in XMDF file.");
     if (xfgetdatasetnumvals_f(group, f.nValues) < 0)
-      xmdfFail("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].");
+      xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].", path, f.name));
     consoleWriteLine("   Number of nodes:    " + AINTEGER(f.nValues));
     if (xfgetdatasetnumactive_f(group, f.nActive) < 0)
-      xmdfFail("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].");
+      xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].", path, f.name));
     consoleWriteLine("   Number of cells:    " + AINTEGER(f.nActive));
     if (xfgetdatasettimeunits_f(group, f.timeUnits) < 0)
       xmdfFail("ERROR - Exracting Time Unit Dataset [XF_GET_DATASET_TIME_UNITS].");

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/data_types.h"
@@ -30,6 +31,7 @@ struct XmdfOutput {
   bool allTimes = false;  // a time series (Temporal and other folders)
   bool export_ = false;   // selected for conversion
   bool skipped = false;   // an unexpected dataset that is reported and never converted
+  int timeDecimals = 4;   // decimals of the time in its output names (more where times lie close)
 };
 
 inline constexpr int kXmdfTypeRows = kDataTypeCount;
@@ -101,9 +103,12 @@ void xmdf_get_dataset_names(XmdfFileSet& set);
 void xmdf_get_data_info(XmdfFileSet& set);
 
 // Pieces of the catalogue, callable on their own.
-// Path j of a buffer of slots of maxPathLength characters: up to the first NUL or character above 127,
-// at most maxPathLength - 1 characters.
+// Path j of a buffer of slots of maxPathLength characters: up to the first NUL, at most
+// maxPathLength - 1 characters. Bytes above 127 (a name in UTF-8) are kept: a path cut there would name
+// another dataset.
 std::string xmdfPathFromBuffer(const std::string& buffer, int j, int maxPathLength);
+// The first n bytes of a name, fewer where byte n would split a UTF-8 character.
+std::string xmdfCutName(std::string_view text, std::size_t n);
 XmdfPath xmdfSplitPath(const std::string& path);
 // Records dataset j of a catalogue by its split path (the "Times" rules for scalars, else the table).
 void xmdfClassifyScalar(XmdfFile& file, int j);
@@ -119,5 +124,12 @@ void xmdfBlankThen(const std::string& text);
 std::string xmdfQuoted(const std::string& text);
 // Fatal message for a negative library status: an empty line, then the text; ends the run.
 [[noreturn]] void xmdfFail(const std::string& text);
+// A message of a failed library call followed by the cause the library gives, if any.
+std::string xmdfWithCause(const std::string& message);
+// A message of a failed count or read of a dataset: the message, the dataset and file (none when
+// fileName is empty), and the cause.
+std::string xmdfDatasetFailure(const std::string& message, const std::string& path, const std::string& fileName);
+// The same for a message that ends with the file's name: the dataset and the cause follow it.
+std::string xmdfFileDatasetFailure(const std::string& message, const std::string& path);
 // Closes a group (group becomes 0); a failed close ends the run with "ERROR - Closing group [XF_CLOSE_GROUP]".
 void xmdfCloseGroup(int& group);

@@ -22,6 +22,7 @@ void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int n
   if (values.size() < static_cast<std::size_t>(nNodes) + 1) values.resize(static_cast<std::size_t>(nNodes) + 1);
   if (xfreadscalarvaluestimestep_f(group, 1, nNodes, std::span<float>(values.data() + 1, static_cast<std::size_t>(nNodes))) < 0)
     xmdfFail("ERROR - Reading maximums [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name);
+  xmdfRefuseNonFinite(std::span<const float>(values.data() + 1, static_cast<std::size_t>(nNodes)), false, path, 1, "", f.name);
   if (flags) {
     std::vector<std::int32_t> step(static_cast<std::size_t>(nCells));
     if (xfreadactivitytimestep_f(group, 1, nCells, std::span<std::int32_t>(step)) < 0)

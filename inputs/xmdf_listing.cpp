@@ -29,14 +29,15 @@ void listCatalogue(UnitFile& out, const XmdfFile& f, const XmdfCatalogue& c, con
     out.writeLine(path);
     int n = 0;
     if (xfgetdatasetnumtimes_f(group, n) < 0)
-      xmdfFail("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.name);
+      xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.name,
+                                      path));
     out.writeLine("Num Times" + fmtI(n, 3));
     if (n > kXmdfListingMaxTimes) consoleWriteLine("ERROR - Maximum of 1000 output times for xnfo option.");
     // A dataset without steps lists no time: nothing is read from an empty list.
     if (n > 0) {
       times.assign(static_cast<std::size_t>(n), 0.0);
       if (xfgetdatasettimes_f(group, n, std::span<double>(times)) < 0)
-        xmdfFail("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + f.name);
+        xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + f.name, path));
       for (int t = 0; t < n && t < kXmdfListingMaxTimes; ++t) out.writeLine(fmtF(times[static_cast<std::size_t>(t)], 15, 3));
     }
     xmdfCloseGroup(group);
@@ -109,15 +110,24 @@ void xmdf_get_water_level(XmdfFileSet& set, WaterLevelData& wl, int file, float 
   xmdfBlankThen("Opening Group.");
   int group = xmdfOpenGroup(f, path);
   xmdfBlankThen("Done.");
-  xmdfCheckCounts(group, path, f.nValues, f.nActive);
+  // The flags are counted on the dataset read: scalar dataset 1, which gave the file's count, may have none
+  // (0) while this one has them. A dataset without flags has every cell of the file's count wet; where
+  // both counts are known they must agree.
+  int nActive = 0;
+  if (xfgetdatasetnumactive_f(group, nActive) < 0)
+    xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].", path, f.name));
+  xmdfCheckCounts(group, path, f.nValues, f.nActive > 0 ? f.nActive : nActive);
+  if (nActive == 0) nActive = f.nActive;
   consoleWriteLine("Reading scalar data at timestep " + AINTEGER(k));
   if (wl.values.size() < static_cast<std::size_t>(f.nValues) + 1) wl.values.resize(static_cast<std::size_t>(f.nValues) + 1);
   if (xfreadscalarvaluestimestep_f(group, k, f.nValues,
                                    std::span<float>(wl.values.data() + 1, static_cast<std::size_t>(f.nValues))) < 0)
     xmdfFail("ERROR - Reading data [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name);
-  wl.active.assign(static_cast<std::size_t>(f.nActive) + 1, 0);
-  if (xfreadactivitytimestep_f(group, k, f.nActive,
-                               std::span<std::int32_t>(wl.active.data() + 1, static_cast<std::size_t>(f.nActive))) < 0)
+  xmdfRefuseNonFinite(std::span<const float>(wl.values.data() + 1, static_cast<std::size_t>(f.nValues)), false, path, k,
+                      "", f.name);
+  wl.active.assign(static_cast<std::size_t>(nActive) + 1, 0);
+  if (xfreadactivitytimestep_f(group, k, nActive,
+                               std::span<std::int32_t>(wl.active.data() + 1, static_cast<std::size_t>(nActive))) < 0)
     xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
   for (std::size_t j = 1; j < wl.active.size(); ++j) wl.active[j] = static_cast<std::int8_t>(wl.active[j] & 0xFF);
   consoleWriteLine("Processing final timestep... closing group");

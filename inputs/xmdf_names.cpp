@@ -2,6 +2,9 @@
 #include "inputs/xmdf_names.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "driver/data_types.h"
 #include "driver/options.h"
@@ -11,13 +14,14 @@
 #include "foundation/units.h"
 #include "inputs/dat_names.h"
 #include "inputs/dataset.h"
+#include "inputs/xmdf_times.h"
 #include "platform/console.h"
 
 namespace {
 
 constexpr std::size_t kPartLength = 40;
 
-std::string cut40(const std::string& s) { return std::string(contentOf(s.substr(0, std::min(s.size(), kPartLength)))); }
+std::string cut40(const std::string& s) { return std::string(contentOf(xmdfCutName(s, kPartLength))); }
 
 // Folder and name of a path, each held in 40 characters (this naming splits the path afresh).
 void splitForNames(const std::string& path, std::string& folder, std::string& name) {
@@ -93,6 +97,7 @@ void nameCatalogue(XmdfCatalogue& c, const std::string& stem, bool isVector) {
     splitForNames(path, folder, name);
     out.allTimes = false;
     out.skipped = false;
+    out.timeDecimals = 4;
     if (ASAME(folder, "Times")) {
       nameTimesDataset(out, stem, name, isVector);
     } else {
@@ -163,9 +168,11 @@ void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list) {
   }
 }
 
-void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, int file, int timeStep,
-                          bool vectorPass) {
-  (void)timeStep;
+namespace {
+
+// The output name of the selected dataset of the pass at d.time (see xmdf_output_filename); quiet: the
+// -out warning is not printed.
+void composeOutputName(Dataset& d, const XmdfFileSet& set, const Options& o, int file, bool vectorPass, bool quiet) {
   const XmdfFile& f = set.files[static_cast<std::size_t>(file)];
   const XmdfCatalogue& c = f.catalogue(vectorPass);
   std::string name;
@@ -179,7 +186,8 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, 
     if (o.out) {
       // One -out name for several outputs would leave only the last: the -out name takes the place of
       // the .xmdf name, and the dataset and time parts keep the files apart.
-      xmdfBlankThen("WARNING - Output filename specified for more than one output, adding dataset and time to filename.");
+      if (!quiet)
+        xmdfBlankThen("WARNING - Output filename specified for more than one output, adding dataset and time to filename.");
       name = FILENAMEPATH(o.outName) + name.substr(std::min(name.size(), FILENAMEPATH(f.name).size()));
     }
     d.name = p.name;
@@ -187,11 +195,11 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, 
     if (c.nTimes == 1) {
       if (!BLANK(std::string_view(p.folder))) {
         d.folder = p.folder;
-        name += "_" + xmdfNamePart(p.folder.substr(0, std::min<std::size_t>(p.folder.size(), 3)));
+        name += "_" + xmdfNamePart(xmdfCutName(p.folder, 3));
       }
     } else {
       d.folder = p.folder;
-      name += "_t" + AREALD(d.time, 4);
+      name += "_t" + AREALD(d.time, c.outputs[k].timeDecimals);
     }
     if (vectorPass) name += vectorComponentPart(o);
   }
@@ -206,4 +214,166 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, 
     EXITS();
   }
   d.outputName = name;
+}
+
+}  // namespace
+
+void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, int file, int timeStep,
+                          bool vectorPass) {
+  (void)timeStep;
+  composeOutputName(d, set, o, file, vectorPass, false);
+}
+
+namespace {
+
+// One selected dataset and the names of everything the run will write for it.
+struct PlannedOutputs {
+  bool isVector = false;
+  int dataset = 0;
+  int nTimes = 0;                  // time steps of the dataset
+  std::vector<float> times;        // the time of each step written
+  std::vector<std::string> names;  // the output name at each of those times
+};
+
+// Output names compare as the file systems of the users see them: ignoring case.
+std::string nameKey(const std::string& name) { return LOWERCASE(name); }
+
+void composeAll(PlannedOutputs& p, XmdfFileSet& set, const Options& o, int file) {
+  XmdfCatalogue& c = set.files[static_cast<std::size_t>(file)].catalogue(p.isVector);
+  c.iSelected = p.dataset;
+  c.nTimes = p.nTimes;
+  p.names.clear();
+  Dataset scratch;
+  for (float t : p.times) {
+    scratch.time = t;
+    composeOutputName(scratch, set, o, file, p.isVector, true);
+    p.names.push_back(scratch.outputName);
+  }
+}
+
+bool distinctNames(const std::vector<std::string>& names) {
+  std::set<std::string> keys;
+  for (const std::string& n : names)
+    if (!keys.insert(nameKey(n)).second) return false;
+  return true;
+}
+
+// The times of one dataset the run writes, with names of as many decimals as tell them apart (as the
+// times of a .dat file are); a time held twice, or one too wide for a name, ends the run.
+PlannedOutputs planDataset(XmdfFileSet& set, const Options& o, int file, bool isVector, int j) {
+  XmdfFile& f = set.files[static_cast<std::size_t>(file)];
+  XmdfCatalogue& c = f.catalogue(isVector);
+  const std::string& path = c.paths[static_cast<std::size_t>(j)];
+  PlannedOutputs p;
+  p.isVector = isVector;
+  p.dataset = j;
+  c.iSelected = j;
+  xmdf_get_num_times(set, true, file, isVector, j);
+  xmdf_get_times(set, true, file, isVector, j);
+  p.nTimes = c.nTimes;
+  if (o.timeGiven) {
+    const int step = c.nTimes == 1 ? 1 : xmdfNearestStep(c.times, c.nTimes, o.time);
+    p.times.push_back(static_cast<float>(c.times[static_cast<std::size_t>(step)]));
+  } else {
+    for (int k = 1; k <= c.nTimes; ++k) p.times.push_back(static_cast<float>(c.times[static_cast<std::size_t>(k)]));
+  }
+  if (c.nTimes > 1 && !o.timeGiven) {
+    std::vector<float> sorted(p.times);
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 1; k < sorted.size(); ++k)
+      if (sorted[k] == sorted[k - 1])
+        xmdfFail("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in dataset " + xmdfQuoted(path) +
+                 " of " + f.name + ": its outputs would replace each other.");
+  }
+  XmdfOutput& out = c.outputs[static_cast<std::size_t>(j)];
+  // Names are written with a 20-character time field, so decimals beyond 18 cannot help.
+  for (out.timeDecimals = 4;; ++out.timeDecimals) {
+    composeAll(p, set, o, file);
+    if (distinctNames(p.names)) break;
+    if (out.timeDecimals >= 18)
+      xmdfFail("ERROR - Two output times of dataset " + xmdfQuoted(path) + " of " + f.name +
+               " cannot be told apart in output names.");
+  }
+  // A time too wide for its field would be written as asterisks, which no Windows file name may hold.
+  for (std::size_t k = 0; k < p.times.size(); ++k) {
+    const float t = p.times[k];
+    const std::string timePart = "_t" + AREALD(t, out.timeDecimals);
+    if (timePart.find('*') != std::string::npos && p.names[k].find(timePart) != std::string::npos)
+      xmdfFail("ERROR - Output time " + AREAL(t) + " of dataset " + xmdfQuoted(path) + " of " + f.name +
+                 " is too wide for an output name.");
+  }
+  return p;
+}
+
+// The part of a path that tells it from another's: the group where the groups differ, else the folder;
+// "" where both are alike.
+std::string tellingPart(const XmdfPath& mine, const XmdfPath& theirs) {
+  if (!ASAME(mine.group, theirs.group) && !BLANK(std::string_view(mine.group))) return xmdfNamePart(mine.group);
+  if (!ASAME(mine.folder, theirs.folder) && !BLANK(std::string_view(mine.folder))) return xmdfNamePart(mine.folder);
+  return {};
+}
+
+}  // namespace
+
+void xmdfDistinctOutputNames(XmdfFileSet& set, const Options& o) {
+  // A text table takes every dataset into one file: the names are never file names there.
+  if (o.txt && !o.cp && !o.lp) return;
+  for (int i = 1; i <= set.nFiles; ++i) {
+    XmdfFile& f = set.files[static_cast<std::size_t>(i)];
+    const int selectedScalar = f.scalar.iSelected, selectedVector = f.vector.iSelected;
+    std::vector<PlannedOutputs> plans;
+    for (bool isVector : {false, true}) {
+      const XmdfCatalogue& c = f.catalogue(isVector);
+      for (int j = 1; j <= c.nDatasets; ++j)
+        if (c.outputs[static_cast<std::size_t>(j)].export_) plans.push_back(planDataset(set, o, i, isVector, j));
+    }
+    // Each name goes to the first dataset (in the order of writing) that wants it; a later one is named
+    // apart by the part of its path that differs, else by a number, and told so. owner: each name taken
+    // (by its key), the dataset that takes it and the name as that one writes it.
+    std::map<std::string, std::pair<const PlannedOutputs*, std::string>> owner;
+    // The first of the names of q that another dataset took, and that dataset; nullptr when none is.
+    auto clash = [&owner](const PlannedOutputs& q, std::size_t& at) -> const PlannedOutputs* {
+      for (at = 0; at < q.names.size(); ++at) {
+        auto it = owner.find(nameKey(q.names[at]));
+        if (it != owner.end()) return it->second.first;
+      }
+      return nullptr;
+    };
+    for (PlannedOutputs& p : plans) {
+      std::size_t at = 0;
+      if (const PlannedOutputs* first = clash(p, at)) {
+        XmdfCatalogue& c = f.catalogue(p.isVector);
+        const XmdfCatalogue& theirs = f.catalogue(first->isVector);
+        XmdfOutput& out = c.outputs[static_cast<std::size_t>(p.dataset)];
+        const std::string shared = owner[nameKey(p.names[at])].second;
+        const std::string base = out.baseName;
+        const std::string part = tellingPart(c.parsed[static_cast<std::size_t>(p.dataset)],
+                                             theirs.parsed[static_cast<std::size_t>(first->dataset)]);
+        std::size_t unused = 0;
+        bool apart = false;
+        if (!part.empty()) {
+          out.baseName = base + "_" + part;
+          composeAll(p, set, o, i);
+          apart = clash(p, unused) == nullptr;
+        }
+        for (int number = 2; !apart; ++number) {
+          out.baseName = base + "_" + std::to_string(number);
+          composeAll(p, set, o, i);
+          apart = clash(p, unused) == nullptr;
+        }
+        const std::string& mine = c.paths[static_cast<std::size_t>(p.dataset)];
+        xmdfBlankThen("WARNING - Datasets " + xmdfQuoted(theirs.paths[static_cast<std::size_t>(first->dataset)]) + " and " +
+                      xmdfQuoted(mine) + " would both write " + shared + ".");
+        consoleWriteLine("   " + xmdfQuoted(mine) + " is written to " + p.names[at] +
+                         (p.names.size() > 1 ? " (and its other times alike)" : "") + " instead.");
+      }
+      for (const std::string& n : p.names) owner.emplace(nameKey(n), std::make_pair(&p, n));
+    }
+    for (bool isVector : {false, true}) {
+      XmdfCatalogue& c = f.catalogue(isVector);
+      c.iSelected = isVector ? selectedVector : selectedScalar;
+      c.nTimes = 0;
+      c.times.clear();
+    }
+  }
 }

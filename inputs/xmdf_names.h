@@ -32,6 +32,14 @@ void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list);
 void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& options, int file, int timeStep,
                           bool vectorPass);
 
+// Before anything is written: reads the times of every selected dataset and makes the output names of
+// the run distinct (ignoring case, as Windows does). Times of one dataset that share a name at 4 decimals
+// get more (a time held twice, or too wide for a name, ends the run). A dataset whose names another
+// dataset, earlier in the order of writing, takes has the part of its path that differs (its group, else
+// its folder), or else a number, added to its base name, with a warning naming both datasets. Nothing
+// is done for a text table, whose rows are no file names.
+void xmdfDistinctOutputNames(XmdfFileSet& set, const Options& options);
+
 // A dataset or folder name of the file as a part of a file name: each run of blanks and of the
 // characters that no Windows file name may hold becomes one "_", then safeNamePart.
 std::string xmdfNamePart(const std::string& text);

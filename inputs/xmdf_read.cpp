@@ -1,6 +1,7 @@
 // Reading .xmdf result values (see xmdf_read.h).
 #include "inputs/xmdf_read.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -60,6 +61,13 @@ void readFlags(int group, int k, const Dataset& d, const XmdfFile& f) {
     xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
 }
 
+// The scratch step of the readers checked for values that are not finite numbers.
+void checkFinite(bool isVector, const Dataset& d, const std::string& path, int k, const std::string& atTime,
+                 const XmdfFile& f) {
+  const std::size_t n = static_cast<std::size_t>(d.nValues) * (isVector ? 2 : 1);
+  xmdfRefuseNonFinite(std::span<const float>(state().pairs.data(), n), isVector, path, k, atTime, f.name);
+}
+
 // The scratch step into the record: vector pairs into x and y, scalar values into x, flags into active.
 void storeStep(bool isVector, Dataset& d) {
   const ReaderState& s = state();
@@ -96,7 +104,8 @@ int openChecked(const XmdfFile& f, bool isVector, int n, const Dataset& d, const
 int stepCount(int group, const XmdfFile& f, const std::string& path, const char* routine) {
   int n = 0;
   if (xfgetdatasetnumtimes_f(group, n) < 0)
-    xmdfFail("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.name);
+    xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.name,
+                                    path));
   if (n < 1)
     xmdfFail(std::string("ERROR - No output times [") + routine + "] in dataset " + xmdfQuoted(path) +
              " of xmdf file " + f.name);
@@ -118,6 +127,7 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
   }
   readValues(group, 1, isVector, d, f, lines);
   readFlags(group, 1, d, f);
+  checkFinite(isVector, d, path, 1, "", f);
   storeStep(isVector, d);
   if (!single) consoleWriteLine("Closing Group");
   xmdfCloseGroup(group);
@@ -126,12 +136,25 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
 
 }  // namespace
 
+void xmdfRefuseNonFinite(std::span<const float> values, bool isVector, const std::string& path, int step,
+                         const std::string& atTime, const std::string& fileName) {
+  const std::size_t perValue = isVector ? 2 : 1;
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    if (std::isfinite(values[at])) continue;
+    const std::string which = AINTEGER(static_cast<int>(at / perValue) + 1) +
+                              (isVector ? (at % 2 == 0 ? ", x component" : ", y component") : "");
+    xmdfFail("ERROR - .xmdf dataset " + xmdfQuoted(path) + " holds a value that is not a finite number (value " + which +
+             ": " + xmdfNonFiniteText(values[at]) + ") in time step " + AINTEGER(step) +
+             (atTime.empty() ? "" : " at time " + atTime) + ": " + fileName);
+  }
+}
+
 void xmdfCheckCounts(int group, const std::string& path, int expectValues, int expectCells) {
   int nValues = 0, nActive = 0;
   if (xfgetdatasetnumvals_f(group, nValues) < 0)
-    xmdfFail("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].");
+    xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].", path, ""));
   if (xfgetdatasetnumactive_f(group, nActive) < 0)
-    xmdfFail("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].");
+    xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].", path, ""));
   if (nValues != expectValues)
     xmdfFail("ERROR - Dataset " + xmdfQuoted(path) + " holds " + AINTEGER(nValues) +
              " values per time step, expecting one per mesh node: " + AINTEGER(expectValues) + ".");
@@ -179,8 +202,10 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
   }
   readValues(s.group, k, isVector, d, f, kDataLines);
   readFlags(s.group, k, d, f);
+  const float time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
+  checkFinite(isVector, d, path, k, AREALD(time, 3), f);
   storeStep(isVector, d);
-  d.time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
+  d.time = time;
   if (closeGroupAfter) {
     consoleWriteLine("Processing final timestep... closing group");
     xmdfCloseGroup(s.group);

@@ -8,6 +8,9 @@
 // library call ends the run with a message naming the routine.
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "inputs/xmdf_catalogue.h"
 
 struct Dataset;
@@ -25,6 +28,12 @@ void xmdf_get_single_data(XmdfFileSet& set, int file, bool isVector, Dataset& d,
 // The maximum over the catalogue's nTimes steps of iTemporal, merged into what d holds on entry (values
 // above it, vectors of larger magnitude, cells once wet).
 void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d);
+
+// Ends the run at the first of the values of one step (x and y of each value in turn when isVector) that
+// is not a finite number, naming the dataset, the value, the step and (unless atTime is "") its time: it
+// would reach the outputs as asterisks, which GIS packages read as 0, or as NaN.
+void xmdfRefuseNonFinite(std::span<const float> values, bool isVector, const std::string& path, int step,
+                         const std::string& atTime, const std::string& fileName);
 
 // Ends the run unless the dataset open as group holds nValues values and nCells wet/dry flags per step
 // (or no flags at all: every cell wet).

@@ -2,11 +2,13 @@
 #include "inputs/xmdf_select.h"
 
 #include <cmath>
+#include <vector>
 
 #include "driver/data_types.h"
 #include "driver/options.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
+#include "inputs/dataset.h"
 #include "inputs/xmdf_search.h"
 #include "platform/console.h"
 
@@ -55,10 +57,64 @@ void selectByType(XmdfFile& f, const Options& o) {
   if (!matched) xmdfBlankThen("ERROR - Specified " + o.typeText + " not found.");
 }
 
+// The time code of the time-of-peak datasets of a -type code: "h" the peak levels, "v" the peak
+// velocities; 0 for any other code.
+float peakCodeOf(const std::string& typeText) {
+  if (ASAME(typeText, "h")) return kTimePeakLevel;
+  if (ASAME(typeText, "v")) return kTimePeakVelocity;
+  return 0.0f;
+}
+
+// -tmax asks for the time of peak: the Times folder's "Time of Peak" datasets (of the type's quantity,
+// or every one when peakCode is 0), the only ones that hold it.
+void keepOnlyPeak(XmdfFile& f, float peakCode) {
+  std::vector<bool> peak(static_cast<std::size_t>(f.scalar.nDatasets) + 1, false);
+  for (int p = 1; p <= f.nPeak; ++p) {
+    const int j = f.peakIndex[static_cast<std::size_t>(p)];
+    if (j >= 1 && j <= f.scalar.nDatasets && (peakCode == 0.0f || f.peakCode[static_cast<std::size_t>(p)] == peakCode))
+      peak[static_cast<std::size_t>(j)] = true;
+  }
+  for (int j = 1; j <= f.scalar.nDatasets; ++j)
+    if (!peak[static_cast<std::size_t>(j)]) f.scalar.outputs[static_cast<std::size_t>(j)].export_ = false;
+  for (XmdfOutput& out : f.vector.outputs) out.export_ = false;
+}
+
+void selectPeakByType(XmdfFile& f, const Options& o) {
+  const float code = peakCodeOf(o.typeText);
+  if (code == 0.0f) return;
+  xmdfBlankThen(std::string("Processing scalar type data for ") +
+                (code == kTimePeakLevel ? "Time of Peak h" : "Time of Peak V"));
+  exportAll(f.scalar);
+  keepOnlyPeak(f, code);
+}
+
+bool anyExported(const XmdfFile& f) {
+  for (const XmdfCatalogue* c : {&f.scalar, &f.vector})
+    for (const XmdfOutput& out : c->outputs)
+      if (out.export_) return true;
+  return false;
+}
+
+// The time of peak that no dataset holds: said plainly rather than searched as a time.
+[[noreturn]] void noPeakDataset(const XmdfFile& f, const Options& o) {
+  const float code = o.typeAll ? 0.0f : peakCodeOf(o.typeText);
+  std::string what = "time of peak dataset";
+  if (code == kTimePeakLevel)
+    what = "\"Time of Peak h\" dataset";
+  else if (code == kTimePeakVelocity)
+    what = "\"Time of Peak V\" dataset";
+  else if (o.typeGiven && !o.typeAll)
+    what = "time of peak dataset of type " + o.typeText;
+  xmdfBlankThen("ERROR - No " + what + " in the Times folder of " + f.name +
+                ": nothing to convert at the time of peak (-tmax).");
+  EXITS();
+}
+
 }  // namespace
 
 void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
   const bool namedDirectly = o.folderGiven || o.pathGiven || o.idGiven;
+  const bool peakTime = o.timeGiven && isTimeCode(o.time, kTimeOfPeakRequest);
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
     for (XmdfCatalogue* c : {&f.scalar, &f.vector})
@@ -67,6 +123,8 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
     if (o.typeAll) {
       exportAll(f.scalar);
       exportAll(f.vector);
+    } else if (o.typeGiven && peakTime) {
+      selectPeakByType(f, o);
     } else if (o.typeGiven) {
       selectByType(f, o);
     } else if (o.idGiven) {
@@ -99,6 +157,11 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
       EXITS();
     }
     if (namedDirectly) continue;
+    if (peakTime) {
+      keepOnlyPeak(f, o.typeAll ? 0.0f : peakCodeOf(o.typeText));
+      if (!anyExported(f)) noPeakDataset(f, o);
+      continue;
+    }
     const char* folder = "Temporal";
     if (std::fabs(o.time - 99999.0f) < 0.001f)
       folder = "Maximums";

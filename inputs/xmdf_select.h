@@ -1,6 +1,8 @@
 // Which .xmdf datasets a run converts: -typeAll, -type<code>, -s<id>, -v<id>, -path<text> or
 // -folder<name> choose them, and a requested time keeps only the datasets of its folder (Maximums for
-// -max, Minimums for -min, Temporal otherwise) unless the datasets were named directly.
+// -max, Minimums for -min, Temporal otherwise) unless the datasets were named directly. The time of peak
+// (-tmax) keeps the "Time of Peak" datasets of the Times folder: "Time of Peak h" for -typeh, "Time of
+// Peak V" for -typeV, either for -typeAll.
 #pragma once
 
 #include "inputs/xmdf_catalogue.h"
@@ -8,6 +10,7 @@
 struct Options;
 
 // Sets the export flag of every dataset (skipped datasets never); with datasets named directly and no
-// time, warns and sets options.allTimes. Ends the run without a selection option, or with -type or
-// -typeAll and neither a time nor -tAll.
+// time, warns and sets options.allTimes. Ends the run without a selection option, with -type or
+// -typeAll and neither a time nor -tAll, or with -tmax where the file holds no time-of-peak dataset to
+// convert.
 void xmdf_select_datasets(XmdfFileSet& set, Options& options);

@@ -59,7 +59,8 @@ void xmdf_get_num_times(XmdfFileSet& set, bool single, int file, bool isVector, 
     int group = xmdfOpenGroup(*t.file, path);
     int n = 0;
     if (xfgetdatasetnumtimes_f(group, n) < 0)
-      xmdfFail("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + t.file->name);
+      xmdfFail(xmdfFileDatasetFailure(
+          "ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + t.file->name, path));
     if (n < 1)
       xmdfFail("ERROR - No output times [XF_GET_DATASET_NUM_TIMES] in dataset " + xmdfQuoted(path) + " of xmdf file " +
                t.file->name);
@@ -75,23 +76,42 @@ void xmdf_get_times(XmdfFileSet& set, bool single, int file, bool isVector, int 
     int group = xmdfOpenGroup(*t.file, path);
     c.times.assign(static_cast<std::size_t>(c.nTimes < 0 ? 0 : c.nTimes) + 1, 0.0);
     if (c.nTimes < 1 || xfgetdatasettimes_f(group, c.nTimes, std::span<double>(c.times.data() + 1, static_cast<std::size_t>(c.nTimes))) < 0)
-      xmdfFail("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + t.file->name);
+      xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + t.file->name, path));
+    // A time that is not a finite number (also once held in 32 bits, as outputs hold it) would reach
+    // output names as asterisks and could never be searched, so the dataset is refused where the first
+    // one stands.
+    for (int k = 1; k <= c.nTimes; ++k) {
+      const float time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
+      if (!std::isfinite(time))
+        xmdfFail("ERROR - .xmdf dataset " + xmdfQuoted(path) + " holds a time step whose time is not a finite number (time step " +
+                 AINTEGER(k) + ": " + xmdfNonFiniteText(time) + "): " + t.file->name);
+    }
     xmdfCloseGroup(group);
   }
 }
 
-int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, float tolerance) {
-  if (nTimes < 1 || times.size() < static_cast<std::size_t>(nTimes) + 1)
-    xmdfFail("ERROR - No output times to search [xmdf_find_time].");
+int xmdfNearestStep(const std::vector<double>& times, int nTimes, float time) {
   int best = 1;
   double bestDistance = std::numeric_limits<double>::infinity();
-  for (int i = 1; i <= nTimes; ++i) {
+  for (int i = 1; i <= nTimes && static_cast<std::size_t>(i) < times.size(); ++i) {
     const double d = std::fabs(times[static_cast<std::size_t>(i)] - static_cast<double>(time));
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
     }
   }
+  return best;
+}
+
+std::string xmdfNonFiniteText(double value) {
+  if (std::isnan(value)) return "NaN";
+  return value > 0 ? "+Infinity" : "-Infinity";
+}
+
+int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, float tolerance) {
+  if (nTimes < 1 || times.size() < static_cast<std::size_t>(nTimes) + 1)
+    xmdfFail("ERROR - No output times to search [xmdf_find_time].");
+  const int best = xmdfNearestStep(times, nTimes, time);
   const float t = static_cast<float>(times[static_cast<std::size_t>(best)]);
   const float beyond = std::fabs(t - time) - tolerance;
   if (beyond > 0.0f || std::isnan(beyond)) {

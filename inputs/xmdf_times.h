@@ -3,7 +3,8 @@
 // or Minimums dataset for their time codes and otherwise the Temporal dataset at its closest time.
 //
 // A dataset with no time step, or whose count or times cannot be read, ends the run with a message
-// that names the library routine: nothing is ever read from an empty list of times.
+// that names the library routine and the dataset: nothing is ever read from an empty list of times. A
+// time that is not a finite number ends the run too, naming the dataset, the step and the value.
 #pragma once
 
 #include <string>
@@ -21,6 +22,12 @@ void xmdf_get_times(XmdfFileSet& set, bool single, int file, bool isVector, int 
 void xmdf_find_time(XmdfFileSet& set, float time, float tolerance, int file, int dataset, bool isVector);
 // Per file: 99999 selects iMaximums, -99999 iMinimums (step 1), else iTemporal at its closest time.
 void xmdf_find_time_all(XmdfFileSet& set, float time, float tolerance);
+
+// The first step of times[1..nTimes] nearest to time (a distance that is not a number never wins); 1
+// when none is.
+int xmdfNearestStep(const std::vector<double>& times, int nTimes, float time);
+// "NaN", "+Infinity" or "-Infinity": a value that is not a finite number, as messages name it.
+std::string xmdfNonFiniteText(double value);
 
 // The closest-time rule on times[1..nTimes]: prints "   Found closest time: " and gives the step, or
 // ends the run when that time lies beyond the tolerance (or there is no time at all).

@@ -82,7 +82,8 @@ void resOpenOutput(ResultWriter& writer) {
 
 void resWriteHeader(ResultWriter& writer, const Dataset& dataset) {
   if (writer.headerWritten) fail("ERROR - Header already written to: " + trimmed(writer.fileName));
-  if (BLANK(std::string_view(writer.datasetName))) writer.datasetName = trimmed(writer.fileName);
+  // The file name without its folder: a folder's separators have no place in an XMDF dataset name.
+  if (BLANK(std::string_view(writer.datasetName))) writer.datasetName = FILENAMEEXT(trimmed(writer.fileName));
   const std::string datName = FILENAME(trimmed(writer.datasetName));
   if (writer.isText) return;
   if (writer.isXmdf) {

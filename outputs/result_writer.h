@@ -43,7 +43,7 @@ struct ResultWriter {
   std::string fileName;
   std::string folder;              // XMDF folder put in front of groupPath
   std::string groupPath;           // XMDF group; folder + "/" + group once the header is written
-  std::string datasetName;         // blank: the file name
+  std::string datasetName;         // blank: the file name without its folder
   std::string magnitudeName;       // set for a vector XMDF writer
 };
 

@@ -100,16 +100,40 @@ IdTable& ids() {
   return table;
 }
 
-// Runs an entry point's body; an allocation failure becomes a failure status.
+// Why the last failing entry point failed, where a status alone would leave the user guessing.
+std::string& failureCause() {
+  static std::string cause;
+  return cause;
+}
+
+// A failure with its cause recorded.
+int failWith(std::string cause) {
+  failureCause() = std::move(cause);
+  return kFail;
+}
+
+// How many entry points are running (they call one another).
+int& entryDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// Runs an entry point's body; an allocation failure becomes a failure status. The outermost call
+// clears the cause of an earlier failure.
 template <typename Body>
 int guarded(Body body) {
   ids();  // error printing off before the first HDF5 call
+  if (entryDepth() == 0) failureCause().clear();
+  struct Nest {
+    Nest() { ++entryDepth(); }
+    ~Nest() { --entryDepth(); }
+  } nest;
   try {
     return body();
   } catch (const std::bad_alloc&) {
-    return kFail;
+    return failWith("not enough memory");
   } catch (const std::length_error&) {
-    return kFail;
+    return failWith("not enough memory");
   }
 }
 
@@ -269,21 +293,72 @@ std::optional<std::vector<std::string>> childNames(hid_t group) {
   return names;
 }
 
-// Depth-first, children in name order; a dataset group is listed and not entered.
-bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found) {
+// What tells one object of a file from another however it is reached: the file number and the
+// object's address (its token from HDF5 1.12 on).
+std::optional<std::string> objectKey(hid_t object) {
+#if H5_VERSION_GE(1, 12, 0)
+  H5O_info2_t info;
+  if (H5Oget_info3(object, &info, H5O_INFO_BASIC) < 0) return std::nullopt;
+  std::string key(reinterpret_cast<const char*>(&info.token), sizeof info.token);
+#else
+  H5O_info_t info;
+  if (H5Oget_info2(object, &info, H5O_INFO_BASIC) < 0) return std::nullopt;
+  std::string key(reinterpret_cast<const char*>(&info.addr), sizeof info.addr);
+#endif
+  key.append(reinterpret_cast<const char*>(&info.fileno), sizeof info.fileno);
+  return key;
+}
+
+std::string quotedPath(const std::string& path) { return "\"" + (path.empty() ? std::string("/") : path) + "\""; }
+
+// The groups from the root down to the one being walked, to see a link that leads back up.
+struct Ancestor {
+  std::string key;
+  std::string path;
+};
+
+// Depth-first, children in name order; a dataset group is listed and not entered. A group that is
+// one of its own ancestors (a link cycle) or nesting beyond kMaxGroupDepth ends the walk with the cause.
+bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found, std::vector<Ancestor>& above) {
+  if (depth > kMaxGroupDepth) {
+    failureCause() = "groups nest more than " + std::to_string(kMaxGroupDepth) + " deep at " + quotedPath(prefix);
+    return false;
+  }
   const auto names = childNames(group);
-  if (depth > kMaxGroupDepth || !names) return false;
+  if (!names) {
+    failureCause() = "the group " + quotedPath(prefix) + " cannot be read";
+    return false;
+  }
   for (const std::string& name : *names) {
-    Hdf5Handle object = h5Object(H5Oopen(group, name.c_str(), H5P_DEFAULT));
-    if (!object.valid()) return false;
-    if (H5Iget_type(object.get()) != H5I_GROUP) continue;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
+    Hdf5Handle object = h5Object(H5Oopen(group, name.c_str(), H5P_DEFAULT));
+    if (!object.valid()) {
+      failureCause() = "the object " + quotedPath(path) + " cannot be opened";
+      return false;
+    }
+    if (H5Iget_type(object.get()) != H5I_GROUP) continue;
     switch (classify(object.get())) {
       case GroupClass::Scalar: found.scalar.push_back(path); break;
       case GroupClass::Vector: found.vector.push_back(path); break;
-      case GroupClass::Folder:
-        if (!walk(object.get(), path, depth + 1, found)) return false;
+      case GroupClass::Folder: {
+        auto key = objectKey(object.get());
+        if (!key) {
+          failureCause() = "the group " + quotedPath(path) + " cannot be read";
+          return false;
+        }
+        for (const Ancestor& a : above) {
+          if (a.key == *key) {
+            failureCause() = "the group " + quotedPath(path) + " is a link back to " + quotedPath(a.path) +
+                             ", a group that holds it: a link cycle";
+            return false;
+          }
+        }
+        above.push_back({std::move(*key), path});
+        const bool ok = walk(object.get(), path, depth + 1, found, above);
+        above.pop_back();
+        if (!ok) return false;
         break;
+      }
     }
   }
   return true;
@@ -293,7 +368,10 @@ std::optional<Catalogue> catalogue(std::int32_t fileId) {
   Entry* file = ids().find(fileId, Kind::File);
   if (file == nullptr) return std::nullopt;
   Catalogue found;
-  if (!walk(file->handle.get(), "", 0, found)) return std::nullopt;
+  auto root = objectKey(file->handle.get());
+  if (!root) return std::nullopt;
+  std::vector<Ancestor> above{{std::move(*root), ""}};
+  if (!walk(file->handle.get(), "", 0, found, above)) return std::nullopt;
   return found;
 }
 
@@ -596,10 +674,11 @@ int xfclosegroup_f(std::int32_t groupId) {
 
 int xfgetdatasetnumvals_f(std::int32_t groupId, std::int32_t& nValues) {
   return guarded([&] {
+    if (ids().findGroup(groupId) == nullptr) return kFail;
     auto dims = arrayShape(groupId, "Values");
-    if (!dims || dims->size() < 2 || dims->size() > 3 || (dims->size() == 3 && (*dims)[2] != 2) ||
-        !fitsInt32((*dims)[1]))
-      return kFail;
+    if (!dims) return failWith("it holds no readable Values array");
+    if (dims->size() < 2 || dims->size() > 3 || (dims->size() == 3 && (*dims)[2] != 2) || !fitsInt32((*dims)[1]))
+      return failWith("its Values array is neither (time steps, values) nor (time steps, values, 2)");
     nValues = static_cast<std::int32_t>((*dims)[1]);
     return kOk;
   });
@@ -614,7 +693,8 @@ int xfgetdatasetnumactive_f(std::int32_t groupId, std::int32_t& nActive) {
       return kOk;
     }
     auto dims = arrayShape(groupId, "Active");
-    if (!dims || dims->size() != 2 || !fitsInt32((*dims)[1])) return kFail;
+    if (!dims || dims->size() != 2 || !fitsInt32((*dims)[1]))
+      return failWith("its Active array is not (time steps, cells)");
     nActive = static_cast<std::int32_t>((*dims)[1]);
     return kOk;
   });
@@ -622,11 +702,16 @@ int xfgetdatasetnumactive_f(std::int32_t groupId, std::int32_t& nActive) {
 
 int xfgetdatasetnumtimes_f(std::int32_t groupId, std::int32_t& nTimes) {
   return guarded([&] {
+    if (ids().findGroup(groupId) == nullptr) return kFail;
     auto times = arrayShape(groupId, "Times");
     auto values = arrayShape(groupId, "Values");
+    if (!times) return failWith("it holds no readable Times array");
+    if (!values) return failWith("it holds no readable Values array");
+    if (times->size() != 1 || !fitsInt32((*times)[0])) return failWith("its Times array is not one-dimensional");
     // A time without its values (or values without a time) is a damaged dataset, not a shorter one.
-    if (!times || !values || times->size() != 1 || (*values)[0] != (*times)[0] || !fitsInt32((*times)[0]))
-      return kFail;
+    if ((*values)[0] != (*times)[0])
+      return failWith("its Times array holds " + std::to_string((*times)[0]) + " time steps and its Values array " +
+                      std::to_string((*values)[0]));
     nTimes = static_cast<std::int32_t>((*times)[0]);
     return kOk;
   });
@@ -646,12 +731,15 @@ int xfgetdatasettimeunits_f(std::int32_t groupId, std::string& timeUnits) {
 int xfgetdatasettimes_f(std::int32_t groupId, std::int32_t nTimes, std::span<double> times) {
   return guarded([&] {
     std::int32_t count = 0;
-    if (xfgetdatasetnumtimes_f(groupId, count) < 0 || nTimes != count || times.size() < static_cast<std::size_t>(count))
-      return kFail;
+    if (xfgetdatasetnumtimes_f(groupId, count) < 0) return kFail;
+    if (nTimes != count)
+      return failWith(std::to_string(nTimes) + " times asked for, the dataset holds " + std::to_string(count));
+    if (times.size() < static_cast<std::size_t>(count)) return kFail;
     if (count == 0) return kOk;
     Hdf5Handle data = openDataset(ids().findGroup(groupId)->handle.get(), "Times");
-    if (!data.valid()) return kFail;
-    return H5Dread(data.get(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, times.data()) < 0 ? kFail : kOk;
+    if (!data.valid() || H5Dread(data.get(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, times.data()) < 0)
+      return failWith("its Times array cannot be read");
+    return kOk;
   });
 }
 
@@ -775,3 +863,5 @@ int xfwriteactivitytimestep_f(std::int32_t datasetId, std::int32_t nActive, std:
 int xfcloseall() {
   return guarded([] { return ids().closeAll(); });
 }
+
+std::string xflastfailurecause() { return failureCause(); }

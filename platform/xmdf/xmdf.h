@@ -107,6 +107,12 @@ int xfwritevectortimestep_f(std::int32_t datasetId, double time, std::int32_t nV
 // values; the same nActive at every step.
 int xfwriteactivitytimestep_f(std::int32_t datasetId, std::int32_t nActive, std::span<const std::int8_t> flags);
 
+// The cause of the last failure, where the layer knows more than its status tells: a link cycle or
+// too deep nesting met by the catalogue calls, a dataset's arrays that are missing or disagree ("its
+// Times array holds 3 time steps and its Values array 4"). A sentence without its capital and full stop;
+// "" when nothing was recorded. Every entry point clears it when called.
+std::string xflastfailurecause();
+
 // Closes every id still open (used by tests; ids still open at the end of the program are closed then).
 // The count of ids that were open.
 int xfcloseall();

@@ -25,6 +25,15 @@ std::vector<std::string> ascSet(const std::vector<std::string>& stems) {
   return files;
 }
 
+std::vector<std::string> mifSet(const std::vector<std::string>& stems) {
+  std::vector<std::string> files;
+  for (const std::string& s : stems) {
+    files.push_back(s + ".mif");
+    files.push_back(s + ".mid");
+  }
+  return files;
+}
+
 std::vector<Case> xmdfCases() {
   return {
       // ---- the usage text's examples ----
@@ -99,6 +108,61 @@ std::vector<Case> xmdfCases() {
         "ERROR - No data processed - check that dataset and timestep exist in file."}},
       {"xmdf_time_beyond_tolerance", "-b -mif -typed -t0.7 river.xmdf", {}, {}, 1,
        {"ERROR - Closest time \"0.5\" is not within time search tolerance"}},
+      // ---- names and values from inside the file ----
+      // Two datasets whose output names would be one: each written apart, the second told where it went
+      // (Beta's depths are Alpha's plus 5; names alike but for case count as one).
+      {"xmdf_names_apart_asc_max", "-b -asc -typeAll -max collide.xmdf",
+       ascSet({"collide_d_g005_Max", "collide_d_Beta_g005_Max", "collideMaximumsBed_Level_g005_Max",
+               "collideMaximumsbed_level_2_g005_Max"}),
+       {{"collide_d_g005_Max.asc", {"STATISTICS_MAXIMUM=2.4375"}},
+        {"collide_d_Beta_g005_Max.asc", {"STATISTICS_MAXIMUM=7.4375"}},
+        {"collideMaximumsBed_Level_g005_Max.asc", {"STATISTICS_MAXIMUM=1"}},
+        {"collideMaximumsbed_level_2_g005_Max.asc", {"STATISTICS_MAXIMUM=2"}}},
+       0,
+       {"WARNING - Datasets \"Alpha/Maximums/Depth\" and \"Beta/Maximums/Depth\" would both write "
+        "collide_d_g005_Max.asc.\n   \"Beta/Maximums/Depth\" is written to collide_d_Beta_g005_Max.asc instead.",
+        "\"Model/Maximums/bed level\" is written to collideMaximumsbed_level_2_g005_Max.asc instead."}},
+      // Model/Other/Depth beside Model/Temporal/Depth; Sub/Maximums beside Sub/Minimums ("_Sub" both).
+      {"xmdf_names_apart_mif_all_times", "-b -mif -typeAll -tAll collide.xmdf",
+       mifSet({"collide_d_Max", "collide_d_Beta_Max", "collideMaximumsBed_Level_Max", "collideMaximumsbed_level_2_Max",
+               "collide_d_t0.0000", "collide_d_t0.5000", "collide_d_t1.0000", "collide_d_t1.5000", "collide_d_Sub",
+               "collide_d_Sub_Minimums_Sub", "collide_d_Temporal_t0.0000", "collide_d_Temporal_t0.5000",
+               "collide_d_Temporal_t1.0000", "collide_d_Temporal_t1.5000"}),
+       {{"collide_d_t1.5000.mif", {"Feature Count: 10", "Depth (Real) = 21.25"}},
+        {"collide_d_Temporal_t1.5000.mif", {"Feature Count: 10", "Depth (Real) = 1.25"}},
+        {"collide_d_Sub.mif", {"Depth (Real) = 31.25"}},
+        {"collide_d_Sub_Minimums_Sub.mif", {"Depth (Real) = 40.5"}}},
+       0,
+       {"\"Model/Temporal/Depth\" is written to collide_d_Temporal_t0.0000.mif (and its other times alike) instead.",
+        "\"Model/Sub/Minimums/Depth\" is written to collide_d_Sub_Minimums_Sub.mif instead."}},
+      // Times alike at 4 decimals are named with as many as tell them apart.
+      {"xmdf_close_times", "-b -mif -typed -tAll closetimes.xmdf",
+       mifSet({"closetimes_d_t1.00001", "closetimes_d_t1.00002", "closetimes_d_t2.00000"}),
+       {{"closetimes_d_t1.00002.mif", {"Feature Count: 12", "Depth (Real) = 0.75"}}}},
+      // A dataset name in UTF-8 reads its own dataset (Depth\u00e9 holds Depth's values plus 10).
+      {"xmdf_non_ascii_name", "-b -mif -s2 -t0.5 -out nonascii_2.mif nonascii.xmdf", mifSet({"nonascii_2"}),
+       {{"nonascii_2.mif", {"Feature Count: 12", "X (Real) = 10.75"}}},
+       0, {"Using specifed scalar dataset: River/Temporal/Depth\xC3\xA9"}},
+      // The time of peak: the Times folder's "Time of Peak h", or a plain refusal where there is none.
+      {"xmdf_tmax_typeh", "-b -mif -tmax -typeh river.xmdf", mifSet({"river_times_Time_of_Peak_h_Tim"}),
+       {{"river_times_Time_of_Peak_h_Tim.mif", {"Feature Count: 12", "TimeofPeakh (Real) = 0.75"}}},
+       0, {"Processing scalar type data for Time of Peak h"}},
+      {"xmdf_tmax_without_peak", "-b -mif -tmax -typeV river.xmdf", {}, {}, 1,
+       {"ERROR - No \"Time of Peak V\" dataset in the Times folder of river.xmdf: nothing to convert at the time of "
+        "peak (-tmax)."}},
+      // ---- refusals of what no output may hold ----
+      {"xmdf_time_held_twice", "-b -mif -typeh -tAll closetimes.xmdf", {}, {}, 1,
+       {"ERROR - Output time 0.5 appears more than once in dataset \"River/Temporal/Water Level\" of closetimes.xmdf: "
+        "its outputs would replace each other."}},
+      {"xmdf_time_not_a_number", "-b -mif -typed -t0 nonfinite.xmdf", {}, {}, 1,
+       {"ERROR - .xmdf dataset \"River/Temporal/Depth\" holds a time step whose time is not a finite number (time "
+        "step 2: NaN): nonfinite.xmdf"}},
+      {"xmdf_value_infinite", "-b -shp -typeh -t1 nonfinite.xmdf", {}, {}, 1,
+       {"ERROR - .xmdf dataset \"River/Temporal/Water Level\" holds a value that is not a finite number (value 5: "
+        "+Infinity) in time step 3 at time 1.000: nonfinite.xmdf"}},
+      {"xmdf_link_cycle", "-b -asc -typed -max cycle.xmdf", {}, {}, 1,
+       {"ERROR - Getting scalar data set information. The group \"River/Temporal/Up\" is a link back to \"River\", "
+        "a group that holds it: a link cycle."}},
   };
 }
 

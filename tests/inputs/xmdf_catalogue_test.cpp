@@ -12,12 +12,12 @@ using namespace inputs_test;
 using xmdf_test::catalogueOf;
 
 TEST(XmdfCatalogue, PathsFromBuffer) {
-  // Slots of 8 characters: a terminated path, a null-padded one, one ended by a byte above 127, and one
-  // that fills its slot (the last character of a slot is never taken).
-  std::string buffer("A/B/C\0\0\0" "D/E\0\0\0\0\0" "F/G\xC3H\0\0\0" "ABCDEFGH", 32);
+  // Slots of 8 characters: a terminated path, a null-padded one, one holding a byte above 127 (kept: a
+  // name in UTF-8), and one that fills its slot (the last character of a slot is never taken).
+  std::string buffer("A/B/C\0\0\0" "D/E\0\0\0\0\0" "F/G\xC3\xA9" "\0\0\0" "ABCDEFGH", 32);
   EXPECT_EQ(xmdfPathFromBuffer(buffer, 1, 8), "A/B/C");
   EXPECT_EQ(xmdfPathFromBuffer(buffer, 2, 8), "D/E");
-  EXPECT_EQ(xmdfPathFromBuffer(buffer, 3, 8), "F/G");
+  EXPECT_EQ(xmdfPathFromBuffer(buffer, 3, 8), "F/G\xC3\xA9");
   EXPECT_EQ(xmdfPathFromBuffer(buffer, 4, 8), "ABCDEFG");
   EXPECT_EQ(xmdfPathFromBuffer(buffer, 5, 8), "");  // past the buffer
   EXPECT_EQ(xmdfPathFromBuffer(buffer, 0, 8), "");
@@ -34,6 +34,9 @@ TEST(XmdfCatalogue, SplitPath) {
       {"Depth", "", "", "Depth"},
       {"R/Temporal/" + std::string(50, 'x'), "R", "Temporal", std::string(40, 'x')},
       {std::string(45, 'y'), "", "", std::string(40, 'y')},
+      // The 40-byte cut never splits a UTF-8 character: "\xC3\xA9" (e acute) at bytes 40 and 41 goes whole.
+      {"R/Temporal/" + std::string(39, 'x') + "\xC3\xA9z", "R", "Temporal", std::string(39, 'x')},
+      {"R/Temporal/" + std::string(38, 'x') + "\xC3\xA9z", "R", "Temporal", std::string(38, 'x') + "\xC3\xA9"},
   };
   for (const Case& c : cases) {
     XmdfPath p = xmdfSplitPath(c.path);

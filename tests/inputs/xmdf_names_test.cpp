@@ -1,13 +1,19 @@
 // Output names of .xmdf datasets: the base name, folder class and time code of each dataset, the
 // "Times" datasets (each named apart, unexpected ones skipped), names from the file made safe, the
 // distinct-file list, and the file name of each dataset and time.
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "driver/options.h"
 #include "inputs/dataset.h"
 #include "inputs/xmdf_names.h"
+#include "inputs/xmdf_select.h"
+#include "inputs/xmdf_times.h"
+#include "foundation/paths.h"
+#include "platform/xmdf/xmdf.h"
 #include "inputs_support.h"
 #include "xmdf_support.h"
 
@@ -41,6 +47,8 @@ TEST(XmdfNames, BaseNames) {
        false},
       {"Results/Times/Time of Peak h", false, s + "_times_Time_of_Peak_h", 0, 900001.0, false},
       {"Results/Times/Time of Peak V", false, s + "_times_Time_of_Peak_V", 0, 900002.0, false},
+      // A name in UTF-8 is kept whole (the table knows no such name).
+      {"Results/Temporal/Depth\xC3\xA9", false, s + "TemporalDepth\xC3\xA9", 1, 0.0, true},
       // Text from the file never carries a separator or ".." into a name.
       {"R/Max..ims/A:b\\c", false, s + "Max._imsA_b_c", 4, 0.0, true},
   };
@@ -216,4 +224,150 @@ TEST(XmdfNames, NoOutputKindEndsTheRun) {
   Dataset d;
   EXPECT_EQ(endStatus([&] { xmdf_output_filename(d, set, o, 1, 0, false); }), 1);
   EXPECT_NE(con.text().find("\nERROR - Should not be here [adding extension type], contact "), std::string::npos);
+}
+
+namespace {
+
+struct RunNames {
+  int status = -1;                // of the run ended on the way; -1 when it went on
+  std::set<std::string> names;    // every output name (without folder) of every dataset and time written
+  int repeated = 0;               // names met more than once
+  std::string console;
+};
+
+// What a run over a fixture of tests/data/xmdf names: the catalogue, the output names, the selection, the
+// names made distinct; then the name of every step the passes would write.
+RunNames namesOfRun(const std::string& file, Options o) {
+  RunNames r;
+  Console con;
+  r.status = endStatus([&] {
+    XmdfFileSet set = xmdfNewFileSet(std::string(KESTRUM_TEST_DATA) + "/xmdf/" + file);
+    xmdf_open_files(set);
+    xmdf_get_dataset_names(set);
+    xmdf_get_data_info(set);
+    xmdf_set_output_names(set);
+    xmdf_select_datasets(set, o);
+    xmdfDistinctOutputNames(set, o);
+    for (bool vector : {false, true}) {
+      XmdfCatalogue& c = set.files[1].catalogue(vector);
+      for (int j = 1; j <= c.nDatasets; ++j) {
+        if (!c.outputs[static_cast<std::size_t>(j)].export_) continue;
+        c.iSelected = j;
+        xmdf_get_num_times(set, true, 1, vector, j);
+        xmdf_get_times(set, true, 1, vector, j);
+        for (int k = 1; k <= c.nTimes; ++k) {
+          if (o.timeGiven && k > 1) break;
+          Dataset d;
+          d.time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
+          xmdf_output_filename(d, set, o, 1, k, vector);
+          if (!r.names.insert(FILENAMEEXT(d.outputName)).second) ++r.repeated;
+        }
+      }
+    }
+  });
+  xfcloseall();
+  r.console = con.text();
+  return r;
+}
+
+Options runOptions(Kind kind, bool typeAll, const std::string& type, bool allTimes, float time = 99999.0f) {
+  Options o = optionsFor(kind);
+  o.gridSizeText = "_g005";
+  o.typeGiven = true;
+  o.typeAll = typeAll;
+  o.typeText = typeAll ? "All" : type;
+  o.allTimes = allTimes;
+  o.timeGiven = !allTimes;
+  o.time = time;
+  return o;
+}
+
+Options outOptions(Options o, const std::string& outName) {
+  o.out = true;
+  o.outName = outName;
+  return o;
+}
+
+}  // namespace
+
+// Datasets whose output names would be one (two mesh groups, two folders, nested folders that share three
+// letters, names alike but for case) are named apart; each renamed one is reported with the dataset whose
+// name it would have taken.
+TEST(XmdfNames, DatasetsThatWouldShareANameAreNamedApart) {
+  struct Case {
+    std::string name;
+    Options o;
+    std::vector<std::string> names;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"two mesh groups, -asc -max", runOptions(kAsc, true, "", false),
+       {"collide_d_g005_Max.asc", "collide_d_Beta_g005_Max.asc", "collideMaximumsBed_Level_g005_Max.asc",
+        "collideMaximumsbed_level_2_g005_Max.asc"},
+       {"\nWARNING - Datasets \"Alpha/Maximums/Depth\" and \"Beta/Maximums/Depth\" would both write "
+        "@collide_d_g005_Max.asc.\n   \"Beta/Maximums/Depth\" is written to @collide_d_Beta_g005_Max.asc instead.\n",
+        // Alike but for case is one file where the users' file systems ignore case.
+        "\nWARNING - Datasets \"Model/Maximums/Bed Level\" and \"Model/Maximums/bed level\" would both write "
+        "@collideMaximumsBed_Level_g005_Max.asc.\n   \"Model/Maximums/bed level\" is written to "
+        "@collideMaximumsbed_level_2_g005_Max.asc instead.\n"}},
+      {"every folder, -mif -tAll", runOptions(kMif, true, "", true),
+       {"collide_d_Max.mif", "collide_d_Beta_Max.mif", "collideMaximumsBed_Level_Max.mif",
+        "collideMaximumsbed_level_2_Max.mif", "collide_d_t0.0000.mif", "collide_d_t0.5000.mif",
+        "collide_d_t1.0000.mif", "collide_d_t1.5000.mif", "collide_d_Sub.mif", "collide_d_Sub_Minimums_Sub.mif",
+        "collide_d_Temporal_t0.0000.mif", "collide_d_Temporal_t0.5000.mif", "collide_d_Temporal_t1.0000.mif",
+        "collide_d_Temporal_t1.5000.mif"},
+       {"\nWARNING - Datasets \"Model/Other/Depth\" and \"Model/Temporal/Depth\" would both write "
+        "@collide_d_t0.0000.mif.\n   \"Model/Temporal/Depth\" is written to @collide_d_Temporal_t0.0000.mif (and its "
+        "other times alike) instead.\n",
+        "\nWARNING - Datasets \"Model/Sub/Maximums/Depth\" and \"Model/Sub/Minimums/Depth\" would both write "
+        "@collide_d_Sub.mif.\n   \"Model/Sub/Minimums/Depth\" is written to @collide_d_Sub_Minimums_Sub.mif instead.\n"}},
+      // The -out name stands in for the .xmdf name; the names are told apart as without it.
+      {"-out, -asc -max", outOptions(runOptions(kAsc, true, "", false), "out/flood.asc"),
+       {"flood_d_g005_Max.asc", "flood_d_Beta_g005_Max.asc", "floodMaximumsBed_Level_g005_Max.asc",
+        "floodMaximumsbed_level_2_g005_Max.asc"},
+       {"\n   \"Beta/Maximums/Depth\" is written to out/flood_d_Beta_g005_Max.asc instead.\n"}},
+      // A text table writes no file per dataset: its names stay as they are, unreported.
+      {"text table", runOptions(kTxt, true, "", false),
+       {"collide_d_Max", "collideMaximumsBed_Level_Max", "collideMaximumsbed_level_Max"}, {}},
+  };
+  for (const Case& c : cases) {
+    const RunNames r = namesOfRun("collide.xmdf", c.o);
+    EXPECT_EQ(r.status, -1) << c.name << r.console;
+    if (c.o.txt) {
+      EXPECT_EQ(r.console.find("would both write"), std::string::npos) << c.name;
+      EXPECT_EQ(r.names, std::set<std::string>(c.names.begin(), c.names.end())) << c.name;
+      continue;
+    }
+    EXPECT_EQ(r.repeated, 0) << c.name;
+    EXPECT_EQ(r.names, std::set<std::string>(c.names.begin(), c.names.end())) << c.name;
+    // Messages name the outputs with their folder: that of the fixture.
+    for (std::string line : c.lines) {
+      for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@'))
+        line.replace(at, 1, std::string(KESTRUM_TEST_DATA) + "/xmdf/");
+      EXPECT_NE(r.console.find(line), std::string::npos) << c.name << "\n" << line << "\n" << r.console;
+    }
+  }
+}
+
+// Times of one dataset alike at 4 decimals get as many as tell them apart; a time held twice, or one too
+// wide for a name, ends the run.
+TEST(XmdfNames, TimesAlikeInNamesGetMoreDecimals) {
+  const RunNames close = namesOfRun("close_times.xmdf", runOptions(kMif, false, "d", true));
+  EXPECT_EQ(close.status, -1) << close.console;
+  EXPECT_EQ(close.repeated, 0);
+  EXPECT_EQ(close.names, (std::set<std::string>{"close_times_d_t1.00001.mif", "close_times_d_t1.00002.mif",
+                                                "close_times_d_t2.00000.mif"}));
+  const RunNames twice = namesOfRun("close_times.xmdf", runOptions(kMif, false, "h", true));
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.console.find("\nERROR - Output time 0.5 appears more than once in dataset \"River/Temporal/Water Level\" of " +
+                               std::string(KESTRUM_TEST_DATA) + "/xmdf/close_times.xmdf: its outputs would replace each other.\n"),
+            std::string::npos)
+      << twice.console;
+  // A time too wide for the 20-character field would be asterisks in the name.
+  const RunNames wide = namesOfRun("close_times.xmdf", runOptions(kMif, false, "v", true));
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.console.find("\nERROR - Output time 99999998430674944. of dataset \"River/Temporal/Velocity\" of " +
+                              std::string(KESTRUM_TEST_DATA) + "/xmdf/close_times.xmdf is too wide for an output name.\n"),
+            std::string::npos)
+      << wide.console;
 }

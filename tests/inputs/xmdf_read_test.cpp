@@ -425,3 +425,123 @@ TEST_F(XmdfRead, OlderTimeSearch) {
     EXPECT_NE(con.text().find(c.line), std::string::npos) << con.text();
   }
 }
+
+// A dataset name in UTF-8 is kept whole: the two names alike up to their first byte above 127 list and
+// read as two datasets.
+TEST_F(XmdfRead, NonAsciiNamesKeepTheirOwnDataset) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("nonascii.xmdf"));
+  const XmdfCatalogue& c = set.files[1].scalar;
+  ASSERT_EQ(c.nDatasets, 2);
+  EXPECT_EQ(c.paths[1], "River/Temporal/Depth");
+  EXPECT_EQ(c.paths[2], "River/Temporal/Depth\xC3\xA9");
+  EXPECT_EQ(c.parsed[2].name, "Depth\xC3\xA9");
+  EXPECT_NE(con.text().find("    2: River/Temporal/Depth\xC3\xA9\n"), std::string::npos);
+  select(set, false, 2);
+  Dataset d = meshSized();
+  xmdf_get_data_time(set, 1, false, d, 2, true, true);
+  EXPECT_EQ(d.values[1].x, depth(0, 1) + 10.0f);
+}
+
+// Times and values that are not finite numbers are refused where met, naming the dataset, the step and
+// the value; nothing of the refused step reaches the record.
+TEST_F(XmdfRead, NonFiniteTimesAndValuesAreRefused) {
+  struct Case {
+    bool vector;
+    std::string path;  // the dataset, read at its step 1..4 from the first (times alone when step is 0)
+    int step;
+    std::string message;
+  };
+  const std::string file = xmdfFixture("nonfinite.xmdf");
+  const Case cases[] = {
+      {false, "River/Temporal/Depth", 0,
+       "ERROR - .xmdf dataset \"River/Temporal/Depth\" holds a time step whose time is not a finite number "
+       "(time step 2: NaN): " + file},
+      {false, "River/Minimums/Depth", 0,
+       "ERROR - .xmdf dataset \"River/Minimums/Depth\" holds a time step whose time is not a finite number "
+       "(time step 1: +Infinity): " + file},
+      {false, "River/Temporal/Water Level", 3,
+       "ERROR - .xmdf dataset \"River/Temporal/Water Level\" holds a value that is not a finite number "
+       "(value 5: +Infinity) in time step 3 at time 1.000: " + file},
+      {true, "River/Temporal/Vector Velocity", 1,
+       "ERROR - .xmdf dataset \"River/Temporal/Vector Velocity\" holds a value that is not a finite number "
+       "(value 2, y component: NaN) in time step 1 at time 0.000: " + file},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(file);
+    const XmdfCatalogue& cat = set.files[1].catalogue(c.vector);
+    int n = 0;
+    for (int j = 1; j <= cat.nDatasets; ++j)
+      if (cat.paths[static_cast<std::size_t>(j)] == c.path) n = j;
+    ASSERT_GT(n, 0) << c.path;
+    Dataset d = meshSized();
+    d.values[5].x = 42.0f;
+    const int status = endStatus([&] {
+      select(set, c.vector, n);
+      for (int k = 1; k <= c.step; ++k) xmdf_get_data_time(set, 1, c.vector, d, k, k == 1, k == c.step);
+    });
+    EXPECT_EQ(status, 1) << c.path;
+    EXPECT_NE(con.text().find("\n" + c.message + "\n"), std::string::npos) << con.text();
+    if (c.step > 1) {
+      EXPECT_EQ(d.values[5].x, planeAt(4, -989.5)) << "step " << c.step - 1 << " stays";
+    }
+    xfcloseall();
+  }
+}
+
+// Failures of the library name their cause and the dataset: the existing message, then what was found.
+TEST_F(XmdfRead, FailuresNameTheirDatasetAndCause) {
+  struct Case {
+    std::string file;
+    bool counts;  // catalogue alone (false), or the times of scalar dataset 1 counted too
+    std::string message;
+  };
+  std::string deep = "River";
+  for (int i = 0; i < 64; ++i) deep += "/F";
+  const Case cases[] = {
+      {"cycle.xmdf", false,
+       "ERROR - Getting scalar data set information. The group \"River/Temporal/Up\" is a link back to \"River\", "
+       "a group that holds it: a link cycle."},
+      {"deep.xmdf", false,
+       "ERROR - Getting scalar data set information. Groups nest more than 64 deep at \"" + deep + "\"."},
+      {"bad_values.xmdf", false,
+       "ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS]. Dataset \"River/Temporal/Depth\" of " +
+           xmdfFixture("bad_values.xmdf") +
+           ": its Values array is neither (time steps, values) nor (time steps, values, 2)."},
+      {"wrong_counts.xmdf", true,
+       "ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " +
+           xmdfFixture("wrong_counts.xmdf") +
+           ", dataset \"River/Temporal/Depth\": its Times array holds 3 time steps and its Values array 4."},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    const int status = endStatus([&] {
+      XmdfFileSet set = catalogue(xmdfFixture(c.file));
+      if (c.counts) xmdf_get_num_times(set, true, 1, false, 1);
+    });
+    EXPECT_EQ(status, 1) << c.file;
+    EXPECT_NE(con.text().find("\n" + c.message + "\n"), std::string::npos) << con.text();
+    xfcloseall();
+  }
+}
+
+// Scalar dataset 1 without wet/dry flags gives the file no count of them; the water level read takes the
+// count of its own dataset.
+TEST_F(XmdfRead, WaterLevelCountsTheFlagsOfItsOwnDataset) {
+  Console con;
+  XmdfFileSet set = catalogue(xmdfFixture("wl_no_active.xmdf"));
+  ASSERT_EQ(set.files[1].nActive, 0);
+  WaterLevelData wl;
+  xmdf_find_water_level(set, wl, 1);
+  xmdf_get_water_level(set, wl, 1, 99999.0f, 0.001f, 0, 0);
+  ASSERT_EQ(wl.active.size(), static_cast<std::size_t>(kCells) + 1);
+  EXPECT_EQ(wl.active[3], 0);
+  EXPECT_EQ(wl.active[4], 1);
+  EXPECT_EQ(wl.values[12], planeAt(11, -988.5));
+  select(set, false, wl.iTemporalWaterLevel);
+  xmdf_get_water_level(set, wl, 1, 1.5f, 0.001f, 0, 0);
+  EXPECT_EQ(wl.active[7], 0);  // the last step: cells 7 and 8 dry
+  EXPECT_EQ(wl.active[3], 1);
+  EXPECT_EQ(wl.values[1], planeAt(0, -988.5));
+}

@@ -56,7 +56,6 @@ TEST(XmdfSelect, ByTypeAndTime) {
       {"h", 99999.0f, "1", "", "\nProcessing scalar type data for Water Level\n"},
       {"H", -99999.0f, "2", "", "\nProcessing scalar type data for Water Level\n"},
       {"h", 2.0f, "3", "", ""},
-      {"h", 99999.1f, "3", "", ""},  // -tmax is no maximum: the Temporal dataset stays
       {"V", 20.0f, "", "2", "\nProcessing vector type data for Velocity\n"},
       {"v", 99999.0f, "", "1", ""},
       {"q", 20.0f, "", "", "\nERROR - Specified q not found.\n"},
@@ -69,6 +68,50 @@ TEST(XmdfSelect, ByTypeAndTime) {
     EXPECT_EQ(exported(set.files[1].scalar), c.scalars) << c.code << " " << c.time;
     EXPECT_EQ(exported(set.files[1].vector), c.vectors) << c.code << " " << c.time;
     EXPECT_NE(con.text().find(c.line), std::string::npos) << con.text();
+  }
+}
+
+// The time of peak (-tmax) is held by the Times folder's "Time of Peak" datasets: -typeh takes the
+// level's, -typeV the velocity's, -typeAll both; a file without the one asked for says so.
+TEST(XmdfSelect, TimeOfPeak) {
+  struct Case {
+    std::string name;
+    bool typeAll;
+    std::string code;
+    std::vector<std::string> scalars;  // of the file
+    std::string exported;              // scalars; "" when the run ends
+    std::string line;
+  };
+  const std::vector<std::string> both = {"R/Maximums/Water Level", "R/Temporal/Water Level",
+                                         "R/Times/Time of Peak h", "R/Times/Time of Peak V",
+                                         "R/Times/Duration Above 0.1m"};
+  const std::vector<std::string> levelOnly = {"R/Temporal/Water Level", "R/Times/Time of Peak h"};
+  const Case cases[] = {
+      {"h", false, "h", both, "3", "\nProcessing scalar type data for Time of Peak h\n"},
+      {"V", false, "V", both, "4", "\nProcessing scalar type data for Time of Peak V\n"},
+      {"v", false, "v", both, "4", ""},
+      {"all", true, "All", both, "34", ""},
+      {"no V", false, "V", levelOnly, "",
+       "\nERROR - No \"Time of Peak V\" dataset in the Times folder of m.xmdf: nothing to convert at the time of "
+       "peak (-tmax).\n"},
+      {"other type", false, "d", both, "",
+       "\nERROR - No time of peak dataset of type d in the Times folder of m.xmdf: nothing to convert at the time "
+       "of peak (-tmax).\n"},
+  };
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogueOf("m.xmdf", c.scalars, {"R/Temporal/Vector Velocity"});
+    xmdf_set_output_names(set);
+    Options o = typeOptions(c.code, true, 99999.1f);
+    o.typeAll = c.typeAll;
+    o.tmax = true;
+    const int status = endStatus([&] { xmdf_select_datasets(set, o); });
+    EXPECT_EQ(status, c.exported.empty() ? 1 : -1) << c.name;
+    if (!c.exported.empty()) {
+      EXPECT_EQ(exported(set.files[1].scalar), c.exported) << c.name;
+      EXPECT_EQ(exported(set.files[1].vector), "") << c.name;
+    }
+    EXPECT_NE(con.text().find(c.line), std::string::npos) << c.name << con.text();
   }
 }
 

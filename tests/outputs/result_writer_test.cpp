@@ -380,6 +380,9 @@ TEST_F(ResultWriterTest, XmdfGroupAndDatasetNames) {
       {"Output", "Results", "VectorFlow", true, "Output/Results", {"Output/Results/low"},
        {"Output/Results/VectorFlow"}},
       {"Output/Deep", "Results", "Depth", false, "Output/Deep/Results", {"Output/Deep/Results/Depth"}, {}},
+      // A blank name is the file's name without its folder (the file name here holds a folder).
+      {"Output", "Results", "", false, "Output/Results", {"Output/Results/names.xmdf"}, {}},
+      {"", "Results", " ", true, "/Results", {"Results/names.xmdf_mag"}, {"Results/names.xmdf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.datasetName);

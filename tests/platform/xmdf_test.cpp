@@ -304,6 +304,53 @@ TEST(XmdfRead, ArraysThatDisagreeAreRefused) {
   EXPECT_LT(xfreadactivitytimestep_f(g.id, 1, kCells, flags), 0) << "8 flags asked of a 7-flag Active";
 }
 
+// A failure that the status alone would leave unexplained records its cause; a later call clears it.
+TEST(XmdfRead, FailuresNameTheirCause) {
+  {
+    OpenXmdf f("wrong_counts.xmdf");
+    GroupOpen g(f.id, "River/Temporal/Depth");
+    std::int32_t n = 0;
+    ASSERT_LT(xfgetdatasetnumtimes_f(g.id, n), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Times array holds 3 time steps and its Values array 4");
+    std::vector<double> times(4);
+    ASSERT_LT(xfgetdatasettimes_f(g.id, 4, times), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Times array holds 3 time steps and its Values array 4");
+    ASSERT_EQ(xfgetdatasetnumactive_f(g.id, n), 0);
+    EXPECT_EQ(xflastfailurecause(), "");
+  }
+  {
+    OpenXmdf f("bad_values.xmdf");
+    GroupOpen g(f.id, "River/Temporal/Depth");
+    std::int32_t n = 0;
+    ASSERT_LT(xfgetdatasetnumvals_f(g.id, n), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Values array is neither (time steps, values) nor (time steps, values, 2)");
+  }
+}
+
+// A hard link back to a group above it, or folders nested beyond any result file's, end the catalogue
+// with the cause rather than looping or listing a path many times.
+TEST(XmdfCatalogue, LinkCyclesAndDeepNestingAreRefusedWithTheirCause) {
+  struct Case {
+    const char* file;
+    std::string cause;
+  };
+  std::string deepPath = "River";
+  for (int i = 0; i < 64; ++i) deepPath += "/F";
+  const Case cases[] = {
+      {"cycle.xmdf", "the group \"River/Temporal/Up\" is a link back to \"River\", a group that holds it: a link cycle"},
+      {"deep.xmdf", "groups nest more than 64 deep at \"" + deepPath + "\""},
+  };
+  for (const Case& c : cases) {
+    OpenXmdf f(c.file);
+    ASSERT_EQ(f.status, 0) << c.file;
+    std::int32_t n = 0, len = 0;
+    for (auto info : {xfgetscalardatasetsinfo_f, xfgetvectordatasetsinfo_f}) {
+      EXPECT_LT(info(f.id, n, len), 0) << c.file;
+      EXPECT_EQ(xflastfailurecause(), c.cause) << c.file;
+    }
+  }
+}
+
 TEST(XmdfFile, ClosingAFileClosesItsGroups) {
   OpenXmdf f("engine.xmdf");
   ASSERT_EQ(f.status, 0);

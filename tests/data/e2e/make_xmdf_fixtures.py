@@ -6,6 +6,11 @@ river.xmdf    the engine-style tree (Temporal, Maximums, Minimums and Times fold
 noactive.xmdf Temporal/Depth and Maximums/Depth without wet/dry flags (no Duration Above dataset),
               beside noactive.2dm (a copy of river.2dm).
 notxmdf.xmdf  a text file, beside notxmdf.2dm (a copy of river.2dm).
+nonascii.xmdf, collide.xmdf, closetimes.xmdf, nonfinite.xmdf, cycle.xmdf
+              the fixtures of the same names (close_times.xmdf) of tests/data/xmdf: dataset names that
+              differ past a byte above 127, datasets whose output names would be one, times alike at 4
+              decimals or held twice, times and values that are not finite numbers, and a link cycle;
+              each beside a copy of river.2dm.
 
 Run: python3 tests/data/e2e/make_xmdf_fixtures.py   (after tests/data/xmdf/make_fixtures.py)
 """
@@ -20,6 +25,11 @@ COPIES = [
     ("engine.xmdf", "river.xmdf"), ("river.2dm", "river.2dm"),
     ("no_active.xmdf", "noactive.xmdf"), ("river.2dm", "noactive.2dm"),
     ("not_hdf5.xmdf", "notxmdf.xmdf"), ("river.2dm", "notxmdf.2dm"),
+    ("nonascii.xmdf", "nonascii.xmdf"), ("river.2dm", "nonascii.2dm"),
+    ("collide.xmdf", "collide.xmdf"), ("river.2dm", "collide.2dm"),
+    ("close_times.xmdf", "closetimes.xmdf"), ("river.2dm", "closetimes.2dm"),
+    ("nonfinite.xmdf", "nonfinite.xmdf"), ("river.2dm", "nonfinite.2dm"),
+    ("cycle.xmdf", "cycle.xmdf"), ("river.2dm", "cycle.2dm"),
 ]
 
 if __name__ == "__main__":

@@ -40,6 +40,26 @@ not_hdf5.xmdf      a text file.
 truncated.xmdf     the first half of engine.xmdf.
 wrong_counts.xmdf  River/Temporal/Depth whose Active has 7 flags per step and whose Times has 3 entries
                    for 4 steps of Values: counts that disagree.
+nonascii.xmdf      River/Temporal/Depth as in engine.xmdf and River/Temporal/Depth\u00e9 (UTF-8 name, values
+                   depth + 10): two names alike up to their first byte above 127.
+collide.xmdf       datasets named Depth whose output names would be one: Alpha/Maximums/Depth (depth(3)) and
+                   Beta/Maximums/Depth (depth(3) + 5), two mesh groups; Model/Other/Depth (depth + 20) and
+                   Model/Temporal/Depth (depth), 4 steps each; Model/Sub/Maximums/Depth (depth(3) + 30) and
+                   Model/Sub/Minimums/Depth (depth(0) + 40), nested folders that share three letters;
+                   Model/Maximums/Bed Level (1.0) and Model/Maximums/bed level (2.0), alike but for case.
+close_times.xmdf   River/Temporal/Depth at the times 1.00001, 1.00002 and 2.0 (alike at 4 decimals) and
+                   River/Temporal/Water Level at 0.5, 0.5, 1.0 (a time held twice), River/Temporal/Velocity
+                   (scalar) at 0.0 and 1e17 (too wide for the time field of a name).
+nonfinite.xmdf     River/Temporal/Depth whose step 2 has the time NaN; River/Minimums/Depth at time +inf;
+                   River/Temporal/Water Level (all finite times) whose value 5 of step 3 is +inf;
+                   River/Temporal/Vector Velocity whose value 2 of step 1 has the y component NaN.
+cycle.xmdf         River/Temporal/Depth and a hard link River/Temporal/Up to the group River: a link cycle.
+deep.xmdf          River/Temporal/Depth and the folders River/F/F/.../F (70 deep) holding a Depth.
+bad_values.xmdf    River/Temporal/Depth (Grouptype DATASET SCALAR) whose Values is (4, 12, 3): a shape that is
+                   neither scalar nor vector values.
+wl_no_active.xmdf  River/Maximums/Depth without Active (scalar dataset 1: the file counts no flags),
+                   River/Maximums/Water Level (the plane, c = -988.5, cell 3 dry) and
+                   River/Temporal/Water Level (4 steps, Active as engine.xmdf's Depth), both with Active.
 """
 import os
 
@@ -242,6 +262,78 @@ def wrong_counts():
                 times=TIMES[:3])
 
 
+def nonascii():
+    with new_file("nonascii.xmdf") as f:
+        tmp = folder(f, "River/Temporal")
+        dataset(tmp, "Depth", temporal(depth), active=ACTIVE)
+        dataset(tmp, "Depth\u00e9", temporal(lambda k: [d + 10.0 for d in depth(k)]), active=ACTIVE)
+
+
+def collide():
+    with new_file("collide.xmdf") as f:
+        dataset(folder(f, "Alpha/Maximums"), "Depth", [(0.0, depth(3))], active=[[1] * 8])
+        dataset(folder(f, "Beta/Maximums"), "Depth", [(0.0, [d + 5.0 for d in depth(3)])], active=[[1] * 8])
+        dataset(folder(f, "Model/Other"), "Depth", temporal(lambda k: [d + 20.0 for d in depth(k)]), active=ACTIVE)
+        dataset(folder(f, "Model/Temporal"), "Depth", temporal(depth), active=ACTIVE)
+        dataset(folder(f, "Model/Sub/Maximums"), "Depth", [(0.0, [d + 30.0 for d in depth(3)])], active=[[1] * 8])
+        dataset(folder(f, "Model/Sub/Minimums"), "Depth", [(0.0, [d + 40.0 for d in depth(0)])], active=[[1] * 8])
+        mx = folder(f, "Model/Maximums")
+        dataset(mx, "Bed Level", [(0.0, [1.0] * N_VALUES)], active=[[1] * 8])
+        dataset(mx, "bed level", [(0.0, [2.0] * N_VALUES)], active=[[1] * 8])
+
+
+def close_times():
+    with new_file("close_times.xmdf") as f:
+        tmp = folder(f, "River/Temporal")
+        dataset(tmp, "Depth", [(1.00001, depth(0)), (1.00002, depth(1)), (2.0, depth(2))], active=ACTIVE)
+        dataset(tmp, "Water Level", [(0.5, plane(-990.0)), (0.5, plane(-989.5)), (1.0, plane(-989.0))],
+                active=[[1] * 8] * 3)
+        dataset(tmp, "Velocity", [(0.0, depth(0)), (1e17, depth(1))], active=ACTIVE[:2], units="m/s")
+
+
+def nonfinite():
+    nan, inf = float("nan"), float("inf")
+    with new_file("nonfinite.xmdf") as f:
+        tmp = folder(f, "River/Temporal")
+        dataset(tmp, "Depth", temporal(depth), active=ACTIVE, times=[0.0, nan, 1.0, 1.5])
+        level = [plane(-990.0 + 0.5 * k) for k in range(4)]
+        level[2][4] = inf
+        dataset(tmp, "Water Level", [(t, level[k]) for k, t in enumerate(TIMES)], active=[[1] * 8] * 4)
+        speed = [velocity(k) for k in range(4)]
+        speed[0][1] = (speed[0][1][0], nan)
+        dataset(tmp, "Vector Velocity", [(t, speed[k]) for k, t in enumerate(TIMES)], vector=True, active=ACTIVE)
+        dataset(folder(f, "River/Minimums"), "Depth", [(inf, depth(0))], active=[[1] * 8])
+
+
+def cycle():
+    with new_file("cycle.xmdf") as f:
+        tmp = folder(f, "River/Temporal")
+        dataset(tmp, "Depth", temporal(depth), active=ACTIVE)
+        tmp["Up"] = f["River"]
+
+
+def deep():
+    with new_file("deep.xmdf") as f:
+        dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE)
+        dataset(folder(f, "River/" + "/".join(["F"] * 70)), "Depth", temporal(depth), active=ACTIVE)
+
+
+def bad_values():
+    with new_file("bad_values.xmdf") as f:
+        g = dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE)
+        del g["Values"]
+        g.create_dataset("Values", data=np.zeros((4, N_VALUES, 3), dtype="<f4"), track_times=False)
+
+
+def wl_no_active():
+    with new_file("wl_no_active.xmdf") as f:
+        mx = folder(f, "River/Maximums")
+        dataset(mx, "Depth", [(0.0, depth(3))])
+        dataset(mx, "Water Level", [(0.0, plane(-988.5))], active=[[1, 1, 0, 1, 1, 1, 1, 1]])
+        dataset(folder(f, "River/Temporal"), "Water Level", temporal(lambda k: plane(-990.0 + 0.5 * k)),
+                active=ACTIVE)
+
+
 def broken():
     with open(os.path.join(HERE, "not_hdf5.xmdf"), "w", newline="\n") as f:
         f.write("This is a text file, not an XMDF result.\n")
@@ -261,4 +353,12 @@ if __name__ == "__main__":
     vlen_strings()
     no_file_type()
     wrong_counts()
+    nonascii()
+    collide()
+    close_times()
+    nonfinite()
+    cycle()
+    deep()
+    bad_values()
+    wl_no_active()
     broken()
