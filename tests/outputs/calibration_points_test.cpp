@@ -283,6 +283,20 @@ TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
 // A polyline from the quadrilateral (2, 5) through the structure triangle (18, 5) to (25, 5) outside.
 const char* kLines = "Pline 3\n2 5\n18 5\n25 5\n    Pen (1,2,0)\n";
 
+// A polyline whose record holds no name: the record and where it came from.
+TEST_F(CpLpRun, PolylineWithoutANameStopsTheRun) {
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + kLines));
+  writeText("lines.mid", "\"Main\"\n\n");
+  GridMeshFixture f = planeMesh();
+  options_.lpFile = "lines.mif";
+  ConsoleCapture console;
+  EXPECT_EQ(call(f), kExitError);
+  EXPECT_NE(console.text().find("\nERROR - Could not read the following line in .mid file - check for correct "
+                                "attributes\n\n\nWhere: line 2 of lines.mid (GIS layer 1 [lines.mif], object 2)\n"),
+            std::string::npos)
+      << console.text();
+}
+
 TEST_F(CpLpRun, ProfileOfAPolylineWithItsMarkers) {
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
   writeText("lines.mid", "\"Main\"\n");
