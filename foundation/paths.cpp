@@ -161,11 +161,26 @@ void DRIVETOFOLDER(std::string& path) {
     path = "URL\\" + std::string(contentOf(path.substr(2)));
 }
 
+namespace {
+
+// Characters that no file name may hold on Windows (where the program's users run it), separators and
+// the drive colon among them, and the control characters.
+bool unsafeInFileName(unsigned char c) {
+  switch (c) {
+    case '/': case '\\': case ':': case '"': case '<': case '>': case '|': case '?': case '*':
+      return true;
+    default:
+      return c < 32 || c == 127;
+  }
+}
+
+}  // namespace
+
 std::string safeNamePart(std::string_view text) {
   std::string out = TRIMF(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c == '/' || c == '\\' || c == ':' || c < 32 || c == 127) out[i] = '_';
+    if (unsafeInFileName(c)) out[i] = '_';
     if (c == '.' && i > 0 && out[i - 1] == '.') out[i] = '_';
   }
   return out.empty() ? std::string("_") : out;

@@ -37,6 +37,7 @@ std::string CLEANPATH(std::string& path);
 void DRIVETOFOLDER(std::string& path);
 
 // Text taken from inside an input file (a polyline name, an XMDF folder or dataset name) made safe to
-// stand in an output file name: separators, the drive colon and control characters become "_", a dot
-// that follows a dot becomes "_" (no ".." component), outer blanks go; an empty result is "_".
+// stand in an output file name: separators, the drive colon, the other characters that Windows refuses
+// in a file name (" < > | ? *) and control characters become "_", a dot that follows a dot becomes "_"
+// (no ".." component), outer blanks go; an empty result is "_". Other text, non-ASCII too, stays.
 std::string safeNamePart(std::string_view text);

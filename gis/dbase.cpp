@@ -296,6 +296,24 @@ void dbfCompleteTable(DbfLayer& layer) {
 
 namespace {
 
+// A value of the record line between double quotes, each quote inside it doubled, as a .mid line holds
+// it: whatever the text holds, every reader of the line takes it as one value and the columns after it
+// stay in place.
+void appendQuotedValue(std::string& line, std::string_view value) {
+  line += '"';
+  for (char c : value) {
+    line += c;
+    if (c == '"') line += c;
+  }
+  line += '"';
+}
+
+// Whether an unquoted value holding this text would not read back as that one value: a separator, a
+// quote or a slash (which ends a data line) inside it.
+bool endsFreeFormValue(std::string_view text) {
+  return text.find_first_of(" \t,\"'/") != std::string_view::npos;
+}
+
 std::string recordWhere(const DbfLayer& layer) { return "record " + gisText::plainInt(layer.recordsPassed + 1); }
 
 [[noreturn]] void dbfHeaderEnd(const DbfLayer& layer) {
@@ -372,6 +390,20 @@ void dbfReadHeader(DbfLayer& layer) {
   layer.recordsPassed = 0;
 }
 
+bool dbfPassDeletedRecord(DbfLayer& layer) {
+  if (layer.dbfUnit <= 0) return false;
+  UnitFile& f = unitFile(layer.dbfUnit);
+  const std::uint64_t at = f.tell();
+  unsigned char flag = 0;
+  if (f.readAt(at, &flag, 1) != 1 || flag != '*') return false;
+  const std::uint64_t stride = static_cast<std::uint64_t>(std::max(layer.recordStride, layer.recordLength + 1));
+  if (at + stride > f.size())
+    gisReadError(layer.dbfUnit, recordWhere(layer), "ERROR 0408 - End of .dbf file encountered whilst reading record.");
+  f.seek(at + stride);
+  ++layer.recordsPassed;
+  return true;
+}
+
 void dbfReadRecord(DbfLayer& layer, bool& endOfData, std::string& line) {
   line.clear();
   UnitFile& f = unitFile(layer.dbfUnit);
@@ -410,13 +442,19 @@ void dbfReadRecord(DbfLayer& layer, bool& endOfData, std::string& line) {
       at += length;
       const char type = layer.fieldType[i];
       if (type == 'C' || type == 'c') {
-        line += '"';
-        line += withoutTrailingBlanks(field);
-        line += '"';
+        appendQuotedValue(line, withoutTrailingBlanks(field));
       } else {
         // A number too wide for its field was stored as asterisks: it has no value, not the value 0.
-        std::size_t first = field.find_first_not_of(' ');
-        if (first == std::string_view::npos || field[first] != '*') line += withoutTrailingBlanks(field);
+        const std::size_t first = field.find_first_not_of(' ');
+        if (first != std::string_view::npos && field[first] != '*') {
+          const std::string_view text = withoutTrailingBlanks(field.substr(first));
+          // Not a number, and a text that would split or end the line: kept whole as one quoted value.
+          if (endsFreeFormValue(text)) {
+            appendQuotedValue(line, text);
+          } else {
+            line += withoutTrailingBlanks(field);
+          }
+        }
       }
       if (i < layer.nfields) line += ',';
     }

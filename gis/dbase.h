@@ -33,9 +33,13 @@ void dbfCompleteTable(DbfLayer& layer);
 // Reads the header and field descriptors of an input table (nrecHeader, nfields, fieldName, fieldType,
 // fieldLength, fieldDecimals, recordLength, headerLength, recordStride) and leaves it at its first record.
 void dbfReadHeader(DbfLayer& layer);
-// The next live record as one line: per field, a character value in double quotes, any other value as
-// stored without trailing blanks (empty when the field holds asterisks), separated by commas. Deleted
-// records are passed over. At the end marker: line empty, endOfData true.
+// Passes over the next record when it is marked deleted ("*"), and says so; leaves a live record, the end
+// marker and the end of the file where they are.
+bool dbfPassDeletedRecord(DbfLayer& layer);
+// The next live record as one line: per field, a character value in double quotes (a quote inside it
+// doubled, as in a .mid line), any other value as stored without trailing blanks (empty when the field
+// holds asterisks; quoted in the same way when its text holds a blank, comma, quote or slash), separated
+// by commas. Deleted records are passed over. At the end marker: line empty, endOfData true.
 void dbfReadRecord(DbfLayer& layer, bool& endOfData, std::string& line);
 
 // Unsigned narrowing of header bytes and words: the argument must lie in 0..255 / 0..65535

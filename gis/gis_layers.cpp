@@ -719,13 +719,24 @@ bool gisObjectType(int gisID, gisObject& obj) {
     }
     case kGisShapefile: {
       ShpHeader& h = g.shpHeader[1][gisID];
-      // After the last record there is no object: the end, not a damaged record header.
-      if (shpAtEnd(h)) {
-        g.gisEoF[gisID] = true;
-        return false;
+      DbfLayer& d = g.dbfLayer[1][gisID];
+      for (;;) {
+        // After the last record there is no object: the end, not a damaged record header.
+        if (shpAtEnd(h)) {
+          g.gisEoF[gisID] = true;
+          return false;
+        }
+        ReadContext context(gisID);
+        shpReadObjectType(h, obj);
+        // An object whose .dbf record is marked deleted is no longer in the layer (GIS packages do not
+        // show it): it is passed over with its record, so that every later object keeps its own record.
+        if (!dbfPassDeletedRecord(d)) break;
+        gisSetMessage("WARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.",
+                      "Where: " + layerLabel(gisID) + ", object " + gisText::plainInt(h.recordNumber) + ", record " +
+                          gisText::plainInt(d.recordsPassed) + " of " + unitFile(d.dbfUnit).name());
+        gisWriteMessage(1);
+        gisInitialiseObject(obj);
       }
-      ReadContext context(gisID);
-      shpReadObjectType(h, obj);
       g.gisEoF[gisID] = shpAtEnd(h);
       return true;
     }
@@ -801,6 +812,34 @@ void gisReadRecord(int gisID, gisObject& obj, std::string& line) {
     }
     default:
       wrongFormat("gisReadRecord");
+  }
+}
+
+std::string gisRecordPlace(int gisID) {
+  checkSlot(gisID, "gisRecordPlace", true);
+  GisState& g = stateInstance();
+  switch (g.gisFormat[gisID]) {
+    case kGisMapInfo: {
+      const MifLayer& m = g.mifLayer[gisID];
+      const std::string n = gisText::plainInt(m.objectsRead);
+      if (m.midUnit <= 0 || !unitIsOpen(m.midUnit)) return layerLabel(gisID) + ", record " + n;
+      return "line " + n + " of " + unitFile(m.midUnit).name() + " (" + layerLabel(gisID) + ", object " + n + ")";
+    }
+    case kGisShapefile: {
+      const ShpHeader& h = g.shpHeader[1][gisID];
+      const DbfLayer& d = g.dbfLayer[1][gisID];
+      const std::string table = d.dbfUnit > 0 && unitIsOpen(d.dbfUnit) ? unitFile(d.dbfUnit).name() : "the .dbf file";
+      // The table ended before this object's record.
+      if (h.shpUnitLE > 0 && d.recordsPassed < h.recordNumber) {
+        return "object " + gisText::plainInt(h.recordNumber) + " of " + layerLabel(gisID) + ", which has no record: " +
+               table + " ends after record " + gisText::plainInt(d.recordsPassed);
+      }
+      std::string place = "record " + gisText::plainInt(d.recordsPassed) + " of " + table + " (" + layerLabel(gisID);
+      if (h.shpUnitLE > 0) place += ", object " + gisText::plainInt(h.recordNumber);
+      return place + ")";
+    }
+    default:
+      wrongFormat("gisRecordPlace");
   }
 }
 

@@ -279,6 +279,8 @@ void gisReadHeader(int gisID);
 // Finds the next object and fills obj: exactly one kind flag, typeName, and the counts (nparts for a
 // MapInfo "PLINE MULTIPLE", a multipoint or a shapefile polyline; nr for a region; a shapefile polyline's
 // part starts in ir). False when a MapInfo layer has no object left. gisEoF[id] is set from the file.
+// A shapefile object whose .dbf record is marked deleted is passed over with that record (WARNING 0409
+// names the layer, object and record), as GIS packages leave it out of the layer.
 bool gisObjectType(int gisID, gisObject& obj);
 // Reads the coordinates of the object found by gisObjectType (one point of a multipoint, one section or
 // part of a polyline per call) into x[1..nNodes], y[1..nNodes]; x and y are grown to hold the object
@@ -293,10 +295,16 @@ bool gisObjectType(int gisID, gisObject& obj);
 void gisReadObject(int gisID, gisObject& obj, std::vector<double>& x, std::vector<double>& y, int maxNodes,
                    int& nNodes, double& xRef, double& yRef, float& angle, float& length, bool readCoords);
 // The attribute record of the object being read, as one comma-separated line (never cut): a .mid line as
-// it stands; a .dbf record with character values in double quotes and numbers as stored (a numeric field
-// of asterisks, a number that did not fit, reads as an empty value). At the .dbf end marker: line empty
+// it stands; a .dbf record with character values in double quotes, a quote inside them doubled as a .mid
+// line has it, and numbers as stored (a numeric field of asterisks, a number that did not fit, reads as an
+// empty value). At the .dbf end marker: line empty
 // and gisEoF[id] true. obj gives only the typeName named in errors.
 void gisReadRecord(int gisID, gisObject& obj, std::string& line);
+// Where the record that gisReadRecord gave last comes from, for a caller's message about its values:
+// "line 3 of x.mid (GIS layer 1 [x.mif], object 3)", "record 3 of x.dbf (GIS layer 1 [x.shp], object 3)",
+// or, when the .dbf ended before the object's record, "object 4 of GIS layer 1 [x.shp], which has no
+// record: x.dbf ends after record 3".
+std::string gisRecordPlace(int gisID);
 // Columns of an input layer (mifLayer nattr, or the .dbf's nfields).
 int gisNumberAttributes(int gisID);
 // Records of an input layer: the lines of its .mid (counted, then rewound), or the .dbf header's count.

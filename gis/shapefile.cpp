@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/byte_order.h"
@@ -590,6 +591,16 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
     }
     default:
       readerMisused();
+  }
+  if (readCoords) {
+    // A coordinate that is not a finite number (GDAL shows such a point as empty) has no place to sample
+    // or to write: the input layer and its record are named here, before any output gets it.
+    for (int i = 1; i <= nNodes; ++i) {
+      if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+        gisReadError(header.shpUnitLE, recordWhere(header), "ERROR 0429 - Reading .shp file object coordinates.",
+                     "Vertex " + gisText::plainInt(i) + " of the object has a coordinate that is not a finite number.");
+      }
+    }
   }
   obj.ok = true;
   return true;

@@ -39,15 +39,26 @@ int bracketDepth(std::string_view text) {
   return depth;
 }
 
-// The projection of the source layer becomes that of every layer the call writes and the one its input
-// layers are compared with.
-void captureProjection(const std::string& source) {
-  GisState& g = gisState();
+// The projection of one input layer: the text that the layers written from it carry (a CoordSys line or
+// a .prj definition) and the form in which other input layers of its format are compared with it.
+struct LayerProjection {
+  bool mapInfo = false;
+  std::string text;
+  std::string reference;
+};
+
+// Reads the projection of a .shp (its .prj) or .mif layer, with the messages that show it. When required
+// is false, a shapefile without a .prj or PROJCS line, or a .mif without a CoordSys line, gives false
+// instead of ending the run.
+bool readProjection(const std::string& source, bool required, LayerProjection& p) {
   blankThen("Getting Projection...");
   const std::string ext = FILEEXT(source);
   if (ASAME(ext, ".shp")) {
     const std::string prjName = TRIMF(FILENAMEPATH(source)) + ".prj";
-    if (!fileExists(prjName)) stopWith("ERROR - Projection file does not exist in folder: " + prjName);
+    if (!fileExists(prjName)) {
+      if (!required) return false;
+      stopWith("ERROR - Projection file does not exist in folder: " + prjName);
+    }
     int unit = 0;
     OPENFREE(unit, "I ", prjName);
     blankThen("Extracting projection from: " + source);
@@ -62,27 +73,39 @@ void captureProjection(const std::string& source) {
     }
     if (!found) {
       CLOSER(unit);
+      if (!required) return false;
       stopWith("ERROR - Unable to find PROJCS line in " + prjName);
     }
     // A definition laid out over several lines is taken whole, so the .prj files written carry all of it.
     std::string definition = TRIMF(line);
     for (std::string more; bracketDepth(definition) > 0 && unitFile(unit).readLine(more);) definition += TRIMF(more);
-    g.gisPrjText = definition;
-    g.gisShpProjection = TRIMF(prjProjcsName(line));
+    p = {false, definition, TRIMF(prjProjcsName(line))};
     blankThen("shp Projection: " + TRIMF(line));
     CLOSER(unit);
-  } else if (ASAME(ext, ".mif")) {
+    return true;
+  }
+  if (ASAME(ext, ".mif")) {
     int unit = 0;
     OPENFREE(unit, "I ", source);
     blankThen("Extracting projection from: " + source);
     const std::string line = TRIMF(miFindCoordSysLine(unit));
-    g.gisCoordSys = line;
-    g.gisMiProjection = miCleanCoordSysLine(line);
-    blankThen("mif Projection: " + line);
+    const bool found = !line.empty() || required;
+    if (found) {
+      p = {true, line, miCleanCoordSysLine(line)};
+      blankThen("mif Projection: " + line);
+    }
     CLOSER(unit);
-  } else {
-    stopWith("ERROR - Unable to determine gis file type, expecting .mif or .shp.", true);
+    return found;
   }
+  stopWith("ERROR - Unable to determine gis file type, expecting .mif or .shp.", true);
+}
+
+// Makes a projection that of every layer written from here on (and, withReference, the one that input
+// layers of its format are compared with); the texts of the other format keep what they hold.
+void applyProjection(const LayerProjection& p, bool withReference) {
+  GisState& g = gisState();
+  (p.mapInfo ? g.gisCoordSys : g.gisPrjText) = p.text;
+  if (withReference) (p.mapInfo ? g.gisMiProjection : g.gisShpProjection) = p.reference;
 }
 
 // The output columns: the input layer's, then the result and its difference. False: differences are
@@ -104,7 +127,14 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
       name = d.fieldName[i];
     } else {
       const MifLayer& m = g.mifLayer[input];
-      if (!copiedMifColumn(m.attrType[i], c)) stopWith("ERROR - Reading mif and/or mid file");
+      std::string why;
+      if (!copiedMifColumn(m.attrType[i], c, &why)) {
+        blankThen("ERROR - Reading mif and/or mid file");
+        const std::string column = TRIMF(m.attrName[i] + " " + m.attrType[i]);
+        consoleWriteLine("Column " + AINTEGER(i) + " (" + column + ") of " + unitFile(m.mifUnit).name() + " " + why +
+                         ".");
+        EXITS();
+      }
       name = m.attrName[i];
     }
     if (i == 1) firstType = c.type;
@@ -153,7 +183,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     int n = 0;
     float angle = 0.0f, length = 0.0f;
     gisReadObject(input, g.gisO_, x, y, 2, n, p.x, p.y, angle, length, true);
-    if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record);
+    if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record, gisRecordPlace(input));
 
     float value2d = 0.0f, value1d = 0.0f, bed2d = 0.0f, lb = 0.0f, bed1d = 0.0f, rb = 0.0f;
     int cell = 0;
@@ -203,14 +233,27 @@ CopiedColumn copiedDbfColumn(char fieldType, int fieldLength) {
   return {"Char", fieldLength, 0};
 }
 
-bool copiedMifColumn(std::string_view typeText, CopiedColumn& column) {
+bool copiedMifColumn(std::string_view typeText, CopiedColumn& column, std::string* why) {
+  auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
   if (FLAGEXISTS(typeText, "Float")) {
     column = {"Float", 0, 0};
     return true;
   }
   const MifColumnType t = mifParseColumnType(typeText);
-  if (!t.ok || TRIMF(t.word).empty()) return false;
-  column = {TRIMF(t.word), t.hasWidth ? t.width : 0, t.hasWidth ? t.decimals : 0};
+  const std::string word = TRIMF(t.word);
+  if (word.empty()) return refuse("has no type");
+  if (!t.ok) return refuse("has no width that can be read between its parentheses");
+  // These two types are declared with their width: without one no reader takes the header.
+  const bool character = ASAME(word, "Char");
+  const bool decimal = ASAME(word, "Decimal");
+  if ((character || decimal) && !t.hasWidth) return refuse("has no width");
+  int width = t.hasWidth ? t.width : 0;
+  if (width < 1 && character) width = kMifWidestChar;  // what GDAL makes of Char(0): the widest MapInfo text
+  if (width < 1 && decimal) return refuse("has a width of 0");
+  column = {word, width, t.hasWidth ? t.decimals : 0};
   return true;
 }
 
@@ -219,10 +262,19 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& option
   const bool cp = !BLANK(std::string_view(options.cpFile));
   const bool lp = !BLANK(std::string_view(options.lpFile));
   if (!cp && !lp) stopWith("ERROR - Projection file does not exist in folder: ");
-  captureProjection(TRIMF(cp ? options.cpFile : options.lpFile));
+  // The first layer gives the projection that input layers are compared with; each output takes the
+  // projection of the layer it is made from. Both are read before anything is written.
+  const std::string cpFile = TRIMF(options.cpFile), lpFile = TRIMF(options.lpFile);
+  LayerProjection first, markers;
+  readProjection(cp ? cpFile : lpFile, true, first);
+  applyProjection(first, true);
+  // A long-profile layer beside calibration points: without a projection of its own, its markers take
+  // that of the points when both are of one format; otherwise it needs one, as when it is given alone.
+  const bool ownMarkers = cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers);
   const std::string tag = cpLpTimeTag(dataset);
   std::vector<CalibrationPoint> points;
   if (cp) points = calibrationStep(mesh, dataset, options, tag);
+  if (ownMarkers) applyProjection(markers, false);
   if (lp) longProfileStep(mesh, dataset, options, points, tag);
   blankThen("Finished Processing LP / CP data.");
 }

@@ -1,16 +1,19 @@
 // Calibration points and long profiles (-cp, -lp): the writer that the conversion loops call, instead of
 // every other writer, once per dataset and output time.
 //
-// One call: takes the projection of its input layer (the calibration-point layer when given, else the
-// long-profile layer) as the projection of everything it writes; copies the calibration-point layer
+// One call: takes the projection of the calibration-point layer when given, else of the long-profile
+// layer, as the one its input layers are compared with; each layer it writes carries the projection of
+// the layer it is made from (a long-profile layer without one of its own, of the calibration points'
+// format, lends its markers theirs); copies the calibration-point layer
 // (.mif/.mid or shapefile) point by point into a layer of the same format with two added columns, the
 // result sampled at the point and its difference from the point's first attribute (99999 when that
 // attribute is not a Float); then runs the long-profile step (long_profiles.h). Output names carry the
 // dataset's output name and, for a .dat dataset, a time tag ("Max", "Min" or the time).
 //
 // MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)"), and columns without
-// a width ("Integer", "Date", "Logical") are copied as they are; a width in parentheses that cannot be
-// read ends the run.
+// a width ("Integer", "Date", "Logical") are copied as they are; a column without a type, a Char or
+// Decimal without a width, or a width in parentheses that cannot be read ends the run, naming the file
+// and the column.
 #pragma once
 
 #include <string>
@@ -42,5 +45,8 @@ struct CopiedColumn {
   int decimals = 0;
 };
 CopiedColumn copiedDbfColumn(char fieldType, int fieldLength);
-// False when the type holds "(" but no readable width follows it.
-bool copiedMifColumn(std::string_view typeText, CopiedColumn& column);
+// False, with why it cannot be copied ("has no type", "has no width", ...), when the type text is empty,
+// holds "(" but no readable width follows it, or is a Char or Decimal without a width (or a Decimal of
+// width 0). A Char(0) column is copied as Char(254), the column GDAL reads it as.
+inline constexpr int kMifWidestChar = 254;
+bool copiedMifColumn(std::string_view typeText, CopiedColumn& column, std::string* why = nullptr);

@@ -246,9 +246,10 @@ bool readCalibrationRecord(std::string_view record, float& observed, std::string
   return true;
 }
 
-void recordUnreadable(std::string_view record) {
+void recordUnreadable(std::string_view record, std::string_view place) {
   blankThen("ERROR - Could not read the following line in .mid file - check for correct attributes");
   blankThen(contentOf(record));
+  if (!place.empty()) consoleWriteLine("Where: " + std::string(place));
   EXITS();
 }
 
@@ -351,7 +352,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
     const std::vector<ProfilePick> picks = profilePicks(v, points, options.cpSearchDistance);
 
     std::string name;
-    if (!readRecordName(record, name, 100)) recordUnreadable(record);
+    if (!readRecordName(record, name, 100)) recordUnreadable(record, gisRecordPlace(input));
     int unit = 0;
     OPENFREE(unit, "O ", csvNames.claim(stem, name));
     unitFile(unit).write(profileCsvText(resultName, v, picks, points,

@@ -98,8 +98,9 @@ bool readRecordName(std::string_view record, std::string& name, std::size_t maxL
 // The observed value and the label of a calibration record; false when the first value is not a number
 // or no second value follows.
 bool readCalibrationRecord(std::string_view record, float& observed, std::string& label);
-// Prints the error about an unreadable record, with the record, and ends the run.
-[[noreturn]] void recordUnreadable(std::string_view record);
+// Prints the error about an unreadable record, with the record and, when given, the line "Where: " +
+// place (gisRecordPlace: the file and record it came from), and ends the run.
+[[noreturn]] void recordUnreadable(std::string_view record, std::string_view place = {});
 
 // Reads past the coordinates of an object that the caller does not use (every part or point of it), so
 // that the next object of a shapefile is found where it starts.

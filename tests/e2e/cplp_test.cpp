@@ -30,6 +30,11 @@ std::vector<std::string> riverProfiles(const std::string& stem) {
   return {stem + "_Reach.csv", stem + "_Reach_2.csv", stem + "_Outfall_North.csv"};
 }
 
+// The profiles of the quoted lines layer: 'Weg, "quoted"' and 'a<b>|c?*d' made safe for every file system.
+std::vector<std::string> quotedProfiles(const std::string& stem) {
+  return {stem + "_Weg, _quoted_.csv", stem + "_a_b__c__d.csv"};
+}
+
 std::vector<Case> cplpCases() {
   return {
       {"cplp_cp_mif_one_time", "-b -cp cplp_points.mif -t1 plane_h.dat", mifPair("cplp_points_plane_h_1."),
@@ -70,11 +75,59 @@ std::vector<Case> cplpCases() {
        {{"cplp_points_plane_h_2._P.shp", {"Feature Count: 6", "plane_h (Real) = 6.25000"}},
         {"cplp_lines_plane_h_Max_L.shp", {"Feature Count: 5"}}},
        0, {"Found 3 timesteps in .dat file.", kDone}},
-      // The points give the projection: the MapInfo marker layer gets no CoordSys line of its own.
+      // Layers of two formats: each output takes the projection of the layer it is made from.
       {"cplp_mixed_formats", "-b -cp cplp_points.shp -lp cplp_lines.mif -t1 plane_h.dat",
        join({shpSet("cplp_points_plane_h_1._P"), mifPair("cplp_lines_plane_h_1."), profiles("cplp_lines_plane_h_1.")}),
-       {{"cplp_lines_plane_h_1..mif", {"Feature Count: 3", "Distance: Real"}}},
+       {{"cplp_lines_plane_h_1..mif", {"Feature Count: 3", "Distance: Real", "DATUM[\"GDA94\"", "Transverse Mercator"}},
+        {"cplp_points_plane_h_1._P.shp", {"MGA zone 55"}}},
+       0, {"Extracting projection from: cplp_lines.mif", kDone}},
+      {"cplp_mixed_formats_mif_points", "-b -cp cplp_points.mif -lp cplp_lines.shp -t1 plane_h.dat",
+       join({mifPair("cplp_points_plane_h_1."), shpSet("cplp_lines_plane_h_1._L"), shpSet("cplp_lines_plane_h_1._P"),
+             profiles("cplp_lines_plane_h_1.")}),
+       {{"cplp_lines_plane_h_1._L.shp", {"Feature Count: 3", "MGA zone 55"}},
+        {"cplp_lines_plane_h_1._P.shp", {"Feature Count: 0", "MGA zone 55"}},
+        {"cplp_points_plane_h_1..mif", {"DATUM[\"GDA94\"", "Transverse Mercator"}}},
+       0, {"Extracting projection from: cplp_lines.shp", kDone}},
+      // ---- layers written by GDAL whose texts hold quotes, commas and characters no Windows name takes ----
+      // Each value stays in its column and each polyline name whole (made safe) in its profile's name; the
+      // shapefile and MapInfo layers give the same profiles.
+      {"cplp_quoted_shp", "-b -cp cplp_quoted_points.shp -lp cplp_quoted_lines.shp -cpsd20 -t1 plane_h.dat",
+       join({shpSet("cplp_quoted_points_plane_h_1._P"), shpSet("cplp_quoted_lines_plane_h_1._L"),
+             shpSet("cplp_quoted_lines_plane_h_1._P"), quotedProfiles("cplp_quoted_lines_plane_h_1.")}),
+       {{"cplp_quoted_points_plane_h_1._P.shp",
+         {"Feature Count: 3", "Label (String) = say \"hi\", ok", "plane_h (Real) = 5.75000",
+          "diff_plane (Real) = 0.05000", "Label (String) = a/b 'c'", "plane_h (Real) = 8.87500",
+          "Label (String) = Weg<1>|?*", "plane_h (Real) = 7.75000"}}},
        0, {kDone}},
+      {"cplp_quoted_mif", "-b -cp cplp_quoted_points.mif -lp cplp_quoted_lines.mif -cpsd20 -t1 plane_h.dat",
+       join({mifPair("cplp_quoted_points_plane_h_1."), mifPair("cplp_quoted_lines_plane_h_1."),
+             quotedProfiles("cplp_quoted_lines_plane_h_1.")}),
+       {{"cplp_quoted_points_plane_h_1..mif",
+         {"Feature Count: 3", "Label (String) = say \"hi\", ok", "plane_h (Real) = 5.75", "diff_plane_h (Real) = 0.05",
+          "Label (String) = Weg<1>|?*"}}},
+       0, {kDone}},
+      // A record marked deleted takes its object with it: every other point and polyline keeps its own.
+      {"cplp_deleted_shp", "-b -cp cplp_deleted_points.shp -lp cplp_deleted_lines.shp -cpsd20 -t1 plane_h.dat",
+       join({shpSet("cplp_deleted_points_plane_h_1._P"), shpSet("cplp_deleted_lines_plane_h_1._L"),
+             shpSet("cplp_deleted_lines_plane_h_1._P"),
+             {"cplp_deleted_lines_plane_h_1._Kept.csv", "cplp_deleted_lines_plane_h_1._Also kept.csv"}}),
+       {{"cplp_deleted_points_plane_h_1._P.shp",
+         {"Feature Count: 3", "Label (String) = D1 kept", "plane_h (Real) = 5.75000", "Label (String) = D3 kept",
+          "plane_h (Real) = 7.75000", "Label (String) = D4 kept", "plane_h (Real) = 7.25000", "POINT (1012 2021)"}},
+        {"cplp_deleted_lines_plane_h_1._L.shp", {"Feature Count: 2"}}},
+       0, {"WARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.\n"
+           "Where: GIS layer 1 [cplp_deleted_points.shp], object 2, record 2 of cplp_deleted_points.dbf\n",
+           "WARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.\n"
+           "Where: GIS layer 1 [cplp_deleted_lines.shp], object 1, record 1 of cplp_deleted_lines.dbf\n",
+           kDone}},
+      // A Char(0) column is written as GDAL reads it: a text of 254 characters.
+      {"cplp_char0_mif", "-b -cp cplp_char0_points.mif -t1 plane_h.dat", mifPair("cplp_char0_points_plane_h_1."),
+       {{"cplp_char0_points_plane_h_1..mif",
+         {"Feature Count: 2", "Label: String (254.0)", "Label (String) = a label longer than twenty characters",
+          "plane_h (Real) = 5.75", "Label (String) = short"}}},
+       0, {kDone}},
+      {"cplp_untyped_column", "-b -cp cplp_untyped_points.mif -t1 plane_h.dat", {}, {}, 1,
+       {"\nERROR - Reading mif and/or mid file\nColumn 2 (Label) of cplp_untyped_points.mif has no type.\n"}},
       // ---- on .xmdf results: the river layers on river.xmdf, whose water levels are a plane ----
       // An .xmdf dataset's output name already tells its time apart ("_t1.0000", "_Max"): no time tag.
       {"cplp_xmdf_cp_mif_one_time", "-b -cp cplp_river_points.mif -typeh -t1 river.xmdf",
@@ -322,6 +375,56 @@ TEST_F(CplpPlane, XmdfSampledAndProfileValuesHoldThePlane) {
     expectPlane(m, "results/cplp_river_points_river_h_" + name + ".mid", "results/cplp_river_lines_river_h_" + name,
                 [shift](double x, double y) { return 0.5 * x + 0.25 * y + shift; });
   }
+}
+
+// Layers whose files disagree with each other or hold no number: the run ends with a message that names the
+// input file and the object or record at fault.
+TEST_F(CplpPlane, DamagedLayersAreNamed) {
+  struct Row {
+    std::string args, message;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"-b -cp cplp_short_points.shp -t1 plane_h.dat",
+            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\n"
+            "Where: object 3 of GIS layer 1 [cplp_short_points.shp], which has no record: cplp_short_points.dbf ends "
+            "after record 2\n"},
+           {"-b -cp cplp_nan_points.shp -lp cplp_lines.shp -t1 plane_h.dat",
+            "\nERROR 0429 - Reading .shp file object coordinates.\n"
+            "Vertex 1 of the object has a coordinate that is not a finite number.\n"
+            "Where: GIS layer 1 [cplp_nan_points.shp], record 2\n"}}) {
+    std::string console;
+    EXPECT_EQ(runHere(r.args, &console), 1) << r.args;
+    // The Windows console ends its lines with "\r\n".
+    if (windowsProgram()) console = linuxLineEnds(console);
+    EXPECT_NE(console.find(r.message), std::string::npos) << r.args << "\n" << console;
+  }
+}
+
+// The markers take the projection of the long-profile layer; one of the points' format without a .prj
+// lends them the points' projection, one of the other format without it is refused as when given alone.
+TEST_F(CplpPlane, MarkersTakeTheProjectionOfTheLongProfileLayer) {
+  const std::string points = readFile("cplp_points.prj");
+  std::string zone56 = points;
+  const std::size_t at = zone56.find("Zone_55");
+  ASSERT_NE(at, std::string::npos) << zone56;
+  zone56.replace(at, 7, "Zone_56");
+  zone56.replace(zone56.find("147.0"), 5, "153.0");
+  std::ofstream("cplp_lines.prj", std::ios::binary) << zone56;
+  std::string console;
+  ASSERT_EQ(runHere("-b -cp cplp_points.shp -lp cplp_lines.shp -t1 plane_h.dat", &console), 0) << console;
+  // A .prj is one line, its end that of the program's system.
+  auto prj = [](const char* name) { return windowsProgram() ? linuxLineEnds(readFile(name)) : readFile(name); };
+  EXPECT_EQ(prj("cplp_lines_plane_h_1._L.prj"), zone56.substr(0, zone56.find('\n')) + "\n");
+  EXPECT_EQ(prj("cplp_points_plane_h_1._P.prj"), points.substr(0, points.find('\n')) + "\n");
+  // The long-profile layer is still compared with the points' projection.
+  EXPECT_NE(console.find("WARNING 0305 - Projection of .shp file is different"), std::string::npos) << console;
+
+  fs::remove("cplp_lines.prj");
+  ASSERT_EQ(runHere("-b -cp cplp_points.shp -lp cplp_lines.shp -t1 plane_h.dat", &console), 0) << console;
+  EXPECT_EQ(readFile("cplp_lines_plane_h_1._L.prj"), readFile("cplp_points_plane_h_1._P.prj"));
+  EXPECT_EQ(runHere("-b -cp cplp_points.mif -lp cplp_lines.shp -t1 plane_h.dat", &console), 1) << console;
+  EXPECT_NE(console.find("ERROR - Projection file does not exist in folder: cplp_lines.prj"), std::string::npos)
+      << console;
 }
 
 }  // namespace

@@ -110,6 +110,10 @@ TEST(Paths, SafeNamePart) {
       {"Big River", "Big River"},    {"../../etc/passwd", ".__.__etc_passwd"}, {"C:\\temp\\x", "C__temp_x"},
       {"  ", "_"},                   {"..", "._"},                             {"a\tb\x7f", "a_b_"},
       {"Max_h.001", "Max_h.001"},    {"...", "._."},
+      // Every character that a Windows file name may not hold; ordinary text, non-ASCII too, as it is.
+      {"Weg, \"quoted\"", "Weg, _quoted_"},   {"a<b>c|d?e*f", "a_b_c_d_e_f"},
+      {"\x01start\x1f" "end\r\n", "_start_end__"}, {"Ufer (links) #2 & 50%", "Ufer (links) #2 & 50%"},
+      {"Stra\xc3\x9f" "e N\xc2\xb0 1", "Stra\xc3\x9f" "e N\xc2\xb0 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(safeNamePart(c.text), c.want) << c.text;
 }

@@ -1,11 +1,13 @@
 // Reading existing layers through the GIS layer module: headers, objects with their reference values,
 // and attribute records, from MapInfo pairs and shapefile sets written by GDAL (so the readers meet files
 // this program did not write) and by the module's own writers.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
 
 #include "gis_fixture.h"
+#include "foundation/number_read.h"
 #include "geometry/plane.h"
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
@@ -546,14 +548,16 @@ TEST_F(DamagedLayers, DbaseRecordsOfOtherWriters) {
   d.b.u8(26);
   writeBytes("t.dbf", d.b.b);
   Shp s;
-  for (int i = 0; i < 2; ++i) s.head(1).points(1);
+  for (int i = 0; i < 3; ++i) s.head(1).points(1);
   writeBytes("t.shp", s.bytes());
 
+  // The object of the deleted record is passed over with it.
   std::vector<ReadBack> all = readLayer("t.shp");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].record, "\"" + text + "\",\"" + more + "\",   -1.25,");  // asterisks: no value
   EXPECT_EQ(all[0].record.size(), 470u);                                    // never cut at 1000
-  EXPECT_EQ(all[1].record, "\"\",\"q \"x\"\",,    42");
+  // A quote inside a text is doubled, as a .mid line holds it.
+  EXPECT_EQ(all[1].record, "\"\",\"q \"\"x\"\"\",,    42");
   EXPECT_NE(console().find("4 DBF Fields (Name [#/Type/Length]): Text [1/C/200]  More [2/C/255]  Value [3/N/8]  "
                            "Count [4/N/6]  \n"),
             std::string::npos)
@@ -621,6 +625,109 @@ TEST_F(DamagedLayers, DbaseHeadersAndRecords) {
   writeBytes("cut.dbf", cut.b.b);
   writeBytes("cut.shp", Shp().head(1).points(1).head(1).points(1).bytes());
   expectFails("cut.shp", {"ERROR 0408 - End of .dbf file encountered whilst reading record.", where("cut.shp", "record 2")});
+}
+
+// A record marked deleted takes its object out of the layer, wherever it stands (first, between two live
+// ones, last): every other object keeps its own record, and each one passed over is named.
+TEST_F(DamagedLayers, DeletedRecordsTakeTheirObjectsWithThem) {
+  Dbf d(5, 65, 5, {{"Name", 'C', 4, 0}});
+  d.b.text("*gone").text(" keep").text("*away").text(" last").text("*end ").u8(26);
+  writeBytes("del.dbf", d.b.b);
+  Shp s;
+  for (int i = 1; i <= 5; ++i) s.head(1).b.f64(i).f64(10 * i);
+  writeBytes("del.shp", s.bytes());
+  std::vector<ReadBack> all = readLayer("del.shp");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].record, "\"keep\"");
+  EXPECT_EQ(all[0].parts, (std::vector<Pts>{{{2.0, 20.0}}}));
+  EXPECT_EQ(all[1].record, "\"last\"");
+  EXPECT_EQ(all[1].parts, (std::vector<Pts>{{{4.0, 40.0}}}));
+  for (const char* k : {"1", "3", "5"}) {
+    const std::string warning = "\nWARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.\n"
+                                "Where: GIS layer 1 [" + path("del.shp") + "], object " + k + ", record " + k + " of " +
+                                path("del.dbf") + "\n";
+    EXPECT_NE(console().find(warning), std::string::npos) << console();
+  }
+  EXPECT_EQ(console().find("object 2,"), std::string::npos) << console();
+}
+
+// Whatever a .dbf text holds, the record line gives it back as one value in its place: quotes, commas,
+// blanks and slashes in character fields, and a numeric field holding text that is not a number.
+TEST_F(DamagedLayers, DbaseTextsStayOneValueEach) {
+  Dbf d(1, 32 * 4 + 33, 1 + 16 + 6 + 8 + 6, {{"Label", 'C', 16, 0}, {"Code", 'N', 6, 0}, {"Path", 'C', 8, 0},
+                                               {"Count", 'N', 6, 0}});
+  auto left = [](std::string v, std::size_t n) { return v + std::string(n - v.size(), ' '); };
+  auto right = [](std::string v, std::size_t n) { return std::string(n - v.size(), ' ') + v; };
+  d.b.text(" " + left("say \"hi\", ok", 16) + right("1,5", 6) + left("a/b 'c'", 8) + right("42", 6)).u8(26);
+  writeBytes("q.dbf", d.b.b);
+  writeBytes("q.shp", Shp().head(1).points(1).bytes());
+  std::vector<ReadBack> all = readLayer("q.shp");
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].record, "\"say \"\"hi\"\", ok\",\"1,5\",\"a/b 'c'\",    42");
+  FreeFields f(all[0].record);
+  std::string label, code, text;
+  int count = 0;
+  ASSERT_EQ(f.readWord(label), FreeFields::Result::Ok);
+  ASSERT_EQ(f.readWord(code), FreeFields::Result::Ok);
+  ASSERT_EQ(f.readWord(text), FreeFields::Result::Ok);
+  ASSERT_EQ(f.readInt(count), FreeFields::Result::Ok);
+  EXPECT_EQ(label, "say \"hi\", ok");
+  EXPECT_EQ(code, "1,5");
+  EXPECT_EQ(text, "a/b 'c'");
+  EXPECT_EQ(count, 42);
+}
+
+// Where a record came from, for the callers' messages about its values: the .mid line, the .dbf record,
+// or a .dbf that ended before the object's record.
+TEST_F(DamagedLayers, RecordPlaceNamesTheFileAndTheRecord) {
+  writeFile("p.mif", "Version 300\nColumns 1\n  Name Char(4)\nData\nPoint 1 1\nPoint 2 2\n");
+  writeFile("p.mid", "\"a\"\n\"b\"\n");
+  Dbf d(1, 65, 5, {{"Name", 'C', 4, 0}});
+  d.b.text(" one ").u8(26);
+  writeBytes("s.dbf", d.b.b);
+  writeBytes("s.shp", Shp().head(1).points(1).head(1).points(1).bytes());
+  std::vector<std::string> places;
+  for (const char* name : {"p.mif", "s.shp"}) {
+    int id = gisOpenLayer(path(name), "", "I ", false);
+    gisReadHeader(id);
+    std::vector<double> x, y;
+    std::string line;
+    for (int k = 0; k < 2 && gisObjectType(id, g().gisO_); ++k) {
+      gisReadRecord(id, g().gisO_, line);
+      places.push_back(gisRecordPlace(id));
+      int n = 0;
+      double xr = 0.0, yr = 0.0;
+      float angle = 0.0f, length = 0.0f;
+      gisReadObject(id, g().gisO_, x, y, 2, n, xr, yr, angle, length, true);
+    }
+    gisCloseLayer(id);
+  }
+  const std::string mif = " (GIS layer 1 [" + path("p.mif") + "], object ";
+  EXPECT_EQ(places, (std::vector<std::string>{
+                        "line 1 of " + path("p.mid") + mif + "1)", "line 2 of " + path("p.mid") + mif + "2)",
+                        "record 1 of " + path("s.dbf") + " (GIS layer 1 [" + path("s.shp") + "], object 1)",
+                        "object 2 of GIS layer 1 [" + path("s.shp") + "], which has no record: " + path("s.dbf") +
+                            " ends after record 1"}));
+}
+
+// A coordinate that is not a finite number names the input layer and its record, before any caller uses it.
+TEST_F(DamagedLayers, CoordinatesThatAreNotNumbers) {
+  Dbf d(2, 65, 5, {{"Name", 'C', 4, 0}});
+  d.b.text(" one  two ").u8(26);
+  writeBytes("nan.dbf", d.b.b);
+  writeBytes("inf.dbf", d.b.b);
+  Shp p;
+  p.head(1).points(1).head(1).b.f64(std::nan("")).f64(5.0);
+  writeBytes("nan.shp", p.bytes());
+  Shp l;
+  l.parts(3, 1, 2, {0}, 2).parts(3, 1, 3, {0}, 2).b.f64(1.0).f64(INFINITY);
+  writeBytes("inf.shp", l.bytes());
+  const std::string line = "ERROR 0429 - Reading .shp file object coordinates.";
+  expectFails("nan.shp", {line, "Vertex 1 of the object has a coordinate that is not a finite number.",
+                          where("nan.shp", "record 2")});
+  freshRun();
+  expectFails("inf.shp", {line, "Vertex 3 of the object has a coordinate that is not a finite number.",
+                          where("inf.shp", "record 2")});
 }
 
 }  // namespace

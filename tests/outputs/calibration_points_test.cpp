@@ -75,8 +75,8 @@ TEST(CpLpColumns, CopiedFromDbfFieldsAndMifColumns) {
   struct Row {
     std::string mifType;
     bool ok;
-    std::string type;
-    int width, decimals;
+    std::string type;  // the copied type, or why the column cannot be copied
+    int width = 0, decimals = 0;
   };
   for (const Row& r : std::vector<Row>{{"Float", true, "Float", 0, 0},
                                        {"float", true, "Float", 0, 0},
@@ -86,12 +86,22 @@ TEST(CpLpColumns, CopiedFromDbfFieldsAndMifColumns) {
                                        {"SmallInt", true, "SmallInt", 0, 0},
                                        {"Date", true, "Date", 0, 0},
                                        {"Logical", true, "Logical", 0, 0},
-                                       {"Char()", false, "", 0, 0},
-                                       {"Char(x)", false, "", 0, 0},
-                                       {"", false, "", 0, 0}}) {
+                                       // No reader takes a Char of no width; GDAL reads Char(0) as 254.
+                                       {"Char(0)", true, "Char", 254, 0},
+                                       {"Char()", false, "has no width that can be read between its parentheses"},
+                                       {"Char(x)", false, "has no width that can be read between its parentheses"},
+                                       {"Char", false, "has no width"},
+                                       {"Decimal", false, "has no width"},
+                                       {"Decimal(0,2)", false, "has a width of 0"},
+                                       {"Integer(0)", true, "Integer", 0, 0},
+                                       {"", false, "has no type"}}) {
     CopiedColumn c;
-    ASSERT_EQ(copiedMifColumn(r.mifType, c), r.ok) << r.mifType;
-    if (!r.ok) continue;
+    std::string why;
+    ASSERT_EQ(copiedMifColumn(r.mifType, c, &why), r.ok) << r.mifType;
+    if (!r.ok) {
+      EXPECT_EQ(why, r.type) << r.mifType;
+      continue;
+    }
     EXPECT_EQ(c.type, r.type) << r.mifType;
     EXPECT_EQ(c.width, r.width) << r.mifType;
     EXPECT_EQ(c.decimals, r.decimals) << r.mifType;
@@ -247,9 +257,14 @@ TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
     std::string columns, mid, message;
   };
   for (const Row& r : std::vector<Row>{
-           {"Columns 2\n  Obs Float\n  Name Char(x)\n", "1,\"A\"\n", "\nERROR - Reading mif and/or mid file\n"},
+           {"Columns 2\n  Obs Float\n  Name Char(x)\n", "1,\"A\"\n",
+            "\nERROR - Reading mif and/or mid file\n"
+            "Column 2 (Name Char(x)) of cp.mif has no width that can be read between its parentheses.\n"},
+           {"Columns 3\n  Obs Float\n  Name\n  Code Integer\n", "1,\"A\",2\n",
+            "\nERROR - Reading mif and/or mid file\nColumn 2 (Name) of cp.mif has no type.\n"},
            {"Columns 1\n  Obs Float\n", "1.5\n",
-            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n1.5\n"},
+            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n1.5\n"
+            "Where: line 1 of cp.mid (GIS layer 1 [cp.mif], object 1)\n"},
            {"Columns 2\n  Name Char(5)\n  Obs Float\n", "\"A\",1.5\n",
             "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\"A\",1.5\n"},
        }) {
@@ -267,6 +282,20 @@ TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
 
 // A polyline from the quadrilateral (2, 5) through the structure triangle (18, 5) to (25, 5) outside.
 const char* kLines = "Pline 3\n2 5\n18 5\n25 5\n    Pen (1,2,0)\n";
+
+// A polyline whose record holds no name: the record and where it came from.
+TEST_F(CpLpRun, PolylineWithoutANameStopsTheRun) {
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + kLines));
+  writeText("lines.mid", "\"Main\"\n\n");
+  GridMeshFixture f = planeMesh();
+  options_.lpFile = "lines.mif";
+  ConsoleCapture console;
+  EXPECT_EQ(call(f), kExitError);
+  EXPECT_NE(console.text().find("\nERROR - Could not read the following line in .mid file - check for correct "
+                                "attributes\n\n\nWhere: line 2 of lines.mid (GIS layer 1 [lines.mif], object 2)\n"),
+            std::string::npos)
+      << console.text();
+}
 
 TEST_F(CpLpRun, ProfileOfAPolylineWithItsMarkers) {
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
