@@ -57,8 +57,9 @@ class UnitFile {
   void writeF64(double v);
   // Reads exactly n bytes; false (and nothing promised about data) when the file ends first.
   bool readBytes(void* data, std::size_t n);
-  // Reads at most n bytes at a byte offset, past the stream and without moving it, and returns how many:
-  // fewer only at the end of the file (or a read error). Calls on one file may run at once on threads.
+  // Reads at most n bytes at a byte offset, past the stream, and returns how many: fewer only at the end
+  // of the file (or a read error). Calls on one file may run at once on threads. On Windows the system's
+  // file position moves under the stream: seek before reading the stream again.
   std::size_t readAt(std::uint64_t offset, void* data, std::size_t n);
   bool readI8(std::int8_t& v) { return readBytes(&v, 1); }
   bool readI16(std::int16_t& v);

@@ -395,7 +395,9 @@ bool dbfPassDeletedRecord(DbfLayer& layer) {
   UnitFile& f = unitFile(layer.dbfUnit);
   const std::uint64_t at = f.tell();
   unsigned char flag = 0;
-  if (f.readAt(at, &flag, 1) != 1 || flag != '*') return false;
+  const bool got = f.readBytes(&flag, 1);
+  f.seek(at);
+  if (!got || flag != '*') return false;
   const std::uint64_t stride = static_cast<std::uint64_t>(std::max(layer.recordStride, layer.recordLength + 1));
   if (at + stride > f.size())
     gisReadError(layer.dbfUnit, recordWhere(layer), "ERROR 0408 - End of .dbf file encountered whilst reading record.");
