@@ -94,20 +94,28 @@ std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float marker
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance) {
   std::vector<ProfilePick> picks;
-  // Segment lengths once per polyline; the ends of the polyline: beyond them a point is not beside the line
-  // (zero-length segments aside).
-  std::vector<float> length(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
-  int firstSegment = 0, lastSegment = 0;
-  for (int j = 1; j < v.count; ++j) {
+  // Segment lengths once per polyline, and for each segment the next one that has a length (0: none);
+  // zero-length segments carry no foot and are passed over as neighbours.
+  const std::size_t slots = static_cast<std::size_t>(std::max(v.count, 1));
+  std::vector<float> length(slots, 0.0f);
+  std::vector<int> nextSegment(slots, 0);
+  int firstSegment = 0;
+  for (int j = 1, previous = 0; j < v.count; ++j) {
     length[j] = DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]);
     if (!(length[j] > 0.0f)) continue;
-    if (firstSegment == 0) firstSegment = j;
-    lastSegment = j;
+    if (previous == 0) firstSegment = j;
+    else nextSegment[previous] = j;
+    previous = j;
   }
-  std::vector<float> toVertex(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
+  std::vector<float> toVertex(slots, 0.0f), foot(slots, 0.0f);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
     for (int i = 0; i < v.count; ++i) toVertex[i] = DISTANCE_8(v.x[i], v.y[i], p.x, p.y);
+    // Position of the point's perpendicular foot along each segment, from its first vertex.
+    for (int j = 1; j < v.count; ++j) {
+      const float L = length[j];
+      if (L > 0.0f) foot[j] = (L * L + toVertex[j - 1] * toVertex[j - 1] - toVertex[j] * toVertex[j]) * 0.5f / L;
+    }
     int best = 0;
     float smallest = searchDistance;
     float bestA = 0.0f;
@@ -116,18 +124,22 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
       if (!(L > 0.0f)) continue;  // a zero-length segment has no foot
       const float d1 = toVertex[j - 1];
       const float d2 = toVertex[j];
-      // Position of the point's perpendicular foot along the segment, from vertex j-1.
-      float a = (L * L + d1 * d1 - d2 * d2) * 0.5f / L;
+      const bool first = j == firstSegment, last = nextSegment[j] == 0;
+      float a = foot[j];
       float offset = 2.0f * searchDistance;
-      if (a >= 0.0f && a < L) {
+      if (a >= 0.0f && (a < L || (last && a <= L))) {
         const float h = d1 * d1 - a * a;
         offset = h >= 1e-6f ? std::sqrt(h) : 0.0f;
-      } else if (a < 0.0f && j != firstSegment) {
-        // Outside a bend the foot falls before this segment and beyond the previous one: the point is
-        // beside the bend's vertex.
-        offset = d1;
+      } else if (first && d1 == 0.0f) {
+        // On the polyline's first vertex (the foot's rounding aside).
+        offset = 0.0f;
         a = 0.0f;
-      } else if (a >= L && j != lastSegment) {
+      } else if (last && d2 == 0.0f) {
+        offset = 0.0f;
+        a = L;
+      } else if (a >= L && !last && foot[nextSegment[j]] < 0.0f) {
+        // Outside a bend the foot falls beyond this segment and before the next one: the point is beside
+        // the bend's vertex. At either end of the polyline there is no such neighbour.
         offset = d2;
         a = L;
       }

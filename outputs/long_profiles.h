@@ -65,8 +65,10 @@ struct ProfilePick {
   int cpIndex = 0;         // index in the calibration table
 };
 // The points closer than searchDistance to the polyline, in table order, each at its nearest point of
-// the polyline (the first segment wins a tie): beside a segment, or beside a vertex where the line bends;
-// a point beyond either end of the polyline is not picked. Needs the chainages and valueMax.
+// the polyline (the first segment wins a tie): beside a segment (its end vertex included at the
+// polyline's end), or beside a vertex outside a bend, where the foot falls beyond the segment before the
+// vertex and before the segment after it; a point whose foot falls beyond either end of the polyline is
+// not picked. Needs the chainages and valueMax.
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance);
 

@@ -121,7 +121,10 @@ TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
            {130.0, -40.0, true, 100.0f, 50.0f},        // outside the bend: nearest is the corner
            {100.0, 130.0, false, 0.0f, 0.0f},          // beyond the end
            {-30.0, 0.0, false, 0.0f, 0.0f},            // before the start
-           {100.0, 100.0, false, 0.0f, 0.0f},          // on the last vertex: its foot is the segment's end
+           {100.0, 100.0, true, 200.0f, 0.0f},         // on the last vertex
+           {110.0, 100.0, true, 200.0f, 10.0f},        // beside the last vertex, its foot on the end
+           {100.0, 100.5, false, 0.0f, 0.0f},          // just beyond the end
+           {0.0, 0.0, true, 0.0f, 0.0f},               // on the first vertex
            {0.0, 10.0, true, 0.0f, 10.0f},             // beside the first vertex
            {70.0, 20.0, true, 70.0f, 20.0f},           // inside the bend: nearer the first leg
            {80.0, 20.0, true, 80.0f, 20.0f},           // equally near both legs: the first wins
@@ -133,6 +136,43 @@ TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
     EXPECT_NEAR(p[0].offset, r.offset, 1e-3) << r.x << "," << r.y;
     EXPECT_TRUE(p[0].hasModel);
     EXPECT_NEAR(p[0].model, 10.0f + r.chainage / 10.0f, 1e-4);
+  }
+}
+
+// Beyond either end the foot falls outside every segment; the outside-a-bend rule needs a segment on the
+// far side of the vertex, which an end does not have.
+TEST(ProfilePicks, NothingBeyondTheEnds) {
+  struct Row {
+    std::vector<std::pair<double, double>> line;
+    double x, y;
+    bool picked;
+    float chainage, offset;
+  };
+  const std::vector<std::pair<double, double>> straight = {{0.0, 0.0}, {10.0, 0.0}, {20.0, 0.0}};
+  const std::vector<std::pair<double, double>> ell = {{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}};
+  for (const Row& r : std::vector<Row>{
+           {straight, 25.0, 0.0, false, 0.0f, 0.0f},    // 5 past the last vertex
+           {straight, -4.0, 0.0, false, 0.0f, 0.0f},    // 4 before the first
+           {straight, 24.0, 3.0, false, 0.0f, 0.0f},
+           {straight, -1.0, -2.0, false, 0.0f, 0.0f},
+           {straight, 20.0, 0.0, true, 20.0f, 0.0f},
+           {straight, 10.0, 5.0, true, 10.0f, 5.0f},
+           // Before the start of both legs of the L: beside neither leg and not outside the bend.
+           {ell, -30.0, -30.0, false, 0.0f, 0.0f},
+           {ell, 150.0, 130.0, false, 0.0f, 0.0f},      // beyond the end of both legs
+           {ell, 130.0, -40.0, true, 100.0f, 50.0f},    // outside the bend
+           // A repeated vertex at the bend is passed over.
+           {{{0.0, 0.0}, {100.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}}, 130.0, -40.0, true, 100.0f, 50.0f},
+           {{{0.0, 0.0}, {100.0, 0.0}, {100.0, 0.0}}, 130.0, 0.0, false, 0.0f, 0.0f},
+           // A bend turning back: the point beyond the first leg and before the second lies at the bend.
+           {{{0.0, 0.0}, {100.0, 0.0}, {0.0, 10.0}}, 150.0, 5.0, true, 100.0f, 50.249378f},
+       }) {
+    const ProfileVertices v = polyline(r.line);
+    const std::vector<ProfilePick> p = profilePicks(v, {at(r.x, r.y)}, 200.0f);
+    ASSERT_EQ(p.size(), r.picked ? 1u : 0u) << r.x << "," << r.y;
+    if (!r.picked) continue;
+    EXPECT_NEAR(p[0].chainage, r.chainage, 1e-3) << r.x << "," << r.y;
+    EXPECT_NEAR(p[0].offset, r.offset, 1e-3) << r.x << "," << r.y;
   }
 }
 
