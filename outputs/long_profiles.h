@@ -9,7 +9,8 @@
 // marker; the polyline name goes into the .csv name through safeNamePart, and a name met again in the
 // same call gets "_2", "_3", ... so that no profile overwrites another; a sample without a value (at or
 // below -99998, or not a number) leaves its .csv cell empty, and so does a picked point's model value
-// next to such a sample.
+// next to such a sample. Before anything of the profiles is written, every polyline is read once and the
+// run refused where the marker distance cannot step along one or its markers would pass kProfileMaxMarkers.
 #pragma once
 
 #include <string>
@@ -55,6 +56,18 @@ struct ProfileMarker {
 };
 // Markers at the chainages 0, md, 2 md, ... below the polyline's length (needs the chainages).
 std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance);
+
+// The most markers written along one polyline. A marker costs 113 bytes of shapefile set (about 85 of
+// .mif/.mid), so one polyline's markers stay below about 115 MB; the limit allows a line of 100,000 km at
+// the default distance of 100 m, or 1,000 km at 1 m. A larger count comes from a mistyped -lpmd or a damaged
+// vertex, and is refused before anything of the profiles is written.
+inline constexpr long long kProfileMaxMarkers = 1000000;
+// The number of markers profileMarkers gives, counted no further than stopAfter.
+long long profileMarkerCount(const ProfileVertices& v, float markerDistance, long long stopAfter);
+// False when markerDistance, added to the chainage `length`, would leave it unchanged (half a unit in its
+// last place or less): the markers could not step along such a polyline. True for a length of 0 and for
+// a distance that writes no marker (0 or less, not finite).
+bool markerDistanceMovesChainage(float length, float markerDistance);
 
 // A calibration point picked for a polyline.
 struct ProfilePick {

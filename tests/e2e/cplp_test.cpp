@@ -128,6 +128,10 @@ std::vector<Case> cplpCases() {
        0, {"Processing Vector Datasets...", kDone, kXmdfDone}},
       {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
+      // A marker distance that cannot step along a polyline: refused before any output is written.
+      {"cplp_refuses_markers_that_cannot_step", "-b -lp cplp_lines.shp -lpmd1e-30 -t1 plane_h.dat", {}, {}, 1,
+       {"ERROR - Long profile marker distance (-lpmd) 1e-30 is too small to step along polyline \"Main Channel\" "
+        "(object 1) of cplp_lines.shp: added to its length of 62 it leaves the chainage unchanged."}},
   };
 }
 

@@ -2,6 +2,7 @@
 // .csv text and the .csv names of one call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -73,6 +74,34 @@ TEST(ProfileMarkers, StandAtWholeMultiplesBelowTheLength) {
       EXPECT_NEAR((m[k].x1 + m[k].x2) / 2.0, 1000.0 + r.at[k], 1e-4);  // t is single precision
       EXPECT_NEAR(std::hypot(m[k].x2 - m[k].x1, m[k].y2 - m[k].y1), r.md / 20.0, 1e-6);
     }
+  }
+}
+
+TEST(ProfileMarkers, CountedAsWrittenAndStepOnlyWhereTheyMoveTheChainage) {
+  for (const auto& [length, md] : std::vector<std::pair<double, float>>{
+           {250.0, 100.0f}, {300.0, 100.0f}, {0.0, 100.0f}, {250.0, 0.0f}, {62.0, 0.5f}, {1e6, 1.0f}}) {
+    const ProfileVertices v = polyline({{0.0, 0.0}, {length * 0.6, 0.0}, {length * 0.6, length * 0.4}});
+    const long long written = static_cast<long long>(profileMarkers(v, md).size());
+    EXPECT_EQ(profileMarkerCount(v, md, kProfileMaxMarkers + 1), std::min(written, kProfileMaxMarkers + 1))
+        << length << " " << md;
+    EXPECT_EQ(profileMarkerCount(v, md, 3), std::min(written, 3LL)) << length << " " << md;
+  }
+  struct Row {
+    float length, md;
+    bool moves;
+  };
+  for (const Row& r : std::vector<Row>{
+           {62.0f, 1e-30f, false},
+           {62.0f, 100.0f, true},
+           {5e9f, 100.0f, false},        // a unit in the last place of 5e9 is 512
+           {5e8f, 100.0f, true},         // ... of 5e8, 32
+           {16777216.0f, 1.0f, false},   // exactly half a unit: a tie is lost too
+           {16777216.0f, 1.0001f, true},
+           {0.0f, 1e-30f, true},         // nothing to step along
+           {62.0f, 0.0f, true},          // no marker at all
+           {std::numeric_limits<float>::quiet_NaN(), 1.0f, true},
+       }) {
+    EXPECT_EQ(markerDistanceMovesChainage(r.length, r.md), r.moves) << r.length << " " << r.md;
   }
 }
 
