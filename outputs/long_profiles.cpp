@@ -260,12 +260,17 @@ std::string ProfileFileNames::claim(std::string_view stem, std::string_view poly
   const std::string base = std::string(stem) + "_" + safeNamePart(polylineName);
   std::string candidate = base;
   auto taken = [this](const std::string& c) {
-    for (const std::string& g : given_)
-      if (UPPERCASE(g) == UPPERCASE(c)) return true;
-    return false;
+    ++lookups_;
+    return given_.count(UPPERCASE(c)) > 0;
   };
-  for (int n = 2; taken(candidate); ++n) candidate = base + "_" + AINTEGER(n);
-  given_.push_back(candidate);
+  if (taken(candidate)) {
+    // A name once given stays given, so the search for "base_n" goes on where it ended last time.
+    const std::string prefix = base + "_";
+    int& n = nextSuffix_.try_emplace(UPPERCASE(prefix), 2).first->second;
+    while (taken(prefix + AINTEGER(n))) ++n;
+    candidate = prefix + AINTEGER(n++);
+  }
+  given_.insert(UPPERCASE(candidate));
   return candidate + ".csv";
 }
 

@@ -15,6 +15,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct Dataset;
@@ -98,13 +100,17 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
                            std::string (*valueText)(float));
 
 // .csv names of the polylines of one call: stem + "_" + safeNamePart(name), then "_2", "_3", ... while
-// that name (ignoring case) was already given out, then ".csv".
+// that name (ignoring case) was already given out, then ".csv". Each claim costs about the same however
+// many names were given before it (lookups() counts the set lookups, so tests can show it).
 class ProfileFileNames {
  public:
   std::string claim(std::string_view stem, std::string_view polylineName);
+  std::size_t lookups() const { return lookups_; }
 
  private:
-  std::vector<std::string> given_;
+  std::unordered_set<std::string> given_;                 // every name given, in upper case
+  std::unordered_map<std::string, int> nextSuffix_;        // per upper-case "base_", where the search ended
+  std::size_t lookups_ = 0;
 };
 
 // The first value of a record line read free-form (a quoted value loses its quotes), cut to maxLength;

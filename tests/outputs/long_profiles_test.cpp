@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "outputs/long_profiles.h"
 
 namespace {
@@ -280,6 +283,75 @@ TEST(ProfileFileNames, SafeAndNeverGivenTwice) {
   EXPECT_EQ(unsafe.rfind("lp_x_h_Max_", 0), 0u) << unsafe;
   EXPECT_EQ(unsafe.find_first_of("/\\"), std::string::npos) << unsafe;
   EXPECT_EQ(unsafe.find(".."), std::string::npos) << unsafe;
+}
+
+// The names as every given name is compared with each candidate in turn (ignoring case): what the set
+// and the per-base search must give, name for name.
+std::vector<std::string> namesComparedOneByOne(const std::vector<std::pair<std::string, std::string>>& claims) {
+  std::vector<std::string> given, out;
+  for (const auto& [stem, name] : claims) {
+    const std::string base = stem + "_" + safeNamePart(name);
+    std::string candidate = base;
+    auto taken = [&](const std::string& c) {
+      for (const std::string& g : given)
+        if (UPPERCASE(g) == UPPERCASE(c)) return true;
+      return false;
+    };
+    for (int n = 2; taken(candidate); ++n) candidate = base + "_" + AINTEGER(n);
+    given.push_back(candidate);
+    out.push_back(candidate + ".csv");
+  }
+  return out;
+}
+
+std::vector<std::string> namesClaimed(const std::vector<std::pair<std::string, std::string>>& claims,
+                                      std::size_t* lookups = nullptr) {
+  ProfileFileNames names;
+  std::vector<std::string> out;
+  for (const auto& [stem, name] : claims) out.push_back(names.claim(stem, name));
+  if (lookups) *lookups = names.lookups();
+  return out;
+}
+
+TEST(ProfileFileNames, TheSameNamesAsComparingOneByOne) {
+  const std::vector<std::string> pool = {"Main", "MAIN", "main", "Main_2", "Main_3", "MAIN_2_2", "Main_2_2",
+                                         "Spur", "Spur_2", "spur_3", "a/b", "a_b", "", " Main "};
+  std::mt19937 rng(20);
+  for (int trial = 0; trial < 50; ++trial) {
+    std::vector<std::pair<std::string, std::string>> claims;
+    for (int k = 0; k < 60; ++k)
+      claims.push_back({trial % 2 == 0 || rng() % 2 == 0 ? "lp_x_h" : "LP_x_H", pool[rng() % pool.size()]});
+    EXPECT_EQ(namesClaimed(claims), namesComparedOneByOne(claims)) << trial;
+  }
+  // Suffixed names given before the plain one, in both cases.
+  std::vector<std::pair<std::string, std::string>> claims;
+  for (int k = 2; k <= 40; ++k) claims.push_back({"lp", "Main_" + std::to_string(k)});
+  for (int k = 0; k < 80; ++k) claims.push_back({"lp", k % 3 == 0 ? "MAIN" : "Main"});
+  EXPECT_EQ(namesClaimed(claims), namesComparedOneByOne(claims));
+}
+
+// Many polylines of one name: the set lookups grow with the number of names, not with its square or cube
+// (comparing each candidate with every name given took about n^3 / 6 comparisons).
+TEST(ProfileFileNames, LookupsGrowLinearly) {
+  for (bool suffixedFirst : {false, true}) {
+    std::size_t previous = 0;
+    for (int n : {1000, 2000, 4000}) {
+      std::vector<std::pair<std::string, std::string>> claims;
+      // Names that take the suffixes "Main" will need, given before it, make the search skip them once.
+      if (suffixedFirst)
+        for (int k = 2; k <= n / 2; ++k) claims.push_back({"lp", "Main_" + std::to_string(k)});
+      for (int k = 0; k < n; ++k) claims.push_back({"lp", k % 3 == 0 ? "MAIN" : "Main"});
+      std::size_t lookups = 0;
+      const std::vector<std::string> got = namesClaimed(claims, &lookups);
+      EXPECT_LE(lookups, 3u * claims.size()) << n;
+      if (previous > 0) {
+        EXPECT_LE(lookups, 2u * previous + 4) << n;
+      }
+      previous = lookups;
+      EXPECT_EQ(got.back(), (n % 3 == 1 ? "lp_MAIN_" : "lp_Main_") + std::to_string(suffixedFirst ? n + n / 2 - 1 : n) +
+                                ".csv");
+    }
+  }
 }
 
 TEST(CalibrationRecords, ObservedValueThenLabel) {
