@@ -140,15 +140,15 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     else nextSegment[previous] = j;
     previous = j;
   }
-  std::vector<float> toVertex(slots, 0.0f), foot(slots, 0.0f);
+  std::vector<float> toVertex(slots, 0.0f);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
     for (int i = 0; i < v.count; ++i) toVertex[i] = DISTANCE_8(v.x[i], v.y[i], p.x, p.y);
-    // Position of the point's perpendicular foot along each segment, from its first vertex.
-    for (int j = 1; j < v.count; ++j) {
+    // Position of the point's perpendicular foot along segment j, from its first vertex.
+    auto foot = [&](int j) {
       const float L = length[j];
-      if (L > 0.0f) foot[j] = (L * L + toVertex[j - 1] * toVertex[j - 1] - toVertex[j] * toVertex[j]) * 0.5f / L;
-    }
+      return (L * L + toVertex[j - 1] * toVertex[j - 1] - toVertex[j] * toVertex[j]) * 0.5f / L;
+    };
     int best = 0;
     float smallest = searchDistance;
     float bestA = 0.0f;
@@ -158,7 +158,7 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
       const float d1 = toVertex[j - 1];
       const float d2 = toVertex[j];
       const bool first = j == firstSegment, last = nextSegment[j] == 0;
-      float a = foot[j];
+      float a = foot(j);
       float offset = 2.0f * searchDistance;
       if (a >= 0.0f && (a < L || (last && a <= L))) {
         const float h = d1 * d1 - a * a;
@@ -170,7 +170,7 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
       } else if (last && d2 == 0.0f) {
         offset = 0.0f;
         a = L;
-      } else if (a >= L && !last && foot[nextSegment[j]] < 0.0f) {
+      } else if (a >= L && !last && d2 < smallest && foot(nextSegment[j]) < 0.0f) {
         // Outside a bend the foot falls beyond this segment and before the next one: the point is beside
         // the bend's vertex. At either end of the polyline there is no such neighbour.
         offset = d2;
