@@ -240,10 +240,10 @@ void startOutputs(Outputs& o, int nPoints) {
 }
 
 // The half-open containment gives a point on an edge to one cell only, and a point on a stretch of the
-// mesh's boundary that faces west or south to none; where a cell holding it is dry (or there is none), the point would have no value
-// although it lies on a cell that has one. Such points are looked at once more, with every triangle's
-// edges and corners included; what that finds replaces the first look when it holds a value, or a cell
-// where the first look had none. scanOne(e) samples the one point of e.
+// mesh's boundary that faces west or south to none; where that cell is dry (or there is none), the point
+// would have no value although it lies on a cell that has one. Such points are looked at once more, with
+// every triangle's edges and corners included; what that finds replaces the first look when it holds a
+// value, or a cell where the first look had none. scanOne(e) samples the one point of e.
 template <typename ScanOne>
 void sampleOnEdges(Outputs& o, int nPoints, ScanOne&& scanOne) {
   for (int i = 0; i < nPoints; ++i) {
