@@ -1,7 +1,6 @@
 // Option consistency checks, in their fixed order; a stop ends the run at once.
 #include "driver/option_checks.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -33,13 +32,6 @@ constexpr int kMaxPrecisionWidth = 64;
 constexpr float kMaxArrowFactor = 1.0e6f;
 
 bool beyond(float v, float limit) { return !(std::fabs(v) <= limit); }
-
-// An option value as short as it reads back ("3.4e+38", "0.5").
-std::string valueText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
-}
 
 }  // namespace
 
@@ -154,12 +146,13 @@ void checkInputFlags(Options& o) {
   // A fixed length and a scale factor can both be set (-sf of both signs); each must be representable.
   for (float sf : {o.fixedLength ? -o.fixedLengthValue : 1.0f, o.scaleFactor}) {
     if (beyond(sf, kMaxArrowFactor))
-      stop("ERROR - Scale factor (-sf) of " + valueText(sf) + " cannot be represented in arrows; its size must be at "
-           "most " + valueText(kMaxArrowFactor) + ".");
+      stop("ERROR - Scale factor (-sf) of " + shortestRealText(sf) +
+           " cannot be represented in arrows; its size must be at most " + shortestRealText(kMaxArrowFactor) + ".");
   }
   if (beyond(o.ttf, kMaxArrowFactor))
-    stop("ERROR - Tail thickness factor (-ttf) of " + valueText(o.ttfAbsolute ? -o.ttf : o.ttf) +
-         " cannot be represented in arrows; its size must be at most " + valueText(kMaxArrowFactor) + ".");
+    stop("ERROR - Tail thickness factor (-ttf) of " + shortestRealText(o.ttfAbsolute ? -o.ttf : o.ttf) +
+         " cannot be represented in arrows; its size must be at most " + shortestRealText(kMaxArrowFactor) +
+         ".");
   // A marker distance of 0 or less would never step along a profile; only -lp steps along one.
   if (o.lp && !(o.lpMarkerDistance > 0.0f)) stop("ERROR - Long profile marker distance (-lpmd) must be greater than 0.");
 }

@@ -1,5 +1,6 @@
 #include "foundation/number_text.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "foundation/format.h"
@@ -55,6 +56,12 @@ std::string AINTEGERPREC0(std::int32_t i, int n) { return AINTEGER8PREC0(i, n); 
 std::string AINTEGER8PREC0(std::int64_t i, int n) {
   if (i < 0 || n <= 1) return AINTEGER8(i);
   return TRIMF(fmtIm(i, kField, n > kField ? kField : n));
+}
+
+std::string shortestRealText(float x) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 std::string AREAL(float x) { return TRIMF(cutTrailingZeros(fmtF(x, kField, decimalsFor(x)))); }

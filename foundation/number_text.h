@@ -18,6 +18,9 @@ std::string AINTEGER8PREC0(std::int64_t i, int n);
 std::string AREAL(float x);
 // The same for a 64-bit real: 10 decimals below 1, one fewer per decade, none from 1e9 on.
 std::string AREAL8(double x);
+// The shortest text that reads back as x ("100", "0.5", "1e-30", "5e+09"), for messages that must show a
+// value of any size as it was given.
+std::string shortestRealText(float x);
 // A real in F20.nd, left-adjusted, every decimal kept ("20.0000", "3."). nd below 0 counts as 0.
 std::string AREALD(float x, int nd);
 std::string AREALD8(double x, int nd);

@@ -37,9 +37,26 @@ bool uncheckedPStar(T x, T y, const T* tx, const T* ty, T& xs, T& ys) {
   return true;
 }
 
+// A point on a corner (within the zero-length tolerance) takes that corner's value: at V3 the line
+// from V3 through the point has no direction, so the two-step rule could find no P* there.
+bool samePoint(float x1, float y1, float x2, float y2) { return SAME_POINT(x1, y1, x2, y2, kGeomTolerance); }
+bool samePoint(double x1, double y1, double x2, double y2) { return SAME_POINT_8(x1, y1, x2, y2, kTolerance8); }
+
+template <typename T>
+bool cornerValue(T x, T y, const T* tx, const T* ty, const float* tz, float& z, bool& found) {
+  for (int k = 0; k < 3; ++k) {
+    if (!samePoint(x, y, tx[k], ty[k])) continue;
+    found = std::isfinite(tz[k]);
+    z = found ? tz[k] : kGeomNoValue;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool INTERPOLATE_TRIANGLE(float x, float y, const float* tx, const float* ty, const float* tz, float& z) {
+  if (bool found = false; cornerValue(x, y, tx, ty, tz, z, found)) return found;
   float xs = 0.0f, ys = 0.0f;
   if (!INTERSECTION_POINT(tx[0], ty[0], tx[1], ty[1], tx[2], ty[2], x, y, xs, ys)) {
     z = kGeomNoValue;
@@ -61,6 +78,7 @@ bool INTERPOLATE_TRIANGLE(float x, float y, const float* tx, const float* ty, co
 
 bool INTERPOLATE_TRIANGLE_8(double x, double y, const double* tx, const double* ty, const float* tz,
                             float& z) {
+  if (bool found = false; cornerValue(x, y, tx, ty, tz, z, found)) return found;
   double xs = 0.0, ys = 0.0;
   if (!INTERSECTION_POINT_8(tx[0], ty[0], tx[1], ty[1], tx[2], ty[2], x, y, xs, ys)) {
     z = kGeomNoValue;

@@ -8,8 +8,10 @@
 
 #include <cmath>
 
-// False, with z = kGeomNoValue, when P* does not exist (parallel lines, or both lines vertical) or the
-// arithmetic of a degenerate triangle gives no finite value.
+// A point within the zero-length tolerance of a corner (both coordinate differences) takes that corner's
+// value, the first such corner in V1, V2, V3 order. Otherwise false, with z = kGeomNoValue, when P* does
+// not exist (parallel lines, or both lines vertical) or the arithmetic of a degenerate triangle gives no
+// finite value.
 bool INTERPOLATE_TRIANGLE(float x, float y, const float* tx, const float* ty, const float* tz, float& z);
 bool INTERPOLATE_TRIANGLE_8(double x, double y, const double* tx, const double* ty, const float* tz,
                             float& z);

@@ -44,6 +44,7 @@ struct Outputs {
   float* rb;
   int* cellOf;
   bool withLevels;
+  bool closed = false;  // containment takes in each triangle's edges and corners (within the tolerance)
 };
 
 inline void raise(float& m, float z) {
@@ -51,7 +52,7 @@ inline void raise(float& m, float z) {
 }
 
 // Bounding box of the corners, widened so that rounding in the containment test can never place a
-// point outside it.
+// point outside it, nor a point within the tolerance of an edge.
 void paddedBox(const Corner* c, int n, double b[4]) {
   double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (int k = 1; k < n; ++k) {
@@ -62,7 +63,7 @@ void paddedBox(const Corner* c, int n, double b[4]) {
   }
   const double scale = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1))) +
                        (x1 - x0) + (y1 - y0);
-  const double pad = scale * 1e-9;
+  const double pad = scale * 1e-9 + static_cast<double>(kGeomTolerance);
   b[0] = x0 - pad;
   b[1] = x1 + pad;
   b[2] = y0 - pad;
@@ -73,8 +74,15 @@ inline bool boxHolds(const double b[4], double x, double y) {
   return x >= b[0] && x <= b[1] && y >= b[2] && y <= b[3];
 }
 
-bool inTriangle(double x, double y, const double* tx, const double* ty) {
+bool inTriangle(double x, double y, const double* tx, const double* ty, bool closed) {
   static constexpr int kEnds[1] = {4};
+  if (closed) {
+    constexpr double kTol = static_cast<double>(kGeomTolerance);
+    for (int k = 0; k < 3; ++k) {
+      const int n = (k + 1) % 3;
+      if (pointNearSegment8(x, y, tx[k], ty[k], tx[n], ty[n], kTol)) return true;
+    }
+  }
   const double rx[5] = {tx[0], tx[1], tx[2], tx[0], tx[1]};
   const double ry[5] = {ty[0], ty[1], ty[2], ty[0], ty[1]};
   int flag = 0;
@@ -87,7 +95,7 @@ void sampleTriangle(const Corner& a, const Corner& b, const Corner& c, int cellN
   const double x = o.x[i], y = o.y[i];
   const double tx[3] = {a.x, b.x, c.x};
   const double ty[3] = {a.y, b.y, c.y};
-  if (!inTriangle(x, y, tx, ty)) return;
+  if (!inTriangle(x, y, tx, ty, o.closed)) return;
   const float ts[3] = {a.s, b.s, c.s};
   float z = 0.0f;
   if (!INTERPOLATE_TRIANGLE_8(x, y, tx, ty, ts, z)) return;
@@ -114,7 +122,7 @@ void sampleQuad(const Corner& q1, const Corner& q2, const Corner& q3, const Corn
   for (int k = 0; k < 4; ++k) {
     const double tx[3] = {q[k]->x, q[k + 1]->x, xm};
     const double ty[3] = {q[k]->y, q[k + 1]->y, ym};
-    if (!inTriangle(x, y, tx, ty)) continue;
+    if (!inTriangle(x, y, tx, ty, o.closed)) continue;
     const float ts[3] = {q[k]->s, q[k + 1]->s, sm};
     float z = 0.0f;
     if (!INTERPOLATE_TRIANGLE_8(x, y, tx, ty, ts, z)) continue;
@@ -228,6 +236,31 @@ void startOutputs(Outputs& o, int nPoints) {
   for (int i = 0; i < nPoints; ++i) {
     o.v2d[i] = o.v1d[i] = o.bed2d[i] = o.lb[i] = o.bed[i] = o.rb[i] = kGeomNoValue;
     o.cellOf[i] = 0;
+  }
+}
+
+// The half-open containment gives a point on an edge to one cell only, and a point on a stretch of the
+// mesh's boundary that faces west or south to none; where that cell is dry (or there is none), the point
+// would have no value although it lies on a cell that has one. Such points are looked at once more, with
+// every triangle's edges and corners included; what that finds replaces the first look when it holds a
+// value, or a cell where the first look had none. scanOne(e) samples the one point of e.
+template <typename ScanOne>
+void sampleOnEdges(Outputs& o, int nPoints, ScanOne&& scanOne) {
+  for (int i = 0; i < nPoints; ++i) {
+    if (std::max(o.v2d[i], o.v1d[i]) > kGeomNoValue) continue;
+    float v2d = 0, v1d = 0, bed2d = 0, lb = 0, bed = 0, rb = 0;
+    int cellOf = 0;
+    Outputs e{o.x + i, o.y + i, &v2d, &v1d, &bed2d, &lb, &bed, &rb, &cellOf, o.withLevels, true};
+    startOutputs(e, 1);
+    scanOne(e);
+    if (!(std::max(v2d, v1d) > kGeomNoValue) && !(o.cellOf[i] == 0 && cellOf != 0)) continue;
+    o.v2d[i] = v2d;
+    o.v1d[i] = v1d;
+    o.bed2d[i] = bed2d;
+    o.lb[i] = lb;
+    o.bed[i] = bed;
+    o.rb[i] = rb;
+    o.cellOf[i] = cellOf;
   }
 }
 
@@ -420,10 +453,14 @@ void sampleMesh(Outputs& o, const Dataset& dataset, const Mesh& mesh, int nPoint
   if (nPoints <= 0) return;
   startOutputs(o, nPoints);
   const MeshSource src{mesh, &dataset};
-  if (samplerState().useIndex && src.count() >= kIndexMinCells)
-    indexedScan(src, gridFor(mesh), o, nPoints, wetOnly);
-  else
+  if (samplerState().useIndex && src.count() >= kIndexMinCells) {
+    const BucketGrid& grid = gridFor(mesh);
+    indexedScan(src, grid, o, nPoints, wetOnly);
+    sampleOnEdges(o, nPoints, [&](Outputs& e) { indexedScan(src, grid, e, 1, wetOnly); });
+  } else {
     plainScan(src, o, nPoints, wetOnly);
+    sampleOnEdges(o, nPoints, [&](Outputs& e) { plainScan(src, e, 1, wetOnly); });
+  }
 }
 
 }  // namespace
@@ -460,6 +497,7 @@ void cpInterpolateMif(const double* x, const double* y, float* value2d, float* v
   const ArraySource src{{corner1, corner2, corner3, corner4}, cellActive, cellRemoved, nCells, nodeX, nodeY,
                         nodeZ, nodeLeftBank1d, nodeBed1d, nodeRightBank1d, valueX, valueY, nNodes, isVector};
   plainScan(src, o, nPoints, true);
+  sampleOnEdges(o, nPoints, [&](Outputs& e) { plainScan(src, e, 1, true); });
 }
 
 void meshSamplerReset() { samplerState().grid = BucketGrid{}; }

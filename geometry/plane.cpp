@@ -37,6 +37,14 @@ bool SAME_POINT_8(double x1, double y1, double x2, double y2, double tol) {
   return std::fabs(x1 - x2) < tol && std::fabs(y1 - y2) < tol;
 }
 
+bool pointNearSegment8(double x, double y, double x1, double y1, double x2, double y2, double tol) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0.0 ? ((x - x1) * dx + (y - y1) * dy) / len2 : 0.0;
+  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+  return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy)) < tol;
+}
+
 float SAME_SIDE(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
   const float dx = x2 - x1;
   const float dy = y2 - y1;

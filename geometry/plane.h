@@ -25,6 +25,10 @@ float VECTOR_MAGNITUDE(float u, float v);
 bool SAME_POINT(float x1, float y1, float x2, float y2, float tol);
 bool SAME_POINT_8(double x1, double y1, double x2, double y2, double tol);
 
+// True when (x, y) lies within tol of the closed segment P1-P2 (Euclidean distance, double precision
+// throughout); a segment of no length is its one point.
+bool pointNearSegment8(double x, double y, double x1, double y1, double x2, double y2, double tol);
+
 // Side product of P3 and P4 against the line P1-P2: > 0 same side, < 0 opposite sides, 0 on the line.
 // P3 is measured from P1, P4 from P2.
 float SAME_SIDE(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);

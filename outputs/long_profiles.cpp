@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "driver/options.h"
@@ -58,56 +59,96 @@ void profileChainages(ProfileVertices& v) {
     v.chainage[i] = v.chainage[i - 1] + DISTANCE_8(v.x[i - 1], v.y[i - 1], v.x[i], v.y[i]);
 }
 
-std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance) {
-  std::vector<ProfileMarker> markers;
-  if (!(markerDistance > 0.0f) || !std::isfinite(markerDistance)) return markers;
-  const float half = markerDistance / 20.0f * 0.5f;
+namespace {
+
+// Walks the marker chainages 0, md, 2 md, ... below the polyline's length, calling visit(i, chainage)
+// for each, i the vertex that ends its segment, until visit returns false.
+template <typename Visit>
+void walkMarkers(const ProfileVertices& v, float markerDistance, Visit&& visit) {
+  if (!(markerDistance > 0.0f) || !std::isfinite(markerDistance)) return;
   float next = 0.0f;
   for (int i = 1; i < v.count; ++i) {
-    const float c0 = v.chainage[i - 1];
-    const float c1 = v.chainage[i];
-    if (!(c1 > c0)) continue;  // a zero-length segment
-    const double dx = v.x[i] - v.x[i - 1];
-    const double dy = v.y[i] - v.y[i - 1];
-    // Bearing from +y towards +x, folded into [-90, 90] so the marker's first point is never east.
-    float theta = static_cast<float>(std::atan2(dx, dy) * 180.0 / std::numbers::pi);
-    if (theta > 90.0f) {
-      theta -= 180.0f;
-    } else if (theta < -90.0f) {
-      theta += 180.0f;
-    }
-    const float cx = cosd(theta) * half;
-    const float sy = sind(theta) * half;
-    while (next < c1) {
-      const float t = (next - c0) / (c1 - c0);
-      const double px = v.x[i - 1] + static_cast<double>(t) * dx;
-      const double py = v.y[i - 1] + static_cast<double>(t) * dy;
-      markers.push_back({next, px - cx, py + sy, px + cx, py - sy});
+    if (!(v.chainage[i] > v.chainage[i - 1])) continue;  // a zero-length segment
+    while (next < v.chainage[i]) {
+      if (!visit(i, next)) return;
       const float after = next + markerDistance;
-      if (!(after > next)) return markers;  // the distance is lost below the chainage's precision
+      if (!(after > next)) return;  // the distance is lost below the chainage's precision
       next = after;
     }
   }
+}
+
+}  // namespace
+
+std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance) {
+  std::vector<ProfileMarker> markers;
+  const float half = markerDistance / 20.0f * 0.5f;
+  int segment = 0;
+  float cx = 0.0f, sy = 0.0f;
+  walkMarkers(v, markerDistance, [&](int i, float chainage) {
+    const double dx = v.x[i] - v.x[i - 1];
+    const double dy = v.y[i] - v.y[i - 1];
+    if (i != segment) {
+      // Bearing from +y towards +x, folded into [-90, 90] so the marker's first point is never east.
+      float theta = static_cast<float>(std::atan2(dx, dy) * 180.0 / std::numbers::pi);
+      if (theta > 90.0f) {
+        theta -= 180.0f;
+      } else if (theta < -90.0f) {
+        theta += 180.0f;
+      }
+      cx = cosd(theta) * half;
+      sy = sind(theta) * half;
+      segment = i;
+    }
+    const float c0 = v.chainage[i - 1];
+    const float t = (chainage - c0) / (v.chainage[i] - c0);
+    const double px = v.x[i - 1] + static_cast<double>(t) * dx;
+    const double py = v.y[i - 1] + static_cast<double>(t) * dy;
+    markers.push_back({chainage, px - cx, py + sy, px + cx, py - sy});
+    return true;
+  });
   return markers;
+}
+
+long long profileMarkerCount(const ProfileVertices& v, float markerDistance, long long stopAfter) {
+  long long count = 0;
+  walkMarkers(v, markerDistance, [&](int, float) { return ++count < stopAfter; });
+  return count;
+}
+
+bool markerDistanceMovesChainage(float length, float markerDistance) {
+  if (!(length > 0.0f) || !std::isfinite(length) || !(markerDistance > 0.0f) || !std::isfinite(markerDistance))
+    return true;
+  // Half a unit in the last place of the length, a tie included, is lost when added to it.
+  const float unit = std::nextafter(length, std::numeric_limits<float>::infinity()) - length;
+  return markerDistance > 0.5f * unit;
 }
 
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance) {
   std::vector<ProfilePick> picks;
-  // Segment lengths once per polyline; the ends of the polyline: beyond them a point is not beside the line
-  // (zero-length segments aside).
-  std::vector<float> length(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
-  int firstSegment = 0, lastSegment = 0;
-  for (int j = 1; j < v.count; ++j) {
+  // Segment lengths once per polyline, and for each segment the next one that has a length (0: none);
+  // zero-length segments carry no foot and are passed over as neighbours.
+  const std::size_t slots = static_cast<std::size_t>(std::max(v.count, 1));
+  std::vector<float> length(slots, 0.0f);
+  std::vector<int> nextSegment(slots, 0);
+  int firstSegment = 0;
+  for (int j = 1, previous = 0; j < v.count; ++j) {
     length[j] = DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]);
     if (!(length[j] > 0.0f)) continue;
-    if (firstSegment == 0) firstSegment = j;
-    lastSegment = j;
+    if (previous == 0) firstSegment = j;
+    else nextSegment[previous] = j;
+    previous = j;
   }
-  std::vector<float> toVertex(static_cast<std::size_t>(std::max(v.count, 1)), 0.0f);
+  std::vector<float> toVertex(slots, 0.0f);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
     for (int i = 0; i < v.count; ++i) toVertex[i] = DISTANCE_8(v.x[i], v.y[i], p.x, p.y);
+    // Position of the point's perpendicular foot along segment j, from its first vertex.
+    auto foot = [&](int j) {
+      const float L = length[j];
+      return (L * L + toVertex[j - 1] * toVertex[j - 1] - toVertex[j] * toVertex[j]) * 0.5f / L;
+    };
     int best = 0;
     float smallest = searchDistance;
     float bestA = 0.0f;
@@ -116,18 +157,22 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
       if (!(L > 0.0f)) continue;  // a zero-length segment has no foot
       const float d1 = toVertex[j - 1];
       const float d2 = toVertex[j];
-      // Position of the point's perpendicular foot along the segment, from vertex j-1.
-      float a = (L * L + d1 * d1 - d2 * d2) * 0.5f / L;
+      const bool first = j == firstSegment, last = nextSegment[j] == 0;
+      float a = foot(j);
       float offset = 2.0f * searchDistance;
-      if (a >= 0.0f && a < L) {
+      if (a >= 0.0f && (a < L || (last && a <= L))) {
         const float h = d1 * d1 - a * a;
         offset = h >= 1e-6f ? std::sqrt(h) : 0.0f;
-      } else if (a < 0.0f && j != firstSegment) {
-        // Outside a bend the foot falls before this segment and beyond the previous one: the point is
-        // beside the bend's vertex.
-        offset = d1;
+      } else if (first && d1 == 0.0f) {
+        // On the polyline's first vertex (the foot's rounding aside).
+        offset = 0.0f;
         a = 0.0f;
-      } else if (a >= L && j != lastSegment) {
+      } else if (last && d2 == 0.0f) {
+        offset = 0.0f;
+        a = L;
+      } else if (a >= L && !last && d2 < smallest && foot(nextSegment[j]) < 0.0f) {
+        // Outside a bend the foot falls beyond this segment and before the next one: the point is beside
+        // the bend's vertex. At either end of the polyline there is no such neighbour.
         offset = d2;
         a = L;
       }
@@ -215,12 +260,17 @@ std::string ProfileFileNames::claim(std::string_view stem, std::string_view poly
   const std::string base = std::string(stem) + "_" + safeNamePart(polylineName);
   std::string candidate = base;
   auto taken = [this](const std::string& c) {
-    for (const std::string& g : given_)
-      if (UPPERCASE(g) == UPPERCASE(c)) return true;
-    return false;
+    ++lookups_;
+    return given_.count(UPPERCASE(c)) > 0;
   };
-  for (int n = 2; taken(candidate); ++n) candidate = base + "_" + AINTEGER(n);
-  given_.push_back(candidate);
+  if (taken(candidate)) {
+    // A name once given stays given, so the search for "base_n" goes on where it ended last time.
+    const std::string prefix = base + "_";
+    int& n = nextSuffix_.try_emplace(UPPERCASE(prefix), 2).first->second;
+    while (taken(prefix + AINTEGER(n))) ++n;
+    candidate = prefix + AINTEGER(n++);
+  }
+  given_.insert(UPPERCASE(candidate));
   return candidate + ".csv";
 }
 
@@ -264,6 +314,19 @@ void passOverObject(int gisID, gisObject& obj) {
 
 namespace {
 
+// The vertices of the polyline just met in the input layer.
+void readPolyline(int input, ProfileVertices& v, std::vector<double>& bx, std::vector<double>& by) {
+  int n = 0;
+  double xRef = 0.0, yRef = 0.0;
+  float angle = 0.0f, length = 0.0f;
+  gisReadObject(input, gisState().gisO_, bx, by, kProfileMaxVertices, n, xRef, yRef, angle, length, true);
+  v.resize(n);
+  for (int i = 0; i < n; ++i) {
+    v.x[i] = bx[static_cast<std::size_t>(i) + 1];
+    v.y[i] = by[static_cast<std::size_t>(i) + 1];
+  }
+}
+
 // Samples one polyline and derives what its profile shows; prints the outside-mesh lines.
 void sampleProfile(ProfileVertices& v, const Mesh& mesh, const Dataset& dataset, const Options& options) {
   lpInterpolate(v.x.data(), v.y.data(), v.value2d.data(), v.value1d.data(), v.bed2d.data(), v.leftBank1d.data(),
@@ -289,6 +352,50 @@ void sampleProfile(ProfileVertices& v, const Mesh& mesh, const Dataset& dataset,
   }
 }
 
+// Every polyline is read once before anything of the profiles is written: a marker distance that cannot
+// step along one, or more markers on one than kProfileMaxMarkers, ends the run naming the polyline (its
+// name and its object number in the layer) and the layer. The layer is then read again from its start.
+void checkMarkerCounts(int input, std::string_view layerName, float markerDistance) {
+  GisState& g = gisState();
+  ProfileVertices v;
+  std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
+  std::string record;
+  for (int object = 1; !g.gisEoF[input]; ++object) {
+    if (!gisObjectType(input, g.gisO_)) break;
+    gisReadRecord(input, g.gisO_, record);
+    if (g.gisO_.plineMultiple) break;  // refused where the profiles are written
+    if (!g.gisO_.pline && !g.gisO_.line) {
+      passOverObject(input, g.gisO_);
+      continue;
+    }
+    readPolyline(input, v, bx, by);
+    profileChainages(v);
+    const float length = v.count > 0 ? v.chainage[v.count - 1] : 0.0f;
+    std::string name;
+    readRecordName(record, name, 100);  // an unreadable name is refused where the profiles are written
+    const std::string which = "\"" + name + "\" (object " + AINTEGER(object) + ") of " + std::string(layerName);
+    if (!markerDistanceMovesChainage(length, markerDistance)) {
+      blankThen("ERROR - Long profile marker distance (-lpmd) " + shortestRealText(markerDistance) +
+                " is too small to step along polyline " + which + ": added to its length of " +
+                shortestRealText(length) + " it leaves the chainage unchanged.");
+      EXITS();
+    }
+    const long long count = profileMarkerCount(v, markerDistance, kProfileMaxMarkers + 1);
+    if (count > kProfileMaxMarkers) {
+      // The whole count as the length gives it; the walk above stops just past the limit.
+      const double whole = std::ceil(static_cast<double>(length) / static_cast<double>(markerDistance));
+      const long long shown = whole < 1e18 ? std::max(count, static_cast<long long>(whole)) : count;
+      blankThen("ERROR - Polyline " + which + " would get " +
+                (whole < 1e18 ? AINTEGER8(shown) : "more than " + AINTEGER8(kProfileMaxMarkers)) +
+                " chainage markers (length " + shortestRealText(length) + ", -lpmd " +
+                shortestRealText(markerDistance) + "); at most " + AINTEGER8(kProfileMaxMarkers) +
+                " are written along one polyline.");
+      EXITS();
+    }
+  }
+  gisGotoBeginningOfData(input);
+}
+
 }  // namespace
 
 void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
@@ -297,6 +404,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   const std::string lpFile = TRIMF(options.lpFile);
   int input = gisOpenLayer(lpFile, "", "I ", false);
   gisReadHeader(input);
+  checkMarkerCounts(input, lpFile, options.lpMarkerDistance);
 
   const std::string stem = cpLpOutputStem(lpFile, dataset, timeTag);
   g.gisAttributes.clear();
@@ -328,15 +436,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
       passOverObject(input, g.gisO_);
       continue;
     }
-    int n = 0;
-    double xRef = 0.0, yRef = 0.0;
-    float angle = 0.0f, length = 0.0f;
-    gisReadObject(input, g.gisO_, bx, by, kProfileMaxVertices, n, xRef, yRef, angle, length, true);
-    v.resize(n);
-    for (int i = 0; i < n; ++i) {
-      v.x[i] = bx[static_cast<std::size_t>(i) + 1];
-      v.y[i] = by[static_cast<std::size_t>(i) + 1];
-    }
+    readPolyline(input, v, bx, by);
     sampleProfile(v, mesh, dataset, options);
 
     for (const ProfileMarker& m : profileMarkers(v, options.lpMarkerDistance)) {

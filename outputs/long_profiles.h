@@ -9,11 +9,14 @@
 // marker; the polyline name goes into the .csv name through safeNamePart, and a name met again in the
 // same call gets "_2", "_3", ... so that no profile overwrites another; a sample without a value (at or
 // below -99998, or not a number) leaves its .csv cell empty, and so does a picked point's model value
-// next to such a sample.
+// next to such a sample. Before anything of the profiles is written, every polyline is read once and the
+// run refused where the marker distance cannot step along one or its markers would pass kProfileMaxMarkers.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct Dataset;
@@ -56,6 +59,18 @@ struct ProfileMarker {
 // Markers at the chainages 0, md, 2 md, ... below the polyline's length (needs the chainages).
 std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance);
 
+// The most markers written along one polyline. A marker costs 113 bytes of shapefile set (about 85 of
+// .mif/.mid), so one polyline's markers stay below about 115 MB; the limit allows a line of 100,000 km at
+// the default distance of 100 m, or 1,000 km at 1 m. A larger count comes from a mistyped -lpmd or a damaged
+// vertex, and is refused before anything of the profiles is written.
+inline constexpr long long kProfileMaxMarkers = 1000000;
+// The number of markers profileMarkers gives, counted no further than stopAfter.
+long long profileMarkerCount(const ProfileVertices& v, float markerDistance, long long stopAfter);
+// False when markerDistance, added to the chainage `length`, would leave it unchanged (half a unit in its
+// last place or less): the markers could not step along such a polyline. True for a length of 0 and for
+// a distance that writes no marker (0 or less, not finite).
+bool markerDistanceMovesChainage(float length, float markerDistance);
+
 // A calibration point picked for a polyline.
 struct ProfilePick {
   float chainage = 0.0f;   // of the point's foot on the polyline
@@ -65,8 +80,10 @@ struct ProfilePick {
   int cpIndex = 0;         // index in the calibration table
 };
 // The points closer than searchDistance to the polyline, in table order, each at its nearest point of
-// the polyline (the first segment wins a tie): beside a segment, or beside a vertex where the line bends;
-// a point beyond either end of the polyline is not picked. Needs the chainages and valueMax.
+// the polyline (the first segment wins a tie): beside a segment (its end vertex included at the
+// polyline's end), or beside a vertex outside a bend, where the foot falls beyond the segment before the
+// vertex and before the segment after it; a point whose foot falls beyond either end of the polyline is
+// not picked. Needs the chainages and valueMax.
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance);
 
@@ -83,13 +100,17 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
                            std::string (*valueText)(float));
 
 // .csv names of the polylines of one call: stem + "_" + safeNamePart(name), then "_2", "_3", ... while
-// that name (ignoring case) was already given out, then ".csv".
+// that name (ignoring case) was already given out, then ".csv". Each claim costs about the same however
+// many names were given before it (lookups() counts the set lookups, so tests can show it).
 class ProfileFileNames {
  public:
   std::string claim(std::string_view stem, std::string_view polylineName);
+  std::size_t lookups() const { return lookups_; }
 
  private:
-  std::vector<std::string> given_;
+  std::unordered_set<std::string> given_;                 // every name given, in upper case
+  std::unordered_map<std::string, int> nextSuffix_;        // per upper-case "base_", where the search ended
+  std::size_t lookups_ = 0;
 };
 
 // The first value of a record line read free-form (a quoted value loses its quotes), cut to maxLength;

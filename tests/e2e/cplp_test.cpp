@@ -181,6 +181,10 @@ std::vector<Case> cplpCases() {
        0, {"Processing Vector Datasets...", kDone, kXmdfDone}},
       {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},
+      // A marker distance that cannot step along a polyline: refused before any output is written.
+      {"cplp_refuses_markers_that_cannot_step", "-b -lp cplp_lines.shp -lpmd1e-30 -t1 plane_h.dat", {}, {}, 1,
+       {"ERROR - Long profile marker distance (-lpmd) 1e-30 is too small to step along polyline \"Main Channel\" "
+        "(object 1) of cplp_lines.shp: added to its length of 62 it leaves the chainage unchanged."}},
   };
 }
 
@@ -428,3 +432,95 @@ TEST_F(CplpPlane, MarkersTakeTheProjectionOfTheLongProfileLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 5 m lattice of make_cplp_fixtures.py over plane.2dm: point K(k) is lattice point k - 1, row by row.
+Pt cornerPoint(int k) { return {1000.0 + 5.0 * ((k - 1) % 9), 2000.0 + 5.0 * ((k - 1) / 9)}; }
+
+// The calibration-point results of a run as (label number, value, difference), from the MapInfo output or,
+// through GDAL, from the shapefile output.
+std::vector<std::array<double, 3>> cornerResults(const std::string& output) {
+  std::vector<std::array<double, 3>> out;
+  if (output.ends_with(".mid")) {
+    for (const std::string& l : lines(output)) {
+      const std::vector<std::string> f = fields(l);
+      std::array<double, 3> r{};
+      if (f.size() != 4u || !readFieldReal(f[2], r[1]) || !readFieldReal(f[3], r[2])) return {};
+      r[0] = std::stoi(f[1].substr(2));  // "K12"
+      out.push_back(r);
+    }
+    return out;
+  }
+  std::string text;
+  if (run("ogrinfo -ro -al -q '" + output + "'", &text) != 0) return {};
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    const auto at = [&](const std::string& key) { return l.find(key) != std::string::npos; };
+    double v = 0.0;
+    if (at("Label (String) = K")) {
+      out.push_back({static_cast<double>(std::stoi(l.substr(l.find("= K") + 3))), 0.0, 0.0});
+    } else if (!out.empty() && at("plane_h (Real) = ") && readFieldReal(l.substr(l.find("= ") + 2), v)) {
+      out.back()[1] = v;
+    } else if (!out.empty() && at("diff_plane (Real) = ") && readFieldReal(l.substr(l.find("= ") + 2), v)) {
+      out.back()[2] = v;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Calibration points and profile vertices on every node, cell centre and edge midpoint of a mesh of
+// triangles and quadrilaterals take the plane's value (a point on a corner takes the corner's value, a
+// quadrilateral's centre the mean of its corners, a point on the mesh's boundary the boundary's value), with
+// layers written by GDAL in both formats and both roles.
+TEST_F(CplpPlane, NodesCentresAndEdgesHoldThePlane) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  const std::pair<std::string, std::string> runs[] = {{"cplp_corner_points.mif", "cplp_corner_lines.shp"},
+                                                      {"cplp_corner_points.shp", "cplp_corner_lines.mif"}};
+  for (const auto& [points, polylines] : runs) {
+    std::string console;
+    ASSERT_EQ(runHere("-b -cp " + points + " -lp " + polylines + " -cpsd0.5 -t1 plane_h.dat", &console), 0) << console;
+    EXPECT_EQ(console.find("outside mesh"), std::string::npos) << console;
+    const bool mif = points.ends_with(".mif");
+    const std::vector<std::array<double, 3>> results =
+        cornerResults(mif ? "cplp_corner_points_plane_h_1..mid" : "cplp_corner_points_plane_h_1._P.shp");
+    ASSERT_EQ(results.size(), 63u) << points;
+    for (const auto& [k, value, difference] : results) {
+      const Pt p = cornerPoint(static_cast<int>(k));
+      EXPECT_NEAR(value, level(p.x, p.y, 0.0), 0.0006) << points << " K" << k;
+      EXPECT_NEAR(difference, 0.25, 0.0006) << points << " K" << k;
+    }
+    for (int n = 0; n < 16; ++n) {
+      const bool row = n < 7;
+      const std::string name = row ? "Row " + std::to_string(n) : "Col " + std::to_string(n - 7);
+      const std::vector<std::string> csv = lines("cplp_corner_lines_plane_h_1._" + name + ".csv");
+      const std::size_t vertices = row ? 9 : 7;
+      ASSERT_EQ(csv.size(), vertices + 1) << name;
+      for (std::size_t r = 1; r < csv.size(); ++r) {
+        const std::string where = polylines + " " + name + ": " + csv[r];
+        const std::vector<std::string> f = fields(csv[r]);
+        ASSERT_EQ(f.size(), 17u) << where;  // every lattice point on the line is picked beside its vertex
+        const double along = 5.0 * static_cast<double>(r - 1);
+        const Pt p = row ? Pt{1000.0 + along, 2000.0 + 5.0 * n} : Pt{1000.0 + 5.0 * (n - 7), 2000.0 + along};
+        const double z = bed(p.x, p.y);
+        expectPlane(f[0], along, where);
+        expectPlane(f[9], level(p.x, p.y, 0.0), where);
+        for (int c : {7, 8})
+          if (!f[c].empty()) expectPlane(f[c], level(p.x, p.y, 0.0), where);
+        EXPECT_FALSE(f[1].empty() && f[2].empty()) << where;  // a level from a 4-node cell or a triangle
+        const double levels[4] = {z, z + 2.0, z - 0.5, z + 2.5};
+        for (int c = 1; c <= 4; ++c)
+          if (!f[c].empty()) expectPlane(f[c], levels[c - 1], where);
+        // The pick: the lattice point at this vertex, on the line, its model value the plane's.
+        const int k = std::stoi(f[13].substr(2));
+        const Pt q = cornerPoint(k);
+        EXPECT_TRUE(q.x == p.x && q.y == p.y) << where;
+        expectPlane(f[11], along, where);
+        expectPlane(f[14], level(p.x, p.y, 0.0), where);
+        expectPlane(f[16], 0.0, where);
+      }
+    }
+  }
+}

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,14 @@ TEST(NumberText, DoubleRealsWithDecimalsByMagnitude) {
       {12345.678901234, "12345.6789"},
   };
   for (const Case& c : cases) EXPECT_EQ(AREAL8(c.x), c.want) << c.x;
+}
+
+TEST(NumberText, ShortestRealsForMessages) {
+  for (const auto& [x, want] : std::vector<std::pair<float, std::string>>{
+           {100.0f, "100"}, {0.5f, "0.5"}, {1e-30f, "1e-30"}, {5e9f, "5e+09"}, {-2.25f, "-2.25"},
+           {1.52587890625e-05f, "1.5258789e-05"}, {std::numeric_limits<float>::infinity(), "inf"}}) {
+    EXPECT_EQ(shortestRealText(x), want) << want;
+  }
 }
 
 TEST(NumberText, RealsWithFixedDecimals) {

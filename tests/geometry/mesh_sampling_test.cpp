@@ -401,3 +401,107 @@ TEST(MeshSampling, KeptGridFollowsAChangedMesh) {
   EXPECT_EQ(old.cellOf[0], 0);
   meshSamplerReset();
 }
+
+namespace {
+
+// The plane that every node quantity of planeGrid holds, and its bed.
+float planeValue(double x, double y) { return static_cast<float>(2.0 + 0.5 * (x - 1000.0) + 0.25 * (y - 2000.0)); }
+float planeBed(double x, double y) { return static_cast<float>(1.0 + 0.125 * (x - 1000.0) - 0.0625 * (y - 2000.0)); }
+
+// An axis-aligned mesh of nx x ny squares 4 wide from (1000, 2000), in stripes of three columns: two
+// triangles (either diagonal, corners in the reversed order that the .2dm reader stores), a 4-node cell
+// stored clockwise, a 4-node cell stored anticlockwise. Every value is a plane.
+Model planeGrid(int nx, int ny) {
+  Model m;
+  auto id = [nx](int i, int j) { return 1 + i + (nx + 1) * j; };
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const double x = 1000.0 + 4.0 * i, y = 2000.0 + 4.0 * j;
+      m.node(x, y, planeValue(x, y), planeBed(x, y));
+    }
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      if (i % 3 == 0 && (i + j) % 2 == 0) {
+        m.cell({a, c, b});
+        m.cell({a, d, c});
+      } else if (i % 3 == 0) {
+        m.cell({a, d, b});
+        m.cell({b, d, c});
+      } else if (i % 3 == 1) {
+        m.cell({a, d, c, b});
+      } else {
+        m.cell({a, b, c, d});
+      }
+    }
+  return m;
+}
+
+// Every node, every cell centre and every edge midpoint of planeGrid.
+std::vector<std::pair<double, double>> planeGridPoints(int nx, int ny) {
+  std::vector<std::pair<double, double>> pts;
+  for (int j = 0; j <= 2 * ny; ++j)
+    for (int i = 0; i <= 2 * nx; ++i) pts.push_back({1000.0 + 2.0 * i, 2000.0 + 2.0 * j});
+  return pts;
+}
+
+}  // namespace
+
+TEST(MeshSampling, NodesCentresAndEdgesHoldAPlane) {
+  for (auto [nx, ny] : {std::pair{6, 4}, std::pair{24, 12}}) {
+    const Model m = planeGrid(nx, ny);
+    const auto pts = planeGridPoints(nx, ny);
+    for (bool index : {true, false}) {
+      meshSamplerUseIndex(index);
+      Samples cp(pts), lp(pts);
+      cp.cp(m);
+      ConsoleCapture cap;
+      lp.lp(m);
+      EXPECT_EQ(cap.text(), "") << nx;
+      for (std::size_t k = 0; k < pts.size(); ++k) {
+        const auto [x, y] = pts[k];
+        const std::string at = std::to_string(x) + " " + std::to_string(y) + " cells " + std::to_string(m.mesh.nCells);
+        EXPECT_NEAR(std::max(cp.v2d[k], cp.v1d[k]), planeValue(x, y), 2e-5f) << at;
+        EXPECT_NEAR(std::max(lp.v2d[k], lp.v1d[k]), planeValue(x, y), 2e-5f) << at;
+        EXPECT_GT(lp.cellOf[k], 0) << at;
+        const float bed = lp.bed2d[k] > kNo ? lp.bed2d[k] : lp.lb[k] - 1.0f;
+        EXPECT_NEAR(bed, planeBed(x, y), 2e-5f) << at;
+      }
+    }
+  }
+  meshSamplerUseIndex(true);
+  meshSamplerReset();
+}
+
+TEST(MeshSampling, EdgesOfDryCellsAndOfTheMesh) {
+  // Two 4-node cells side by side, the western one dry; a triangle north of them.
+  Model m;
+  const int a = m.node(0, 0, 1), b = m.node(2, 0, 2), c = m.node(4, 0, 3);
+  const int d = m.node(0, 2, 4), e = m.node(2, 2, 5), f = m.node(4, 2, 6), g = m.node(2, 4, 7);
+  m.cell({a, d, e, b}, false);
+  m.cell({b, e, f, c});
+  m.cell({d, g, e});
+  // On the shared edge (which the half-open rule gives to the dry cell), on the dry cell's south edge,
+  // on the west boundary of the triangle, a hair outside the mesh, inside the dry cell.
+  Samples s({{2, 1}, {1, 0}, {1, 3}, {-1e-3, 1}, {1, 1}, {4, 2}});
+  s.cp(m);
+  EXPECT_FLOAT_EQ(s.v2d[0], 3.5f);
+  EXPECT_EQ(s.cellOf[0], 2);
+  EXPECT_EQ(s.v2d[1], kNo);  // only on the dry cell
+  EXPECT_EQ(s.cellOf[1], 0);
+  EXPECT_FLOAT_EQ(s.v1d[2], 5.5f);
+  EXPECT_EQ(s.cellOf[2], 3);
+  EXPECT_EQ(s.cellOf[3], 0);
+  EXPECT_EQ(s.cellOf[4], 0);
+  EXPECT_FLOAT_EQ(s.v2d[5], 6.0f);  // the north-east corner of the mesh
+  ConsoleCapture cap;
+  Samples l({{2, 1}, {1, 0}, {1, 1}, {-1e-3, 1}});
+  l.lp(m, true);
+  EXPECT_EQ(cap.text(), "ERROR - Long Profile line object extends outside mesh.\n");
+  EXPECT_FLOAT_EQ(l.v2d[0], 3.5f);
+  EXPECT_EQ(l.cellOf[0], 2);
+  EXPECT_EQ(l.v2d[1], kNo);  // on the dry cell's south edge: its cell and levels, no value
+  EXPECT_EQ(l.cellOf[1], 1);
+  EXPECT_EQ(l.cellOf[2], 1);
+  EXPECT_EQ(l.cellOf[3], 0);
+}

@@ -52,6 +52,25 @@ TEST(Plane, SegmentTouching) {
   }
 }
 
+TEST(Plane, PointNearSegment) {
+  struct Case {
+    double x, y;
+    bool near;
+  };
+  // The segment (1, 1)-(5, 1), tolerance 1e-6.
+  const Case cases[] = {
+      {3, 1, true},          {3, 1 + 9e-7, true},  {3, 1 - 1.1e-6, false}, {1, 1, true},
+      {5 + 9e-7, 1, true},   {5 + 1.1e-6, 1, false}, {1 - 7e-7, 1 + 7e-7, true},  // within the round end
+      {1 - 8e-7, 1 + 8e-7, false},  {0, 1, false}, {std::nan(""), 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pointNearSegment8(c.x, c.y, 1, 1, 5, 1, 1e-6), c.near) << c.x << " " << c.y;
+  // Far from the origin, and a segment of no length.
+  EXPECT_TRUE(pointNearSegment8(500002.0, 7000001.0000005, 500000.0, 7000000.0, 500004.0, 7000002.0, 1e-6));
+  EXPECT_FALSE(pointNearSegment8(500002.0, 7000001.000003, 500000.0, 7000000.0, 500004.0, 7000002.0, 1e-6));
+  EXPECT_TRUE(pointNearSegment8(2, 2 + 5e-7, 2, 2, 2, 2, 1e-6));
+  EXPECT_FALSE(pointNearSegment8(2, 2.1, 2, 2, 2, 2, 1e-6));
+}
+
 TEST(Plane, ParametricSegmentCodes) {
   struct Case { double c[8]; int code; };
   const Case cases[] = {

@@ -146,23 +146,56 @@ TEST(InterpolateTriangle, LinearDataAndSpecialCases) {
   ASSERT_TRUE(INTERPOLATE_TRIANGLE_8(1, 0, tx, ty, tz, z));
   EXPECT_FLOAT_EQ(z, 1.0f);
 
-  // V1-V2 vertical, evaluated at V3: both lines vertical.
-  const double vx[3] = {0, 0, 3}, vy[3] = {0, 4, 1};
-  const float vz[3] = {1, 2, 7};
-  EXPECT_FALSE(INTERPOLATE_TRIANGLE_8(3, 1, vx, vy, vz, z));
-  EXPECT_EQ(z, kGeomNoValue);
-  INTERPOLATE_TRIANGLE_NO_CHECKS_8(3, 1, vx, vy, vz, z);
-  EXPECT_EQ(z, 7.0f);
-  const float vxf[3] = {0, 0, 3}, vyf[3] = {0, 4, 1};
-  EXPECT_FALSE(INTERPOLATE_TRIANGLE(3, 1, vxf, vyf, vz, z));
-  INTERPOLATE_TRIANGLE_NO_CHECKS(3, 1, vxf, vyf, vz, z);
-  EXPECT_EQ(z, 7.0f);
-
-  // V1 and V2 closer than the tolerance: zA is the mean of z1 and z2.
+  // V1 and V2 closer than the tolerance: zA is the mean of z1 and z2 (P* falls on them).
   const double cx[3] = {0, 1e-7, 2}, cy[3] = {0, 0, 2};
   const float cz[3] = {2, 4, 10};
-  ASSERT_TRUE(INTERPOLATE_TRIANGLE_8(0, 0, cx, cy, cz, z));
-  EXPECT_FLOAT_EQ(z, 3.0f);
+  ASSERT_TRUE(INTERPOLATE_TRIANGLE_8(1, 1, cx, cy, cz, z));
+  EXPECT_FLOAT_EQ(z, 6.5f);
+}
+
+// A point on a corner takes the corner's value in every member, also at V3 where the line from V3
+// through the point has no direction (with V1-V2 vertical no P* exists there), and within the tolerance.
+TEST(InterpolateTriangle, PointOnACornerTakesItsValue) {
+  struct Tri {
+    double x[3], y[3];
+  };
+  const Tri tris[] = {
+      {{0, 0, 3}, {0, 4, 1}},      // V1-V2 vertical
+      {{3, 3, 0}, {4, 0, 1}},      // V1-V2 vertical, V3 west of it
+      {{0, 4, 0}, {0, 0, 4}},      // V1-V2 horizontal
+      {{0, 10, 10}, {0, 0, 10}},   // axis-aligned right angle at V2
+      {{500000.5, 500010.5, 500000.5}, {7000000.25, 7000010.25, 7000010.25}},  // far from the origin
+  };
+  const float tz[3] = {1, 2, 7};
+  for (const Tri& t : tris) {
+    const float fx[3] = {static_cast<float>(t.x[0]), static_cast<float>(t.x[1]), static_cast<float>(t.x[2])};
+    const float fy[3] = {static_cast<float>(t.y[0]), static_cast<float>(t.y[1]), static_cast<float>(t.y[2])};
+    for (int k = 0; k < 3; ++k) {
+      for (double off : {0.0, 4e-7, -4e-7}) {
+        const double x = t.x[k] + off, y = t.y[k] - off;
+        float z = 0;
+        EXPECT_TRUE(INTERPOLATE_TRIANGLE_8(x, y, t.x, t.y, tz, z)) << t.x[0] << " corner " << k << " off " << off;
+        EXPECT_EQ(z, tz[k]) << t.x[0] << " corner " << k << " off " << off;
+        if (off == 0.0 && std::fabs(t.x[0]) < 1000) {
+          z = 0;
+          EXPECT_TRUE(INTERPOLATE_TRIANGLE(fx[k], fy[k], fx, fy, tz, z)) << k;
+          EXPECT_EQ(z, tz[k]) << k;
+          INTERPOLATE_TRIANGLE_NO_CHECKS_8(x, y, t.x, t.y, tz, z);
+          EXPECT_FLOAT_EQ(z, tz[k]) << k;
+        }
+      }
+    }
+  }
+  // A corner whose value is not a number gives no value, as any other arithmetic that ends in none.
+  const double vx[3] = {0, 0, 3}, vy[3] = {0, 4, 1};
+  const float nz[3] = {1, 2, std::nanf("")};
+  float z = 0;
+  EXPECT_FALSE(INTERPOLATE_TRIANGLE_8(3, 1, vx, vy, nz, z));
+  EXPECT_EQ(z, kGeomNoValue);
+  // Just beyond the tolerance the two-step rule holds again: near V3 the value is near z3.
+  const float vz[3] = {1, 2, 7};
+  ASSERT_TRUE(INTERPOLATE_TRIANGLE_8(3 - 2e-6, 1, vx, vy, vz, z));
+  EXPECT_NEAR(z, 7.0f, 1e-4f);
 }
 
 TEST(InterpolateTriangle, DegenerateGivesNoValueNeverNaN) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -392,6 +393,63 @@ TEST_F(CpLpRun, SeveralPartsInOnePolylineStopTheRun) {
   EXPECT_NE(console.text().find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"),
             std::string::npos)
       << console.text();
+}
+
+// A marker distance that cannot step along a polyline, or a count of markers that no user means (a
+// mistyped -lpmd, a damaged vertex), ends the run before the marker layer or any profile is written.
+TEST_F(CpLpRun, MarkerCountsThatNoUserMeansAreRefusedBeforeAnythingIsWritten) {
+  struct Row {
+    std::string far;  // the vertex list of the second polyline, "Far"
+    float md;
+    std::string message;
+  };
+  const std::string kMain = "\nERROR - Long profile marker distance (-lpmd) ";
+  for (const Row& r : std::vector<Row>{
+           {"Pline 2\n2 5\n18 5\n", 1e-30f,
+            kMain + "1e-30 is too small to step along polyline \"Main\" (object 1) of lines.mif: added to its "
+                    "length of 23 it leaves the chainage unchanged.\n"},
+           // 5e9 long: at that chainage the default distance is below half a unit in the last place.
+           {"Pline 3\n2 5\n5000000000 5\n18 5\n", 100.0f,
+            kMain + "100 is too small to step along polyline \"Far\" (object 3) of lines.mif: added to its "
+                    "length of 1e+10 it leaves the chainage unchanged.\n"},
+           {"Line 2 5 500000002 5\n", 100.0f,
+            "\nERROR - Polyline \"Far\" (object 3) of lines.mif would get 5000000 chainage markers (length 5e+08, "
+            "-lpmd 100); at most 1000000 are written along one polyline.\n"},
+           // 2^-16: 23 m take 1507328 markers.
+           {"Pline 2\n2 5\n18 5\n", 1.52587890625e-05f,
+            "\nERROR - Polyline \"Main\" (object 1) of lines.mif would get 1507328 chainage markers (length 23, "
+            "-lpmd 1.5258789e-05); at most 1000000 are written along one polyline.\n"},
+       }) {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + "Point 3 3\n" + r.far));
+    writeText("lines.mid", "\"Main\"\n\"a point\"\n\"Far\"\n");
+    GridMeshFixture f = planeMesh();
+    options_.lpFile = "lines.mif";
+    options_.lpMarkerDistance = r.md;
+    ConsoleCapture console;
+    EXPECT_EQ(call(f), kExitError) << r.md;
+    EXPECT_NE(console.text().find(r.message), std::string::npos) << console.text();
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(dir_)) written.push_back(e.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"lines.mid", "lines.mif"})) << r.md;
+    gisResetState();
+    unitsReset();
+    INITUNITS(1000);
+  }
+  // The same layers with a sensible distance: read once to check, then again from the start.
+  for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + "Point 3 3\nLine 2 5 18 5\n"));
+  writeText("lines.mid", "\"Main\"\n\"a point\"\n\"Far\"\n");
+  GridMeshFixture f = planeMesh();
+  options_.lpFile = "lines.mif";
+  options_.lpMarkerDistance = 10.0f;
+  ConsoleCapture console;
+  ASSERT_EQ(call(f), -1) << console.text();
+  EXPECT_NE(console.text().find("\nRewinding GIS Layer 1...\n"), std::string::npos) << console.text();
+  EXPECT_EQ(readText("lines_r_h_1.5.mid"), "           0.000\n          10.000\n          20.000\n"
+                                            "           0.000\n          10.000\n");
+  EXPECT_TRUE(fs::exists("lines_r_h_1.5_Far.csv"));
 }
 
 TEST_F(CpLpRun, ProjectionOfAShapefileLayerInTheNewerWktForm) {

@@ -2,12 +2,16 @@
 // .csv text and the .csv names of one call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/number_text.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
 #include "outputs/long_profiles.h"
 
 namespace {
@@ -76,6 +80,34 @@ TEST(ProfileMarkers, StandAtWholeMultiplesBelowTheLength) {
   }
 }
 
+TEST(ProfileMarkers, CountedAsWrittenAndStepOnlyWhereTheyMoveTheChainage) {
+  for (const auto& [length, md] : std::vector<std::pair<double, float>>{
+           {250.0, 100.0f}, {300.0, 100.0f}, {0.0, 100.0f}, {250.0, 0.0f}, {62.0, 0.5f}, {1e6, 1.0f}}) {
+    const ProfileVertices v = polyline({{0.0, 0.0}, {length * 0.6, 0.0}, {length * 0.6, length * 0.4}});
+    const long long written = static_cast<long long>(profileMarkers(v, md).size());
+    EXPECT_EQ(profileMarkerCount(v, md, kProfileMaxMarkers + 1), std::min(written, kProfileMaxMarkers + 1))
+        << length << " " << md;
+    EXPECT_EQ(profileMarkerCount(v, md, 3), std::min(written, 3LL)) << length << " " << md;
+  }
+  struct Row {
+    float length, md;
+    bool moves;
+  };
+  for (const Row& r : std::vector<Row>{
+           {62.0f, 1e-30f, false},
+           {62.0f, 100.0f, true},
+           {5e9f, 100.0f, false},        // a unit in the last place of 5e9 is 512
+           {5e8f, 100.0f, true},         // ... of 5e8, 32
+           {16777216.0f, 1.0f, false},   // exactly half a unit: a tie is lost too
+           {16777216.0f, 1.0001f, true},
+           {0.0f, 1e-30f, true},         // nothing to step along
+           {62.0f, 0.0f, true},          // no marker at all
+           {std::numeric_limits<float>::quiet_NaN(), 1.0f, true},
+       }) {
+    EXPECT_EQ(markerDistanceMovesChainage(r.length, r.md), r.moves) << r.length << " " << r.md;
+  }
+}
+
 TEST(ProfileMarkers, LieSquareToTheSegmentWithTheFirstPointNeverEast) {
   struct Row {
     double dx, dy;
@@ -121,7 +153,10 @@ TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
            {130.0, -40.0, true, 100.0f, 50.0f},        // outside the bend: nearest is the corner
            {100.0, 130.0, false, 0.0f, 0.0f},          // beyond the end
            {-30.0, 0.0, false, 0.0f, 0.0f},            // before the start
-           {100.0, 100.0, false, 0.0f, 0.0f},          // on the last vertex: its foot is the segment's end
+           {100.0, 100.0, true, 200.0f, 0.0f},         // on the last vertex
+           {110.0, 100.0, true, 200.0f, 10.0f},        // beside the last vertex, its foot on the end
+           {100.0, 100.5, false, 0.0f, 0.0f},          // just beyond the end
+           {0.0, 0.0, true, 0.0f, 0.0f},               // on the first vertex
            {0.0, 10.0, true, 0.0f, 10.0f},             // beside the first vertex
            {70.0, 20.0, true, 70.0f, 20.0f},           // inside the bend: nearer the first leg
            {80.0, 20.0, true, 80.0f, 20.0f},           // equally near both legs: the first wins
@@ -133,6 +168,43 @@ TEST(ProfilePicks, TakeThePointsNearThePolylineAtTheirNearestPoint) {
     EXPECT_NEAR(p[0].offset, r.offset, 1e-3) << r.x << "," << r.y;
     EXPECT_TRUE(p[0].hasModel);
     EXPECT_NEAR(p[0].model, 10.0f + r.chainage / 10.0f, 1e-4);
+  }
+}
+
+// Beyond either end the foot falls outside every segment; the outside-a-bend rule needs a segment on the
+// far side of the vertex, which an end does not have.
+TEST(ProfilePicks, NothingBeyondTheEnds) {
+  struct Row {
+    std::vector<std::pair<double, double>> line;
+    double x, y;
+    bool picked;
+    float chainage, offset;
+  };
+  const std::vector<std::pair<double, double>> straight = {{0.0, 0.0}, {10.0, 0.0}, {20.0, 0.0}};
+  const std::vector<std::pair<double, double>> ell = {{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}};
+  for (const Row& r : std::vector<Row>{
+           {straight, 25.0, 0.0, false, 0.0f, 0.0f},    // 5 past the last vertex
+           {straight, -4.0, 0.0, false, 0.0f, 0.0f},    // 4 before the first
+           {straight, 24.0, 3.0, false, 0.0f, 0.0f},
+           {straight, -1.0, -2.0, false, 0.0f, 0.0f},
+           {straight, 20.0, 0.0, true, 20.0f, 0.0f},
+           {straight, 10.0, 5.0, true, 10.0f, 5.0f},
+           // Before the start of both legs of the L: beside neither leg and not outside the bend.
+           {ell, -30.0, -30.0, false, 0.0f, 0.0f},
+           {ell, 150.0, 130.0, false, 0.0f, 0.0f},      // beyond the end of both legs
+           {ell, 130.0, -40.0, true, 100.0f, 50.0f},    // outside the bend
+           // A repeated vertex at the bend is passed over.
+           {{{0.0, 0.0}, {100.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}}, 130.0, -40.0, true, 100.0f, 50.0f},
+           {{{0.0, 0.0}, {100.0, 0.0}, {100.0, 0.0}}, 130.0, 0.0, false, 0.0f, 0.0f},
+           // A bend turning back: the point beyond the first leg and before the second lies at the bend.
+           {{{0.0, 0.0}, {100.0, 0.0}, {0.0, 10.0}}, 150.0, 5.0, true, 100.0f, 50.249378f},
+       }) {
+    const ProfileVertices v = polyline(r.line);
+    const std::vector<ProfilePick> p = profilePicks(v, {at(r.x, r.y)}, 200.0f);
+    ASSERT_EQ(p.size(), r.picked ? 1u : 0u) << r.x << "," << r.y;
+    if (!r.picked) continue;
+    EXPECT_NEAR(p[0].chainage, r.chainage, 1e-3) << r.x << "," << r.y;
+    EXPECT_NEAR(p[0].offset, r.offset, 1e-3) << r.x << "," << r.y;
   }
 }
 
@@ -211,6 +283,75 @@ TEST(ProfileFileNames, SafeAndNeverGivenTwice) {
   EXPECT_EQ(unsafe.rfind("lp_x_h_Max_", 0), 0u) << unsafe;
   EXPECT_EQ(unsafe.find_first_of("/\\"), std::string::npos) << unsafe;
   EXPECT_EQ(unsafe.find(".."), std::string::npos) << unsafe;
+}
+
+// The names as every given name is compared with each candidate in turn (ignoring case): what the set
+// and the per-base search must give, name for name.
+std::vector<std::string> namesComparedOneByOne(const std::vector<std::pair<std::string, std::string>>& claims) {
+  std::vector<std::string> given, out;
+  for (const auto& [stem, name] : claims) {
+    const std::string base = stem + "_" + safeNamePart(name);
+    std::string candidate = base;
+    auto taken = [&](const std::string& c) {
+      for (const std::string& g : given)
+        if (UPPERCASE(g) == UPPERCASE(c)) return true;
+      return false;
+    };
+    for (int n = 2; taken(candidate); ++n) candidate = base + "_" + AINTEGER(n);
+    given.push_back(candidate);
+    out.push_back(candidate + ".csv");
+  }
+  return out;
+}
+
+std::vector<std::string> namesClaimed(const std::vector<std::pair<std::string, std::string>>& claims,
+                                      std::size_t* lookups = nullptr) {
+  ProfileFileNames names;
+  std::vector<std::string> out;
+  for (const auto& [stem, name] : claims) out.push_back(names.claim(stem, name));
+  if (lookups) *lookups = names.lookups();
+  return out;
+}
+
+TEST(ProfileFileNames, TheSameNamesAsComparingOneByOne) {
+  const std::vector<std::string> pool = {"Main", "MAIN", "main", "Main_2", "Main_3", "MAIN_2_2", "Main_2_2",
+                                         "Spur", "Spur_2", "spur_3", "a/b", "a_b", "", " Main "};
+  std::mt19937 rng(20);
+  for (int trial = 0; trial < 50; ++trial) {
+    std::vector<std::pair<std::string, std::string>> claims;
+    for (int k = 0; k < 60; ++k)
+      claims.push_back({trial % 2 == 0 || rng() % 2 == 0 ? "lp_x_h" : "LP_x_H", pool[rng() % pool.size()]});
+    EXPECT_EQ(namesClaimed(claims), namesComparedOneByOne(claims)) << trial;
+  }
+  // Suffixed names given before the plain one, in both cases.
+  std::vector<std::pair<std::string, std::string>> claims;
+  for (int k = 2; k <= 40; ++k) claims.push_back({"lp", "Main_" + std::to_string(k)});
+  for (int k = 0; k < 80; ++k) claims.push_back({"lp", k % 3 == 0 ? "MAIN" : "Main"});
+  EXPECT_EQ(namesClaimed(claims), namesComparedOneByOne(claims));
+}
+
+// Many polylines of one name: the set lookups grow with the number of names, not with its square or cube
+// (comparing each candidate with every name given took about n^3 / 6 comparisons).
+TEST(ProfileFileNames, LookupsGrowLinearly) {
+  for (bool suffixedFirst : {false, true}) {
+    std::size_t previous = 0;
+    for (int n : {1000, 2000, 4000}) {
+      std::vector<std::pair<std::string, std::string>> claims;
+      // Names that take the suffixes "Main" will need, given before it, make the search skip them once.
+      if (suffixedFirst)
+        for (int k = 2; k <= n / 2; ++k) claims.push_back({"lp", "Main_" + std::to_string(k)});
+      for (int k = 0; k < n; ++k) claims.push_back({"lp", k % 3 == 0 ? "MAIN" : "Main"});
+      std::size_t lookups = 0;
+      const std::vector<std::string> got = namesClaimed(claims, &lookups);
+      EXPECT_LE(lookups, 3u * claims.size()) << n;
+      if (previous > 0) {
+        EXPECT_LE(lookups, 2u * previous + 4) << n;
+      }
+      previous = lookups;
+      EXPECT_EQ(got.back(), (n % 3 == 1 ? "lp_MAIN_" : "lp_Main_") + std::to_string(suffixedFirst ? n + n / 2 - 1 : n) +
+                                ".csv");
+    }
+  }
 }
 
 TEST(CalibrationRecords, ObservedValueThenLabel) {

@@ -16,6 +16,11 @@ cplp_lines.mif/.mid    long-profile polylines (column Name Char(30)): "Main Chan
                 runs out of the mesh, and a point to be passed over.
 cplp_points.shp and cplp_lines.shp (.shx, .dbf, .prj): the same layers written by GDAL's ogr2ogr from
                 CSV files (needs gdal-bin when rebuilding).
+cplp_corner_points and cplp_corner_lines: every point of the 5 m lattice over plane.2dm (its nodes, the
+                centres of its cells, the midpoints of its edges), labelled K1, K2, ... row by row from the
+                south-west, and a polyline along every row ("Row 0" ..) and column ("Col 0" ..) of that lattice
+                with a vertex at each of its points; each as a MapInfo .mif/.mid and as a shapefile set, both
+                written by GDAL's ogr2ogr from CSV files.
 cplp_river_points and cplp_river_lines (.mif/.mid and .shp sets): layers of the same kinds inside
                 river.2dm of the .xmdf fixtures (x 1000..1030, y 2000..2020), whose water levels are a plane:
                 points in a triangle, in a quadrilateral, on the edge between the two kinds, outside the
@@ -155,29 +160,49 @@ def lines_mif(stem, polylines):
     write_text(stem + ".mid", mid)
 
 
-def ogr_layers(points_stem, points, lines_stem, polylines):
+def ogr_write(stem, columns, types, rows, mif=False):
+    """Writes the layer stem (a shapefile set, and with mif a MapInfo pair too) with GDAL's ogr2ogr from a
+    CSV file of a WKT column and the given columns."""
     with tempfile.TemporaryDirectory() as tmp:
-        pts = os.path.join(tmp, points_stem + ".csv")
-        with open(pts, "w", newline="\n") as f:
-            f.write("WKT,Observed,Label,Gauge\n")
-            for x, y, obs, label, gauge in points:
-                f.write('"POINT (%.1f %.1f)",%g,"%s",%.2f\n' % (x, y, obs, label, gauge))
-        with open(pts + "t", "w") as f:
-            f.write("WKT,Real,String(20),Real(10.2)\n")
-        lns = os.path.join(tmp, lines_stem + ".csv")
-        with open(lns, "w", newline="\n") as f:
-            f.write("WKT,Name\n")
-            for name, vertices in polylines:
-                f.write('"LINESTRING (%s)","%s"\n' % (",".join("%.1f %.1f" % v for v in vertices), name))
-        with open(lns + "t", "w") as f:
-            f.write("WKT,String(30)\n")
-        for stem, src in ((points_stem, pts), (lines_stem, lns)):
-            for ext in (".shp", ".shx", ".dbf", ".prj", ".cpg"):
-                path = os.path.join(HERE, stem + ext)
-                if os.path.exists(path):
-                    os.remove(path)
-            subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:28355", "-oo", "KEEP_GEOM_COLUMNS=NO",
-                            os.path.join(HERE, stem + ".shp"), src], check=True)
+        src = os.path.join(tmp, stem + ".csv")
+        with open(src, "w", newline="\n") as f:
+            f.write("WKT,%s\n" % columns)
+            f.writelines(row + "\n" for row in rows)
+        with open(src + "t", "w") as f:
+            f.write("WKT,%s\n" % types)
+        for ext in (".shp", ".shx", ".dbf", ".prj", ".cpg") + ((".mif", ".mid") if mif else ()):
+            path = os.path.join(HERE, stem + ext)
+            if os.path.exists(path):
+                os.remove(path)
+        subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:28355", "-oo", "KEEP_GEOM_COLUMNS=NO",
+                        os.path.join(HERE, stem + ".shp"), src], check=True)
+        if mif:
+            subprocess.run(["ogr2ogr", "-f", "MapInfo File", "-dsco", "FORMAT=MIF", "-a_srs", "EPSG:28355", "-oo",
+                            "KEEP_GEOM_COLUMNS=NO", os.path.join(HERE, stem + ".mif"), src], check=True)
+
+
+def line_rows(polylines):
+    return ['"LINESTRING (%s)","%s"' % (",".join("%.1f %.1f" % v for v in vertices), name)
+            for name, vertices in polylines]
+
+
+def ogr_layers(points_stem, points, lines_stem, polylines):
+    ogr_write(points_stem, "Observed,Label,Gauge", "Real,String(20),Real(10.2)",
+              ['"POINT (%.1f %.1f)",%g,"%s",%.2f' % p for p in points])
+    ogr_write(lines_stem, "Name", "String(30)", line_rows(polylines))
+
+
+# The 5 m lattice over plane.2dm: 9 columns (x 1000..1040) by 7 rows (y 2000..2030).
+CORNER_POINTS = [(1000.0 + 5.0 * i, 2000.0 + 5.0 * j) for j in range(7) for i in range(9)]
+CORNER_LINES = ([("Row %d" % j, [(1000.0 + 5.0 * i, 2000.0 + 5.0 * j) for i in range(9)]) for j in range(7)] +
+                [("Col %d" % i, [(1000.0 + 5.0 * i, 2000.0 + 5.0 * j) for j in range(7)]) for i in range(9)])
+
+
+def ogr_corner_layers():
+    ogr_write("cplp_corner_points", "Observed,Label", "Real,String(20)",
+              ['"POINT (%.1f %.1f)",%g,"K%d"' % (x, y, level_at(x, y, 0.0) - 0.25, k)
+               for k, (x, y) in enumerate(CORNER_POINTS, start=1)], mif=True)
+    ogr_write("cplp_corner_lines", "Name", "String(30)", line_rows(CORNER_LINES), mif=True)
 
 
 def main():
@@ -189,6 +214,7 @@ def main():
         points_mif(points_stem, points)
         lines_mif(lines_stem, polylines)
         ogr_layers(points_stem, points, lines_stem, polylines)
+    ogr_corner_layers()
 
 
 if __name__ == "__main__":
