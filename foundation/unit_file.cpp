@@ -34,8 +34,10 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
     case OpenHow::Append: mode = "ab"; break;
     case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
   }
+  const bool creates = how != OpenHow::Read && !osExists(p);
   fp_ = std::fopen(p.c_str(), mode);
   if (!fp_) return false;
+  if (creates) osNoteCreated(p);
   buffer_ = new char[kBufferSize];
   std::setvbuf(fp_, buffer_, _IOFBF, kBufferSize);
   return true;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #ifdef _WIN32
 #include <io.h>
@@ -45,28 +49,70 @@ std::uint64_t& simulatedArrayLimit() {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameIgnoringCase(const std::string& a, const char* b) {
-  std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = lower(c);
+  return s;
+}
+
+// The entries of a folder by their lower-case names, as read when the folder had the modification time
+// kept here. A run that writes thousands of files into one folder looks each new name up ignoring case:
+// reading the whole folder again for every one of them made such runs quadratic. A listing is used
+// while the folder's modification time is unchanged; the files this program creates there are added to
+// it (osNoteCreated), so its own outputs do not make it read the folder again.
+struct FolderListing {
+  struct timespec mtime {};
+  std::unordered_map<std::string, std::set<std::string>> byLower;
+};
+
+struct FolderListings {
+  std::mutex lock;
+  std::map<std::string, FolderListing> folders;
+};
+
+FolderListings& folderListings() {
+  static FolderListings listings;
+  return listings;
+}
+
+bool folderTime(const std::string& folder, struct timespec& t) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  t = st.st_mtim;
   return true;
 }
 
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The folder part of an operating-system name as osPath builds it ("." for none), and the leaf.
+void splitFolder(const std::string& osName, std::string& folder, std::string& leaf) {
+  const std::size_t slash = osName.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : osName.substr(0, slash + 1);
+  leaf = slash == std::string::npos ? osName : osName.substr(slash + 1);
+}
+
 // The single entry of folder that matches leaf ignoring case; empty when none or more than one.
-std::string findIgnoringCase(const std::string& folder, const std::string& leaf) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return std::string();
-  std::string found;
-  int matches = 0;
-  while (dirent* e = ::readdir(d)) {
-    if (sameIgnoringCase(leaf, e->d_name)) {
-      found = e->d_name;
-      ++matches;
+std::string findIgnoringCase(const std::string& folderGiven, const std::string& leaf) {
+  const std::string folder = folderGiven.empty() ? std::string(".") : folderGiven;
+  struct timespec now {};
+  if (!folderTime(folder, now)) return std::string();
+  FolderListings& all = folderListings();
+  std::lock_guard<std::mutex> hold(all.lock);
+  FolderListing& listing = all.folders[folder];
+  if (listing.byLower.empty() || !sameTime(listing.mtime, now)) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) {
+      all.folders.erase(folder);
+      return std::string();
     }
+    listing.byLower.clear();
+    listing.mtime = now;  // taken before the read: a change while reading shows at the next lookup
+    while (dirent* e = ::readdir(d)) listing.byLower[lowerCase(e->d_name)].insert(e->d_name);
+    ::closedir(d);
   }
-  ::closedir(d);
-  return matches == 1 ? found : std::string();
+  const auto it = listing.byLower.find(lowerCase(leaf));
+  return it != listing.byLower.end() && it->second.size() == 1 ? *it->second.begin() : std::string();
 }
 
 #else
@@ -109,9 +155,9 @@ std::string osPath(std::string_view name) {
     if (!part.empty()) {
       std::string candidate = built + part;
       if (!osExists(candidate) && part != "." && part != "..") {
+        // Nothing matches: the component as given (a file about to be made keeps the folders found).
         std::string match = findIgnoringCase(built.empty() ? std::string(".") : built, part);
-        if (match.empty()) return p;  // nothing matches: the name as given
-        candidate = built + match;
+        if (!match.empty()) candidate = built + match;
       }
       built = candidate;
     }
@@ -119,6 +165,22 @@ std::string osPath(std::string_view name) {
     pos = next + 1;
   }
   return built;
+}
+
+void osNoteCreated(const std::string& osName) {
+  std::string folder, leaf;
+  splitFolder(osName, folder, leaf);
+  FolderListings& all = folderListings();
+  std::lock_guard<std::mutex> hold(all.lock);
+  auto it = all.folders.find(folder);
+  if (it == all.folders.end()) return;
+  struct timespec now {};
+  if (!folderTime(folder, now)) {
+    all.folders.erase(it);
+    return;
+  }
+  it->second.byLower[lowerCase(leaf)].insert(leaf);
+  it->second.mtime = now;
 }
 
 bool osExists(const std::string& osName) {
@@ -223,6 +285,8 @@ std::string_view osLineEnd() { return "\n"; }
 #else
 
 std::string osPath(std::string_view name) { return std::string(name); }
+
+void osNoteCreated(const std::string&) {}
 
 bool osExists(const std::string& osName) {
   struct _stat64 st;

@@ -20,9 +20,12 @@ inline constexpr bool kWindowsBuild = false;
 
 // The name handed to the operating system. Linux: "\" becomes "/", and where the exact name does not
 // exist, each missing component is replaced by the single entry of its folder that matches it ignoring
-// case (models come from Windows). Windows: the name as given (drive letters, "\" and "/" alike; the file
+// case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as given (drive letters, "\" and "/" alike; the file
 // system ignores case itself).
 std::string osPath(std::string_view name);
+// Tells osPath's case-insensitive lookups that the program has just created this operating-system name
+// (as osPath gave it), so that they need not read its folder again.
+void osNoteCreated(const std::string& osName);
 // Whether something (file or folder) of that exact operating-system name exists.
 bool osExists(const std::string& osName);
 // Whether something other than a folder exists under that operating-system name.

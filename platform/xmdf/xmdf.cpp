@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/unit_file.h"
+#include "platform/os.h"
 #include "platform/xmdf/hdf5_handle.h"
 
 namespace {
@@ -584,6 +585,7 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
     const unsigned how = overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL;
     Hdf5Handle file = h5File(H5Fcreate(name.c_str(), how, H5P_DEFAULT, H5P_DEFAULT));
     if (!file.valid()) return kFail;
+    osNoteCreated(name);
     const hsize_t one = 1;
     Hdf5Handle space = h5Space(H5Screate_simple(1, &one, nullptr));
     Hdf5Handle dcpl = untimedCreation(H5P_DATASET_CREATE);

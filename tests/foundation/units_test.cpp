@@ -2,6 +2,7 @@
 #include "foundation/units.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -510,6 +511,39 @@ TEST(OpenFree, WindowsNamesFindFilesIgnoringCase) {
   std::int8_t c = 0;
   EXPECT_TRUE(unitFile(u).readI8(c));
   EXPECT_EQ(c, 'x');
+}
+
+// The folder listings behind the lookups ignoring case are kept between lookups: a file the program
+// creates, and one another program adds later, are both found under another spelling.
+TEST(OpenFree, FilesMadeAfterTheFolderWasListedAreFoundIgnoringCase) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "Out");
+  writeFile(dir.file("Out/First.txt"), "1");
+  const std::string folder = dir.path().string() + "\\out\\";
+  Transcript t;
+  INITUNITS(1000);
+  auto firstByte = [&](const std::string& name) {
+    int u = 0;
+    OPENFREE(u, "BI", folder + name);
+    std::int8_t c = 0;
+    EXPECT_TRUE(unitFile(u).readI8(c)) << name;
+    CLOSER(u);
+    return c;
+  };
+  EXPECT_EQ(firstByte("FIRST.TXT"), '1');  // the folder is listed
+  int u = 0;
+  OPENFREE(u, "BO", folder + "Made.bin");  // a new file in the folder spelled otherwise
+  unitFile(u).writeI8('m');
+  CLOSER(u);
+  EXPECT_EQ(firstByte("made.BIN"), 'm');
+  // Another program's file, and a folder time that moved on with it.
+  writeFile(dir.file("Out/Foreign.txt"), "f");
+  std::filesystem::last_write_time(dir.path() / "Out",
+                                   std::filesystem::last_write_time(dir.path() / "Out") + std::chrono::seconds(10));
+  EXPECT_EQ(firstByte("FOREIGN.txt"), 'f');
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "Out"),
+                          std::filesystem::directory_iterator()),
+            3);  // no second spelling of a file was made
 }
 
 TEST(OpenFree, UnitWithoutAFileIsASoftwareCheck) {
