@@ -147,6 +147,16 @@ def write_layers(out, x0, y0, width, height):
                 f.write("%.3f %.3f\n" % (x, yl + 0.05 * height / 20.0 * np.sin(k / 15.0)))
     with open(os.path.join(out, "bench_lp.mid"), "w", newline="\n") as f:
         f.writelines('"Reach %d"\n' % line for line in range(20))
+    # Many short polylines of one name: each profile's .csv name is made unique, and every one is a new
+    # file in the same folder.
+    for count in (5000, 20000):
+        lx = x0 + rng.uniform(0.0, width - 50.0, count)
+        ly = y0 + rng.uniform(0.0, height, count)
+        with open(os.path.join(out, "bench_same_%d.mif" % count), "w", newline="\n") as f:
+            f.write("\n".join(header + ["Columns 1", "  Name Char(20)", "Data", ""]) + "\n")
+            f.writelines("Line %.3f %.3f %.3f %.3f\n" % (a, b, a + 50.0, b) for a, b in zip(lx, ly))
+        with open(os.path.join(out, "bench_same_%d.mid" % count), "w", newline="\n") as f:
+            f.writelines('"Reach"\n' for _ in range(count))
 
 
 def main():

@@ -9,7 +9,7 @@ ny="${2:-1000}"
 model="$top/bench/out/model_${nx}x${ny}"
 bash "$top/scripts/build.sh" >/dev/null
 bin="$top/build/kestrum"
-if [ ! -f "$model/big_V.dat" ] || [ ! -f "$model/big.xmdf" ] || [ ! -f "$model/bench_lp.mid" ]; then
+if [ ! -f "$model/big_V.dat" ] || [ ! -f "$model/big.xmdf" ] || [ ! -f "$model/bench_same_20000.mid" ]; then
   /usr/bin/python3 "$top/bench/make_model.py" "$model" "$nx" "$ny"
 fi
 printf 'PROJCS["synthetic",GEOGCS["GCS_WGS_1984"],UNIT["Meter",1.0]]\n' > "$model/Header.prj"
@@ -32,4 +32,6 @@ run "-shp points one time" -b -shp -t5 big_d.dat
 run "-shp arrows one time" -b -shp -vector -t5 big_V.dat
 run ".2dm to -shp"        -b -shp big.2dm
 run "-cp -lp every time"  -b -cp bench_cp.mif -lp bench_lp.mif -tAll big_d.dat
+run "-lp 5000 lines of one name"  -b -lp bench_same_5000.mif -t5 big_d.dat
+run "-lp 20000 lines of one name" -b -lp bench_same_20000.mif -t5 big_d.dat
 echo "outputs: $(du -sh . | cut -f1)"
