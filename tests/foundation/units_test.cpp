@@ -536,10 +536,12 @@ TEST(OpenFree, FilesMadeAfterTheFolderWasListedAreFoundIgnoringCase) {
   unitFile(u).writeI8('m');
   CLOSER(u);
   EXPECT_EQ(firstByte("made.BIN"), 'm');
-  // Another program's file, and a folder time that moved on with it.
+  // Another program's file, and a folder time that moved on with it (Linux: the Windows file system
+  // ignores case itself, and Wine does not set a folder's time).
   writeFile(dir.file("Out/Foreign.txt"), "f");
-  std::filesystem::last_write_time(dir.path() / "Out",
-                                   std::filesystem::last_write_time(dir.path() / "Out") + std::chrono::seconds(10));
+  if (!kWindowsBuild)
+    std::filesystem::last_write_time(dir.path() / "Out",
+                                     std::filesystem::last_write_time(dir.path() / "Out") + std::chrono::seconds(10));
   EXPECT_EQ(firstByte("FOREIGN.txt"), 'f');
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "Out"),
                           std::filesystem::directory_iterator()),
