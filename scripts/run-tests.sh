@@ -17,8 +17,9 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # program, and a program started while it is going away fails without a word. Wine's own services then
 # live as long as it does, so the first program (which also makes the prefix) starts them with no
 # output of a test to hold open.
+# A server already running for the prefix (left by an earlier run) makes -p fail; that one serves instead.
 mkdir -p "${WINEPREFIX:-$HOME/.wine}"
-/usr/lib/wine/wineserver64 -p
+/usr/lib/wine/wineserver64 -p || true
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 /usr/lib/wine/wine64 build-windows/kestrum_w64.exe </dev/null >/dev/null 2>&1 || true
 (cd build-w64 && ctest --output-on-failure -j"$(nproc)" </dev/null)
