@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -161,10 +162,6 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
          EXPECT_FALSE(r.options.mif);
          EXPECT_EQ(r.inputName, "x.dat");
        }},
-      {{"x.dat", "-out"}, [](const RunState& r) {
-         EXPECT_TRUE(r.options.out);
-         EXPECT_EQ(r.options.outName, "");
-       }},
       {{"-sgs"}, [](const RunState& r) { EXPECT_TRUE(r.options.sgs); }},
       {{"-t20.5"}, [](const RunState& r) {
          EXPECT_TRUE(r.options.timeGiven);
@@ -259,6 +256,18 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
   }
   Parsed grid = parse({"-gridx"});
   EXPECT_TRUE(grid.run.options.grid);
+  // -out takes the next argument as the output name: none (-out last) or a blank one is no name, which
+  // would name the outputs by their extension alone.
+  for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"x.dat", "-out"}, "   Option -out needs a value."},
+           {{"-out", "", "x.dat"}, "   Option -out needs a value."},
+           {{"-OUT", "   ", "-mif"}, "   Option -OUT needs a value."}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Parsed p = parse(args);
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
+  }
 }
 
 TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {
