@@ -350,11 +350,9 @@ void applyPrecision(Options& o, std::string text) {
     consoleWrite("Enter precision specification (eg. 5.3) then press Enter -> ");
     std::string answer;
     if (!consoleReadLine(answer)) {
-      // No answer can come: end as a refused answer would, without asking again.
-      consoleWriteLine();
-      consoleWriteLine();
-      consoleWriteLine("Incorrect or no precision specification given.");
-      EXITS(kExitError);
+      const std::string refused(contentOf(text));
+      noAnswer("No precision specification given" +
+               (refused.empty() ? std::string(".") : ": \"" + refused + "\" is not one."));
     }
     text = answer.substr(0, std::min(answer.size(), kPrecisionTextLength));
   }

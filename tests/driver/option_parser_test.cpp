@@ -290,11 +290,17 @@ TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {
     EXPECT_EQ(again.run.options.precWidth, 9);
   }
 
-  // A closed console cannot answer: the refusal is shown once more and the run ends in error.
-  Parsed closed = parse({"-prec6"});
-  EXPECT_TRUE(closed.c.ended);
-  EXPECT_EQ(closed.c.status, kExitError);
-  EXPECT_EQ(closed.c.out, ask + "\n\nIncorrect or no precision specification given.\n\nPress Enter to Close\n");
+  // A closed console cannot answer: the run ends in error, saying so and naming the text refused.
+  for (const auto& [arg, detail] : std::vector<std::pair<std::string, std::string>>{
+           {"-prec6", "No precision specification given: \"6\" is not one."},
+           {"-prec", "No precision specification given."}}) {
+    SCOPED_TRACE(arg);
+    Parsed closed = parse({arg});
+    EXPECT_TRUE(closed.c.ended);
+    EXPECT_EQ(closed.c.status, kExitError);
+    EXPECT_EQ(closed.c.out,
+              ask + "\n\nERROR - No answer: the console input has ended. " + detail + "\n\nPress Enter to Close\n");
+  }
 }
 
 TEST(OptionTable, ScaleFactorSignChoosesFixedLengthOrScale) {
