@@ -26,25 +26,26 @@ void blankThen(const std::string& text) {
   consoleWriteLine(text);
 }
 
-// One answer to a prompt, trimmed. A closed input cannot answer: the run ends with what a bad answer
-// prints (the caller's text) and status 1.
+// One answer to a prompt, trimmed. A closed input cannot answer: the run ends saying so, with what was
+// asked for (the detail), and status 1.
 std::string askName(const std::string& prompt, const std::string& onClosedInput) {
   consoleWrite(prompt);
   consoleFlush();
   std::string line;
-  if (!consoleReadLine(line)) {
-    consoleWriteLine();
-    consoleWriteLine(onClosedInput);
-    EXITS(kExitError);
-  }
+  if (!consoleReadLine(line)) noAnswer(onClosedInput);
   return TRIMF(line);
 }
 
 // Step 1: ask until the input exists.
 void ensureInputExists(RunState& run) {
+  bool asked = false;
   while (!fileExists(run.inputName)) {
+    const std::string missing = !run.inputName.empty() ? "file " + run.inputName + " does not exist."
+                                : asked               ? std::string("no name was entered.")
+                                                      : std::string("none was named on the command line.");
+    asked = true;
     run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",
-                            " WARNING - File " + run.inputName + " does not exist, try again");
+                            "No input file (.dat, .2dm or .xmdf) given: " + missing);
     run.input2dm = FILEEXT(run.inputName) == ".2dm";
     if (!fileExists(run.inputName))
       consoleWriteLine(" WARNING - File " + run.inputName + " does not exist, try again");
@@ -70,7 +71,7 @@ void datDataType(RunState& run, InputState& in) {
 void ensureMeshExists(InputState& in) {
   while (!fileExists(in.meshName)) {
     std::string name = askName(" Please enter the SMS .2dm file -> ",
-                               " WARNING - Can''t find file " + in.meshName + ", try again");
+                               "No mesh file (.2dm) given: can't find file " + in.meshName + ".");
     if (FILEEXT(name) != ".2dm") name += ".2dm";
     in.meshName = name;
     if (!fileExists(in.meshName)) consoleWriteLine(" WARNING - Can''t find file " + in.meshName + ", try again");

@@ -37,6 +37,8 @@ class ArgumentParser {
       if (outPending_) {
         outPending_ = false;
         o_.outName = std::string(contentOf(arg));
+        // A blank name would give outputs named by their extension alone (hidden files such as ".mif").
+        if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
         continue;
       }
       std::size_t mark = optionMarkLength(arg);
@@ -47,6 +49,7 @@ class ArgumentParser {
       }
       option(arg, mark);
     }
+    if (outPending_) readOptionError(outOption_, "");
   }
 
  private:
@@ -194,6 +197,7 @@ class ArgumentParser {
     } else if (is("out")) {
       o.out = true;
       outPending_ = true;
+      outOption_ = arg_.substr(0, mark_ + word_);
     } else if (is("sgs")) {
       o.sgs = true;
     } else if (is("t")) {
@@ -279,6 +283,7 @@ class ArgumentParser {
   const std::vector<std::string>& args_;
   std::size_t index_ = 0;
   bool outPending_ = false;
+  std::string outOption_;  // -out as typed, for its message
   float sfValue_ = 0.0f;
   std::string arg_;
   std::size_t mark_ = 0;
@@ -345,11 +350,9 @@ void applyPrecision(Options& o, std::string text) {
     consoleWrite("Enter precision specification (eg. 5.3) then press Enter -> ");
     std::string answer;
     if (!consoleReadLine(answer)) {
-      // No answer can come: end as a refused answer would, without asking again.
-      consoleWriteLine();
-      consoleWriteLine();
-      consoleWriteLine("Incorrect or no precision specification given.");
-      EXITS(kExitError);
+      const std::string refused(contentOf(text));
+      noAnswer("No precision specification given" +
+               (refused.empty() ? std::string(".") : ": \"" + refused + "\" is not one."));
     }
     text = answer.substr(0, std::min(answer.size(), kPrecisionTextLength));
   }

@@ -20,7 +20,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 std::size_t optionMarkLength(std::string_view arg);
 
 // Reads every argument, in order, into run.options, run.grid, run.inputName / input2dm and
-// run.meshArgument. Value errors print "ERROR reading data" and end the run.
+// run.meshArgument. Value errors print "ERROR reading data" and end the run; so does -out without a name
+// (last, or followed by a blank argument).
 void parseArguments(RunState& run, const std::vector<std::string>& args);
 
 // The -prec rule: accepts "<u>.<d>" (asking on the console until a text is accepted) and sets

@@ -47,13 +47,11 @@ bool CHECKSAVEDATE(std::string_view mifName, std::string_view tableName, int& mi
       if (mifUnit > 0) CLOSER(mifUnit);
       if (midUnit > 0) CLOSER(midUnit);
       consoleWriteLine(report);
-      if (!pauseWithText("Re-export mif file and press Enter, or close window.")) {
-        // Nobody can re-export the file: checking again would repeat the same answer forever.
-        consoleWriteLine();
-        consoleWriteLine("ERROR - " + quoted(tableName) + " is newer than " + quoted(mifName) +
-                         " and the console input has ended.");
-        EXITS(kExitError);
-      }
+      consoleWrite("Re-export mif file and press Enter, or close window.");
+      std::string answer;
+      // Nobody can re-export the file: checking again would repeat the same answer forever.
+      if (!consoleReadLine(answer))
+        noAnswer(quoted(tableName) + " is newer than " + quoted(mifName) + ", which was not re-exported.");
       return false;
     }
     consoleWriteLine("OK");

@@ -79,7 +79,9 @@ void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(u
 void noAnswer(std::string_view detail) {
   consoleWriteLine();
   consoleWriteLine();
-  consoleWriteLine(std::string("ERROR - No answer: the console input has ended. ") + std::string(detail));
+  std::string line = "ERROR - No answer: the console input has ended.";
+  if (!detail.empty()) line += " " + std::string(detail);
+  consoleWriteLine(line);
   EXITS(kExitError);
 }
 
@@ -146,8 +148,9 @@ void closeForReuse(int unit) {
   if (f && !f->closeQuietly()) STOPRUN("  Unable to close file.");
 }
 
-// The prompt for another name; returns the new name (or the old one after a blank reply).
-std::string askForName(const std::string& name, std::string_view description) {
+// The prompt for another name; returns the new name (or the old one after a blank reply). why says what
+// is wrong with name, for the end of the run when no answer can come.
+std::string askForName(const std::string& name, std::string_view description, std::string_view why = {}) {
   if (LENSL(description) > 0) {
     std::string question = "What is the " + std::string(contentOf(description)) + " file name? ";
     PROMPT(question, static_cast<int>(question.size()));
@@ -155,8 +158,9 @@ std::string askForName(const std::string& name, std::string_view description) {
     consoleWriteLine();
     consoleWrite("Check file exists and press enter or enter another file name: ");
   }
-  std::string reply = answerOrEnd(name.empty() ? std::string("No file name given.")
-                                               : "Could not open file: " + name);
+  const std::string what = LENSL(description) > 0 ? std::string(contentOf(description)) + " file name" : "file name";
+  std::string reply = answerOrEnd(name.empty() ? "No " + what + " given."
+                                               : "No other " + what + " given: " + std::string(why));
   if (BLANK(std::string_view(reply))) {
     consoleWriteLine();
     consoleWriteLine("No file name entered.  Trying file again...");
@@ -278,7 +282,7 @@ int UNITFILETYPE(int unit) {
 
 void SETFLAGS() {
   consoleWrite("Set flags: ");
-  std::string answer = answerOrEnd("No flags set.");
+  std::string answer = answerOrEnd("No flags given.");
   for (std::size_t k = 0; k < answer.size() && k < 26; ++k) {
     char c = answer[k];
     if (c >= 'a' && c <= 'z') tables().flags[c - 'a' + 1] = true;
@@ -349,11 +353,11 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     if (holder != 0 && !info.input && m[0] != 'A' && m[0] != 'S') {
       consoleWriteLine();
       consoleWrite(fileName + " is already open, close it? ");
-      std::string answer = answerOrEnd(fileName + " stays open.");
+      std::string answer = answerOrEnd(fileName + " is already open, and was not closed to open it again.");
       if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
         closeForReuse(holder);
       } else {
-        fileName = askForName(fileName, description);
+        fileName = askForName(fileName, description, fileName + " is already open.");
         continue;
       }
     }
@@ -376,11 +380,11 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         return;
       }
       consoleWriteLine();
-      if (fileExists(fileName))  // there, but a folder: "cannot be found" would send the user looking
-        consoleWriteLine("CHECK 0008 - \"" + fileName + "\" is a folder, not a file");
-      else
-        consoleWriteLine("CHECK 0008 - \"" + fileName + "\" cannot be found");
-      fileName = askForName(fileName, description);
+      // There, but a folder: "cannot be found" would send the user looking.
+      const std::string why =
+          "\"" + fileName + (fileExists(fileName) ? "\" is a folder, not a file" : "\" cannot be found");
+      consoleWriteLine("CHECK 0008 - " + why);
+      fileName = askForName(fileName, description, why + ".");
       continue;
     }
     if (info.io) {
@@ -405,11 +409,9 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       consoleWriteLine("    or the file's folder does not exist.");
       consoleWriteLine(" If so, close the file or create file path.");
       consoleWriteLine();
-      if (!pauseWithText("Press Enter to Continue")) {
-        consoleWriteLine();
-        consoleWriteLine("ERROR - Could not open file: " + fileName);
-        EXITS(kExitError);
-      }
+      consoleWrite("Press Enter to Continue");
+      std::string line;
+      if (!consoleReadLine(line)) noAnswer("Could not open file: " + fileName);
     }
   }
 }
@@ -424,13 +426,13 @@ void PROMPT(std::string_view text, int n) {
 void PROMPTL(std::string_view text) { PROMPT(text, LENSL(text)); }
 
 void ASKLINE(std::string& text, int& n) {
-  text = answerOrEnd("");
+  text = answerOrEnd("No line given.");
   n = LENSL(std::string_view(text));
 }
 
 bool ASKYES(std::string_view question) {
   consoleWrite(std::string(question) + "? ");
-  std::string answer = answerOrEnd("");
+  std::string answer = answerOrEnd("The question was: " + std::string(question) + "?");
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 

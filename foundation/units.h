@@ -13,8 +13,9 @@
 // a normal end, 1 after an end through an error (the default).
 //
 // Console answers: a pause returns at once when the console input has ended. A question that needs an
-// answer (a file name, "close it?", ASKYES, ASKLINE, SETFLAGS) ends the run with status 1 when the input has
-// ended, so nothing ever waits or loops on a closed input.
+// answer (a file name, "close it?", the pause before an output is tried again, ASKYES, ASKLINE, SETFLAGS)
+// ends the run with status 1 when the input has ended (noAnswer: the console input ended, and what was
+// asked for), so nothing ever waits or loops on a closed input.
 #pragma once
 
 #include <string>
@@ -46,8 +47,9 @@ void PAUSER();
 // Shows a pause text (line left open) and waits for Enter; false, with the line ended, when the console
 // input has ended. For pauses that a caller repeats until something changes: at false it must stop.
 bool pauseWithText(std::string_view text);
-// A question met the end of the console input: "ERROR - No answer: the console input has ended. " with
-// the detail, and the end of the run (status 1).
+// A question met the end of the console input: two line ends (the prompt's line, an empty line), then
+// "ERROR - No answer: the console input has ended." and the detail (what was asked for, and why) on the
+// same line, and the end of the run (status 1). Every prompt of the program ends this way.
 [[noreturn]] void noAnswer(std::string_view detail);
 // Closes every unit, pauses for "Press Enter to Close" when the pause flag is set, ends the run. An output
 // that cannot be closed completely turns a normal end into an error end.

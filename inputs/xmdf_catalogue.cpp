@@ -73,15 +73,32 @@ void listPaths(XmdfCatalogue& c) {
   }
 }
 
-// Records dataset j as the dataset of row k in its folder (Maximums, Temporal or Minimums).
-void recordRow(const std::string& folder, int j, int k, XmdfRowTable<kXmdfTypeRows>& maxIndex,
-               XmdfRowTable<kXmdfTypeRows>& temporalIndex, XmdfRowTable<kXmdfTypeRows>& minIndex) {
+// The per-row table of a kind and folder.
+template <class File>
+auto& rowTable(File& f, bool isVector, XmdfRowFolder folder) {
+  switch (folder) {
+    case XmdfRowFolder::Temporal: return isVector ? f.vectorTemporalIndex : f.scalarTemporalIndex;
+    case XmdfRowFolder::Minimums: return isVector ? f.vectorMinIndex : f.scalarMinIndex;
+    case XmdfRowFolder::Maximums: break;
+  }
+  return isVector ? f.vectorMaxIndex : f.scalarMaxIndex;
+}
+
+// Records dataset j as the dataset of row k in its folder (Maximums, Temporal or Minimums); one it takes
+// the place of goes to the passed-over list, so that a selection by type can say so.
+void recordRow(XmdfFile& f, bool isVector, const std::string& folder, int j, int k) {
+  XmdfRowFolder which;
   if (ASAME(folder, "Maximums"))
-    maxIndex[static_cast<std::size_t>(k)] = j;
+    which = XmdfRowFolder::Maximums;
   else if (ASAME(folder, "Temporal"))
-    temporalIndex[static_cast<std::size_t>(k)] = j;
+    which = XmdfRowFolder::Temporal;
   else if (ASAME(folder, "Minimums"))
-    minIndex[static_cast<std::size_t>(k)] = j;
+    which = XmdfRowFolder::Minimums;
+  else
+    return;
+  int& slot = rowTable(f, isVector, which)[static_cast<std::size_t>(k)];
+  if (slot > 0 && slot != j) f.passedOver.push_back({isVector, k, which, slot});
+  slot = j;
 }
 
 // The cut-off of a "Times" name; an unreadable one is reported and keeps its value.
@@ -95,6 +112,11 @@ void readCutoff(const std::string& name, int from, float& cutoff) {
 }
 
 }  // namespace
+
+int XmdfFile::rowIndex(bool isVector, XmdfRowFolder folder, int row) const {
+  if (row < 1 || row > kXmdfTypeRows) return 0;
+  return rowTable(*this, isVector, folder)[static_cast<std::size_t>(row)];
+}
 
 XmdfFile& xmdfFileOf(XmdfFileSet& set, int file) {
   if (file < 1 || file > set.nFiles || static_cast<std::size_t>(file) >= set.files.size())
@@ -222,7 +244,7 @@ void xmdfClassifyScalar(XmdfFile& f, int j) {
   const int k = dataTypeRowOfName(p.name);
   if (k < 1) return;
   f.typePresent[static_cast<std::size_t>(k)] = true;
-  recordRow(p.folder, j, k, f.scalarMaxIndex, f.scalarTemporalIndex, f.scalarMinIndex);
+  recordRow(f, false, p.folder, j, k);
 }
 
 void xmdfClassifyVector(XmdfFile& f, int j) {
@@ -234,7 +256,7 @@ void xmdfClassifyVector(XmdfFile& f, int j) {
   if (k < 1) return;
   f.typePresent[static_cast<std::size_t>(k)] = true;
   f.typeIsVector[static_cast<std::size_t>(k)] = true;
-  recordRow(p.folder, j, k, f.vectorMaxIndex, f.vectorTemporalIndex, f.vectorMinIndex);
+  recordRow(f, true, p.folder, j, k);
 }
 
 void xmdf_open_files(XmdfFileSet& set) {

@@ -57,6 +57,18 @@ struct XmdfCatalogue {
 template <int N>
 using XmdfRowTable = std::array<int, N + 1>;
 
+// The three folders whose datasets the per-row tables record.
+enum class XmdfRowFolder { Maximums, Temporal, Minimums };
+
+// A dataset that a later dataset of the same row and folder took the place of in the per-row tables (two
+// mesh groups that hold the same type, for one): a selection by type converts only the later one.
+struct XmdfPassedOver {
+  bool vector = false;
+  int row = 0;
+  XmdfRowFolder folder = XmdfRowFolder::Maximums;
+  int dataset = 0;  // the number of the dataset passed over
+};
+
 struct XmdfFile {
   std::string name;
   int fileId = 0;
@@ -68,6 +80,7 @@ struct XmdfFile {
   std::array<bool, kXmdfTypeRows + 1> typeIsVector{};
   XmdfRowTable<kXmdfTypeRows> scalarMaxIndex{}, scalarMinIndex{}, scalarTemporalIndex{};
   XmdfRowTable<kXmdfTypeRows> vectorMaxIndex{}, vectorMinIndex{}, vectorTemporalIndex{};
+  std::vector<XmdfPassedOver> passedOver;  // in the order the datasets were listed
   int nFirstDepth = 0;
   std::array<float, kXmdfMaxFirstDepth + 1> firstDepthCutoff{};
   XmdfRowTable<kXmdfMaxFirstDepth> firstDepthIndex{};
@@ -82,6 +95,8 @@ struct XmdfFile {
 
   XmdfCatalogue& catalogue(bool isVector) { return isVector ? vector : scalar; }
   const XmdfCatalogue& catalogue(bool isVector) const { return isVector ? vector : scalar; }
+  // The dataset that the per-row table of the kind and folder holds for the row (0 when none).
+  int rowIndex(bool isVector, XmdfRowFolder folder, int row) const;
 };
 
 struct XmdfFileSet {

@@ -6,6 +6,7 @@
 
 #include "driver/data_types.h"
 #include "driver/options.h"
+#include "foundation/number_text.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "inputs/dataset.h"
@@ -110,6 +111,56 @@ bool anyExported(const XmdfFile& f) {
   EXITS();
 }
 
+// Keeps, of what the options selected, what the requested time asks for (see xmdf_select.h); with no
+// time, datasets named directly switch the run to all times.
+void filterByTime(XmdfFile& f, Options& o, bool namedDirectly, bool peakTime) {
+  if (!o.timeGiven) {
+    if (o.allTimes) return;
+    if (namedDirectly) {
+      xmdfBlankThen("Warning - No time input specified, outputting all times.");
+      o.allTimes = true;
+      return;
+    }
+    xmdfBlankThen("ERROR - Expecting an output time flag (-t, -max or -min)");
+    EXITS();
+  }
+  if (namedDirectly) return;
+  if (peakTime) {
+    keepOnlyPeak(f, o.typeAll ? 0.0f : peakCodeOf(o.typeText));
+    if (!anyExported(f)) noPeakDataset(f, o);
+    return;
+  }
+  const char* folder = "Temporal";
+  if (std::fabs(o.time - 99999.0f) < 0.001f)
+    folder = "Maximums";
+  else if (std::fabs(o.time - -99999.0f) < 0.001f)
+    folder = "Minimums";
+  keepOnlyFolder(f.scalar, folder);
+  keepOnlyFolder(f.vector, folder);
+}
+
+// A type and folder hold one dataset in the tables: of two mesh groups with the same type, the later
+// is converted. The one passed over is named, with the options that reach it, so its results are not
+// lost without a word.
+void warnPassedOver(const XmdfFile& f, const Options& o) {
+  for (const XmdfPassedOver& p : f.passedOver) {
+    const XmdfCatalogue& c = f.catalogue(p.vector);
+    const int kept = f.rowIndex(p.vector, p.folder, p.row);
+    if (kept < 1 || kept > c.nDatasets || p.dataset < 1 || p.dataset > c.nDatasets) continue;
+    if (!c.outputs[static_cast<std::size_t>(kept)].export_ || c.outputs[static_cast<std::size_t>(p.dataset)].skipped)
+      continue;
+    const std::string& passed = c.paths[static_cast<std::size_t>(p.dataset)];
+    const std::string& folder = c.parsed[static_cast<std::size_t>(p.dataset)].folder;
+    const std::string option = "-type" + o.typeText;
+    xmdfBlankThen("WARNING - Dataset " + xmdfQuoted(passed) + " is passed over: " + option + " converts one " +
+                  (p.vector ? "vector " : "scalar ") + dataTypeName(p.row) + " dataset of the " + folder +
+                  " folder, the last listed, " + xmdfQuoted(c.paths[static_cast<std::size_t>(kept)]) + ".");
+    consoleWriteLine("   To convert " + xmdfQuoted(passed) + ", run again with " + (p.vector ? "-v" : "-s") +
+                     AINTEGER(p.dataset) + " in place of " + option + ", or with -Folder\"" + folder +
+                     "\" for every dataset of that folder.");
+  }
+}
+
 }  // namespace
 
 void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
@@ -146,28 +197,7 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
       EXITS();
     }
 
-    if (!o.timeGiven) {
-      if (o.allTimes) continue;
-      if (namedDirectly) {
-        xmdfBlankThen("Warning - No time input specified, outputting all times.");
-        o.allTimes = true;
-        continue;
-      }
-      xmdfBlankThen("ERROR - Expecting an output time flag (-t, -max or -min)");
-      EXITS();
-    }
-    if (namedDirectly) continue;
-    if (peakTime) {
-      keepOnlyPeak(f, o.typeAll ? 0.0f : peakCodeOf(o.typeText));
-      if (!anyExported(f)) noPeakDataset(f, o);
-      continue;
-    }
-    const char* folder = "Temporal";
-    if (std::fabs(o.time - 99999.0f) < 0.001f)
-      folder = "Maximums";
-    else if (std::fabs(o.time - -99999.0f) < 0.001f)
-      folder = "Minimums";
-    keepOnlyFolder(f.scalar, folder);
-    keepOnlyFolder(f.vector, folder);
+    filterByTime(f, o, namedDirectly, peakTime);
+    if (o.typeGiven && !o.typeAll && !peakTime) warnPassedOver(f, o);
   }
 }

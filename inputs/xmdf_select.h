@@ -2,7 +2,9 @@
 // -folder<name> choose them, and a requested time keeps only the datasets of its folder (Maximums for
 // -max, Minimums for -min, Temporal otherwise) unless the datasets were named directly. The time of peak
 // (-tmax) keeps the "Time of Peak" datasets of the Times folder: "Time of Peak h" for -typeh, "Time of
-// Peak V" for -typeV, either for -typeAll.
+// Peak V" for -typeV, either for -typeAll. A type holds one dataset per folder (the last listed): a
+// selection by type warns of each dataset of its type passed over for a converted one, naming the -s or
+// -v number and the -Folder that reach it.
 #pragma once
 
 #include "inputs/xmdf_catalogue.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -161,10 +162,6 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
          EXPECT_FALSE(r.options.mif);
          EXPECT_EQ(r.inputName, "x.dat");
        }},
-      {{"x.dat", "-out"}, [](const RunState& r) {
-         EXPECT_TRUE(r.options.out);
-         EXPECT_EQ(r.options.outName, "");
-       }},
       {{"-sgs"}, [](const RunState& r) { EXPECT_TRUE(r.options.sgs); }},
       {{"-t20.5"}, [](const RunState& r) {
          EXPECT_TRUE(r.options.timeGiven);
@@ -259,6 +256,18 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
   }
   Parsed grid = parse({"-gridx"});
   EXPECT_TRUE(grid.run.options.grid);
+  // -out takes the next argument as the output name: none (-out last) or a blank one is no name, which
+  // would name the outputs by their extension alone.
+  for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"x.dat", "-out"}, "   Option -out needs a value."},
+           {{"-out", "", "x.dat"}, "   Option -out needs a value."},
+           {{"-OUT", "   ", "-mif"}, "   Option -OUT needs a value."}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Parsed p = parse(args);
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
+  }
 }
 
 TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {
@@ -281,11 +290,17 @@ TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {
     EXPECT_EQ(again.run.options.precWidth, 9);
   }
 
-  // A closed console cannot answer: the refusal is shown once more and the run ends in error.
-  Parsed closed = parse({"-prec6"});
-  EXPECT_TRUE(closed.c.ended);
-  EXPECT_EQ(closed.c.status, kExitError);
-  EXPECT_EQ(closed.c.out, ask + "\n\nIncorrect or no precision specification given.\n\nPress Enter to Close\n");
+  // A closed console cannot answer: the run ends in error, saying so and naming the text refused.
+  for (const auto& [arg, detail] : std::vector<std::pair<std::string, std::string>>{
+           {"-prec6", "No precision specification given: \"6\" is not one."},
+           {"-prec", "No precision specification given."}}) {
+    SCOPED_TRACE(arg);
+    Parsed closed = parse({arg});
+    EXPECT_TRUE(closed.c.ended);
+    EXPECT_EQ(closed.c.status, kExitError);
+    EXPECT_EQ(closed.c.out,
+              ask + "\n\nERROR - No answer: the console input has ended. " + detail + "\n\nPress Enter to Close\n");
+  }
 }
 
 TEST(OptionTable, ScaleFactorSignChoosesFixedLengthOrScale) {

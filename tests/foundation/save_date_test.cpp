@@ -66,8 +66,15 @@ TEST(SaveDate, NewerTableInErrorModeClosesTheLayerAndWaits) {
   EXPECT_EQ(t.text(), "Checking save date is later than that of " + p.tab + "...NOT OK\n\n...Closed File Unit:1001\n" +
                           "ERROR 0004 - Save date of \"" + p.tab + "\" file is later than that of \"" + p.mif +
                           "\"\nRe-export mif file and press Enter, or close window.");
-  // Nobody left to re-export it: the check would repeat forever, so the run ends.
+  // Nobody left to re-export it: the check would repeat forever, so the run ends, saying why.
+  t.clear();
   EXPECT_EQ(runEndStatus([&] { CHECKSAVEDATE(p.mif, p.tab, mif, mid, true, 0); }), kExitError);
+  const std::string out = t.text();
+  EXPECT_NE(out.find("\"\nRe-export mif file and press Enter, or close window.\n\nERROR - No answer: the console "
+                     "input has ended. \"" + p.tab + "\" is newer than \"" + p.mif +
+                     "\", which was not re-exported.\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST(SaveDate, MissingTableIsReportedAndEndsTheRunOnlyInErrorMode) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -452,7 +453,10 @@ TEST(OpenFree, OutputThatCannotOpenIsRetriedAfterThePause) {
     std::size_t tries = 0;
     for (std::size_t p = out.find("Can't open:"); p != std::string::npos; p = out.find("Can't open:", p + 1)) ++tries;
     EXPECT_EQ(tries, 2u);
-    EXPECT_NE(out.find("ERROR - Could not open file: " + dir.file("never/out.txt")), std::string::npos);
+    EXPECT_NE(out.find("Press Enter to Continue\n\nERROR - No answer: the console input has ended. Could not open "
+                       "file: " + dir.file("never/out.txt") + "\n"),
+              std::string::npos)
+        << out;
   }
 }
 
@@ -556,6 +560,55 @@ TEST(OpenFree, UnitWithoutAFileIsASoftwareCheck) {
 }
 
 // ---- Console helpers ---------------------------------------------------------------------------------
+// Every question of this module that meets the end of the console input ends the run the same way: the
+// prompt's line ended, an empty line, one ERROR line that says the input ended and what was asked for
+// (with the file and what is wrong with it), and the closing pause.
+TEST(ConsoleHelpers, EveryQuestionEndsAlikeWhenTheConsoleInputEnds) {
+  ScratchDir dir;
+  const std::string gone = dir.file("gone.txt");
+  const std::string busy = dir.file("busy.txt");
+  const std::string never = dir.file("never/out.txt");
+  struct Case {
+    std::string name;
+    std::string answers;
+    std::function<void()> ask;
+    std::string prompt;  // the last text before the end
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"flags", "", [] { SETFLAGS(); }, "Set flags: ", "No flags given."},
+      {"line", "", [] { std::string l; int n = 0; ASKLINE(l, n); }, "", "No line given."},
+      {"yes or no", "", [] { ASKYES("Go on"); }, "Go on? ", "The question was: Go on?"},
+      {"missing input", "", [&] { int u = 0; OPENFREE(u, "I ", gone); },
+       "Check file exists and press enter or enter another file name: ",
+       "No other file name given: \"" + gone + "\" cannot be found."},
+      {"folder for an input", "", [&] { int u = 0; OPENFREE(u, "I ", dir.path().string()); },
+       "Check file exists and press enter or enter another file name: ",
+       "No other file name given: \"" + dir.path().string() + "\" is a folder, not a file."},
+      {"slot without a name", "", [] { int u = 0; OPENER(3, u, "I ", "input", 1); }, "What is the input file name? ",
+       "No input file name given."},
+      {"already open, close it?", "", [&] { int a = 0, b = 0; OPENFREE(a, "O ", busy); OPENFREE(b, "O ", busy); },
+       busy + " is already open, close it? ", busy + " is already open, and was not closed to open it again."},
+      {"already open, another name?", "n\n",
+       [&] { int a = 0, b = 0; OPENFREE(a, "O ", busy); OPENFREE(b, "O ", busy); },
+       "Check file exists and press enter or enter another file name: ",
+       "No other file name given: " + busy + " is already open."},
+      {"output that cannot open", "", [&] { int u = 0; OPENFREE(u, "O ", never); }, "Press Enter to Continue",
+       "Could not open file: " + never},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transcript t(c.answers);
+    INITUNITS(1000);
+    EXPECT_EQ(runEndStatus(c.ask), kExitError);
+    const std::string ending =
+        c.prompt + "\n\nERROR - No answer: the console input has ended. " + c.detail + "\n\nPress Enter to Close\n";
+    const std::string out = t.text();
+    ASSERT_GE(out.size(), ending.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
+  }
+}
+
 
 TEST(ConsoleHelpers, AskYes) {
   struct Case { const char* answer; bool want; };

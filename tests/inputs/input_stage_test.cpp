@@ -152,20 +152,17 @@ TEST_F(InputStage, PromptedMeshInputHasNoDataFile) {
   EXPECT_EQ(out.find("SMS data file is"), std::string::npos);
 }
 
-TEST_F(InputStage, ClosedConsoleAndRefusedInputsEndTheRun) {
+TEST_F(InputStage, RefusedInputsEndTheRun) {
   struct Case {
     std::string file, message;
   };
   place("current.2dm", "x.2dm");
   const Case cases[] = {
-      {"absent.dat", " WARNING - File " + (dir / "absent.dat").string() + " does not exist, try again"},
       {"x_h.txt", "\nERROR - .txt extension not a valid results file.\n"},
       {"x_h.flt", "\nERROR - \".flt\" extension not a valid input file, expecting .dat, .2dm or .xmdf.\n"},
-      {"y_h.dat", " WARNING - Can''t find file " + (dir / "y.2dm").string() + ", try again"},
   };
   writeFile(dir / "x_h.txt", "text");
   writeFile(dir / "x_h.flt", "grid");
-  writeFile(dir / "y_h.dat", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     RunState r;
@@ -175,6 +172,55 @@ TEST_F(InputStage, ClosedConsoleAndRefusedInputsEndTheRun) {
     Console console;
     EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
     EXPECT_NE(console.text().find(c.message), std::string::npos) << console.text();
+  }
+}
+
+// A file prompt whose console input ends says so, with the file asked for and why, after the prompt's
+// own line; it never ends on a warning that asks to try again.
+TEST_F(InputStage, FilePromptsEndWhenTheConsoleInputEnds) {
+  struct Case {
+    std::string name;
+    std::string input;    // the input name (from the command line); empty: none was given
+    std::string answers;  // what the console holds
+    std::string ending;   // from the last prompt on
+  };
+  place("current.2dm", "x.2dm");
+  writeFile(dir / "y_h.dat", "");
+  const std::string absent = (dir / "absent.dat").string();
+  const std::string noMesh = (dir / "y.2dm").string();
+  const std::string inputPrompt = " Please enter the SMS .dat, .2dm or .xmdf file -> ";
+  const std::string meshPrompt = " Please enter the SMS .2dm file -> ";
+  const std::string ended = "\n\nERROR - No answer: the console input has ended. ";
+  const Case cases[] = {
+      {"input missing", absent, "",
+       inputPrompt + ended + "No input file (.dat, .2dm or .xmdf) given: file " + absent + " does not exist.\n"},
+      {"no input named", "", "",
+       inputPrompt + ended + "No input file (.dat, .2dm or .xmdf) given: none was named on the command line.\n"},
+      {"input answered wrong", "", "other.dat\n",
+       inputPrompt + " WARNING - File other.dat does not exist, try again\n" + inputPrompt + ended +
+           "No input file (.dat, .2dm or .xmdf) given: file other.dat does not exist.\n"},
+      {"input answered blank", "", "\n",
+       inputPrompt + " WARNING - File  does not exist, try again\n" + inputPrompt + ended +
+           "No input file (.dat, .2dm or .xmdf) given: no name was entered.\n"},
+      {"mesh missing", (dir / "y_h.dat").string(), "",
+       meshPrompt + ended + "No mesh file (.2dm) given: can't find file " + noMesh + ".\n"},
+      {"mesh answered wrong", (dir / "y_h.dat").string(), "nothere\n",
+       meshPrompt + " WARNING - Can''t find file nothere.2dm, try again\n" + meshPrompt + ended +
+           "No mesh file (.2dm) given: can't find file nothere.2dm.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState r;
+    optionsDefaults(r.options, kMaxRemoveParts);
+    r.inputName = c.input;
+    InputState s;
+    Console console(c.answers);
+    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError);
+    const std::string text = console.text();
+    const std::size_t at = text.find(c.ending);
+    ASSERT_NE(at, std::string::npos) << text;
+    // Nothing but the closing pause follows.
+    EXPECT_EQ(text.substr(at + c.ending.size()), "\nPress Enter to Close\n");
   }
 }
 

@@ -53,6 +53,14 @@ TEST(XmdfCatalogue, ScalarRowsAndFolders) {
   const XmdfFile& f = set.files[1];
   EXPECT_EQ(f.scalarTemporalIndex[2], 1);
   EXPECT_EQ(f.scalarMaxIndex[2], 5);  // a later dataset of the same type and folder replaces the earlier
+  // ... and the earlier is kept as passed over (the only one: the Depth without a folder records nothing)
+  ASSERT_EQ(f.passedOver.size(), 1u);
+  EXPECT_FALSE(f.passedOver[0].vector);
+  EXPECT_EQ(f.passedOver[0].row, 2);
+  EXPECT_EQ(f.passedOver[0].folder, XmdfRowFolder::Maximums);
+  EXPECT_EQ(f.passedOver[0].dataset, 2);
+  EXPECT_EQ(f.rowIndex(false, XmdfRowFolder::Maximums, 2), 5);
+  EXPECT_EQ(f.rowIndex(false, XmdfRowFolder::Temporal, 2), 1);
   EXPECT_TRUE(f.typePresent[3]);      // a known name in another folder: present, no index
   EXPECT_EQ(f.scalarMaxIndex[3] + f.scalarMinIndex[3] + f.scalarTemporalIndex[3], 0);
   EXPECT_EQ(f.scalarMaxIndex[1], 4);  // folder names in any case

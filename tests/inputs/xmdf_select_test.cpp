@@ -171,6 +171,89 @@ TEST(XmdfSelect, AllTypesAndSkippedDatasets) {
   EXPECT_EQ(exported(set.files[1].vector), "1");
 }
 
+// Two mesh groups with the same type in the same folder: a selection by type converts the later one,
+// as the tables hold one dataset per type and folder, and names each one it passes over with the options
+// that reach it. Selections that pass nothing over say nothing.
+TEST(XmdfSelect, DatasetsPassedOverAreNamed) {
+  struct Case {
+    std::string name;
+    std::string type;  // -type code; empty for -s1
+    float time;        // 0 with no time (-tAll)
+    std::string scalars, vectors;
+    std::vector<int> passed;  // datasets named as passed over, in order
+  };
+  const Case cases[] = {
+      {"max", "d", 99999.0f, "5", "", {1, 3}},
+      {"time", "d", 0.5f, "4", "", {2}},
+      {"all times", "d", 0.0f, "456", "", {1, 2, 3}},
+      {"vector", "v", 99999.0f, "", "2", {1}},
+      {"minimum: no pair", "d", -99999.0f, "6", "", {}},
+      {"by number", "", 99999.0f, "1", "", {}},
+      {"all types", "All", 99999.0f, "135", "12", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console con;
+    XmdfFileSet set = catalogueOf("m.xmdf",
+                                  {"RunA/Maximums/Depth", "RunA/Temporal/Depth", "RunB/Maximums/Depth",
+                                   "RunB/Temporal/Depth", "RunC/Maximums/Depth", "RunC/Minimums/Depth"},
+                                  {"RunA/Maximums/Vector Velocity", "RunB/Maximums/Vector Velocity"});
+    xmdf_set_output_names(set);
+    Options o;
+    if (c.type.empty()) {
+      o.idGiven = o.sGiven = true;
+      o.sId = 1;
+    } else {
+      o = typeOptions(c.type, c.time != 0.0f, c.time);
+      o.typeAll = c.type == "All";
+      o.allTimes = c.time == 0.0f;
+    }
+    o.timeGiven = c.time != 0.0f;
+    xmdf_select_datasets(set, o);
+    EXPECT_EQ(exported(set.files[1].scalar), c.scalars);
+    EXPECT_EQ(exported(set.files[1].vector), c.vectors);
+    const std::string text = con.text();
+    std::size_t at = 0;
+    for (int j : c.passed) {
+      const XmdfCatalogue& cat = c.type == "v" ? set.files[1].vector : set.files[1].scalar;
+      const std::string passed =
+          "\nWARNING - Dataset \"" + cat.paths[static_cast<std::size_t>(j)] + "\" is passed over";
+      at = text.find(passed, at);
+      ASSERT_NE(at, std::string::npos) << passed << "\n" << text;
+      ++at;
+    }
+    std::size_t warnings = 0;
+    for (std::size_t p = text.find("is passed over"); p != std::string::npos; p = text.find("is passed over", p + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, c.passed.size()) << text;
+  }
+  // The whole warning: the dataset passed over, the one converted, and the options to type for the other.
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"RunA/Maximums/Depth", "RunB/Maximums/Depth"},
+                                {"RunA/Temporal/Vector Velocity", "RunB/Temporal/Vector Velocity"});
+  xmdf_set_output_names(set);
+  Options o = typeOptions("D", true, 99999.0f);
+  xmdf_select_datasets(set, o);
+  EXPECT_NE(con.text().find(
+                "\nProcessing scalar type data for Depth\n"
+                "\nWARNING - Dataset \"RunA/Maximums/Depth\" is passed over: -typeD converts one scalar Depth dataset "
+                "of the Maximums folder, the last listed, \"RunB/Maximums/Depth\".\n"
+                "   To convert \"RunA/Maximums/Depth\", run again with -s1 in place of -typeD, or with "
+                "-Folder\"Maximums\" for every dataset of that folder.\n"),
+            std::string::npos)
+      << con.text();
+  Console vectors;
+  Options v = typeOptions("V", true, 2.0f);
+  xmdf_select_datasets(set, v);
+  EXPECT_NE(vectors.text().find("\nWARNING - Dataset \"RunA/Temporal/Vector Velocity\" is passed over: -typeV "
+                                "converts one vector Velocity dataset of the Temporal folder, the last listed, "
+                                "\"RunB/Temporal/Vector Velocity\".\n   To convert \"RunA/Temporal/Vector Velocity\", "
+                                "run again with -v1 in place of -typeV, or with -Folder\"Temporal\" for every "
+                                "dataset of that folder.\n"),
+            std::string::npos)
+      << vectors.text();
+}
+
 TEST(XmdfSelect, Refusals) {
   struct Case {
     std::string name;

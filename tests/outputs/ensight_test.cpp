@@ -439,7 +439,7 @@ TEST_F(EnsightTest, FilesThatCannotBeWrittenEndTheRun) {
   } cases[] = {
       {"ASCII geometry, no folder", path("none/m.geo"),
        [](GridMeshFixture& f, const std::string& n) { ensightWriteGeometry(f.mesh, n); },
-       "ERROR - Could not open file: " + path("none/m.geo")},
+       "ERROR - No answer: the console input has ended. Could not open file: " + path("none/m.geo")},
       {"binary geometry, no folder", path("none/m.geo"),
        [](GridMeshFixture& f, const std::string& n) { ensightWriteGeometryBinary(f.mesh, n); },
        "ERROR - Could not open file: " + path("none/m.geo")},
