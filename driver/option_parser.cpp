@@ -37,8 +37,10 @@ class ArgumentParser {
       if (outPending_) {
         outPending_ = false;
         o_.outName = std::string(contentOf(arg));
-        // A blank name would give outputs named by their extension alone (hidden files such as ".mif").
+        // A blank name, or a folder without a file name ("out/"), would give outputs named by their
+        // extension alone (hidden files such as ".mif").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
+        if (BLANK(std::string_view(FILENAMEEXT(o_.outName)))) readOptionError(outOption_, o_.outName);
         continue;
       }
       std::size_t mark = optionMarkLength(arg);

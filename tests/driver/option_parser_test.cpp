@@ -261,7 +261,9 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
   for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"x.dat", "-out"}, "   Option -out needs a value."},
            {{"-out", "", "x.dat"}, "   Option -out needs a value."},
-           {{"-OUT", "   ", "-mif"}, "   Option -OUT needs a value."}}) {
+           {{"-OUT", "   ", "-mif"}, "   Option -OUT needs a value."},
+           {{"-out", "results/", "x.dat"}, "   Option -out cannot take the value \"results/\"."},
+           {{"-out", "C:\\runs\\", "x.dat"}, "   Option -out cannot take the value \"C:\\runs\\\"."}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     Parsed p = parse(args);
     EXPECT_TRUE(p.c.ended);
