@@ -172,13 +172,12 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     previous = j;
   }
   constexpr double kTol = static_cast<double>(kGeomTolerance);
-  std::vector<double> toVertex(slots, 0.0);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
-    for (int i = 0; i < v.count; ++i) {
-      const double dx = p.x - v.x[i], dy = p.y - v.y[i];
-      toVertex[i] = std::fabs(dx) < kTol && std::fabs(dy) < kTol ? 0.0 : std::sqrt(dx * dx + dy * dy);
-    }
+    // Whether the point is on vertex i (within the zero-length tolerance, as DISTANCE_8 takes it), and its
+    // distance from it.
+    auto onVertex = [&](int i) { return std::fabs(p.x - v.x[i]) < kTol && std::fabs(p.y - v.y[i]) < kTol; };
+    auto toVertex = [&](int i) { return onVertex(i) ? 0.0 : std::hypot(p.x - v.x[i], p.y - v.y[i]); };
     // Position of the point's perpendicular foot along segment j, from its first vertex, and the point's
     // distance from the segment's line.
     auto foot = [&](int j) { return (p.x - v.x[j - 1]) * ux[j] + (p.y - v.y[j - 1]) * uy[j]; };
@@ -189,8 +188,6 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     for (int j = 1; j < v.count; ++j) {
       const double L = length[j];
       if (!(L > 0.0)) continue;  // a zero-length segment has no foot
-      const double d1 = toVertex[j - 1];
-      const double d2 = toVertex[j];
       const bool first = j == firstSegment, last = nextSegment[j] == 0;
       double a = foot(j);
       double offset = 2.0 * static_cast<double>(searchDistance);
@@ -198,18 +195,21 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
         // h = d1² − a², the square of the distance from the line; below 1e-6 the point is on it.
         const double s = aside(j);
         offset = s * s >= 1e-6 ? s : 0.0;
-      } else if (first && d1 == 0.0) {
+      } else if (first && onVertex(j - 1)) {
         // On the polyline's first vertex (the foot's rounding aside).
         offset = 0.0;
         a = 0.0;
-      } else if (last && d2 == 0.0) {
+      } else if (last && onVertex(j)) {
         offset = 0.0;
         a = L;
-      } else if (a >= L && !last && d2 < smallest && foot(nextSegment[j]) < 0.0) {
+      } else if (a >= L && !last && foot(nextSegment[j]) < 0.0) {
         // Outside a bend the foot falls beyond this segment and before the next one: the point is beside
         // the bend's vertex. At either end of the polyline there is no such neighbour.
-        offset = d2;
-        a = L;
+        const double d2 = toVertex(j);
+        if (d2 < smallest) {
+          offset = d2;
+          a = L;
+        }
       }
       if (offset < smallest) {
         smallest = offset;
