@@ -177,7 +177,10 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     // Whether the point is on vertex i (within the zero-length tolerance, as DISTANCE_8 takes it), and its
     // distance from it.
     auto onVertex = [&](int i) { return std::fabs(p.x - v.x[i]) < kTol && std::fabs(p.y - v.y[i]) < kTol; };
-    auto toVertex = [&](int i) { return onVertex(i) ? 0.0 : std::hypot(p.x - v.x[i], p.y - v.y[i]); };
+    auto toVertex = [&](int i) {
+      const double dx = p.x - v.x[i], dy = p.y - v.y[i];
+      return onVertex(i) ? 0.0 : std::sqrt(dx * dx + dy * dy);  // sqrt rounds alike on every build
+    };
     // Position of the point's perpendicular foot along segment j, from its first vertex, and the point's
     // distance from the segment's line.
     auto foot = [&](int j) { return (p.x - v.x[j - 1]) * ux[j] + (p.y - v.y[j - 1]) * uy[j]; };
