@@ -155,4 +155,7 @@ void checkInputFlags(Options& o) {
          ".");
   // A marker distance of 0 or less would never step along a profile; only -lp steps along one.
   if (o.lp && !(o.lpMarkerDistance > 0.0f)) stop("ERROR - Long profile marker distance (-lpmd) must be greater than 0.");
+  // A search distance of 0 or less would pick no point, or with a negative one every point at any distance.
+  if (o.lp && !(o.cpSearchDistance > 0.0f))
+    stop("ERROR - Calibration point search distance (-cpsd) must be greater than 0.");
 }

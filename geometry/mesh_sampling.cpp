@@ -45,7 +45,14 @@ struct Outputs {
   int* cellOf;
   bool withLevels;
   bool closed = false;  // containment takes in each triangle's edges and corners (within the tolerance)
+  int family = 0;       // cells looked at: 0 every cell, 2 only 4- and 9-node cells, 1 only triangles
+  int* cell2d = nullptr;  // per point, the highest 4- or 9-node cell that gave it a value (or null)
+  int* cell1d = nullptr;  // ... triangle
 };
+
+// The family a cell of n nodes writes to: 1 (the 1D outputs) for a triangle, else 2.
+inline int familyOf(int n) { return n == 3 ? 1 : 2; }
+inline bool inFamily(const Outputs& o, int n) { return o.family == 0 || o.family == familyOf(n); }
 
 inline void raise(float& m, float z) {
   if (z > m) m = z;
@@ -101,6 +108,7 @@ void sampleTriangle(const Corner& a, const Corner& b, const Corner& c, int cellN
   if (!INTERPOLATE_TRIANGLE_8(x, y, tx, ty, ts, z)) return;
   raise(o.v1d[i], z);
   o.cellOf[i] = cellNo;
+  if (o.cell1d) o.cell1d[i] = cellNo;
   if (!o.withLevels) return;
   const float lb[3] = {a.lb, b.lb, c.lb};
   if (INTERPOLATE_TRIANGLE_8(x, y, tx, ty, lb, z)) raise(o.lb[i], z);
@@ -128,6 +136,7 @@ void sampleQuad(const Corner& q1, const Corner& q2, const Corner& q3, const Corn
     if (!INTERPOLATE_TRIANGLE_8(x, y, tx, ty, ts, z)) continue;
     raise(o.v2d[i], z);
     o.cellOf[i] = cellNo;
+    if (o.cell2d) o.cell2d[i] = cellNo;
     if (!o.withLevels) continue;
     const float tz[3] = {q[k]->z, q[k + 1]->z, zm};
     if (INTERPOLATE_TRIANGLE_8(x, y, tx, ty, tz, z)) raise(o.bed2d[i], z);
@@ -156,6 +165,7 @@ struct MeshSource {
   const Dataset* dataset;  // null: coordinates only
 
   int count() const { return std::min<int>(mesh.nCells, static_cast<int>(mesh.cells.size()) - 1); }
+  int shape(int c) const { return mesh.cells[c].nNodes; }
   bool removed(int c) const { return mesh.cells[c].removed; }
   bool wet(int c) const {
     return c >= static_cast<int>(dataset->active.size()) || dataset->active[c] != 0;
@@ -210,6 +220,7 @@ struct ArraySource {
   bool isVector;
 
   int count() const { return nCells; }
+  int shape(int c) const { return corner[3][c] > 0 ? 4 : 3; }
   bool removed(int c) const { return removedFlag[c] != 0; }
   bool wet(int c) const { return active[c] != 0; }
   int load(int c, Corner* out, bool /*dry*/, bool withLevels) const {
@@ -239,28 +250,48 @@ void startOutputs(Outputs& o, int nPoints) {
   }
 }
 
+// The cells of each family that the first look found, which the second look needs (sampleOnEdges).
+struct FamilyCells {
+  std::vector<int> cells;
+  FamilyCells(Outputs& o, int nPoints) : cells(2 * static_cast<std::size_t>(nPoints), 0) {
+    o.cell2d = cells.data();
+    o.cell1d = cells.data() + nPoints;
+  }
+};
+
 // The half-open containment gives a point on an edge to one cell only, and a point on a stretch of the
-// mesh's boundary that faces west or south to none; where that cell is dry (or there is none), the point
-// would have no value although it lies on a cell that has one. Such points are looked at once more, with
-// every triangle's edges and corners included; what that finds replaces the first look when it holds a
-// value, or a cell where the first look had none. scanOne(e) samples the one point of e.
+// mesh's boundary that faces west or south to none. So a point on an edge or corner where a triangle meets
+// a 4-node cell would get the outputs of one family only, and a point whose one cell is dry (or that has
+// none) no value although it lies on a cell that has one. Each family that the first look left without a
+// value is looked at once more for the point, in that family's cells only, with every triangle's edges and
+// corners included: what that finds replaces the family's outputs when it holds a value, or when the first
+// look found no cell of the family. A family that has a value keeps it. scanOne(e) samples the one point
+// of e in the cells of e.family.
 template <typename ScanOne>
 void sampleOnEdges(Outputs& o, int nPoints, ScanOne&& scanOne) {
   for (int i = 0; i < nPoints; ++i) {
-    if (std::max(o.v2d[i], o.v1d[i]) > kGeomNoValue) continue;
-    float v2d = 0, v1d = 0, bed2d = 0, lb = 0, bed = 0, rb = 0;
-    int cellOf = 0;
-    Outputs e{o.x + i, o.y + i, &v2d, &v1d, &bed2d, &lb, &bed, &rb, &cellOf, o.withLevels, true};
-    startOutputs(e, 1);
-    scanOne(e);
-    if (!(std::max(v2d, v1d) > kGeomNoValue) && !(o.cellOf[i] == 0 && cellOf != 0)) continue;
-    o.v2d[i] = v2d;
-    o.v1d[i] = v1d;
-    o.bed2d[i] = bed2d;
-    o.lb[i] = lb;
-    o.bed[i] = bed;
-    o.rb[i] = rb;
-    o.cellOf[i] = cellOf;
+    for (int family : {2, 1}) {
+      const bool quads = family == 2;
+      if ((quads ? o.v2d[i] : o.v1d[i]) > kGeomNoValue) continue;
+      float v2d = 0, v1d = 0, bed2d = 0, lb = 0, bed = 0, rb = 0;
+      int cellOf = 0;
+      Outputs e{o.x + i, o.y + i, &v2d, &v1d, &bed2d, &lb, &bed, &rb, &cellOf, o.withLevels, true, family};
+      startOutputs(e, 1);
+      scanOne(e);
+      int& familyCell = quads ? o.cell2d[i] : o.cell1d[i];
+      if (!((quads ? v2d : v1d) > kGeomNoValue) && !(familyCell == 0 && cellOf != 0)) continue;
+      if (quads) {
+        o.v2d[i] = v2d;
+        o.bed2d[i] = bed2d;
+      } else {
+        o.v1d[i] = v1d;
+        o.lb[i] = lb;
+        o.bed[i] = bed;
+        o.rb[i] = rb;
+      }
+      familyCell = cellOf;
+      o.cellOf[i] = std::max(o.cell2d[i], o.cell1d[i]);
+    }
   }
 }
 
@@ -272,7 +303,7 @@ void plainScan(const Source& src, Outputs& o, int nPoints, bool wetOnly) {
   double box[4];
   const int cells = src.count();
   for (int c = 1; c <= cells; ++c) {
-    if (src.removed(c)) continue;
+    if (!inFamily(o, src.shape(c)) || src.removed(c)) continue;
     const bool dry = !src.wet(c);
     if (dry && wetOnly) continue;
     const int n = src.load(c, corners, dry, o.withLevels);
@@ -438,7 +469,7 @@ void indexedScan(const MeshSource& src, const BucketGrid& g, Outputs& o, int nPo
         static_cast<std::size_t>(g.by(o.y[i])) * static_cast<std::size_t>(g.nbx) + g.bx(o.x[i]);
     for (std::size_t e = g.start[b]; e < g.start[b + 1]; ++e) {
       const int c = g.cells[e];
-      if (src.removed(c)) continue;
+      if (!inFamily(o, src.shape(c)) || src.removed(c)) continue;
       const bool dry = !src.wet(c);
       if (dry && wetOnly) continue;
       const int n = src.load(c, corners, dry, o.withLevels);
@@ -452,6 +483,7 @@ void indexedScan(const MeshSource& src, const BucketGrid& g, Outputs& o, int nPo
 void sampleMesh(Outputs& o, const Dataset& dataset, const Mesh& mesh, int nPoints, bool wetOnly) {
   if (nPoints <= 0) return;
   startOutputs(o, nPoints);
+  FamilyCells families(o, nPoints);
   const MeshSource src{mesh, &dataset};
   if (samplerState().useIndex && src.count() >= kIndexMinCells) {
     const BucketGrid& grid = gridFor(mesh);
@@ -494,6 +526,7 @@ void cpInterpolateMif(const double* x, const double* y, float* value2d, float* v
   if (nPoints <= 0) return;
   Outputs o{x, y, value2d, value1d, bed2d, leftBank1dLevel, bed1dLevel, rightBank1dLevel, cell, withLevels};
   startOutputs(o, nPoints);
+  FamilyCells families(o, nPoints);
   const ArraySource src{{corner1, corner2, corner3, corner4}, cellActive, cellRemoved, nCells, nodeX, nodeY,
                         nodeZ, nodeLeftBank1d, nodeBed1d, nodeRightBank1d, valueX, valueY, nNodes, isVector};
   plainScan(src, o, nPoints, true);

@@ -9,11 +9,13 @@
 // Containment: a triangle contains a point when the point lies within the cell's bounding box (widened
 // by a relative 1e-9 and the zero-length tolerance) and the points-inside test places it in the triangle
 // V1 V2 V3. A 4-node cell is split into four triangles around the mean of its corners; a 9-node cell into
-// four sub-quadrilaterals (1 5 9 8, 5 2 6 9, 9 6 3 7, 8 9 7 4), each split likewise. A point that this
-// gives no value (on the mesh's boundary where it faces west or south, or on an edge whose owning cell is
-// dry) is looked at again with each triangle's edges and corners included (within the tolerance), so that
-// a point on a cell with a value never goes without one; a point on a corner takes the corner's value, the
-// centre of a 4-node cell the mean of its corners.
+// four sub-quadrilaterals (1 5 9 8, 5 2 6 9, 9 6 3 7, 8 9 7 4), each split likewise. For each family
+// that this gives the point no value (on the mesh's boundary where it faces west or south, on an edge
+// whose owning cell is dry, or on an edge or corner that a triangle shares with a 4- or 9-node cell, which
+// the half-open test gives to one of them), the point is looked at again in that family's cells with each
+// triangle's edges and corners included (within the tolerance): a point on a cell with a value never goes
+// without one, and a point on a cell of each family gets the outputs of both. A point on a corner takes the
+// corner's value, the centre of a 4-node cell the mean of its corners.
 //
 // Speed: a uniform bucket grid over the cells' bounding boxes, kept for the run, lets each point visit
 // only the cells near it, in increasing cell number, so the results equal those of visiting every cell.

@@ -191,7 +191,9 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
                   false);
     p.result = std::max(value2d, value1d);
     const float difference = differences ? p.result - p.observed : 99999.0f;
-    g.gisDataLine = std::string(contentOf(record)) + "," + fmtF(p.result, 12, 3) + "," + fmtF(difference, 12, 3);
+    // A value too wide for F12.3 (1e8 and more) is written whole, never as asterisks.
+    g.gisDataLine =
+        std::string(contentOf(record)) + "," + fmtFWhole(p.result, 12, 3) + "," + fmtFWhole(difference, 12, 3);
     g.gisNp = 1;
     g.gisX[1] = p.x;
     g.gisY[1] = p.y;

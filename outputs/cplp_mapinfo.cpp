@@ -122,8 +122,8 @@ void calibrationPoints(std::string_view cpFile, const CpLpMifMesh& mesh, std::st
     sample(mesh, &p.x, &p.y, 1, false, s);
     p.result = std::max(s.value2d[0], s.value1d[0]);
     if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record);
-    unitFile(outMid).writeLine(std::string(contentOf(record)) + "," + fmtF(p.result, 12, 3) + "," +
-                               fmtF(p.result - p.observed, 12, 3));
+    unitFile(outMid).writeLine(std::string(contentOf(record)) + "," + fmtFWhole(p.result, 12, 3) + "," +
+                               fmtFWhole(p.result - p.observed, 12, 3));
     points.push_back(std::move(p));
   }
   for (int* u : {&inMif, &inMid, &outMif, &outMid}) CLOSER(*u);
@@ -194,13 +194,13 @@ void longProfiles(std::string_view lpFile, float cpSearchDistance, float lpMarke
         mx[2] = m.x2;
         my[2] = m.y2;
         miWriteObject(markMif, lineObj, mx, my, 2, "", "");
-        unitFile(markMid).writeLine(fmtF(m.chainage, 16, 3));
+        unitFile(markMid).writeLine(fmtFWhole(m.chainage, 16, 3));
       }
       for (int i = 0; i < n; ++i) {
         mx[1] = v.x[i];
         my[1] = v.y[i];
         miWriteObject(vertMif, pointObj, mx, my, 1, "", "");
-        unitFile(vertMid).writeLine(fmtF(v.chainage[i], 16, 3));
+        unitFile(vertMid).writeLine(fmtFWhole(v.chainage[i], 16, 3));
       }
       const std::vector<ProfilePick> picks = profilePicks(v, points, cpSearchDistance);
       std::string name;

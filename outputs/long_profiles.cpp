@@ -52,11 +52,31 @@ void ProfileVertices::resize(int n) {
   cell.resize(k);
 }
 
+namespace {
+
+// Length of the segment that ends at vertex j, in double precision: at map-grid coordinates a length in
+// single precision loses the centimetres that offsets and chainages show. 0 where both coordinate
+// differences are below the zero-length tolerance, as DISTANCE_8 takes them.
+double segmentLength(const ProfileVertices& v, int j) {
+  const double dx = v.x[j] - v.x[j - 1], dy = v.y[j] - v.y[j - 1];
+  constexpr double kTol = static_cast<double>(kGeomTolerance);
+  if (std::fabs(dx) < kTol && std::fabs(dy) < kTol) return 0.0;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The chainage of every vertex, summed in double precision (a single-precision sum drifts by more than
+// its last place over a long polyline).
+std::vector<double> chainagesOf(const ProfileVertices& v) {
+  std::vector<double> c(static_cast<std::size_t>(std::max(v.count, 0)), 0.0);
+  for (int i = 1; i < v.count; ++i) c[i] = c[i - 1] + segmentLength(v, i);
+  return c;
+}
+
+}  // namespace
+
 void profileChainages(ProfileVertices& v) {
-  if (v.count < 1) return;
-  v.chainage[0] = 0.0f;
-  for (int i = 1; i < v.count; ++i)
-    v.chainage[i] = v.chainage[i - 1] + DISTANCE_8(v.x[i - 1], v.y[i - 1], v.x[i], v.y[i]);
+  const std::vector<double> c = chainagesOf(v);
+  for (int i = 0; i < v.count; ++i) v.chainage[i] = static_cast<float>(c[i]);
 }
 
 namespace {
@@ -82,6 +102,7 @@ void walkMarkers(const ProfileVertices& v, float markerDistance, Visit&& visit) 
 
 std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float markerDistance) {
   std::vector<ProfileMarker> markers;
+  const std::vector<double> along = chainagesOf(v);
   const float half = markerDistance / 20.0f * 0.5f;
   int segment = 0;
   float cx = 0.0f, sy = 0.0f;
@@ -100,10 +121,12 @@ std::vector<ProfileMarker> profileMarkers(const ProfileVertices& v, float marker
       sy = sind(theta) * half;
       segment = i;
     }
-    const float c0 = v.chainage[i - 1];
-    const float t = (chainage - c0) / (v.chainage[i] - c0);
-    const double px = v.x[i - 1] + static_cast<double>(t) * dx;
-    const double py = v.y[i - 1] + static_cast<double>(t) * dy;
+    // The place along the segment from the chainages in double precision: far along a polyline the
+    // single-precision chainages of its ends are a few millimetres off, and a short segment magnifies that.
+    const double length = along[i] - along[i - 1];
+    const double t = length > 0.0 ? (static_cast<double>(chainage) - along[i - 1]) / length : 0.0;
+    const double px = v.x[i - 1] + t * dx;
+    const double py = v.y[i - 1] + t * dy;
     markers.push_back({chainage, px - cx, py + sy, px + cx, py - sy});
     return true;
   });
@@ -127,54 +150,69 @@ bool markerDistanceMovesChainage(float length, float markerDistance) {
 std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vector<CalibrationPoint>& points,
                                       float searchDistance) {
   std::vector<ProfilePick> picks;
-  // Segment lengths once per polyline, and for each segment the next one that has a length (0: none);
-  // zero-length segments carry no foot and are passed over as neighbours.
+  // Worked in double precision: on a segment kilometres long, d1² and a² are near 1e7 and d1² − a² keeps
+  // nothing of an offset below a metre in single precision. The foot and the offset are the same quantities
+  // taken from the segment's direction (dot and cross products), which keeps them exact far below the
+  // printed decimal on a segment of any length.
+  //
+  // Segment lengths and directions once per polyline, and for each segment the next one that has a length
+  // (0: none); zero-length segments carry no foot and are passed over as neighbours.
   const std::size_t slots = static_cast<std::size_t>(std::max(v.count, 1));
-  std::vector<float> length(slots, 0.0f);
+  std::vector<double> length(slots, 0.0), ux(slots, 0.0), uy(slots, 0.0);
   std::vector<int> nextSegment(slots, 0);
+  const std::vector<double> along = chainagesOf(v);
   int firstSegment = 0;
   for (int j = 1, previous = 0; j < v.count; ++j) {
-    length[j] = DISTANCE_8(v.x[j - 1], v.y[j - 1], v.x[j], v.y[j]);
-    if (!(length[j] > 0.0f)) continue;
+    length[j] = segmentLength(v, j);
+    if (!(length[j] > 0.0)) continue;
+    ux[j] = (v.x[j] - v.x[j - 1]) / length[j];
+    uy[j] = (v.y[j] - v.y[j - 1]) / length[j];
     if (previous == 0) firstSegment = j;
     else nextSegment[previous] = j;
     previous = j;
   }
-  std::vector<float> toVertex(slots, 0.0f);
+  constexpr double kTol = static_cast<double>(kGeomTolerance);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
-    for (int i = 0; i < v.count; ++i) toVertex[i] = DISTANCE_8(v.x[i], v.y[i], p.x, p.y);
-    // Position of the point's perpendicular foot along segment j, from its first vertex.
-    auto foot = [&](int j) {
-      const float L = length[j];
-      return (L * L + toVertex[j - 1] * toVertex[j - 1] - toVertex[j] * toVertex[j]) * 0.5f / L;
+    // Whether the point is on vertex i (within the zero-length tolerance, as DISTANCE_8 takes it), and its
+    // distance from it.
+    auto onVertex = [&](int i) { return std::fabs(p.x - v.x[i]) < kTol && std::fabs(p.y - v.y[i]) < kTol; };
+    auto toVertex = [&](int i) {
+      const double dx = p.x - v.x[i], dy = p.y - v.y[i];
+      return onVertex(i) ? 0.0 : std::sqrt(dx * dx + dy * dy);  // sqrt rounds alike on every build
     };
+    // Position of the point's perpendicular foot along segment j, from its first vertex, and the point's
+    // distance from the segment's line.
+    auto foot = [&](int j) { return (p.x - v.x[j - 1]) * ux[j] + (p.y - v.y[j - 1]) * uy[j]; };
+    auto aside = [&](int j) { return std::fabs((p.x - v.x[j - 1]) * uy[j] - (p.y - v.y[j - 1]) * ux[j]); };
     int best = 0;
-    float smallest = searchDistance;
-    float bestA = 0.0f;
+    double smallest = searchDistance;
+    double bestA = 0.0;
     for (int j = 1; j < v.count; ++j) {
-      const float L = length[j];
-      if (!(L > 0.0f)) continue;  // a zero-length segment has no foot
-      const float d1 = toVertex[j - 1];
-      const float d2 = toVertex[j];
+      const double L = length[j];
+      if (!(L > 0.0)) continue;  // a zero-length segment has no foot
       const bool first = j == firstSegment, last = nextSegment[j] == 0;
-      float a = foot(j);
-      float offset = 2.0f * searchDistance;
-      if (a >= 0.0f && (a < L || (last && a <= L))) {
-        const float h = d1 * d1 - a * a;
-        offset = h >= 1e-6f ? std::sqrt(h) : 0.0f;
-      } else if (first && d1 == 0.0f) {
+      double a = foot(j);
+      double offset = 2.0 * static_cast<double>(searchDistance);
+      if (a >= 0.0 && (a < L || (last && a <= L))) {
+        // h = d1² − a², the square of the distance from the line; below 1e-6 the point is on it.
+        const double s = aside(j);
+        offset = s * s >= 1e-6 ? s : 0.0;
+      } else if (first && onVertex(j - 1)) {
         // On the polyline's first vertex (the foot's rounding aside).
-        offset = 0.0f;
-        a = 0.0f;
-      } else if (last && d2 == 0.0f) {
-        offset = 0.0f;
+        offset = 0.0;
+        a = 0.0;
+      } else if (last && onVertex(j)) {
+        offset = 0.0;
         a = L;
-      } else if (a >= L && !last && d2 < smallest && foot(nextSegment[j]) < 0.0f) {
+      } else if (a >= L && !last && foot(nextSegment[j]) < 0.0) {
         // Outside a bend the foot falls beyond this segment and before the next one: the point is beside
         // the bend's vertex. At either end of the polyline there is no such neighbour.
-        offset = d2;
-        a = L;
+        const double d2 = toVertex(j);
+        if (d2 < smallest) {
+          offset = d2;
+          a = L;
+        }
       }
       if (offset < smallest) {
         smallest = offset;
@@ -184,24 +222,32 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     }
     if (best == 0) continue;
     ProfilePick pick;
-    pick.chainage = v.chainage[best - 1] + bestA;
-    pick.offset = smallest;
+    pick.chainage = static_cast<float>(along[best - 1] + bestA);
+    pick.offset = static_cast<float>(smallest);
     pick.cpIndex = static_cast<int>(k);
     const float m0 = v.valueMax[best - 1];
     const float m1 = v.valueMax[best];
     pick.hasModel = hasValue(m0) && hasValue(m1);
     if (pick.hasModel) {
-      const float span = v.chainage[best] - v.chainage[best - 1];
-      pick.model = span > 0.0f ? m0 + (m1 - m0) * bestA / span : m0;
+      pick.model = static_cast<float>(m0 + (static_cast<double>(m1) - m0) * (bestA / length[best]));
     }
     picks.push_back(pick);
   }
   return picks;
 }
 
-std::string csvRealOrBlank(float x) { return hasValue(x) ? AREAL(x) : std::string(); }
+std::string csvRealOrBlank(float x) {
+  if (!hasValue(x)) return {};
+  std::string text = AREAL(x);
+  // Too wide for AREAL's field: the shortest text that reads back as the value, never asterisks.
+  if (text.find('*') != std::string::npos) text = fmtFWhole(x, 20, 0);
+  return text;
+}
 
-std::string csvRealDecOrBlank(float x, int nd) { return hasValue(x) ? AREALD(x, nd) : std::string(); }
+std::string csvRealDecOrBlank(float x, int nd) {
+  // AREALD's F20.nd, or where the value does not fit that, the shortest text that reads back as it.
+  return hasValue(x) ? TRIMF(fmtFWhole(x, 20, std::max(nd, 0))) : std::string();
+}
 
 std::string profileCsvHeader(std::string_view resultName) {
   const std::string x = TRIMF(resultName);
@@ -218,7 +264,7 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
   const std::size_t rows = std::max(static_cast<std::size_t>(v.count), picks.size());
   for (std::size_t r = 0; r < rows; ++r) {
     if (r < static_cast<std::size_t>(v.count)) {
-      out += fmtF(v.chainage[r], 12, 1);
+      out += fmtFWhole(v.chainage[r], 12, 1);
       for (float value : {v.bed2d[r], v.leftBank1d[r], v.bed1d[r], v.rightBank1d[r], v.invert[r], v.obvert[r],
                           v.value2d[r], v.value1d[r], v.valueMax[r]}) {
         out += ',';
@@ -231,9 +277,9 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
     if (r < picks.size()) {
       const ProfilePick& pick = picks[r];
       const CalibrationPoint& p = points[static_cast<std::size_t>(pick.cpIndex)];
-      out += fmtF(pick.chainage, 12, 1);
+      out += fmtFWhole(pick.chainage, 12, 1);
       out += ',';
-      out += fmtF(p.observed, 12, 3);
+      out += fmtFWhole(p.observed, 12, 3);
       // All 40 characters of the label; a quote inside it is doubled, so the cell stays one cell.
       out += ",\"";
       for (char c : fmtA(p.label, 40)) {
@@ -242,14 +288,14 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
       }
       out += "\",";
       if (pick.hasModel) {
-        out += fmtF(pick.model, 12, 3);
+        out += fmtFWhole(pick.model, 12, 3);
         out += ',';
-        out += fmtF(pick.model - p.observed, 10, 2);
+        out += fmtFWhole(pick.model - p.observed, 10, 2);
       } else {
         out += ',';
       }
       out += ',';
-      out += fmtF(pick.offset, 10, 1);
+      out += fmtFWhole(pick.offset, 10, 1);
     }
     out += '\n';
   }
@@ -445,7 +491,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
       g.gisY[1] = m.y1;
       g.gisX[2] = m.x2;
       g.gisY[2] = m.y2;
-      g.gisDataLine = fmtF(m.chainage, 16, 3);
+      g.gisDataLine = fmtFWhole(m.chainage, 16, 3);
       gisWriteObject(markers, marker);
       gisWriteRecord(markers, marker);
     }

@@ -47,7 +47,7 @@ struct ProfileVertices {
   void resize(int n);
 };
 
-// chainage[i]: distance from vertex 0 along the polyline, accumulated in single precision.
+// chainage[i]: distance from vertex 0 along the polyline, summed in double precision and kept in single.
 void profileChainages(ProfileVertices& v);
 
 // A chainage marker: a line of length markerDistance / 20 square to its segment, centred on the point at

@@ -71,6 +71,12 @@ TEST(OptionChecks, EveryStopPrintsItsMessageAndEndsInError) {
       {{"-lp", "lp.mif", "-lpmd-5"},
        "\nLong profile (.csv) output format specified.\n"
        "\nERROR - Long profile marker distance (-lpmd) must be greater than 0.\n"},
+      {{"-lp", "lp.mif", "-cpsd0"},
+       "\nLong profile (.csv) output format specified.\n"
+       "\nERROR - Calibration point search distance (-cpsd) must be greater than 0.\n"},
+      {{"-cp", "cp.mif", "-lp", "lp.mif", "-cpsd-1"},
+       "\nLong profile (.csv) output format specified.\n\nCalibration point (.csv) output format specified.\n"
+       "\nERROR - Calibration point search distance (-cpsd) must be greater than 0.\n"},
       // Fields no output can hold, and arrows beyond the range of a number, are refused before anything is
       // allocated from them.
       {{"-mif", "-prec1.500"},
@@ -219,6 +225,9 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
       // The marker distance only matters to long profiles.
       {{"-mif", "-lpmd0"}, "\n.mif output format specified.\n",
        [](const Options& o) { EXPECT_EQ(o.lpMarkerDistance, 0.0f); }},
+      // ... and the search distance too: calibration points alone never search.
+      {{"-cp", "cp.mif", "-cpsd0"}, "\nCalibration point (.csv) output format specified.\n",
+       [](const Options& o) { EXPECT_EQ(o.cpSearchDistance, 0.0f); }},
   };
   for (const RepairCase& rc : cases) {
     std::string label;

@@ -1,6 +1,7 @@
 // End-to-end cases of calibration points and long profiles (-cp, -lp) on the plane model of
 // make_cplp_fixtures.py, with MapInfo layers written by hand and shapefiles written by GDAL; and a check
 // that every sampled and profile value of a run holds the plane.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -185,6 +186,9 @@ std::vector<Case> cplpCases() {
       {"cplp_refuses_markers_that_cannot_step", "-b -lp cplp_lines.shp -lpmd1e-30 -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Long profile marker distance (-lpmd) 1e-30 is too small to step along polyline \"Main Channel\" "
         "(object 1) of cplp_lines.shp: added to its length of 62 it leaves the chainage unchanged."}},
+      // A search distance of 0 or less would pick every point at any distance (Distance From LP -2.0).
+      {"cplp_refuses_search_distance_below_zero", "-b -cp cplp_points.shp -lp cplp_lines.shp -cpsd-1 -t1 plane_h.dat",
+       {}, {}, 1, {"\nERROR - Calibration point search distance (-cpsd) must be greater than 0.\n"}},
   };
 }
 
@@ -228,19 +232,19 @@ std::vector<std::string> lines(const fs::path& p) {
   return out;
 }
 
-// The nearest point of a polyline to p, found by walking each segment in small steps.
+// The nearest point of a polyline to p: each segment's foot, held to the segment; the first segment
+// wins a tie.
 Pt nearest(const std::vector<Pt>& v, Pt p) {
   Pt best = v.front();
   double bestD = 1e300;
   for (std::size_t i = 1; i < v.size(); ++i) {
-    for (int k = 0; k <= 100000; ++k) {
-      const double t = k / 100000.0;
-      const Pt q{v[i - 1].x + t * (v[i].x - v[i - 1].x), v[i - 1].y + t * (v[i].y - v[i - 1].y)};
-      const double d = std::hypot(q.x - p.x, q.y - p.y);
-      if (d < bestD) {
-        bestD = d;
-        best = q;
-      }
+    const double dx = v[i].x - v[i - 1].x, dy = v[i].y - v[i - 1].y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0.0 ? std::clamp(((p.x - v[i - 1].x) * dx + (p.y - v[i - 1].y) * dy) / len2, 0.0, 1.0) : 0.0;
+    const Pt q{v[i - 1].x + t * dx, v[i - 1].y + t * dy};
+    const double d = std::hypot(q.x - p.x, q.y - p.y);
+    if (d < bestD - 1e-9) {
+      bestD = d;
+      best = q;
     }
   }
   return best;
@@ -521,6 +525,96 @@ TEST_F(CplpPlane, NodesCentresAndEdgesHoldThePlane) {
         expectPlane(f[14], level(p.x, p.y, 0.0), where);
         expectPlane(f[16], 0.0, where);
       }
+    }
+  }
+}
+
+namespace {
+
+// The mesh of make_cplp_mapgrid_fixtures.py at map-grid coordinates and its planes.
+constexpr double kGridX0 = 300000.0, kGridY0 = 6200000.0;
+double gridLevel(double x, double y, double s) { return 5.0 + 0.002 * (x - kGridX0) + 0.001 * (y - kGridY0) + s; }
+double gridBed(double x, double y) { return 1.0 + 0.001 * (x - kGridX0) + 0.0005 * (y - kGridY0); }
+Pt gridNode(int i, int j) {
+  Pt p{kGridX0 + 250.0 * i, kGridY0 + 250.0 * j};
+  if (i > 0 && i < 14 && j > 0 && j < 11) {
+    p.x += 20.0 * ((i + 2 * j) % 3 - 1);
+    p.y += 15.0 * ((2 * i + j) % 3 - 1);
+  }
+  return p;
+}
+// The vertices of "Seam i": every node of node column i and the midpoint of every edge between them.
+std::vector<Pt> gridSeam(int i) {
+  std::vector<Pt> v;
+  for (int j = 0; j <= 11; ++j) {
+    v.push_back(gridNode(i, j));
+    if (j < 11) v.push_back({(gridNode(i, j).x + gridNode(i, j + 1).x) / 2.0, (gridNode(i, j).y + gridNode(i, j + 1).y) / 2.0});
+  }
+  return v;
+}
+
+}  // namespace
+
+// Gauge and profile layers written by GDAL at map-grid coordinates (x near 300 000, y near 6 200 000), on a mesh
+// of triangles and skewed 4-node cells whose values are planes:
+// - the straight 4 km segment "Long" picks every gauge on it at the offset 0.0 and every gauge 0.5 off it at
+//   0.5, each at its chainage, with -cpsd1; the gauge 5 off it is not picked (profiles checked by hand);
+// - every vertex of "Seam 1" and "Seam 4", on the nodes and edges where triangles meet 4-node cells, has the
+//   2D and the 1D values and levels, each the plane's;
+// - an observed value of 1e8, and the result 2e9 of the time 2, are written whole (never asterisks) in the
+//   .mid, .dbf and .csv, and GDAL reads them.
+TEST_F(CplpPlane, MapGridPicksBothFamiliesAndWideNumbers) {
+  const bool gdal = haveTool("ogrinfo");
+  for (const std::string ext : {".shp", ".mif"}) {
+    std::string console;
+    ASSERT_EQ(runHere("-b -cp mapgrid_gauges" + ext + " -lp mapgrid_lines" + ext + " -cpsd1 -tAll mapgrid_h.dat",
+                      &console),
+              0)
+        << console;
+    EXPECT_EQ(console.find("outside mesh"), std::string::npos) << console;
+    auto text = [](const std::string& name) {
+      return windowsProgram() ? linuxLineEnds(readFile(name)) : readFile(name);
+    };
+    for (const char* name : {"mapgrid_lines_mapgrid_h_1._Long.csv", "mapgrid_lines_mapgrid_h_2._Long.csv",
+                             "mapgrid_lines_mapgrid_h_Max_Long.csv", "mapgrid_lines_mapgrid_h_1._Seam 1.csv"})
+      EXPECT_EQ(text(name), readFile(expectedDir() / "cplp_mapgrid" / name)) << ext << " " << name;
+
+    for (const auto& [seam, column] : std::vector<std::pair<std::string, int>>{{"Seam 1", 1}, {"Seam 4", 4}}) {
+      for (const auto& [tag, s] : std::vector<std::pair<std::string, double>>{{"1.", 0.0}, {"Max", 1.0}}) {
+        const std::vector<Pt> v = gridSeam(column);
+        const std::vector<std::string> csv = lines("mapgrid_lines_mapgrid_h_" + tag + "_" + seam + ".csv");
+        ASSERT_GE(csv.size(), v.size() + 1) << seam;
+        for (std::size_t r = 1; r <= v.size(); ++r) {
+          const std::vector<std::string> f = fields(csv[r]);
+          const std::string where = ext + " " + seam + " " + tag + ": " + csv[r];
+          const double z = gridBed(v[r - 1].x, v[r - 1].y), h = gridLevel(v[r - 1].x, v[r - 1].y, s);
+          const double want[10] = {0.0, z, z + 2.0, z - 0.5, z + 2.5, 0.0, 0.0, h, h, h};
+          for (int c : {1, 2, 3, 4, 7, 8, 9}) expectPlane(f[c], want[c], where);
+        }
+      }
+    }
+
+    // The wide numbers, as the calibration-point layer holds them and as GDAL reads them.
+    const std::string points = "mapgrid_gauges_mapgrid_h_";
+    if (ext == ".mif") {
+      for (const char* tag : {"1.", "2.", "Max"}) {
+        const std::string mid = text(points + tag + ".mid");
+        EXPECT_EQ(mid.find('*'), std::string::npos) << mid;
+      }
+      EXPECT_NE(text(points + "1..mid").find("100000000,\"B1\",       8.820,-99999992\n"), std::string::npos);
+      EXPECT_NE(text(points + "2..mid").find("100000000,\"B1\",2e+09,1.9e+09\n"), std::string::npos);
+      EXPECT_NE(text(points + "2..mid").find("7.5,\"G1\",2e+09,2e+09\n"), std::string::npos);
+    }
+    if (!gdal) continue;
+    const bool shp = ext == ".shp";
+    for (const auto& [tag, wants] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"1.", {shp ? "diff_mapgr (Real) = -99999992.00000" : "diff_mapgrid_h (Real) = -99999992"}},
+             {"2.",
+              {shp ? "mapgrid_h (Real) = 2000000000.00000" : "mapgrid_h (Real) = 2000000000",
+               shp ? "diff_mapgr (Real) = 1900000000.00000" : "diff_mapgrid_h (Real) = 1900000000"}}}) {
+      std::string read;
+      ASSERT_EQ(run("ogrinfo -ro -al -q '" + points + tag + (shp ? "_P.shp" : ".mif") + "'", &read), 0) << read;
+      for (const std::string& want : wants) EXPECT_NE(read.find(want), std::string::npos) << tag << "\n" << read;
     }
   }
 }

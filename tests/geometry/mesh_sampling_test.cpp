@@ -505,3 +505,94 @@ TEST(MeshSampling, EdgesOfDryCellsAndOfTheMesh) {
   EXPECT_EQ(l.cellOf[2], 1);
   EXPECT_EQ(l.cellOf[3], 0);
 }
+
+// Every node and edge midpoint on a line where triangles meet 4-node cells (the node columns 3k and 3k + 1
+// of planeGrid, the mesh's boundary rows included) lies on a cell of each family and gets the outputs of
+// both, each the plane's value; the half-open test gives such a point to one cell only. Points inside the
+// cells of one family, or on an edge that two cells of one family share, keep that family's outputs alone.
+TEST(MeshSampling, BothFamiliesWhereATriangleMeetsAQuad) {
+  const int nx = 24, ny = 12;
+  const Model m = planeGrid(nx, ny);
+  std::vector<std::pair<double, double>> both, only2d, only1d;
+  for (int j = 0; j <= 2 * ny; ++j) {
+    const double y = 2000.0 + 2.0 * j;
+    for (int i = 1; i < nx; ++i) (i % 3 == 2 ? only2d : both).push_back({1000.0 + 4.0 * i, y});
+  }
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double x = 1000.0 + 4.0 * i, y = 2000.0 + 4.0 * j;
+      (i % 3 == 0 ? only1d : only2d).push_back({x + 1.0, y + 2.5});
+      if (i % 3 == 0) only1d.push_back({x + 2.0, y + 2.0});  // the diagonal the two triangles share
+    }
+  // Within the tolerance of a seam, and a millimetre off it, inside a 4-node cell and inside a triangle.
+  both.push_back({1004.0 + 4e-7, 2005.0});
+  both.push_back({1012.0 - 4e-7, 2005.0});
+  only2d.push_back({1004.0 + 1e-3, 2005.0});
+  only1d.push_back({1004.0 - 1e-3, 2005.0});
+  for (bool index : {true, false}) {
+    meshSamplerUseIndex(index);
+    for (bool lp : {false, true}) {
+      for (const auto* set : {&both, &only2d, &only1d}) {
+        Samples s(*set);
+        ConsoleCapture cap;
+        lp ? s.lp(m, true) : s.cp(m, true);
+        EXPECT_EQ(cap.text(), "");
+        for (std::size_t k = 0; k < set->size(); ++k) {
+          const auto [x, y] = (*set)[k];
+          const std::string at = std::to_string(x) + " " + std::to_string(y) + (lp ? " lp" : " cp") +
+                                 (index ? " index" : " plain");
+          const bool has2d = set != &only1d, has1d = set != &only2d;
+          EXPECT_GT(s.cellOf[k], 0) << at;
+          if (has2d) {
+            EXPECT_NEAR(s.v2d[k], planeValue(x, y), 2e-5f) << at;
+            EXPECT_NEAR(s.bed2d[k], planeBed(x, y), 2e-5f) << at;
+          } else {
+            EXPECT_EQ(s.v2d[k], kNo) << at;
+            EXPECT_EQ(s.bed2d[k], kNo) << at;
+          }
+          if (has1d) {
+            EXPECT_NEAR(s.v1d[k], planeValue(x, y), 2e-5f) << at;
+            EXPECT_NEAR(s.lb[k], planeBed(x, y) + 1.0f, 2e-5f) << at;
+            EXPECT_NEAR(s.rb[k], planeBed(x, y) + 3.0f, 2e-5f) << at;
+          } else {
+            EXPECT_EQ(s.v1d[k], kNo) << at;
+            EXPECT_EQ(s.lb[k], kNo) << at;
+          }
+        }
+      }
+    }
+  }
+  meshSamplerUseIndex(true);
+  meshSamplerReset();
+}
+
+// At map-grid coordinates, on a skewed edge that a 4-node cell shares with a triangle: points on it (to the
+// nearest double) get both families' values; points a millimetre off it only their own cell's.
+TEST(MeshSampling, BothFamiliesOnASkewedEdgeAtMapGridCoordinates) {
+  auto plane = [](double x, double y) { return static_cast<float>(7.0 + 0.002 * (x - 300000.0) + 0.001 * (y - 6200000.0)); };
+  Model m;
+  auto n = [&](double x, double y) { return m.node(x, y, plane(x, y)); };
+  const int a = n(300000.0, 6200000.0), b = n(300243.7, 6200018.2), c = n(300261.9, 6200231.4), d = n(299987.5, 6200255.5);
+  const int e = n(300498.3, 6200122.8);
+  m.cell({a, b, c, d});
+  m.cell({b, e, c});
+  const double bx = m.mesh.nodes[b].x, by = m.mesh.nodes[b].y, cx = m.mesh.nodes[c].x, cy = m.mesh.nodes[c].y;
+  const double len = std::hypot(cx - bx, cy - by), nx = (cy - by) / len, ny = -(cx - bx) / len;  // towards e
+  std::vector<std::pair<double, double>> pts;
+  for (double t : {0.0, 0.1234, 0.5, 0.8765, 1.0}) pts.push_back({bx + t * (cx - bx), by + t * (cy - by)});
+  pts.push_back({bx + 0.5 * (cx - bx) - 1e-3 * nx, by + 0.5 * (cy - by) - 1e-3 * ny});  // in the 4-node cell
+  pts.push_back({bx + 0.5 * (cx - bx) + 1e-3 * nx, by + 0.5 * (cy - by) + 1e-3 * ny});  // in the triangle
+  for (bool lp : {false, true}) {
+    Samples s(pts);
+    lp ? s.lp(m) : s.cp(m);
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const auto [x, y] = pts[k];
+      const bool has2d = k != 6, has1d = k != 5;
+      if (has2d) EXPECT_NEAR(s.v2d[k], plane(x, y), 1e-4f) << k;
+      else EXPECT_EQ(s.v2d[k], kNo) << k;
+      if (has1d) EXPECT_NEAR(s.v1d[k], plane(x, y), 1e-4f) << k;
+      else EXPECT_EQ(s.v1d[k], kNo) << k;
+      EXPECT_EQ(s.cellOf[k], has1d ? 2 : 1) << k;
+    }
+  }
+}

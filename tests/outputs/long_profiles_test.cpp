@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/number_read.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -54,6 +55,38 @@ TEST(CsvNumbers, NoValueAndNotANumberAreEmpty) {
     EXPECT_EQ(csvRealDecOrBlank(r.x, 3), r.dec3) << r.x;
     EXPECT_EQ(csvRealOrBlank(r.x), r.dec3.empty() ? std::string() : AREAL(r.x)) << r.x;
   }
+}
+
+// A value too wide for its fixed field is written whole, as the shortest text that reads back as it.
+TEST(CsvNumbers, WideValuesAreWrittenWholeNeverAsAsterisks) {
+  for (float x : {1e16f, 2.5e20f, 3.4e38f, 1.2345679e19f}) {  // (-99998 and below is no value)
+    for (const std::string& text : {csvRealDecOrBlank(x, 3), csvRealOrBlank(x)}) {
+      EXPECT_EQ(text.find('*'), std::string::npos) << text;
+      double back = 0.0;
+      ASSERT_TRUE(readFieldReal(text, back)) << text;
+      EXPECT_EQ(static_cast<float>(back), x) << text;
+    }
+  }
+  EXPECT_EQ(csvRealDecOrBlank(2e9f, 3), "2000000000.000");  // what still fits keeps its form
+  EXPECT_EQ(csvRealOrBlank(2e9f), AREAL(2e9f));
+
+  // Observed values of 1e8 and more, model values and differences beyond F12.3 and F10.2.
+  ProfileVertices v = polyline({{0.0, 0.0}, {100.0, 0.0}});
+  for (int i = 0; i < 2; ++i) {
+    v.bed2d[i] = v.leftBank1d[i] = v.bed1d[i] = v.rightBank1d[i] = v.invert[i] = v.obvert[i] = -99999.0f;
+    v.value1d[i] = -99999.0f;
+    v.value2d[i] = v.valueMax[i] = 2e9f;
+  }
+  std::vector<CalibrationPoint> pts = {at(50.0, 3.0, 1e8f, "Big"), at(60.0, -2.0, 3e9f, "Bigger")};
+  const std::string text = profileCsvText("x_h", v, profilePicks(v, pts, 10.0f), pts,
+                                         [](float x) { return csvRealDecOrBlank(x, 3); });
+  EXPECT_EQ(text.find('*'), std::string::npos) << text;
+  EXPECT_NE(text.find(",        50.0,1e+08,\"Big" + std::string(37, ' ') + "\",2e+09,1.9e+09,       3.0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(",        60.0,3e+09,\"Bigger" + std::string(34, ' ') + "\",2e+09,-1e+09,       2.0\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(ProfileMarkers, StandAtWholeMultiplesBelowTheLength) {
@@ -218,6 +251,102 @@ TEST(ProfilePicks, KeepTableOrderAndSkipZeroLengthSegments) {
   EXPECT_EQ(p[2].cpIndex, 3);
   for (const ProfilePick& k : p) EXPECT_TRUE(std::isfinite(k.chainage) && std::isfinite(k.model));
   EXPECT_NEAR(p[1].offset, 10.0f, 1e-4);
+}
+
+// Straight segments of 4 km and 40 km at map-grid coordinates (x near 300 000, y near 6 200 000), in several
+// directions: points on them (as a GIS places them, to the nearest double) and 0.5 off them on either side,
+// with a search distance of 1. Worked in single precision, d1² − a² left offsets of 0.5 at 0.0 or 0.7.
+TEST(ProfilePicks, ExactOnLongSegmentsAtMapGridCoordinates) {
+  struct Row {
+    double x0, y0, dx, dy;
+  };
+  for (const Row& r : std::vector<Row>{{300100.0, 6200100.0, 3200.0, 2400.0},
+                                       {312345.67, 6198765.43, -2873.21, 2782.53},
+                                       {298765.4, 6201234.5, 4000.0, 0.0},
+                                       {305000.0, 6190000.0, 0.35, -3999.99},
+                                       {301234.56, 6187654.32, 28284.27, 28284.27}}) {
+    const double length = std::hypot(r.dx, r.dy);
+    const double ux = r.dx / length, uy = r.dy / length;
+    const ProfileVertices v = polyline({{r.x0, r.y0}, {r.x0 + r.dx, r.y0 + r.dy}});
+    std::vector<CalibrationPoint> pts;
+    std::vector<double> along, aside;
+    for (double t : {0.0, 0.0137, 0.25, 0.5, 0.7183, 0.999, 1.0})
+      for (double o : {0.0, 0.5, -0.5}) {
+        if (o != 0.0 && (t == 0.0 || t == 1.0)) continue;  // beside an end the foot falls on it only by rounding
+        pts.push_back(at(r.x0 + t * r.dx - o * uy, r.y0 + t * r.dy + o * ux));
+        along.push_back(t * length);
+        aside.push_back(std::fabs(o));
+      }
+    const std::vector<ProfilePick> p = profilePicks(v, pts, 1.0f);
+    ASSERT_EQ(p.size(), pts.size()) << r.x0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const std::string where = std::to_string(r.x0) + " point " + std::to_string(k);
+      EXPECT_EQ(p[k].cpIndex, static_cast<int>(k)) << where;
+      EXPECT_NEAR(p[k].offset, aside[k], 1e-4) << where;
+      EXPECT_NEAR(p[k].chainage, along[k], 0.005) << where;
+      EXPECT_NEAR(p[k].model, 10.0 + along[k] / 10.0, 1e-3) << where;
+    }
+  }
+}
+
+namespace {
+
+// A winding polyline of 150 segments of 400 to 1000 at map-grid coordinates (about 100 km), and its
+// chainages summed in double precision.
+ProfileVertices windingPolyline(std::vector<double>& along) {
+  std::mt19937 rng(25);
+  std::uniform_real_distribution<double> step(400.0, 1000.0), turn(-0.6, 0.6);
+  std::vector<std::pair<double, double>> pts = {{301234.567, 6198765.432}};
+  along = {0.0};
+  double heading = 0.3;
+  for (int k = 0; k < 150; ++k) {
+    heading += turn(rng);
+    const double d = step(rng);
+    // Vertices as a layer holds them, to the millimetre.
+    const double x = std::round((pts.back().first + d * std::cos(heading)) * 1000.0) / 1000.0;
+    const double y = std::round((pts.back().second + d * std::sin(heading)) * 1000.0) / 1000.0;
+    along.push_back(along.back() + std::hypot(x - pts.back().first, y - pts.back().second));
+    pts.push_back({x, y});
+  }
+  return polyline(pts);
+}
+
+}  // namespace
+
+// Chainages, markers and picks far along a long polyline: a single-precision sum of the segment lengths
+// drifts by centimetres, and markers placed from single-precision chainages move off their place.
+TEST(ProfileChainages, StayExactFarAlongALongPolyline) {
+  std::vector<double> along;
+  const ProfileVertices v = windingPolyline(along);
+  for (int i = 0; i < v.count; ++i) EXPECT_NEAR(v.chainage[i], along[i], 0.005) << i;  // half a unit in the last place
+
+  const std::vector<ProfileMarker> markers = profileMarkers(v, 1000.0f);
+  ASSERT_EQ(markers.size(), static_cast<std::size_t>(std::ceil(along.back() / 1000.0)));
+  std::size_t seg = 1;
+  for (const ProfileMarker& m : markers) {
+    while (seg + 1 < along.size() && along[seg] <= m.chainage) ++seg;
+    const double t = (m.chainage - along[seg - 1]) / (along[seg] - along[seg - 1]);
+    const double px = v.x[seg - 1] + t * (v.x[seg] - v.x[seg - 1]);
+    const double py = v.y[seg - 1] + t * (v.y[seg] - v.y[seg - 1]);
+    EXPECT_NEAR((m.x1 + m.x2) / 2.0, px, 1e-4) << m.chainage;
+    EXPECT_NEAR((m.y1 + m.y2) / 2.0, py, 1e-4) << m.chainage;
+  }
+
+  // Beside the middle of late segments, 0.5 off on either side.
+  std::vector<CalibrationPoint> pts;
+  std::vector<double> want;
+  for (int j : {100, 120, 140, 150}) {
+    const double dx = v.x[j] - v.x[j - 1], dy = v.y[j] - v.y[j - 1], len = std::hypot(dx, dy);
+    const double side = j % 2 == 0 ? 0.5 : -0.5;
+    pts.push_back(at(v.x[j - 1] + 0.5 * dx - side * dy / len, v.y[j - 1] + 0.5 * dy + side * dx / len));
+    want.push_back(along[j - 1] + 0.5 * len);
+  }
+  const std::vector<ProfilePick> p = profilePicks(v, pts, 1.0f);
+  ASSERT_EQ(p.size(), pts.size());
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    EXPECT_NEAR(p[k].chainage, want[k], 0.01) << k;
+    EXPECT_NEAR(p[k].offset, 0.5, 1e-4) << k;
+  }
 }
 
 TEST(ProfilePicks, HaveNoModelValueNextToASampleWithoutOne) {
