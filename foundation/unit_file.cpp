@@ -35,7 +35,7 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
     case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
   }
   const bool creates = how != OpenHow::Read && !osExists(p);
-  fp_ = std::fopen(p.c_str(), mode);
+  fp_ = osOpenFile(p, mode);
   if (!fp_) return false;
   if (creates) osNoteCreated(p);
   buffer_ = new char[kBufferSize];

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "foundation/format.h"
 #include "foundation/units.h"
@@ -17,6 +15,7 @@
 #include "gis/object_reference.h"
 #include "gis/shapefile.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -56,10 +55,7 @@ std::string layerLabel(int gisID) {
 // The input-layer bookkeeping of gisOpenLayer: the absolute path without extension, kept once.
 void trackInputLayer(int slot, std::string_view fileName) {
   GisState& g = stateInstance();
-  std::string path;
-  std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(std::string(fileName)), ec);
-  path = gisText::pathWithoutExt(ec ? std::string(fileName) : abs.string());
+  const std::string path = gisText::pathWithoutExt(osAbsolutePath(std::string(fileName)));
   for (int k = 1; k <= g.gisTrackedCount && k < kGisMaxTracked; ++k) {
     if (gisText::sameIgnoringCase(g.gisTrackedLayers[k], path)) {
       g.gisTrackIndex[slot] = k;

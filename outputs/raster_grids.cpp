@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -18,6 +17,7 @@
 #include "inputs/dataset.h"
 #include "outputs/prj_file.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -83,10 +83,9 @@ bool namesBigEndian(const std::string& line) {
 
 // Taken from the file system, not from the open stream (flushing a read stream can move its position).
 std::uint64_t fileSize(const std::string& name, bool& known) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(osPath(name), ec);
-  known = !ec;
-  return known ? static_cast<std::uint64_t>(size) : 0;
+  std::uint64_t size = 0;
+  known = osFileSizeOf(osPath(name), size);
+  return known ? size : 0;
 }
 
 std::uint64_t cellCount(int nrows, int ncols) {

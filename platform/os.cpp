@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -43,6 +44,11 @@ constexpr std::size_t kFreshMapBytes = std::size_t{1} << 20;
 std::uint64_t& simulatedArrayLimit() {
   static std::uint64_t limit = 0;
   return limit;
+}
+
+OsNameForm& nameForm() {
+  static OsNameForm form = OsNameForm::CodePage;
+  return form;
 }
 
 #ifndef _WIN32
@@ -117,13 +123,109 @@ std::string findIgnoringCase(const std::string& folderGiven, const std::string& 
 
 #else
 
-bool statOf(const std::string& osName, struct _stat64& st) { return ::_stat64(osName.c_str(), &st) == 0; }
+// The msvcrt start-up's own split of the command line, in the wide form: the same split as the narrow
+// argv (quotes, backslashes, and wildcards when the program expands them).
+struct CrtStartupInfo {
+  int newMode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expandWildcards,
+                              CrtStartupInfo* startup);
+extern "C" int _dowildcard;
+extern "C" int _newmode;
+
+// Bytes of the code page as wide text, as the system's narrow functions read them.
+std::wstring fromCodePage(const char* bytes, std::size_t n) {
+  if (n == 0) return std::wstring();
+  const int in = static_cast<int>(std::min<std::size_t>(n, 0x7FFFFFFF));
+  const int size = ::MultiByteToWideChar(CP_ACP, 0, bytes, in, nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring w(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes, in, w.data(), size);
+  return w;
+}
+
+// The bytes of wide text in a code page; with exact, empty and false when a character has no exact
+// form there (no best-fit look-alikes, no "?" put in its place).
+bool toCodePage(const std::wstring& w, UINT codePage, bool exact, std::string& out) {
+  out.clear();
+  if (w.empty()) return true;
+  const int in = static_cast<int>(std::min<std::size_t>(w.size(), 0x7FFFFFFF));
+  // UTF-8 takes neither the best-fit flag nor a default character; a lone surrogate fails it.
+  const bool utf8 = codePage == CP_UTF8;
+  const DWORD flags = utf8 ? (exact ? WC_ERR_INVALID_CHARS : 0) : (exact ? WC_NO_BEST_FIT_CHARS : 0);
+  BOOL usedDefault = FALSE;
+  BOOL* used = utf8 || !exact ? nullptr : &usedDefault;
+  const int size = ::WideCharToMultiByte(codePage, flags, w.data(), in, nullptr, 0, nullptr, used);
+  if (size <= 0 || usedDefault) return false;
+  out.resize(static_cast<std::size_t>(size));
+  ::WideCharToMultiByte(codePage, flags, w.data(), in, out.data(), size, nullptr, used);
+  return !usedDefault;
+}
+
+// The length of the well-formed UTF-8 sequence at s[i] (shortest form, no surrogates, at most
+// U+10FFFF) and its code point; 0 when none starts there.
+std::size_t utf8Sequence(const std::string& s, std::size_t i, char32_t& cp) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  std::size_t len = 0;
+  char32_t min = 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    len = 2, cp = b & 0x1F, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3, cp = b & 0x0F, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4, cp = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+// A name of a UTF-8 run as wide text: UTF-8 where it is well formed, the code page for the other bytes.
+std::wstring fromUtf8ElseCodePage(const std::string& name) {
+  std::wstring w;
+  w.reserve(name.size());
+  std::size_t odd = std::string::npos;  // start of a run of bytes that are no UTF-8
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t cp = 0;
+    const std::size_t len = utf8Sequence(name, i, cp);
+    if (len == 0) {
+      if (odd == std::string::npos) odd = i;
+      ++i;
+      continue;
+    }
+    if (odd != std::string::npos) {
+      w += fromCodePage(name.data() + odd, i - odd);
+      odd = std::string::npos;
+    }
+    if (cp >= 0x10000) {
+      w += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+      w += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      w += static_cast<wchar_t>(cp);
+    }
+    i += len;
+  }
+  if (odd != std::string::npos) w += fromCodePage(name.data() + odd, name.size() - odd);
+  return w;
+}
+
+bool statOf(const std::string& osName, struct _stat64& st) { return ::_wstat64(osWideName(osName).c_str(), &st) == 0; }
 
 // The volume and file index of a file: what tells two spellings of one file apart on Windows (stat's
 // inode number is always 0 there).
 bool fileIdentity(const std::string& osName, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE h = ::CreateFileA(osName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = ::CreateFileW(osWideName(osName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
   ::CloseHandle(h);
@@ -133,6 +235,10 @@ bool fileIdentity(const std::string& osName, BY_HANDLE_FILE_INFORMATION& info) {
 #endif
 
 }  // namespace
+
+OsNameForm osNameForm() { return nameForm(); }
+
+void osSetNameForm(OsNameForm form) { nameForm() = form; }
 
 #ifndef _WIN32
 
@@ -205,6 +311,29 @@ bool osModificationTime(const std::string& osName, long long& seconds) {
   if (::stat(osName.c_str(), &st) != 0) return false;
   seconds = static_cast<long long>(st.st_mtime);
   return true;
+}
+
+bool osFileSizeOf(const std::string& osName, std::uint64_t& size) {
+  struct stat st;
+  if (::stat(osName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+OsCommandLine osCommandLine(int argc, char** argv) {
+  OsCommandLine line;
+  for (int i = 0; i < argc; ++i) line.arguments.emplace_back(argv[i] ? argv[i] : "");
+  return line;
+}
+
+std::FILE* osOpenFile(const std::string& osName, const char* mode) { return std::fopen(osName.c_str(), mode); }
+
+std::string osHdf5Name(const std::string& osName) { return osName; }
+
+std::string osAbsolutePath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(name), ec);
+  return ec ? name : abs.string();
 }
 
 bool osSeek(std::FILE* fp, std::uint64_t offset) {
@@ -284,6 +413,86 @@ std::string_view osLineEnd() { return "\n"; }
 
 #else
 
+OsCommandLine osCommandLineFromWide(const std::vector<std::wstring>& wide) {
+  OsCommandLine line;
+  // The program's own name takes no part in the choice: nothing is opened by it.
+  bool fits = true;
+  for (std::size_t k = 0; k < wide.size(); ++k) {
+    std::string bytes;
+    if (!toCodePage(wide[k], CP_ACP, true, bytes) && k > 0) fits = false;
+    line.arguments.push_back(std::move(bytes));
+  }
+  nameForm() = fits ? OsNameForm::CodePage : OsNameForm::Utf8;
+  if (fits) {
+    if (!wide.empty() && line.arguments[0].empty()) toCodePage(wide[0], CP_ACP, false, line.arguments[0]);
+    return line;
+  }
+  for (std::size_t k = 0; k < wide.size(); ++k) {
+    if (!toCodePage(wide[k], CP_UTF8, true, line.arguments[k])) {
+      if (k > 0 && line.refusal.empty())
+        line.refusal = "Argument " + std::to_string(k) +
+                       " of the command line holds a UTF-16 code that is no character (a lone surrogate): no "
+                       "file can be opened by that name.";
+      toCodePage(wide[k], CP_UTF8, false, line.arguments[k]);
+    }
+  }
+  return line;
+}
+
+OsCommandLine osCommandLine(int argc, char** argv) {
+  int wideCount = 0;
+  wchar_t** wideArgs = nullptr;
+  wchar_t** wideEnv = nullptr;
+  CrtStartupInfo startup{_newmode};  // what the start-up handed over
+  if (__wgetmainargs(&wideCount, &wideArgs, &wideEnv, _dowildcard, &startup) >= 0 && wideArgs &&
+      wideCount == argc) {
+    std::vector<std::wstring> wide;
+    for (int i = 0; i < wideCount; ++i) wide.emplace_back(wideArgs[i] ? wideArgs[i] : L"");
+    return osCommandLineFromWide(wide);
+  }
+  // No wide command line, or one split otherwise: the narrow one, in the code page.
+  nameForm() = OsNameForm::CodePage;
+  OsCommandLine line;
+  for (int i = 0; i < argc; ++i) line.arguments.emplace_back(argv[i] ? argv[i] : "");
+  return line;
+}
+
+std::wstring osWideName(const std::string& name) {
+  return nameForm() == OsNameForm::Utf8 ? fromUtf8ElseCodePage(name) : fromCodePage(name.data(), name.size());
+}
+
+std::string osInnerName(const std::wstring& wide) {
+  std::string out;
+  toCodePage(wide, nameForm() == OsNameForm::Utf8 ? CP_UTF8 : CP_ACP, false, out);
+  return out;
+}
+
+std::FILE* osOpenFile(const std::string& osName, const char* mode) {
+  std::wstring wideMode;
+  for (const char* c = mode; *c; ++c) wideMode += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  return ::_wfopen(osWideName(osName).c_str(), wideMode.c_str());
+}
+
+std::string osHdf5Name(const std::string& osName) {
+  std::string utf8;
+  toCodePage(osWideName(osName), CP_UTF8, false, utf8);
+  return utf8;
+}
+
+std::string osAbsolutePath(const std::string& name) {
+  const std::wstring wide = osWideName(name);
+  if (wide.empty()) return name;
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return name;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return name;
+  full.resize(length);
+  // A current folder with letters that the code page lacks: the name as given still leads to the file.
+  std::string out;
+  return toCodePage(full, nameForm() == OsNameForm::Utf8 ? CP_UTF8 : CP_ACP, true, out) ? out : name;
+}
+
 std::string osPath(std::string_view name) { return std::string(name); }
 
 void osNoteCreated(const std::string&) {}
@@ -310,6 +519,13 @@ bool osModificationTime(const std::string& osName, long long& seconds) {
   struct _stat64 st;
   if (!statOf(osName, st)) return false;
   seconds = static_cast<long long>(st.st_mtime);
+  return true;
+}
+
+bool osFileSizeOf(const std::string& osName, std::uint64_t& size) {
+  struct _stat64 st;
+  if (!statOf(osName, st) || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
 

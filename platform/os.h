@@ -1,6 +1,6 @@
-// What the Linux and Windows builds do differently, in one place: how a name reaches the file system,
-// file sizes and offsets past 2 GiB, reading a line that may hold NUL bytes, the local date, the line
-// end of text outputs, "/" as an option mark, how large one array may be in the address space, and
+// What the Linux and Windows builds do differently, in one place: the command line and how a name
+// reaches the file system, file sizes and offsets past 2 GiB, reading a line that may hold NUL bytes, the
+// local date, the line end of text outputs, "/" as an option mark, how large one array may be in the address space, and
 // memory fresh from the system for the large arrays.
 // Everything else in the program is the same text on both.
 #pragma once
@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 inline constexpr bool kWindowsBuild = true;
@@ -18,11 +19,54 @@ inline constexpr bool kWindowsBuild = true;
 inline constexpr bool kWindowsBuild = false;
 #endif
 
+// Names are bytes inside the program (the inner form) and change form only where they are handed to the
+// system, through the functions below. Linux: the bytes as the command line gives them, handed over as
+// they are. Windows: the form is chosen once, from the command line read in its wide form (osCommandLine):
+// - every argument is text of the system code page (the ANSI code page, 1252 on a Western system):
+//   names are that code page's bytes, as the narrow command line has always given them, so every file
+//   and console line that holds a name keeps the bytes it had;
+// - an argument holds a letter the code page lacks (ω on a Western system): every name of the run is
+//   UTF-8, the arguments included, and so are the names written into outputs and console lines.
+// At the boundary a name goes to the system in its wide (UTF-16) form: from the code page, or from
+// UTF-8, where a byte that starts no well-formed UTF-8 sequence is read as a code-page byte (names read
+// from inside files written in the code page). HDF5 reads a name as UTF-8 on Windows: osHdf5Name.
+// An argument that no form can carry (a lone UTF-16 surrogate) is refused by osCommandLine.
+// Console lines carry a name's bytes: a console window shows them in its own code page, as always (a
+// code-page name as before; a UTF-8 name as two or three signs per letter outside ASCII, unless the
+// console is set to UTF-8, code page 65001); a file or a pipe gets the bytes as they are.
+enum class OsNameForm { CodePage, Utf8 };
+struct OsCommandLine {
+  std::vector<std::string> arguments;  // argv[0] (the program as started) and every argument, inner form
+  std::string refusal;                 // why an argument cannot be taken; empty when every one can
+};
+// The command line in the inner form of names; on Windows it is read from the system in its wide form
+// (argc and argv, the narrow one, stand in when it cannot be had), and fixes the form for the run.
+OsCommandLine osCommandLine(int argc, char** argv);
+// The form of names of this run (CodePage until osCommandLine chose; always CodePage on Linux), and
+// switching it (tests).
+OsNameForm osNameForm();
+void osSetNameForm(OsNameForm form);
+#ifdef _WIN32
+// The choice of osCommandLine on the wide argv (argv[0], the program's name, takes no part); sets the form.
+OsCommandLine osCommandLineFromWide(const std::vector<std::wstring>& wide);
+// A name in the inner form as the system's wide form, and back (names the system gives the program).
+std::wstring osWideName(const std::string& name);
+std::string osInnerName(const std::wstring& wide);
+#endif
+
 // The name handed to the operating system. Linux: "\" becomes "/", and where the exact name does not
 // exist, each missing component is replaced by the single entry of its folder that matches it ignoring
-// case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as given (drive letters, "\" and "/" alike; the file
-// system ignores case itself).
+// case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as
+// given, in the inner form (drive letters, "\" and "/" alike; the file system ignores case itself).
 std::string osPath(std::string_view name);
+// An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
+std::FILE* osOpenFile(const std::string& osName, const char* mode);
+// An operating-system name in the form the HDF5 library opens and creates files by: UTF-8 on Windows
+// (its file driver converts from UTF-8 to the wide form), the name itself on Linux.
+std::string osHdf5Name(const std::string& osName);
+// The absolute form of a name (the current folder put before a relative one), in the inner form; the
+// name as given when there is none.
+std::string osAbsolutePath(const std::string& name);
 // Tells osPath's case-insensitive lookups that the program has just created this operating-system name
 // (as osPath gave it), so that they need not read its folder again.
 void osNoteCreated(const std::string& osName);
@@ -34,6 +78,8 @@ bool osIsFile(const std::string& osName);
 bool osSameFile(const std::string& a, const std::string& b);
 // The last modification of a file in seconds since 1970; false when it cannot be had.
 bool osModificationTime(const std::string& osName, long long& seconds);
+// The size of a file by its operating-system name; false when it cannot be had.
+bool osFileSizeOf(const std::string& osName, std::uint64_t& size);
 
 // Byte offsets of an open stream, 64-bit on every build (Windows' long is 32 bits). False on failure.
 bool osSeek(std::FILE* fp, std::uint64_t offset);

@@ -7,8 +7,16 @@
 # times in all); anything the program itself printed, and every other failure, is passed on as it came.
 # The program's output and messages come out together on standard output, in the order they were written
 # (the tests read them as one text).
+#
+# Wine hands names (arguments, file names) between Linux and the program whole only when it runs in a
+# UTF-8 locale: in the C locale it garbles every letter outside ASCII. A run in another locale runs in
+# C.UTF-8, which Wine treats as the C locale otherwise (en-US, code page 1252).
 set -u
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *[Uu][Tt][Ff]-8* | *[Uu][Tt][Ff]8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2 3 4 5; do

@@ -564,7 +564,7 @@ int xfopenfile_f(std::string_view fileName, bool readOnly, std::int32_t& fileId)
   return guarded([&] {
     const std::string name = osPath(fileName);
     if (name.empty()) return kFail;
-    Hdf5Handle file = h5File(H5Fopen(name.c_str(), readOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR, H5P_DEFAULT));
+    Hdf5Handle file = h5File(H5Fopen(osHdf5Name(name).c_str(), readOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR, H5P_DEFAULT));
     if (!file.valid()) return kFail;
     Hdf5Handle type = openDataset(file.get(), "File Type");
     if (!type.valid()) return kFail;
@@ -583,7 +583,7 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
     const std::string name = osPath(fileName);
     if (name.empty()) return kFail;
     const unsigned how = overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL;
-    Hdf5Handle file = h5File(H5Fcreate(name.c_str(), how, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5Handle file = h5File(H5Fcreate(osHdf5Name(name).c_str(), how, H5P_DEFAULT, H5P_DEFAULT));
     if (!file.valid()) return kFail;
     osNoteCreated(name);
     const hsize_t one = 1;

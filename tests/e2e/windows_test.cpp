@@ -1,7 +1,10 @@
 // End-to-end checks of what only the Windows build does, run when the program under test is one
 // (KESTRUM_E2E_WINDOWS=1, under Wine): "/" as the option mark, an input named by a drive letter and "\"
-// separators, and names typed in another case than the files have on disk.
+// separators, and names typed in another case than the files have on disk. Also names with letters of
+// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes).
 #include <unistd.h>
+
+#include <utility>
 
 #include "e2e/e2e_harness.h"
 
@@ -43,5 +46,112 @@ TEST(WindowsProgram, SlashOptionsAndADriveLetterPathInAnotherCase) {
   }
   if (!HasFailure()) fs::remove_all(work);
 }
+
+// Models, their outputs and an output folder named with letters of the code page (é, ü, è) and with
+// letters outside it (ω, λ): the .dat and .xmdf inputs open and the outputs are those of plain names, made
+// under the names asked for. Under Wine the code page is 1252: the runs start in C.UTF-8, which Wine takes
+// for en-US (a UTF-8 locale also carries the names between Linux and Wine whole).
+struct NamedModels {
+  const char* folder;    // holds the models, a second folder (its name and " out") the -out outputs
+  const char* datStem;   // <datStem>_d.dat and <datStem>.2dm
+  const char* xmdfStem;  // <xmdfStem>.xmdf and <xmdfStem>.2dm
+  bool codePage;         // every letter is in the code page
+};
+
+void PrintTo(const NamedModels& m, std::ostream* os) { *os << m.folder; }
+
+class WindowsNames : public ScratchFolder, public ::testing::WithParamInterface<NamedModels> {
+ protected:
+  WindowsNames() : ScratchFolder("e2e_windows_names", {"small.2dm", "small_d.dat", "Projection.prj"}) {}
+};
+
+fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+// A name as the program holds it and writes it into outputs and console lines: code page 1252 bytes when
+// every letter of the command line is in the code page (Windows), UTF-8 otherwise.
+std::string programBytes(const std::string& utf8, bool codePage) {
+  if (!windowsProgram() || !codePage) return utf8;
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {  // U+0080..U+00FF: one byte of 1252 (letters)
+      out += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
+
+// An output compared with the expected file of a run on plain names; in text, the dataset name "river_h"
+// of that run stands for this run's.
+void expectSameOutput(const fs::path& got, const fs::path& expected, const std::string& datasetName = "river_h") {
+  ASSERT_TRUE(fs::exists(got)) << got;
+  std::string g = readFile(got), w = readFile(expected);
+  const std::string ext = expected.extension().string();
+  const bool text = ext == ".prj" || ext == ".mif" || ext == ".mid";
+  if (text && windowsProgram()) g = linuxLineEnds(g);
+  if (ext == ".dbf")
+    for (std::size_t i = 1; i <= 3 && i < g.size() && i < w.size(); ++i) g[i] = w[i] = 0;
+  for (std::size_t at = w.find("river_h"); text && at != std::string::npos; at = w.find("river_h", at + 1))
+    w.replace(at, 7, datasetName);
+  EXPECT_TRUE(g == w) << got << " differs from " << expected;
+}
+
+TEST_P(WindowsNames, DatAndXmdfInputsAndAnOutputFolderOpenUnderTheirNames) {
+  const NamedModels& m = GetParam();
+  const std::string sep = windowsProgram() ? "\\" : "/";
+  const fs::path folder = work_ / fromUtf8(m.folder), outFolder = work_ / fromUtf8(std::string(m.folder) + " out");
+  fs::create_directories(folder);
+  fs::create_directories(outFolder);
+  const std::pair<const char*, std::string> copies[] = {
+      {"small.2dm", std::string(m.datStem) + ".2dm"},   {"small_d.dat", std::string(m.datStem) + "_d.dat"},
+      {"river.2dm", std::string(m.xmdfStem) + ".2dm"},  {"river.xmdf", std::string(m.xmdfStem) + ".xmdf"},
+      {"cplp_river_points.mif", "cplp_river_points.mif"}, {"cplp_river_points.mid", "cplp_river_points.mid"},
+      {"Header.mif", "Header.mif"},                      {"Projection.prj", "Projection.prj"}};
+  for (const auto& [from, to] : copies) fs::copy_file(modelsDir() / from, folder / fromUtf8(to));
+  const std::string program = (windowsProgram() ? "LC_ALL=C.UTF-8 " : "") + binary();
+  const auto quoted = [](const std::string& s) { return "'" + s + "'"; };
+
+  // A .dat input.
+  std::string console;
+  int status = run(program + " -b -shp -t0.5 " + quoted(std::string(m.folder) + sep + m.datStem + "_d.dat") +
+                       " </dev/null",
+                   &console);
+  ASSERT_EQ(status, 0) << console;
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+    expectSameOutput(folder / fromUtf8(std::string(m.datStem) + "_d_t0.5000_P" + ext),
+                     expectedDir() / "points_depth_shp" / (std::string("small_d_t0.5000_P") + ext));
+
+  // An .xmdf input, with a calibration-point layer whose output holds the dataset's name.
+  status = run(program + " -b -cp " + quoted(std::string(m.folder) + sep + "cplp_river_points.mif") +
+                   " -typeh -t1 " + quoted(std::string(m.folder) + sep + m.xmdfStem + ".xmdf") + " </dev/null",
+               &console);
+  ASSERT_EQ(status, 0) << console;
+  const std::string shown = programBytes(std::string(m.folder) + sep + m.xmdfStem, m.codePage);
+  EXPECT_NE(console.find("Opening XMDF file \"" + shown + ".xmdf\"."), std::string::npos) << console;
+  const fs::path cpExpected = expectedDir() / "cplp_xmdf_cp_mif_one_time";
+  const std::string datasetName = programBytes(m.xmdfStem, m.codePage) + "_h";
+  for (const std::string ext : {".mif", ".mid"})
+    expectSameOutput(folder / fromUtf8("cplp_river_points_" + std::string(m.xmdfStem) + "_h_t1.0000" + ext),
+                     cpExpected / ("cplp_river_points_river_h_t1.0000" + ext), datasetName);
+
+  // Outputs into a folder of such a name.
+  status = run(program + " -b -shp -out " + quoted(std::string(m.folder) + " out" + sep + "r\xC3\xA9sultat") +
+                   " -t0.5 small_d.dat </dev/null",
+               &console);
+  ASSERT_EQ(status, 0) << console;
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+    expectSameOutput(outFolder / fromUtf8(std::string("r\xC3\xA9sultat_P") + ext),
+                     expectedDir() / "out_name_shp" / (std::string("result_P") + ext));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsNames,
+    ::testing::Values(NamedModels{"mod\xC3\xA8le \xC3\xBC", "d\xC3\xA9" "bit", "plan\xC3\xA9\xC3\xBC", true},
+                      NamedModels{"\xCF\x89\xCE\xBB", "\xCE\xBB\xCF\x89", "\xCF\x89\xCE\xBC", false}),
+    [](const ::testing::TestParamInfo<NamedModels>& info) {
+      return std::string(info.param.codePage ? "LettersOfTheCodePage" : "LettersOutsideTheCodePage");
+    });
 
 }  // namespace
