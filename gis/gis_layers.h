@@ -118,6 +118,9 @@ struct MifLayer {
   std::vector<std::string> attrName = std::vector<std::string>(kGisMaxAttributes + 1);
   std::vector<std::string> attrType = std::vector<std::string>(kGisMaxAttributes + 1);
   int objectsRead = 0;    // objects of an input .mif found so far, named in the readers' errors
+  // The character set of the text: input, what the header's Charset line names (empty: none named);
+  // output, what its header declares (empty: WindowsLatin1).
+  std::string charset;
 };
 
 // Fields of one .dbf record split from its data line, kept between records so that none allocates.
@@ -140,6 +143,11 @@ struct DbfLayer {
   std::vector<int> fieldDecimals = std::vector<int>(kDbfMaxFields + 1, 0);   // also read from an input table
   std::vector<std::string> fieldName = std::vector<std::string>(kDbfMaxFields + 1);  // at most 10 characters
   std::vector<char> fieldType = std::vector<char>(kDbfMaxFields + 1, ' ');           // 'C' or 'N'
+  // The encoding of the texts: the language-driver byte of the header (29), and the code page file (.cpg)
+  // that stands beside the table, whose bytes are kept as they are. Output: what is declared.
+  int languageDriver = 0;
+  bool hasCodePage = false;
+  std::string codePage;
 };
 
 // Shapefile state of one slot and shape type. One handle per file: shpUnitLE holds the .shp and
@@ -210,6 +218,9 @@ struct GisState {
   // The layer and object being read ("GIS layer 2 [cp.shp], record 7"), set by the reading routines and
   // added to the messages of the format readers, so a damaged file is named with the place it broke.
   std::string gisReadContext;
+  // The input layer whose header was read last, while it is open (0: none). The output layers written
+  // from it copy its texts byte for byte, so an output of its format declares the encoding it declares.
+  int gisTextSource = 0;
 
   // Work buffers, sized once, so that writing an object allocates nothing.
   std::vector<unsigned char> recordBuffer;

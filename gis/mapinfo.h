@@ -22,7 +22,10 @@ inline constexpr const char* kNonEarthCoordSys =
 // A coordinate in its Fw.d field of an object line.
 void mifAppendCoord(std::string& out, double v, int w, int d);
 
-void mifWriteHeader(const gisAttributeDefs& attributes, int unit);
+// The character set that a header declares when it is given none.
+inline constexpr const char* kMifDefaultCharset = "WindowsLatin1";
+// charset: the name the Charset line declares (a plain word; empty: kMifDefaultCharset).
+void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_view charset = {});
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 // The text of one object (vertices x[1..np], y[1..np]; a text object's line textLine) with its style
 // lines, appended to out; false for a kind that the format does not hold.
