@@ -26,6 +26,7 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   name_ = std::string(name);
   bigEndian_ = bigEndian;
   failed_ = false;
+  crLineEnds_ = false;
   std::string p = osPath(name);
   const char* mode = "rb";
   switch (how) {
@@ -51,6 +52,51 @@ bool UnitFile::readLine(std::string& line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+bool UnitFile::readLineAnyEnd(std::string& line) {
+  line.clear();
+  if (!fp_) return false;
+  // The second byte of a pair that ends a line, consumed when it follows.
+  auto takePair = [this](int partner) {
+    const int c = std::fgetc(fp_);
+    if (c != partner && c != EOF) std::ungetc(c, fp_);
+  };
+  if (!crLineEnds_) {
+    // Lines ended by "\n" or "\r\n" are taken whole, as readLine takes them.
+    if (!osReadLine(fp_, line)) return false;
+    const bool lf = line.back() == '\n';
+    const std::size_t end = line.size() - (lf ? 1 : 0);
+    const std::size_t cr = line.find('\r');
+    if (cr == std::string::npos) {
+      line.resize(end);
+      if (lf) takePair('\r');
+      return true;
+    }
+    if (cr + 1 == end) {  // "\r\n", or a "\r" that ends the file
+      line.resize(cr);
+      return true;
+    }
+    // A "\r" inside ends the line there: the stream is put back after it, and the rest of the file is
+    // read byte by byte, since a line of getline may run to the end of a file that has no "\n".
+    std::uint64_t at = 0;
+    if (!osTell(fp_, at) || !osSeek(fp_, at - (line.size() - cr - 1))) {
+      line.clear();
+      return false;
+    }
+    line.resize(cr);
+    crLineEnds_ = true;
+    return true;
+  }
+  int c = 0;
+  while ((c = std::fgetc(fp_)) != EOF) {
+    if (c == '\n' || c == '\r') {
+      takePair(c == '\n' ? '\r' : '\n');
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
 }
 
 // Text goes out with the platform's line end: "\n" inside text becomes "\r\n" on Windows.

@@ -38,6 +38,10 @@ class UnitFile {
 
   // Text. readLine drops the line end ("\n" or "\r\n"); false at the end of the file.
   bool readLine(std::string& line);
+  // As readLine, with "\r" alone and the pairs "\r\n" and "\n\r" also taken as one line end each, as GIS
+  // packages read MapInfo text: no "\r" is left in a line. The whole end is consumed, so tell() stands at
+  // the start of the next line.
+  bool readLineAnyEnd(std::string& line);
   void write(std::string_view text);
   void writeLine(std::string_view text);  // text and the line end ("\n"; "\r\n" on Windows)
 
@@ -90,5 +94,6 @@ class UnitFile {
   std::string name_;
   bool bigEndian_ = false;
   bool failed_ = false;
+  bool crLineEnds_ = false;  // a lone "\r" was met: readLineAnyEnd goes on byte by byte
   char* buffer_ = nullptr;
 };

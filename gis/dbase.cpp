@@ -263,6 +263,8 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
   putLEi32(&b[4], layer.nrecHeader);
   putLE16(&b[8], static_cast<std::uint16_t>(i2u(headerLength)));
   putLE16(&b[10], static_cast<std::uint16_t>(i2u(recordLength)));
+  // The encoding of the texts, where the layer declares one (a copy of its input's).
+  b[29] = static_cast<unsigned char>(layer.languageDriver & 0xFF);
   for (int i = 1; i <= n; ++i) {
     unsigned char* d = &b[static_cast<std::size_t>(32 * i)];
     const std::string& name = layer.fieldName[i];
@@ -339,6 +341,7 @@ void dbfReadHeader(DbfLayer& layer) {
   layer.nrecHeader = static_cast<int>(count);
   layer.headerLength = getLE16(head + 8);
   layer.recordStride = getLE16(head + 10);
+  layer.languageDriver = head[29];
   consoleWriteLine("DBF file contains " + gisText::plainInt(layer.nrecHeader) + " records.");
 
   layer.nfields = 0;

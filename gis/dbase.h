@@ -2,6 +2,8 @@
 // definitions (types Char, Logical, Float, Integer, Decimal as C and N fields), one fixed-width record per
 // attribute line, the end byte and the record count at close. At most 128 fields of 1 to 255 bytes,
 // records of at most 65535 bytes. Field names are cut to 10 characters and made unique in the table.
+// The language-driver byte (29), which names the encoding of the texts, is kept from an input table and
+// written as the layer gives it (0 unless copied from an input).
 // Reading takes dBASE III tables of other writers too: the records start where the header says, and a
 // record longer than its fields is passed over whole.
 #pragma once

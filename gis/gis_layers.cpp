@@ -253,6 +253,7 @@ void gisInitialise(int logUnit, std::string_view runName, std::string_view works
                "  Open_ID Integer\n  Layer Char(254)\nData\n\n");
   }
   g.gisTrackedCount = 0;
+  g.gisTextSource = 0;
   for (auto& t : g.gisTrackedLayers) t.clear();
   for (int i = 1; i <= kGisMaxLayers; ++i) {
     g.mifLayer[i] = MifLayer{};
@@ -392,15 +393,28 @@ void gisWriteHeader(int gisID) {
     gisError("ERROR 0443 - " + layerLabel(gisID) + " is given " + gisText::plainInt(attrs.n) +
              " attribute columns; the limit is " + gisText::plainInt(kGisMaxAttributes) + ".");
   }
+  // The layers written from an input layer copy its texts as they are: one of its format declares the
+  // encoding that the input declares (another format keeps its own default).
+  const int source = g.gisTextSource;
+  const bool copiesEncoding = source >= 1 && source <= kGisMaxLayers && source != gisID && g.gisIsOpen[source] &&
+                              !g.gisMode[source] && g.gisFormat[source] == g.gisFormat[gisID];
   switch (g.gisFormat[gisID]) {
     case kGisMapInfo:
-      mifWriteHeader(attrs, g.mifLayer[gisID].mifUnit);
+      if (copiesEncoding) g.mifLayer[gisID].charset = g.mifLayer[source].charset;
+      mifWriteHeader(attrs, g.mifLayer[gisID].mifUnit, g.mifLayer[gisID].charset);
       g.mifLayer[gisID].ncolumns = attrs.n;
       break;
     case kGisShapefile:
       for (int t = 1; t <= 3; ++t) {
         ShpHeader& h = g.shpHeader[t][gisID];
         if (h.shpUnitLE <= 0) continue;
+        DbfLayer& d = g.dbfLayer[t][gisID];
+        if (copiesEncoding) {
+          const DbfLayer& from = g.dbfLayer[1][source];
+          d.languageDriver = from.languageDriver;
+          d.hasCodePage = from.hasCodePage;
+          d.codePage = from.codePage;
+        }
         if (h.prjUnit > 0) {
           unitFile(h.prjUnit).writeLine(gisText::trimRight(g.gisPrjText));
           CLOSER(h.prjUnit);
@@ -414,8 +428,14 @@ void gisWriteHeader(int gisID) {
         h.xmax = -big;
         h.ymax = -big;
         h.nextOffset = 50;
-        dbfWriteHeader(attrs, g.dbfLayer[t][gisID]);
-        g.dbfLayer[t][gisID].nrecDone = 0;
+        dbfWriteHeader(attrs, d);
+        d.nrecDone = 0;
+        if (d.hasCodePage) {
+          int unit = 0;
+          OPENFREE(unit, "BO", gisText::pathWithoutExt(unitFile(h.shpUnitLE).name()) + ".cpg");
+          unitFile(unit).writeBytes(d.codePage.data(), d.codePage.size());
+          CLOSER(unit);
+        }
       }
       break;
     default:
@@ -626,6 +646,7 @@ void gisCloseLayer(int& gisID) {
   g.gisEoF[gisID] = true;
   g.gisMode[gisID] = false;
   g.gisFormat[gisID] = kGisNoLayer;
+  if (g.gisTextSource == gisID) g.gisTextSource = 0;
   gisID = 0;
 }
 
@@ -666,8 +687,30 @@ class ReadContext {
 
 bool unitAtEnd(int unit) { return unit <= 0 || !unitIsOpen(unit) || unitFile(unit).atEnd(); }
 
-// A shapefile is at its end when the next record would start at or after the end of the .shp.
-bool shpAtEnd(const ShpHeader& h) { return h.shpUnitLE <= 0 || !unitIsOpen(h.shpUnitLE) || h.readNext >= h.readSize; }
+// The code page file (.cpg) beside an input table, kept byte for byte for the layers written from it.
+void readCodePage(DbfLayer& d) {
+  d.hasCodePage = false;
+  d.codePage.clear();
+  if (d.dbfUnit <= 0 || !unitIsOpen(d.dbfUnit)) return;
+  const std::string name = gisText::pathWithoutExt(unitFile(d.dbfUnit).name()) + ".cpg";
+  if (!fileExists(name)) return;
+  int unit = 0;
+  OPENFREE(unit, "BI", name);
+  UnitFile& f = unitFile(unit);
+  std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+  if (!bytes.empty() && !f.readBytes(bytes.data(), bytes.size()))
+    gisReadError(unit, "", "ERROR 0432 - Reading .cpg file.");
+  CLOSER(unit);
+  d.hasCodePage = true;
+  d.codePage = std::move(bytes);
+}
+
+// A shapefile is at its end when the next record would start at or after the end of the .shp, and of
+// the length its header gives: a file cut short has its missing record refused by the reader.
+bool shpAtEnd(const ShpHeader& h) {
+  if (h.shpUnitLE <= 0 || !unitIsOpen(h.shpUnitLE)) return true;
+  return h.readNext >= h.readSize && static_cast<long long>(h.readNext) >= shpDeclaredSize(h);
+}
 
 }  // namespace
 
@@ -675,6 +718,7 @@ void gisReadHeader(int gisID) {
   checkSlot(gisID, "gisReadHeader", true);
   GisState& g = stateInstance();
   ReadContext context(gisID);
+  if (!g.gisMode[gisID]) g.gisTextSource = gisID;
   switch (g.gisFormat[gisID]) {
     case kGisMapInfo:
       mifReadHeader(g.mifLayer[gisID]);
@@ -686,8 +730,10 @@ void gisReadHeader(int gisID) {
         consoleWriteLine("Shapefile Code: " + gisText::plainInt(h.fileCode) + "  Length: " + gisText::plainInt(h.fileLength));
         consoleWriteLine("Shapefile Version: " + gisText::plainInt(h.version) + "  Type: " + gisText::plainInt(h.shapeType));
       }
-      dbfReadHeader(g.dbfLayer[1][gisID]);
-      g.dbfLayer[1][gisID].nrecDone = 0;
+      DbfLayer& d = g.dbfLayer[1][gisID];
+      dbfReadHeader(d);
+      d.nrecDone = 0;
+      readCodePage(d);
       return;
     }
     default:
@@ -790,7 +836,7 @@ void gisReadRecord(int gisID, gisObject& obj, std::string& line) {
   switch (g.gisFormat[gisID]) {
     case kGisMapInfo: {
       const int unit = g.mifLayer[gisID].midUnit;
-      if (unit <= 0 || !unitIsOpen(unit) || !unitFile(unit).readLine(line)) {
+      if (unit <= 0 || !unitIsOpen(unit) || !unitFile(unit).readLineAnyEnd(line)) {
         ReadContext context(gisID, "record " + gisText::plainInt(g.mifLayer[gisID].objectsRead));
         gisReadError(0, "", "ERROR 0254 - Failed to read object attribute data record for a " +
                                 gisText::trimRight(obj.typeName) + " object in GIS layer.");
@@ -864,7 +910,7 @@ int gisNumberRecords(int gisID) {
       // Every line counts, empty ones too.
       int count = 0;
       std::string line;
-      while (f.readLine(line)) ++count;
+      while (f.readLineAnyEnd(line)) ++count;
       f.rewind();
       return count;
     }

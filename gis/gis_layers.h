@@ -32,7 +32,14 @@
 //      }
 //   5. gisCloseLayer(id);
 // A shapefile layer must have every object's coordinates read (all its parts or points) before the next
-// gisObjectType; a MapInfo layer passes over coordinate lines that were not read.
+// gisObjectType; a MapInfo layer passes over coordinate lines that were not read. Lines of a .mif and a
+// .mid may end in CR, LF, CR LF or LF CR.
+//
+// Texts are copied byte for byte from an input layer into the layers written from it, so an output layer
+// whose headers are written while an input layer of its format is open (the one whose header was read
+// last) declares the input's encoding: a .mif the input's Charset, a shapefile set the input .dbf's
+// language-driver byte and a copy of the .cpg that stands beside it. Any other output keeps the defaults
+// (Charset "WindowsLatin1", language driver 0, no .cpg).
 // Every failure prints its message and ends the run through EXITS (RunEnd).
 #pragma once
 
@@ -118,6 +125,9 @@ struct MifLayer {
   std::vector<std::string> attrName = std::vector<std::string>(kGisMaxAttributes + 1);
   std::vector<std::string> attrType = std::vector<std::string>(kGisMaxAttributes + 1);
   int objectsRead = 0;    // objects of an input .mif found so far, named in the readers' errors
+  // The character set of the text: input, what the header's Charset line names (empty: none named);
+  // output, what its header declares (empty: WindowsLatin1).
+  std::string charset;
 };
 
 // Fields of one .dbf record split from its data line, kept between records so that none allocates.
@@ -140,6 +150,11 @@ struct DbfLayer {
   std::vector<int> fieldDecimals = std::vector<int>(kDbfMaxFields + 1, 0);   // also read from an input table
   std::vector<std::string> fieldName = std::vector<std::string>(kDbfMaxFields + 1);  // at most 10 characters
   std::vector<char> fieldType = std::vector<char>(kDbfMaxFields + 1, ' ');           // 'C' or 'N'
+  // The encoding of the texts: the language-driver byte of the header (29), and the code page file (.cpg)
+  // that stands beside the table, whose bytes are kept as they are. Output: what is declared.
+  int languageDriver = 0;
+  bool hasCodePage = false;
+  std::string codePage;
 };
 
 // Shapefile state of one slot and shape type. One handle per file: shpUnitLE holds the .shp and
@@ -210,6 +225,9 @@ struct GisState {
   // The layer and object being read ("GIS layer 2 [cp.shp], record 7"), set by the reading routines and
   // added to the messages of the format readers, so a damaged file is named with the place it broke.
   std::string gisReadContext;
+  // The input layer whose header was read last, while it is open (0: none). The output layers written
+  // from it copy its texts byte for byte, so an output of its format declares the encoding it declares.
+  int gisTextSource = 0;
 
   // Work buffers, sized once, so that writing an object allocates nothing.
   std::vector<unsigned char> recordBuffer;
@@ -256,7 +274,8 @@ int gisFileFormat(std::string_view ext, bool attributesOnly);
 // shapeTypes (output shapefile layers): letters P, L, R in any order and case, one set each.
 int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::string_view mode,
                  bool attributesOnly);
-// Writes the headers of an output layer from gisAttributes, gisCoordSys and gisPrjText.
+// Writes the headers of an output layer from gisAttributes, gisCoordSys and gisPrjText, with the encoding
+// of the input layer it is written from (see above): also a .cpg beside each shapefile set when that has one.
 void gisWriteHeader(int gisID);
 // Writes the object held in obj, gisNp, gisX, gisY (and gisDataLine for a text object).
 void gisWriteObject(int gisID, gisObject& obj);
@@ -274,7 +293,9 @@ void gisCloseAllLayers(bool& anyClosed);
 // Reads the header of an input layer and leaves it at its first object and record: a MapInfo layer's
 // columns into mifLayer[id] (nattr, attrName, attrType); a shapefile's main header into shpHeader[1][id]
 // (fileCode, fileLength, version, shapeType, box) and its .dbf header into dbfLayer[1][id] (nrecHeader,
-// nfields, fieldName, fieldType, fieldLength, fieldDecimals; nrecDone 0). Prints what it found.
+// nfields, fieldName, fieldType, fieldLength, fieldDecimals, languageDriver; nrecDone 0) with the .cpg beside
+// it; a MapInfo layer's Charset into mifLayer[id].charset. Prints what it found. The layer becomes the one
+// whose encoding the layers written next declare.
 void gisReadHeader(int gisID);
 // Finds the next object and fills obj: exactly one kind flag, typeName, and the counts (nparts for a
 // MapInfo "PLINE MULTIPLE", a multipoint or a shapefile polyline; nr for a region; a shapefile polyline's

@@ -1,6 +1,7 @@
 // MapInfo interchange files of the GIS layer module (see mapinfo.h for the subset written and read).
 #include "gis/mapinfo.h"
 
+#include <cctype>
 #include <charconv>
 #include <algorithm>
 #include <cmath>
@@ -44,9 +45,9 @@ void appendTrimmedLine(std::string& out, std::string_view text) {
   out += '\n';
 }
 
-// Reads one line of a .mif, cut to the buffer length of the caller.
+// Reads one line of a .mif (ended by CR, LF or a pair of them), cut to the buffer length of the caller.
 bool readCut(UnitFile& f, std::string& line, std::size_t length) {
-  if (!f.readLine(line)) return false;
+  if (!f.readLineAnyEnd(line)) return false;
   if (line.size() > length) line.resize(length);
   return true;
 }
@@ -83,11 +84,11 @@ void mifAppendCoord(std::string& out, double v, int w, int d) {
   if (out.size() > at && out[at] != ' ' && follows) out.insert(at, 1, ' ');
 }
 
-void mifWriteHeader(const gisAttributeDefs& attributes, int unit) {
+void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_view charset) {
   GisState& g = gisState();
   std::string out;
   out += "Version 300\n";
-  out += "Charset \"WindowsLatin1\"\n";
+  out += "Charset \"" + std::string(charset.empty() ? std::string_view(kMifDefaultCharset) : charset) + "\"\n";
   out += "Delimiter \",\"\n";
   out += gisText::trimRight(g.gisCoordSys) + "\n";
   out += "Columns " + gisText::plainInt(attributes.n) + "\n";
@@ -359,7 +360,7 @@ void readFileNumbers(int unit, double* values, int n, std::string& buffer) {
   UnitFile& f = unitFile(unit);
   int got = 0;
   while (got < n) {
-    if (!f.readLine(buffer)) mifEndInObject(unit);
+    if (!f.readLineAnyEnd(buffer)) mifEndInObject(unit);
     if (buffer.size() > 1000) buffer.resize(1000);
     FreeFields fields(buffer);
     while (got < n) {
@@ -382,7 +383,7 @@ void readFilePoint(int unit, std::vector<double>& x, std::vector<double>& y, int
 void passLines(int unit, int n, std::string& buffer) {
   UnitFile& f = unitFile(unit);
   for (int k = 0; k < n; ++k)
-    if (!f.readLine(buffer)) mifEndInObject(unit);
+    if (!f.readLineAnyEnd(buffer)) mifEndInObject(unit);
 }
 
 struct Keyword {
@@ -465,31 +466,67 @@ MifColumnType mifParseColumnType(std::string_view typeText) {
   return t;
 }
 
+namespace {
+
+// The character set named by a header line that starts with the word Charset ("Charset \"Neutral\""), or
+// empty when the line is another one or names none that a header line can carry again as it stands.
+std::string charsetOfLine(std::string_view line) {
+  std::size_t p = line.find_first_not_of(" \t");
+  if (p == std::string_view::npos || line.size() - p < 7 || !gisText::sameIgnoringCase(line.substr(p, 7), "Charset"))
+    return {};
+  p += 7;
+  if (p < line.size() && line[p] != ' ' && line[p] != '\t' && line[p] != '"') return {};
+  while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+  const bool quoted = p < line.size() && line[p] == '"';
+  if (quoted) ++p;
+  std::size_t e = p;
+  while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_' || line[e] == '-')) ++e;
+  if (e == p || (quoted && (e >= line.size() || line[e] != '"'))) return {};
+  return std::string(line.substr(p, e - p));
+}
+
+}  // namespace
+
 void mifReadHeader(MifLayer& layer) {
   if (layer.mifUnit < 1) return;
   const int unit = layer.mifUnit;
   UnitFile& f = unitFile(unit);
   f.rewind();
+  // Errors about the header name the line where it went wrong.
+  int lineNo = 0;
+  auto at = [&lineNo] { return lineNo > 0 ? "line " + gisText::plainInt(lineNo) : std::string("the file has no line"); };
+  auto afterLast = [&lineNo] { return "the file ends after line " + gisText::plainInt(lineNo); };
   std::string buffer;
+  layer.charset.clear();
   while (!gisText::containsIgnoringCase(buffer, "Columns") && !f.atEnd()) {
     if (!readCut(f, buffer, 1000))
-      gisReadError(unit, "", "ERROR 0315 - Could not find start of attribute definitions in .mif file");
+      gisReadError(unit, afterLast(), "ERROR 0315 - Could not find start of attribute definitions in .mif file");
+    ++lineNo;
+    if (std::string charset = charsetOfLine(buffer); !charset.empty()) layer.charset = charset;
   }
   int count = 0;
   FreeFields countField(buffer.size() > 7 ? std::string_view(buffer).substr(7) : std::string_view());
   if (countField.readInt(count) != FreeFields::Result::Ok)
-    gisReadError(unit, "", "ERROR 0314 - Could not read number of attributes in .mif file");
-  if (count < 1) gisReadError(unit, "", "ERROR 0319 - No attributes specified in .mif file.");
+    gisReadError(unit, at(), "ERROR 0314 - Could not read number of attributes in .mif file");
+  if (count < 1) gisReadError(unit, at(), "ERROR 0319 - No attributes specified in .mif file.");
   if (count > kGisMaxAttributes) {
-    gisReadError(unit, "", "ERROR 0320 - Exceeded maximum number of attributes in .mif file.",
+    gisReadError(unit, at(), "ERROR 0320 - Exceeded maximum number of attributes in .mif file.",
                  "             Requested" + fmtI(count, 8) + "        Limit" + fmtI(kGisMaxAttributes, 8));
   }
   layer.nattr = count;
   std::string report = gisText::plainInt(count) + " MIF Fields: Name [#/Type]: ";
   for (int k = 1; k <= count; ++k) {
-    if (!readCut(f, buffer, 1000)) gisReadError(unit, "", "ERROR 0316 - Could not read attribute definitions in .mif file");
+    if (!readCut(f, buffer, 1000))
+      gisReadError(unit, afterLast(), "ERROR 0316 - Could not read attribute definitions in .mif file");
+    ++lineNo;
     std::size_t b = buffer.find_first_not_of(' ');
     std::string def = (b == std::string::npos) ? std::string() : gisText::trimRight(buffer.substr(b));
+    // A column without a name (as a stray line end leaves it) cannot be read, and would shift every column
+    // after it.
+    if (gisText::isBlank(def)) {
+      gisReadError(unit, at(), "ERROR 0316 - Could not read attribute definitions in .mif file",
+                   "Column " + gisText::plainInt(k) + " of " + gisText::plainInt(count) + " is an empty line.");
+    }
     std::size_t blank = def.find(' ');
     std::string name = def.substr(0, blank);
     std::string type = (blank == std::string::npos) ? std::string() : gisText::trim(def.substr(blank + 1));
@@ -505,9 +542,10 @@ void mifReadHeader(MifLayer& layer) {
   buffer.clear();
   while (!gisText::containsIgnoringCase(buffer, "Data") && !f.atEnd()) {
     if (!readCut(f, buffer, 1000)) break;
+    ++lineNo;
   }
   if (!gisText::containsIgnoringCase(buffer, "Data"))
-    gisReadError(unit, "", "ERROR 0313 - Could not find start of \"Data\" block in .mif file.");
+    gisReadError(unit, afterLast(), "ERROR 0313 - Could not find start of \"Data\" block in .mif file.");
   layer.objectsRead = 0;
 }
 

@@ -5,7 +5,9 @@
 // .mif: its header (columns with and without widths) and its objects (Point, Line, Pline, Pline Multiple,
 // Region, MultiPoint, Rect, RoundRect, Text, Arc, Ellipse, none; style, Smooth and Center lines passed
 // over; keywords in any case after blanks or TABs). Counts are checked before anything is read: at most
-// 256 columns, 10000 rings, and the caller's node limit.
+// 256 columns, 10000 rings, and the caller's node limit. Lines end in CR, LF, CR LF or LF CR, as GIS
+// packages read them; a column line left empty is refused, and header errors name the line.
+// The header's Charset is written as the layer gives it (WindowsLatin1 unless copied from an input).
 // Coordinates are written as F16.6 (text boxes F16.3); a value too wide for that field is written at its
 // natural width after a blank instead of as asterisks, which the free-form layout still reads.
 #pragma once
@@ -22,7 +24,10 @@ inline constexpr const char* kNonEarthCoordSys =
 // A coordinate in its Fw.d field of an object line.
 void mifAppendCoord(std::string& out, double v, int w, int d);
 
-void mifWriteHeader(const gisAttributeDefs& attributes, int unit);
+// The character set that a header declares when it is given none.
+inline constexpr const char* kMifDefaultCharset = "WindowsLatin1";
+// charset: the name the Charset line declares (a plain word; empty: kMifDefaultCharset).
+void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_view charset = {});
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 // The text of one object (vertices x[1..np], y[1..np]; a text object's line textLine) with its style
 // lines, appended to out; false for a kind that the format does not hold.
@@ -45,9 +50,10 @@ bool mifGotoBeginningOfAttributes(int unit, int& nattr);
 void mifReadAttributeDefinition(int unit, std::string& def);
 void mifCopyHeader(int inUnit, int outUnit);
 
-// Reads the header of an input .mif from its start: the "Columns" count (at most 256), the column lines
-// into nattr, attrName and attrType, and leaves the file at the line after "Data". A layer without a .mif
-// (a table alone) is left alone.
+// Reads the header of an input .mif from its start: the Charset that a line before "Columns" names (a plain
+// word, quoted or not) into charset, the "Columns" count (at most 256), the column lines into nattr,
+// attrName and attrType, and leaves the file at the line after "Data". A layer without a .mif (a table
+// alone) is left alone.
 void mifReadHeader(MifLayer& layer);
 
 // A column type text split up: "Char(20)" gives Char, 20; "Decimal(10,2)" Decimal, 10, 2; "Float" gives

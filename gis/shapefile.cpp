@@ -362,6 +362,10 @@ void readStarts(const ShpHeader& h, gisObject& obj, int n) {
 
 }  // namespace
 
+long long shpDeclaredSize(const ShpHeader& header) {
+  return 2LL * static_cast<std::uint32_t>(header.fileLength);
+}
+
 std::string shpTypeName(int shapeType) {
   switch (shapeType) {
     case 0: return "Null Shape";
@@ -407,6 +411,13 @@ bool shpReadObjectType(ShpHeader& header, gisObject& obj) {
   f.seek(header.readNext);
   ++header.recordNumber;
   header.pointsRead = 0;
+  // A file that ends before the length its header gives was cut short: the record that is missing is
+  // refused here, not taken for the end of the layer.
+  if (header.readNext >= header.readSize && shpDeclaredSize(header) > static_cast<long long>(header.readSize)) {
+    gisReadError(header.shpUnitLE, recordWhere(header), "ERROR 0425 - End of .shp file encountered whilst reading object type.",
+                 "The file ends after " + gisText::plainInt(static_cast<long long>(header.readSize)) +
+                     " bytes; its header gives a length of " + gisText::plainInt(shpDeclaredSize(header)) + " bytes.");
+  }
   unsigned char b[40];
   auto readCounts = [&](std::size_t n) {
     if (!f.readBytes(b, n))
@@ -532,6 +543,12 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
       return true;
     case 1:
     case 8:
+      gisEnsurePositions(x, y, 2);
+      // A multipoint without points has nothing to read; it is passed over as it stands.
+      if (header.recordShapeType == 8 && obj.nparts == 0) {
+        nNodes = 0;
+        return true;
+      }
       if (header.recordShapeType == 8 && header.pointsRead >= obj.nparts) readerMisused();
       ++header.pointsRead;
       gisEnsurePositions(x, y, 2);
@@ -539,6 +556,12 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
       nNodes = 1;
       break;
     case 3: {
+      // A polyline without parts (no kind) has nothing to read; it is passed over as it stands.
+      if (obj.nparts == 0) {
+        gisEnsurePositions(x, y, 2);
+        nNodes = 0;
+        return true;
+      }
       if (obj.nr >= obj.nparts) readerMisused();
       ++obj.nr;
       nNodes = obj.ir[obj.nr + 1] - obj.ir[obj.nr];

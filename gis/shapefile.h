@@ -52,14 +52,18 @@ void shpCompleteSet(ShpHeader& header);
 // Reads the 100-byte main header of an input .shp from its start into header (fileCode, fileLength,
 // version, shapeType, box) and leaves the file at its first record.
 void shpReadFileHeader(int unit, ShpHeader& header);
+// The size in bytes that the main header of a .shp gives (its file length, in 16-bit words).
+long long shpDeclaredSize(const ShpHeader& header);
 // The name of a shape type ("Null Shape", "Point", "Polyline", "Polygon", "MultiPoint", ... "Unknown").
 std::string shpTypeName(int shapeType);
 // Reads the next record's header and counts: sets recordShapeType, the kind flag, typeName, nparts and
 // ir (polyline part starts from 0 and ir[nparts+1] the point count), nr (polygon rings). Always true
-// when it returns; header.recordNumber counts the records met.
+// when it returns; header.recordNumber counts the records met. A record that the file's size cuts short,
+// or that is missing where the header's length says the file goes on, ends the run naming the record.
 bool shpReadObjectType(ShpHeader& header, gisObject& obj);
 // Reads the rest of the record (one point of a multipoint, one part of a polyline per call; a polygon
-// whole, in the region layout). Always true when it returns.
+// whole, in the region layout); a polyline without parts or a multipoint without points reads nothing
+// (nNodes 0). Always true when it returns.
 bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, std::vector<double>& y,
                    int maxNodes, int& nNodes, bool readCoords);
 // False when requested <= limit; otherwise ERROR 0310 and the end of the run.

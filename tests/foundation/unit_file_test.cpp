@@ -46,6 +46,52 @@ TEST(UnitFileLines, LineEndsNulBytesAndAMissingLastEnd) {
   EXPECT_EQ(lines[4], "last without end");
 }
 
+// Every line end that GIS packages take in MapInfo text, alone and mixed in one file: the lines, and where
+// each one starts as tell() gives it after the line before, which the readers step back to.
+TEST(UnitFileLines, AnyLineEndIsOneEndAndNoCarriageReturnIsKept) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"LF", "a\nbc\n\nd", {"a", "bc", "", "d"}},
+      {"CR LF", "a\r\nbc\r\n\r\nd\r\n", {"a", "bc", "", "d"}},
+      {"CR", "a\rbc\r\rd\r", {"a", "bc", "", "d"}},
+      {"LF CR", "a\n\rbc\n\r\n\rd", {"a", "bc", "", "d"}},
+      {"mixed", "a\nbc\r\n\rd\n\re\rf", {"a", "bc", "", "d", "e", "f"}},
+      {"CR LF then a CR of its own", "a\r\n\rb\r\n", {"a", "", "b"}},
+      {"two CRs", "a\r\rb", {"a", "", "b"}},
+      {"LF CR LF", "a\n\r\nb", {"a", "", "b"}},
+      {"CR at the very end", "a\nb\r", {"a", "b"}},
+      {"no line end at all", "abc", {"abc"}},
+      {"empty file", "", {}},
+      {"long CR line", std::string(70000, 'x') + "\r" + std::string(3, 'y'), {std::string(70000, 'x'), "yyy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto p = scratch("any_end.txt");
+    std::ofstream(p, std::ios::binary) << c.bytes;
+    UnitFile f;
+    ASSERT_TRUE(f.open(p.string(), OpenHow::Read));
+    std::vector<std::string> lines;
+    std::vector<std::uint64_t> starts;
+    std::string line;
+    for (std::uint64_t at = f.tell(); f.readLineAnyEnd(line); at = f.tell()) {
+      lines.push_back(line);
+      starts.push_back(at);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_TRUE(f.atEnd());
+    // Read again from where each line started: the same line, whatever came before.
+    for (std::size_t k = lines.size(); k-- > 0;) {
+      f.seek(starts[k]);
+      ASSERT_TRUE(f.readLineAnyEnd(line));
+      EXPECT_EQ(line, lines[k]) << "line " << k + 1;
+    }
+  }
+}
+
 TEST(UnitFileBinary, NumbersInEachByteOrderAndRewriteInPlace) {
   auto p = scratch("numbers.bin");
   {

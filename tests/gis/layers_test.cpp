@@ -404,3 +404,88 @@ TEST_F(LayersTest, AttributeTablesAloneOpenOnlyTheirOwnFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layer written from an input layer copies its texts byte for byte, so it declares the input's encoding:
+// the Charset of a MapInfo input, the language-driver byte and the .cpg of a shapefile input. Layers of the
+// other format, and layers opened when no input layer is open, keep their own defaults.
+TEST_F(LayersTest, OutputsDeclareTheEncodingOfTheInputTheyAreMadeFrom) {
+  auto secondLine = [this](const std::string& name) {
+    const std::string text = readText(name);
+    const std::size_t a = text.find('\n') + 1;
+    return text.substr(a, text.find('\n', a) - a);
+  };
+  struct Case {
+    const char* line;      // the input's Charset line ("" none)
+    const char* declared;  // what the output declares
+  };
+  const Case cases[] = {
+      {"Charset \"Neutral\"", "Charset \"Neutral\""},
+      {"Charset \"WindowsLatin1\"", "Charset \"WindowsLatin1\""},
+      {"", "Charset \"WindowsLatin1\""},
+      {"  charset \"WindowsCyrillic\"", "Charset \"WindowsCyrillic\""},
+      {"Charset UTF-8", "Charset \"UTF-8\""},
+      {"Charset \"two words\"", "Charset \"WindowsLatin1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(path("in.mif")) << "Version 300\n" << c.line << "\nColumns 1\n  A Char(10)\nData\n";
+    std::ofstream(path("in.mid")) << "";
+    int in = gisOpenLayer(path("in.mif"), "", "I ", false);
+    gisReadHeader(in);
+    int out = openValueLayer("out.mif", "");
+    gisCloseLayer(out);
+    gisCloseLayer(in);
+    EXPECT_EQ(secondLine("out.mif"), c.declared);
+  }
+  // No input layer open: the default.
+  int out = openValueLayer("after.mif", "");
+  gisCloseLayer(out);
+  EXPECT_EQ(secondLine("after.mif"), "Charset \"WindowsLatin1\"");
+
+  // A shapefile input of language driver 87 with a .cpg beside it.
+  int made = openValueLayer("in.shp", "P");
+  g().gisO_.point = true;
+  setVertices({{300000.5, 6200000.5}});
+  g().gisDataLine = "1.5";
+  gisWriteObject(made, g().gisO_);
+  gisWriteRecord(made, g().gisO_);
+  gisCloseLayer(made);
+  {
+    std::fstream dbf(path("in_P.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+    dbf.seekp(29);
+    dbf.put(static_cast<char>(87));
+  }
+  std::ofstream(path("in_P.cpg"), std::ios::binary) << "UTF-8";
+  int in = gisOpenLayer(path("in_P.shp"), "", "I ", false);
+  gisReadHeader(in);
+  EXPECT_EQ(g().dbfLayer[1][in].languageDriver, 87);
+  out = openValueLayer("out.shp", "LP");
+  int other = openValueLayer("other.mif", "");
+  gisCloseLayer(other);
+  gisCloseLayer(out);
+  gisCloseLayer(in);
+  for (const char* set : {"out_L", "out_P"}) {
+    SCOPED_TRACE(set);
+    EXPECT_EQ(readBytes(std::string(set) + ".dbf").at(29), 87);
+    EXPECT_EQ(readBytes(std::string(set) + ".cpg"), (Bytes{'U', 'T', 'F', '-', '8'}));
+  }
+  EXPECT_EQ(secondLine("other.mif"), "Charset \"WindowsLatin1\"");
+
+  // The input closed, or without a .cpg: nothing is declared that it does not declare.
+  out = openValueLayer("later.shp", "P");
+  gisCloseLayer(out);
+  EXPECT_EQ(readBytes("later_P.dbf").at(29), 0);
+  EXPECT_FALSE(exists("later_P.cpg"));
+  std::filesystem::remove(dir_ / "in_P.cpg");
+  in = gisOpenLayer(path("in_P.shp"), "", "I ", false);
+  gisReadHeader(in);
+  out = openValueLayer("plain.shp", "P");
+  gisCloseLayer(out);
+  gisCloseLayer(in);
+  EXPECT_EQ(readBytes("plain_P.dbf").at(29), 87);
+  EXPECT_FALSE(exists("plain_P.cpg"));
+}
+
+}  // namespace

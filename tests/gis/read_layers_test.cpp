@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(".mif", ".shp"),
 // MapInfo objects in the forms other programs write: keywords in any case after blanks or TABs, a point on
 // the line after its keyword, rectangles, multipoints, objects without coordinates, style, Smooth and
 // CENTER lines, and a header with Decimal and widthless columns.
-TEST_F(ReadLayers, MapInfoObjectsInEveryForm) {
-  writeFile("forms.mif",
+// Objects in every form that other writers give them, with CR LF line ends.
+const char* kFormsMif =
             "Version 450\r\nCharset \"Neutral\"\r\nDelimiter \",\"\r\n"
             "CoordSys Earth Projection 8, 116, \"m\", 153, 0, 0.9996, 500000, 10000000\r\n"
             "Columns 4\r\n  Id SmallInt\r\n  Amount Decimal(10,2)\r\n  Day Date\r\n  Flag Logical\r\n"
@@ -286,8 +286,12 @@ TEST_F(ReadLayers, MapInfoObjectsInEveryForm) {
             "  pline multiple 2\r\n  2\r\n0 0\r\n1 0\r\n  2\r\n5 5\r\n5 6\r\n    Pen (1,2,0)\r\n    Smooth\r\n"
             "Region 1\r\n  4\r\n0 0\r\n6 0\r\n0 6\r\n0 0\r\n    Pen (1,2,0)\r\n    Brush (2,16777215,0)\r\n"
             "    Center 2 2\r\n"
-            "Line 0 0 3 4\r\n");
-  writeFile("forms.mid", "1,2.50,20240101,T\n2,,,F\n3,,,\n4,,,\n5,,,\n6,,,\n7,,,\n8,,,\n9,,,\n10,,,\n11,,,\n");
+            "Line 0 0 3 4\r\n";
+const char* kFormsMid = "1,2.50,20240101,T\n2,,,F\n3,,,\n4,,,\n5,,,\n6,,,\n7,,,\n8,,,\n9,,,\n10,,,\n11,,,\n";
+
+TEST_F(ReadLayers, MapInfoObjectsInEveryForm) {
+  writeFile("forms.mif", kFormsMif);
+  writeFile("forms.mid", kFormsMid);
   std::vector<ReadBack> all = readLayer("forms.mif");
   ASSERT_EQ(all.size(), 11u);
   const int mif = 1;
@@ -314,6 +318,77 @@ TEST_F(ReadLayers, MapInfoObjectsInEveryForm) {
   EXPECT_EQ(all[10].length, 5.0f);
   EXPECT_NEAR(all[10].angle, 53.1301f, 1e-4);
   EXPECT_EQ(all[10].record, "11,,,");
+}
+
+// The same layer with its lines ended by LF, CR LF, CR alone or LF CR, or by all of them in turn, and with
+// a CR at the start of each column line (after an LF, an LF CR pair): the same columns, objects, reference
+// points and records, and no CR in any of them.
+TEST_F(ReadLayers, MapInfoLineEndsOfEveryKind) {
+  // The layer's lines, each given the end that ends(k) gives line k.
+  auto withEnds = [](std::string_view text, const std::function<std::string(int)>& ends) {
+    std::string out;
+    int k = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t e = std::min(text.find('\n', at), text.size());
+      std::string_view line = text.substr(at, e - at);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      out += std::string(line) + ends(k++);
+      at = e + 1;
+    }
+    return out;
+  };
+  const std::vector<std::string> kEnds = {"\n", "\r\n", "\r", "\n\r"};
+  struct Style {
+    const char* label;
+    std::function<std::string(int)> ends;
+  };
+  const std::vector<Style> styles = {
+      {"LF", [](int) { return std::string("\n"); }},
+      {"CR LF", [](int) { return std::string("\r\n"); }},
+      {"CR", [](int) { return std::string("\r"); }},
+      {"LF CR", [](int) { return std::string("\n\r"); }},
+      {"each in turn", [&](int k) { return kEnds[static_cast<std::size_t>(k) % kEnds.size()]; }},
+      // Lines 5 to 8 are the column lines.
+      {"CR before the column lines", [](int k) { return std::string(k >= 4 && k <= 7 ? "\n\r" : "\n"); }},
+  };
+  auto columns = [this]() {
+    const MifLayer& m = g().mifLayer[1];
+    std::vector<std::string> c;
+    for (int k = 1; k <= m.nattr; ++k) c.push_back(m.attrName[static_cast<std::size_t>(k)] + " " + m.attrType[static_cast<std::size_t>(k)]);
+    return c;
+  };
+  writeFile("lf.mif", withEnds(kFormsMif, styles[0].ends));
+  writeFile("lf.mid", kFormsMid);
+  const std::vector<ReadBack> want = readLayer("lf.mif");
+  const std::vector<std::string> wantColumns = columns();
+  ASSERT_EQ(want.size(), 11u);
+  ASSERT_EQ(wantColumns, (std::vector<std::string>{"Id SmallInt", "Amount Decimal(10,2)", "Day Date", "Flag Logical"}));
+  for (const Style& style : styles) {
+    SCOPED_TRACE(style.label);
+    writeFile("ends.mif", withEnds(kFormsMif, style.ends));
+    writeFile("ends.mid", withEnds(kFormsMid, style.ends));
+    const std::vector<ReadBack> got = readLayer("ends.mif");
+    EXPECT_EQ(columns(), wantColumns);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].kind, want[k].kind) << k;
+      EXPECT_EQ(got[k].record, want[k].record) << k;
+      EXPECT_EQ(got[k].parts, want[k].parts) << k;
+      EXPECT_EQ(got[k].xRef, want[k].xRef) << k;
+      EXPECT_EQ(got[k].yRef, want[k].yRef) << k;
+      EXPECT_EQ(got[k].record.find('\r'), std::string::npos) << k;
+    }
+    // The projection is compared on the line alone, and the records are counted as they are read.
+    int unit = 0;
+    OPENFREE(unit, "I ", path("ends.mif"));
+    EXPECT_EQ(mifFindCoordSysLine(unit), "CoordSys Earth Projection 8, 116, \"m\", 153, 0, 0.9996, 500000, 10000000");
+    CLOSER(unit);
+    const int id = gisOpenLayer(path("ends.mif"), "", "I ", false);
+    gisReadHeader(id);
+    EXPECT_EQ(gisNumberRecords(id), 11);
+    int closing = id;
+    gisCloseLayer(closing);
+  }
 }
 
 TEST(MifColumnTypes, WidthsAndDecimals) {
@@ -474,6 +549,18 @@ TEST_F(DamagedLayers, ShapefileCountsAndTruncation) {
                    1});
   cases.push_back({"content length below its shape type", Shp().head(1).points(1).claim(-9).bytes(),
                    {"ERROR 0431 - Impossible count in .shp file record.", "Content length of 1 words."}, 1});
+  // The file stops after a whole record, before the length its header gives: not the end of the layer.
+  cases.push_back({"file cut after a whole record",
+                   [] {
+                     Bytes b = Shp().head(1).points(1).head(1).points(1).bytes();
+                     const auto words = static_cast<std::int32_t>(b.size() / 2);
+                     for (int i = 0; i < 4; ++i) b[24 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(words >> (8 * (3 - i)));
+                     b.resize(128);
+                     return b;
+                   }(),
+                   {"ERROR 0425 - End of .shp file encountered whilst reading object type.",
+                    "The file ends after 128 bytes; its header gives a length of 156 bytes."},
+                   2});
   cases.push_back({"record header cut short", [&] { Bytes b = withPoint(Shp().head(1)); b.resize(b.size() - 6); return b; }(),
                    {"ERROR 0425 - End of .shp file encountered whilst reading object type."}, 2});
   cases.push_back({"unsupported type", Shp().head(13).points(2).bytes(),
@@ -506,6 +593,36 @@ TEST_F(DamagedLayers, PaddedRecordsOfOtherWriters) {
   EXPECT_EQ(all[0].parts[0], (Pts{{0, 0}}));
   EXPECT_EQ(all[1].parts[0], (Pts{{5, 6}, {7, 8}}));
   EXPECT_EQ(all[1].record, "\"r2\"");
+}
+
+// A polyline record without parts and a multipoint without points have nothing to read: a caller that
+// passes over objects it does not use reads nothing of them, and the next record is the next object.
+TEST_F(DamagedLayers, RecordsWithoutPointsArePassedOver) {
+  Shp s;
+  s.head(3).box();
+  s.b.le32(0).le32(0);
+  s.head(8).box();
+  s.b.le32(0);
+  s.head(1).points(1);
+  writeBytes("empty.shp", s.bytes());
+  writeBytes("empty.dbf", smallDbf(3));
+  const int id = gisOpenLayer(path("empty.shp"), "", "I ", false);
+  gisReadHeader(id);
+  std::vector<double> x, y;
+  std::vector<std::string> seen;
+  while (!g().gisEoF[id]) {
+    if (!gisObjectType(id, g().gisO_)) break;
+    std::string record;
+    gisReadRecord(id, g().gisO_, record);
+    int n = -1;
+    double xr = 0, yr = 0;
+    float a = 0, l = 0;
+    gisReadObject(id, g().gisO_, x, y, 2, n, xr, yr, a, l, false);
+    seen.push_back(kindOf(g().gisO_) + " " + record + " " + std::to_string(n));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"? \"r1\" 0", "multipoint \"r2\" 0", "point \"r3\" 1"}));
+  int closing = id;
+  gisCloseLayer(closing);
 }
 
 TEST_F(DamagedLayers, ShapefileHeaderCutShort) {
@@ -740,18 +857,24 @@ TEST_F(DamagedLayers, MapInfoCountsAndTruncation) {
     const char* label;
     std::string mif;
     std::vector<std::string> message;  // the lines before the one naming the place
-    std::string place;                 // "" when the header is at fault
+    std::string place;                 // the line of the header, or the object
     int maxNodes = 100000;
   };
   std::vector<Case> cases = {
       {"too many columns", "Columns 300\nData\n",
        {"ERROR 0320 - Exceeded maximum number of attributes in .mif file.",
         "             Requested     300        Limit     256"},
-       ""},
-      {"no columns", "Columns 0\nData\n", {"ERROR 0319 - No attributes specified in .mif file."}, ""},
+       "line 1"},
+      {"no columns", "Version 300\nColumns 0\nData\n", {"ERROR 0319 - No attributes specified in .mif file."}, "line 2"},
       {"indented Columns line", "  Columns 1\n  Name Char(10)\nData\n",
-       {"ERROR 0314 - Could not read number of attributes in .mif file"}, ""},
-      {"no Data line", "Columns 1\n  Name Char(10)\n", {"ERROR 0313 - Could not find start of \"Data\" block in .mif file."}, ""},
+       {"ERROR 0314 - Could not read number of attributes in .mif file"}, "line 1"},
+      {"no Data line", "Columns 1\n  Name Char(10)\n", {"ERROR 0313 - Could not find start of \"Data\" block in .mif file."},
+       "the file ends after line 2"},
+      {"empty column line", "Columns 2\n  Name Char(10)\n\n  Value Float\nData\n",
+       {"ERROR 0316 - Could not read attribute definitions in .mif file", "Column 2 of 2 is an empty line."}, "line 3"},
+      // A CR of its own after a CR LF ends an empty line, as it does for GIS packages, which refuse it too.
+      {"CR after a CR LF before a column line", "Columns 2\r\n\r  Name Char(10)\r\n  Value Float\r\nData\r\n",
+       {"ERROR 0316 - Could not read attribute definitions in .mif file", "Column 1 of 2 is an empty line."}, "line 2"},
       {"polyline cut short", head + "Pline 5\n0 0\n1 1\n", {"ERROR 0309 - Unexpected end of .mif file encountered."},
        "object 1 (PLINE)"},
       {"negative polyline count", head + "Pline -3\n0 0\n",
@@ -782,7 +905,7 @@ TEST_F(DamagedLayers, MapInfoCountsAndTruncation) {
     writeFile("bad.mif", c.mif);
     writeFile("bad.mid", "\"a\"\n\"b\"\n");
     std::vector<std::string> lines = c.message;
-    lines.push_back(c.place.empty() ? "Where: GIS layer 1 [" + path("bad.mif") + "]" : where("bad.mif", c.place));
+    lines.push_back(where("bad.mif", c.place));
     expectFails("bad.mif", lines, c.maxNodes);
     freshRun();
   }

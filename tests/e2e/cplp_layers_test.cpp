@@ -1,0 +1,166 @@
+// End-to-end cases of calibration points and long profiles on layers at map-grid coordinates from
+// make_cplp_encoding_fixtures.py: texts outside ASCII in each layer format and encoding that GDAL writes,
+// MapInfo layers whose lines end in carriage returns, and shapefiles cut short.
+#include <array>
+#include <sstream>
+
+#include "e2e/e2e_harness.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+const std::vector<std::string> kModels = {
+    "cplp_text.2dm",          "cplp_text_h.dat",        "cplp_text_points.shp",  "cplp_text_points.shx",
+    "cplp_text_points.dbf",   "cplp_text_points.prj",   "cplp_text_points.mif",  "cplp_text_points.mid",
+    "cplp_text_lines.shp",    "cplp_text_lines.shx",    "cplp_text_lines.dbf",   "cplp_text_lines.prj",
+    "cplp_text_lines.mif",    "cplp_text_lines.mid",    "cplp_text_utf8_points.shp", "cplp_text_utf8_points.shx",
+    "cplp_text_utf8_points.dbf", "cplp_text_utf8_points.prj", "cplp_text_utf8_points.cpg",
+    "cplp_text_utf8_lines.shp", "cplp_text_utf8_lines.shx", "cplp_text_utf8_lines.dbf", "cplp_text_utf8_lines.prj",
+    "cplp_text_utf8_lines.cpg", "cplp_cr_points.mif",     "cplp_cr_points.mid",    "cplp_cr_lines.mif",
+    "cplp_cr_lines.mid",      "cplp_straycr_points.mif", "cplp_straycr_points.mid", "cplp_cut_lines.shp",
+    "cplp_cut_lines.shx",     "cplp_cut_lines.dbf",     "cplp_cut_lines.prj",    "cplp_cut_points.shp",
+    "cplp_cut_points.shx",    "cplp_cut_points.dbf",    "cplp_cut_points.prj"};
+
+// The labels of the points, as GDAL gives them (UTF-8).
+const std::vector<std::string> kLabels = {"Brücke", "Straße Süd", "Île Verte", "Café Øst"};
+
+class CplpLayers : public ScratchFolder {
+ protected:
+  CplpLayers() : ScratchFolder("cplp_layers", kModels) {}
+  // The program on args, which must end normally.
+  void runOk(const std::string& args) {
+    std::string console;
+    ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
+  }
+};
+
+// The values of one text field of every feature of a layer, as GDAL reads them.
+std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field) {
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  const std::string key = "  " + field + " (String) = ";
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
+  return out;
+}
+
+// What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the
+// language-driver byte of its .dbf and the bytes of its .cpg.
+std::string declaredEncoding(const std::string& layer) {
+  const fs::path p(layer);
+  if (p.extension() == ".mif") {
+    std::istringstream in(readFile(p));
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("Charset", 0) == 0) return line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    return "no Charset line";
+  }
+  const std::string dbf = readFile(fs::path(p).replace_extension(".dbf"));
+  const fs::path cpg = fs::path(p).replace_extension(".cpg");
+  return "language driver " + std::to_string(dbf.size() > 29 ? static_cast<unsigned char>(dbf[29]) : -1) + ", " +
+         (fs::exists(cpg) ? "code page \"" + readFile(cpg) + "\"" : "no code page");
+}
+
+// The layer files that one run writes from a calibration-point or long-profile layer: the MapInfo pair,
+// or the shapefile sets "_P" (points) or "_L" and "_P" (markers).
+std::vector<std::string> layersWritten(const std::string& input, bool markers) {
+  const std::string stem = fs::path(input).stem().string() + "_cplp_text_h_1.";
+  if (fs::path(input).extension() == ".mif") return {stem + ".mif"};
+  if (markers) return {stem + "_L.shp", stem + "_P.shp"};
+  return {stem + "_P.shp"};
+}
+
+}  // namespace
+
+// Every layer written from an input layer declares the encoding the input declares, so GDAL reads from it
+// the texts it reads from the input: GDAL's defaults for each format (a Latin-1 shapefile of language driver
+// 87, a MapInfo pair of Charset "Neutral" holding UTF-8), a UTF-8 shapefile with its .cpg, and the two
+// formats together, where each output follows its own input.
+TEST_F(CplpLayers, TextsKeepTheirEncoding) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  const std::array<std::pair<std::string, std::string>, 5> runs = {{
+      {"cplp_text_points.shp", "cplp_text_lines.shp"},
+      {"cplp_text_points.mif", "cplp_text_lines.mif"},
+      {"cplp_text_utf8_points.shp", "cplp_text_utf8_lines.shp"},
+      {"cplp_text_points.mif", "cplp_text_lines.shp"},
+      {"cplp_text_utf8_points.shp", "cplp_text_lines.mif"},
+  }};
+  for (const auto& [points, lines] : runs) {
+    SCOPED_TRACE(points + " " + lines);
+    runOk("-b -cp " + points + " -lp " + lines + " -t1 cplp_text_h.dat");
+    ASSERT_EQ(gdalTexts(points, "Label"), kLabels);
+    for (const std::string& out : layersWritten(points, false)) {
+      EXPECT_EQ(gdalTexts(out, "Label"), kLabels) << out;
+      EXPECT_EQ(declaredEncoding(out), declaredEncoding(points)) << out;
+    }
+    for (const std::string& out : layersWritten(lines, true)) EXPECT_EQ(declaredEncoding(out), declaredEncoding(lines)) << out;
+    // A profile holds each label as the points' layer holds it: GDAL's shapefile default in Latin-1.
+    const std::string csv = readFile(fs::path(lines).stem().string() + "_cplp_text_h_1._Main Reach.csv");
+    const bool latin1 = points == "cplp_text_points.shp";
+    EXPECT_NE(csv.find(latin1 ? "\"Br\xfc" "cke" : "\"Brücke"), std::string::npos) << csv;
+  }
+  // GDAL's defaults, as the fixtures hold them.
+  EXPECT_EQ(declaredEncoding("cplp_text_points.shp"), "language driver 87, no code page");
+  EXPECT_EQ(declaredEncoding("cplp_text_utf8_points.shp"), "language driver 0, code page \"UTF-8\"");
+  EXPECT_EQ(declaredEncoding("cplp_text_points.mif"), "Charset \"Neutral\"");
+}
+
+// CR, LF, CR LF and LF CR all end a line of a .mif or .mid: a pair whose lines end in CR alone, and one
+// with a CR at the start of each column line, give the outputs of the pair with LF line ends, byte for
+// byte, and no output holds a CR that is not part of its own line ends.
+TEST_F(CplpLayers, CarriageReturnsEndLines) {
+  runOk("-b -cp cplp_text_points.mif -lp cplp_text_lines.mif -t1 cplp_text_h.dat");
+  runOk("-b -cp cplp_cr_points.mif -lp cplp_cr_lines.mif -t1 cplp_text_h.dat");
+  runOk("-b -cp cplp_straycr_points.mif -t1 cplp_text_h.dat");
+  const std::vector<std::pair<std::string, std::string>> same = {
+      {"cplp_cr_points", "cplp_text_points"},     {"cplp_straycr_points", "cplp_text_points"},
+      {"cplp_cr_lines", "cplp_text_lines"}};
+  for (const auto& [stem, plain] : same) {
+    std::vector<std::string> suffixes = {"_cplp_text_h_1..mif", "_cplp_text_h_1..mid"};
+    if (stem == "cplp_cr_lines")
+      for (const char* name : {"_cplp_text_h_1._Main Reach.csv", "_cplp_text_h_1._Side Arm.csv"}) suffixes.push_back(name);
+    for (const std::string& suffix : suffixes) {
+      const std::string got = readFile(stem + suffix);
+      EXPECT_FALSE(got.empty()) << stem + suffix;
+      EXPECT_EQ(got, readFile(plain + suffix)) << stem + suffix;
+      const std::string text = windowsProgram() ? linuxLineEnds(got) : got;
+      EXPECT_EQ(text.find('\r'), std::string::npos) << stem + suffix;
+    }
+  }
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  for (const char* out : {"cplp_cr_points_cplp_text_h_1..mif", "cplp_straycr_points_cplp_text_h_1..mif"})
+    EXPECT_EQ(gdalTexts(out, "Label"), kLabels) << out;
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q 'cplp_cr_lines_cplp_text_h_1..mif'", &text), 0) << text;
+}
+
+// A .shp that ends before the length its header gives, after a whole record, is refused at the record
+// that is missing, naming the layer and the record, whether it holds calibration points or profile lines;
+// no profile is written from such a layer.
+TEST_F(CplpLayers, ShapefilesCutShortAreRefused) {
+  for (const std::string layer : {"cplp_cut_lines.shp", "cplp_cut_points.shp"}) {
+    SCOPED_TRACE(layer);
+    const std::string shp = readFile(layer);
+    ASSERT_GT(shp.size(), 100u);
+    long long declared = 0;
+    for (int i = 24; i < 28; ++i) declared = declared * 256 + static_cast<unsigned char>(shp[static_cast<std::size_t>(i)]);
+    declared *= 2;
+    ASSERT_GT(declared, static_cast<long long>(shp.size()));
+    const bool lines = layer == "cplp_cut_lines.shp";
+    std::string console;
+    EXPECT_EQ(runHere(std::string("-b ") + (lines ? "-lp " : "-cp ") + layer + " -t1 cplp_text_h.dat", &console), 1);
+    if (windowsProgram()) console = linuxLineEnds(console);
+    const std::string message = "\nERROR 0425 - End of .shp file encountered whilst reading object type.\n"
+                                "The file ends after " + std::to_string(shp.size()) + " bytes; its header gives a length of " +
+                                std::to_string(declared) + " bytes.\nWhere: GIS layer 1 [" + layer + "], record 2\n";
+    EXPECT_NE(console.find(message), std::string::npos) << console;
+    EXPECT_EQ(console.find("Should not be here"), std::string::npos) << console;
+    if (lines) {
+      EXPECT_FALSE(fs::exists("cplp_cut_lines_cplp_text_h_1._Main Reach.csv"));
+    }
+  }
+}
