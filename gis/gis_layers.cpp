@@ -430,11 +430,17 @@ void gisWriteHeader(int gisID) {
         h.nextOffset = 50;
         dbfWriteHeader(attrs, d);
         d.nrecDone = 0;
+        const std::string cpgName = gisText::pathWithoutExt(unitFile(h.shpUnitLE).name()) + ".cpg";
         if (d.hasCodePage) {
           int unit = 0;
-          OPENFREE(unit, "BO", gisText::pathWithoutExt(unitFile(h.shpUnitLE).name()) + ".cpg");
+          OPENFREE(unit, "BO", cpgName);
           unitFile(unit).writeBytes(d.codePage.data(), d.codePage.size());
           CLOSER(unit);
+        } else if (!osRemoveFile(osPath(cpgName))) {
+          // A .cpg left beside the set by an earlier run would override the language-driver byte of the
+          // new .dbf for its readers, and they would decode its texts in the wrong encoding.
+          gisError("ERROR 0433 - Could not remove the code page file " + cpgName + ".",
+                   "It would declare another encoding for the texts of " + unitFile(d.dbfUnit).name() + ".");
         }
       }
       break;

@@ -328,6 +328,8 @@ OsCommandLine osCommandLine(int argc, char** argv) {
 
 std::FILE* osOpenFile(const std::string& osName, const char* mode) { return std::fopen(osName.c_str(), mode); }
 
+bool osRemoveFile(const std::string& osName) { return std::remove(osName.c_str()) == 0 || !osExists(osName); }
+
 std::string osHdf5Name(const std::string& osName) { return osName; }
 
 std::string osAbsolutePath(const std::string& name) {
@@ -471,6 +473,10 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
   std::wstring wideMode;
   for (const char* c = mode; *c; ++c) wideMode += static_cast<wchar_t>(static_cast<unsigned char>(*c));
   return ::_wfopen(osWideName(osName).c_str(), wideMode.c_str());
+}
+
+bool osRemoveFile(const std::string& osName) {
+  return ::_wremove(osWideName(osName).c_str()) == 0 || !osExists(osName);
 }
 
 std::string osHdf5Name(const std::string& osName) {

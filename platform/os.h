@@ -61,6 +61,8 @@ std::string osInnerName(const std::wstring& wide);
 std::string osPath(std::string_view name);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
+// Removes the file of an operating-system name; true when it is gone (or was never there).
+bool osRemoveFile(const std::string& osName);
 // An operating-system name in the form the HDF5 library opens and creates files by: UTF-8 on Windows
 // (its file driver converts from UTF-8 to the wide form), the name itself on Linux.
 std::string osHdf5Name(const std::string& osName);

@@ -486,6 +486,20 @@ TEST_F(LayersTest, OutputsDeclareTheEncodingOfTheInputTheyAreMadeFrom) {
   gisCloseLayer(in);
   EXPECT_EQ(readBytes("plain_P.dbf").at(29), 87);
   EXPECT_FALSE(exists("plain_P.cpg"));
+
+  // A .cpg left by an earlier run of the same output would override the new language-driver byte for
+  // every reader: it goes when the new set has none of its own.
+  ASSERT_TRUE(exists("out_P.cpg"));
+  out = openValueLayer("out.shp", "P");
+  gisCloseLayer(out);
+  EXPECT_EQ(readBytes("out_P.dbf").at(29), 0);
+  EXPECT_FALSE(exists("out_P.cpg"));
+  // One that cannot be removed ends the run, naming it.
+  std::filesystem::create_directories(dir_ / "stuck_P.cpg" / "inside");
+  const std::string said = expectRunEnd([&] { openValueLayer("stuck.shp", "P"); });
+  EXPECT_NE(said.find("ERROR 0433 - Could not remove the code page file " + path("stuck_P.cpg") + "."),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace
