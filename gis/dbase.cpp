@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -126,8 +127,11 @@ bool splitDataLine(std::string_view line, int nfields, DbfRecordScratch& scratch
 }
 
 // A numeric text too long for its field: the same number with fewer decimals when that fits, so a
-// value is never cut into a different number. Empty when no form fits.
-std::string refitNumber(const std::string& text, int length) {
+// value is never cut into a different number. A field with decimals (read as a real) may also take the
+// shortest exact text, and for a value that a 32-bit real holds exactly (the program's results) the
+// shortest text that gives that real back ("1.2345679e+17" where the whole digits need 18 places); a
+// field without decimals is read as a whole number, which an exponent would cut. Empty when no form fits.
+std::string refitNumber(const std::string& text, int length, bool real) {
   std::string_view t = text;
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   double v = 0.0;
@@ -136,6 +140,15 @@ std::string refitNumber(const std::string& text, int length) {
   for (int d = 15; d >= 0; --d) {
     std::string f = fixedText(v, d);
     if (static_cast<int>(f.size()) <= length) return f;
+  }
+  if (!real) return {};
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  if (r.ptr - buf <= length) return std::string(buf, r.ptr);
+  const float single = static_cast<float>(v);
+  if (std::isfinite(single) && static_cast<double>(single) == v) {
+    r = std::to_chars(buf, buf + sizeof buf, single);
+    if (r.ptr - buf <= length) return std::string(buf, r.ptr);
   }
   return {};
 }
@@ -185,7 +198,8 @@ DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine,
       if (character) {
         value = withoutTrailingBlanks(value.substr(0, static_cast<std::size_t>(length)));
       } else {
-        refit = refitNumber(std::string(value), length);
+        refit = refitNumber(std::string(value), length, layer.fieldDecimals[i] > 0 || layer.fieldType[i] == 'F' ||
+                                                            layer.fieldType[i] == 'f');
         if (refit.empty()) return {DbfRecordFault::TooWide, i};
         value = refit;
       }

@@ -177,9 +177,24 @@ TEST_F(DbaseTest, NumbersTooWideForTheirFieldAreRoundedOrRefusedNeverCut) {
   gisResetState();
   g().gisAttributes.add("Big", "Float");
   id = open("big.shp");
+  // A 32-bit result whose whole digits do not fit a real field: the shortest text of that real.
+  writePoint(id, "1.234567905190871e+17");
+  writePoint(id, "-1.234567905190871e+17");
   out = expectRunEnd([&] { writePoint(id, "123456789012345678"); });
   EXPECT_NE(out.find("ERROR 0418 - Value 123456789012345678 does not fit field Big (16 characters)"),
             std::string::npos)
+      << out;
+  b = readBytes("big_P.dbf");
+  recs.assign(b.begin() + 32 * 2 + 1, b.end());
+  EXPECT_EQ(recs.substr(0, 17), "    1.2345679e+17");
+  EXPECT_EQ(recs.substr(17, 17), "   -1.2345679e+17");
+
+  // A whole-number field never takes an exponent: read back as a whole number, "1e+08" would be 1.
+  gisResetState();
+  g().gisAttributes.add("Count", "Integer");
+  id = open("whole.shp");
+  out = expectRunEnd([&] { writePoint(id, "100000000"); });
+  EXPECT_NE(out.find("ERROR 0418 - Value 100000000 does not fit field Count (8 characters)"), std::string::npos)
       << out;
 }
 
