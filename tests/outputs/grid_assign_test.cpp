@@ -356,8 +356,11 @@ TEST_F(GridAssignCacheTest, KeptGeometryStaysWithinItsBudget) {
           expectSame(assign(f, true, 0.1, &cache), assign(f, true, 0.1, nullptr), what);
           EXPECT_LE(cache.bytes(), budget) << what;
         }
-        if (budget == UINT64_MAX) EXPECT_GT(cache.bytes(), 0u) << what;
-        if (budget < 3000) EXPECT_EQ(cache.bytes(), 0u) << what;
+        if (budget == UINT64_MAX) {
+          EXPECT_GT(cache.bytes(), 0u) << what;
+        } else if (budget < 3000) {
+          EXPECT_EQ(cache.bytes(), 0u) << what;
+        }
       }
     }
   }
