@@ -45,8 +45,9 @@ TEST_F(MemoryLimit, SimulatedMachineAndTheAddressSpaceThatCapsIt) {
   EXPECT_FALSE(osMemoryFits(UINT64_MAX));
 #ifndef _WIN32
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pages > 0 && pageSize > 0)
+  if (pages > 0 && pageSize > 0) {
     EXPECT_LE(osMemoryByteLimit(), static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize));
+  }
 #endif
 }
 
