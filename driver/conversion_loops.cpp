@@ -68,16 +68,25 @@ bool readDepthDuration(InputState& in, const std::string& typeName, DepthDuratio
                                  dd.duration);
 }
 
-// -txt: opens the text table (its unit stays open for the loops) and, for .xmdf input, writes the
-// maximum depth and time-wet layer beside it.
-void textPrePass(RunState& run, InputState& in) {
+// The -txt products: the text table (its unit stays open for the loops) and, for .xmdf input, the
+// maximum depth and time-wet layer beside it. Settled before the conversion branch, made only when the
+// first dataset is handed to a writer (or the mesh branch starts): a run that the branch refuses before
+// then leaves no file behind.
+struct TextOutputs {
+  bool pending = false;
+  bool layer = false;  // the layer is made (an .xmdf file that holds both of its datasets)
+  std::string name;    // the text table
+  DepthDuration dd;
+};
+
+// -txt: reads the values of the layer and settles the table's name and the data type the run takes.
+void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
   const bool xmdf = in.kind == InputKind::Xmdf;
   // A dataset named by -s, -v, -path or -folder keeps the selection it names; otherwise the table and
   // the layer take the depths unless -type names another quantity.
   const bool namedDirectly = o.idGiven || o.pathGiven || o.folderGiven;
-  DepthDuration dd;
-  const bool layer = xmdf && readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), dd);
+  text.layer = xmdf && readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), text.dd);
   std::string name;
   if (o.out) {
     name = withExtension(o.outName, ".txt");
@@ -92,17 +101,29 @@ void textPrePass(RunState& run, InputState& in) {
     name = in.baseName + ".txt";
   }
   in.dataset.outputName = name;
-  OPENFREE(run.textUnit, "O ", name);
-  if (layer) maxDepthTimeWetToGis(in.mesh, o, dd.maxDepth, dd.activity, dd.duration, name + ".shp");
+  text.name = name;
+  text.pending = true;
   if (xmdf) return;
   // The maximum depth and time-wet layer is made from the Maximums and "Duration Above" datasets of an
   // .xmdf file; a .dat or .2dm input has neither, so only the table is written.
   blankThen("WARNING - No maximum depth and time wet layer for this input: it needs .xmdf results.");
 }
 
+// Opens the text table and writes the layer, once.
+void makeTextOutputs(RunState& run, InputState& in, TextOutputs& text) {
+  if (!text.pending) return;
+  text.pending = false;
+  OPENFREE(run.textUnit, "O ", text.name);
+  if (text.layer)
+    maxDepthTimeWetToGis(in.mesh, run.options, text.dd.maxDepth, text.dd.activity, text.dd.duration,
+                         text.name + ".shp");
+  text.dd = DepthDuration{};
+}
+
 // .2dm input: the mesh itself, once.
-void runMeshBranch(RunState& run, InputState& in) {
+void runMeshBranch(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
+  makeTextOutputs(run, in, text);
   if (o.shp || o.mif) {
     if (o.grid) {
       blankThen("WARNING - Grid option not supported when converting .2dm to .mif or .shp");
@@ -141,9 +162,11 @@ enum class StepOrder { OneTime, AllTimes };
 // Hands the dataset just read and named to exactly one writer. The order of the tests differs only for
 // cell-centred .dat results (an .xmdf dataset is never cell-centred). cpHighResWarning: the .xmdf loops
 // that warn before each calibration-point or profile step on a high-resolution mesh.
-void writeStep(RunState& run, InputState& in, bool cellCentred, StepOrder order, bool cpHighResWarning = false) {
+void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentred, StepOrder order,
+               bool cpHighResWarning = false) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
+  makeTextOutputs(run, in, text);
   if (o.cp || o.lp) {
     if (cpHighResWarning && in.mesh.highRes) {
       blankThen("WARNING - High Res Results not fully tested with long profiles. Please check results.");
@@ -189,7 +212,7 @@ void fitXmdfToMesh(InputState& in) {
 }
 
 // One pass over the selected datasets of one kind; true when something was written.
-bool xmdfPass(RunState& run, InputState& in, bool vectorPass, float tolerance) {
+bool xmdfPass(RunState& run, InputState& in, TextOutputs& text, bool vectorPass, float tolerance) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
   XmdfCatalogue& c = in.xmdf.files[1].catalogue(vectorPass);
@@ -209,13 +232,13 @@ bool xmdfPass(RunState& run, InputState& in, bool vectorPass, float tolerance) {
       xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, step, true, true);
       xmdf_output_filename(ds, in.xmdf, o, kFile, 0, vectorPass);
       written = true;
-      writeStep(run, in, false, StepOrder::OneTime, vectorPass);
+      writeStep(run, in, text, false, StepOrder::OneTime, vectorPass);
     } else {
       for (int t = 1; t <= c.nTimes; ++t) {
         xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, t, t == 1, t == c.nTimes);
         xmdf_output_filename(ds, in.xmdf, o, kFile, t, vectorPass);
         written = true;
-        writeStep(run, in, false, StepOrder::AllTimes, !vectorPass);
+        writeStep(run, in, text, false, StepOrder::AllTimes, !vectorPass);
       }
     }
     c.times.clear();
@@ -223,7 +246,30 @@ bool xmdfPass(RunState& run, InputState& in, bool vectorPass, float tolerance) {
   return written;
 }
 
-void runXmdfBranch(RunState& run, InputState& in) {
+// With one time asked for, every selected dataset of several times must hold it within the tolerance:
+// looked at for all of them before anything is written, so that one without it does not end the run
+// after the outputs of those before it. The search that refuses prints what it prints in the passes.
+void checkXmdfTimes(InputState& in, const Options& o, float tolerance) {
+  if (!o.timeGiven) return;
+  constexpr int kFile = 1;
+  for (bool vectorPass : {false, true}) {
+    XmdfCatalogue& c = in.xmdf.files[kFile].catalogue(vectorPass);
+    const int selected = c.iSelected;
+    for (int d = 1; d <= c.nDatasets; ++d) {
+      if (!c.outputs[static_cast<std::size_t>(d)].export_) continue;
+      c.iSelected = d;
+      xmdf_get_num_times(in.xmdf, true, kFile, vectorPass, d);
+      xmdf_get_times(in.xmdf, true, kFile, vectorPass, d);
+      if (c.nTimes != 1 && !xmdfTimeWithinTolerance(c.times, c.nTimes, o.time, tolerance))
+        xmdf_find_time(in.xmdf, o.time, tolerance, kFile, d, vectorPass);
+    }
+    c.iSelected = selected;
+    c.nTimes = 0;
+    c.times.clear();
+  }
+}
+
+void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
   const float tolerance = o.dttolGiven ? o.dttol : 0.0001f;
   blankThen("Determing possible outputs in each .xmdf file.");
@@ -231,12 +277,13 @@ void runXmdfBranch(RunState& run, InputState& in) {
   blankThen("Determine xmdf paths to be outputted...");
   xmdf_select_datasets(in.xmdf, o);
   xmdfDistinctOutputNames(in.xmdf, o);
+  checkXmdfTimes(in, o, tolerance);
   blankThen("   Done.");
 
   blankThen("Processing Scalar Datasets...");
-  bool written = xmdfPass(run, in, false, tolerance);
+  bool written = xmdfPass(run, in, text, false, tolerance);
   blankThen("Processing Vector Datasets...");
-  written = xmdfPass(run, in, true, tolerance) || written;
+  written = xmdfPass(run, in, text, true, tolerance) || written;
 
   blankThen("   Done.");
   consoleWriteLine(" Finished processing xmdf file.");
@@ -256,7 +303,7 @@ std::string datDatasetName(const std::string& suffix) {
   return {};
 }
 
-void runDatBranch(RunState& run, InputState& in) {
+void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
   Mesh& mesh = in.mesh;
@@ -311,7 +358,7 @@ void runDatBranch(RunState& run, InputState& in) {
   if (o.timeGiven) {
     datFindTime(in.datUnit, ds, o.time, tolerance, run.inputName, o.sec);
     datOutputFileName(ds, o, run.inputName);
-    writeStep(run, in, cellCentred, StepOrder::OneTime);
+    writeStep(run, in, text, cellCentred, StepOrder::OneTime);
   } else {
     // The listing pass leaves the last step's wet flags; each step must start from what it meets when
     // converted alone.
@@ -338,7 +385,7 @@ void runDatBranch(RunState& run, InputState& in) {
       datReadNextTimestep(in.datUnit, ds);
       if (t < in.timeList.count) unitFile(in.datUnit).readAhead(stepBytes);
       datOutputFileName(ds, o, run.inputName);
-      writeStep(run, in, cellCentred, StepOrder::AllTimes);
+      writeStep(run, in, text, cellCentred, StepOrder::AllTimes);
     }
   }
   blankThen("   Done.");
@@ -349,16 +396,17 @@ void runDatBranch(RunState& run, InputState& in) {
 
 void runConversions(RunState& run, InputState& in) {
   if (in.kind == InputKind::Xmdf) fitXmdfToMesh(in);
-  if (run.options.txt) textPrePass(run, in);
+  TextOutputs text;
+  if (run.options.txt) textPrePass(run, in, text);
   switch (in.kind) {
     case InputKind::Mesh2dm:
-      runMeshBranch(run, in);
+      runMeshBranch(run, in, text);
       return;
     case InputKind::Xmdf:
-      runXmdfBranch(run, in);
+      runXmdfBranch(run, in, text);
       return;
     case InputKind::Dat:
-      runDatBranch(run, in);
+      runDatBranch(run, in, text);
       return;
   }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "geometry/grid_line.h"
 #include "geometry/placement.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -182,7 +184,13 @@ int assignRegion(const Target& t, AssignState& s, const gisObject& obj, int np, 
   const bool apply = !t.m.countAllPoints || t.m.sidesOnly || t.m.centresAndSides;
 
   std::vector<std::int8_t> inside, cross;
+  // Two flags a grid cell beside the caller's arrays of the same grid: together they must fit the machine,
+  // since Linux would lend the flags and fail only when they are written.
+  const std::uint64_t held = (t.a.cellInt.size() + t.a.sideXInt.size() + t.a.sideYInt.size()) * sizeof(int) +
+                             (t.a.cellReal.size() + t.a.sideXReal.size() + t.a.sideYReal.size()) * sizeof(float);
   try {
+    if (!osArrayFits(t.size(), 1) || !osMemoryFits(held + 2 * static_cast<std::uint64_t>(t.size())))
+      throw std::bad_alloc();
     inside.assign(t.size(), 0);
     cross.assign(t.size(), 0);
   } catch (const std::bad_alloc&) {

@@ -294,6 +294,16 @@ void shpWriteObject(gisObject& obj, ShpHeader& header) {
   obj.ok = true;
 }
 
+void shpRefuseOversizedSet(std::string_view fileName, std::string_view letter, std::int64_t records,
+                           std::int64_t contentWords) {
+  if (gisText::fileExt(fileName) != ".shp" || records <= 0) return;
+  // The 50 words of the header, then per record its 4 header words and its content.
+  const std::int64_t perRecord = contentWords + 4;
+  if (perRecord <= 0 || records <= (INT32_MAX - 50) / perRecord) return;
+  shpError("ERROR 0447 - Shapefile " + gisText::pathWithoutExt(fileName) + "_" + gisText::trimRight(letter) +
+           ".shp would exceed the size that its 32-bit offsets can address.");
+}
+
 void shpCompleteSet(ShpHeader& header) {
   if (header.recordNumber <= 0) return;
   if (header.shpUnitLE > 0) completeHeader(header.shpUnitLE, header.fileLength, header);

@@ -46,6 +46,12 @@ void shpFormatRecord(const gisObject& obj, const double* x, const double* y, int
                      std::int32_t recordNumber, unsigned char* out, ShpBox& box);
 // Widens a set's running box by a record's box (the first of equal values is kept, as record by record).
 void shpAddToBox(ShpHeader& header, const ShpBox& box);
+// Ends the run, before anything of it is written, when an output set named after fileName (a ".shp"
+// name; the set of letter P, L or R, as OpenshpFile names it) would hold more records of contentWords
+// (shpRecordShapeOf) than the 32-bit offsets of its .shp can address: the error shpWriteObject gives at
+// the record that passes them. Any other name (a MapInfo layer) has no such limit.
+void shpRefuseOversizedSet(std::string_view fileName, std::string_view letter, std::int64_t records,
+                           std::int64_t contentWords);
 // Rewrites file length and box of the .shp and .shx headers (sets with records) and closes them.
 void shpCompleteSet(ShpHeader& header);
 

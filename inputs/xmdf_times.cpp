@@ -108,13 +108,19 @@ std::string xmdfNonFiniteText(double value) {
   return value > 0 ? "+Infinity" : "-Infinity";
 }
 
+bool xmdfTimeWithinTolerance(const std::vector<double>& times, int nTimes, float time, float tolerance) {
+  if (nTimes < 1 || times.size() < static_cast<std::size_t>(nTimes) + 1) return false;
+  const float t = static_cast<float>(times[static_cast<std::size_t>(xmdfNearestStep(times, nTimes, time))]);
+  const float beyond = std::fabs(t - time) - tolerance;
+  return !(beyond > 0.0f || std::isnan(beyond));
+}
+
 int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, float tolerance) {
   if (nTimes < 1 || times.size() < static_cast<std::size_t>(nTimes) + 1)
     xmdfFail("ERROR - No output times to search [xmdf_find_time].");
   const int best = xmdfNearestStep(times, nTimes, time);
   const float t = static_cast<float>(times[static_cast<std::size_t>(best)]);
-  const float beyond = std::fabs(t - time) - tolerance;
-  if (beyond > 0.0f || std::isnan(beyond)) {
+  if (!xmdfTimeWithinTolerance(times, nTimes, time, tolerance)) {
     consoleWriteLine("ERROR - Closest time " + xmdfQuoted(AREAL(t)) + " is not within time search tolerance");
     EXITS();
   }

@@ -29,6 +29,9 @@ int xmdfNearestStep(const std::vector<double>& times, int nTimes, float time);
 // "NaN", "+Infinity" or "-Infinity": a value that is not a finite number, as messages name it.
 std::string xmdfNonFiniteText(double value);
 
+// Whether the step of times[1..nTimes] nearest to time lies within the tolerance of it (false when
+// there is no time), silently.
+bool xmdfTimeWithinTolerance(const std::vector<double>& times, int nTimes, float time, float tolerance);
 // The closest-time rule on times[1..nTimes]: prints "   Found closest time: " and gives the step, or
 // ends the run when that time lies beyond the tolerance (or there is no time at all).
 int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, float tolerance);

@@ -103,26 +103,46 @@ std::size_t formatAscRows(char* text, const GridWork& grid, const AscValueFormat
   return static_cast<std::size_t>(row - text);
 }
 
+// How the value rows are formatted and written: blocks of rows, a batch of blocks formatted at once on
+// the pool's threads into one of two sets of buffers.
+struct AscRowBlocks {
+  int rowsPerBlock = 1;
+  int batch = 1;
+  std::uint64_t blockBytes = 0;
+};
+
+AscRowBlocks ascRowBlocks(int nRows, int nCols, const AscValueFormat& f) {
+  // Neighbouring rows share cache lines of the column-ordered grid: a block takes eight of them, and the
+  // blocks formatted at once take the lines' other rows. A grid of fewer rows has one block of them all.
+  constexpr int kRowsPerBlock = 8;
+  // What the buffers in flight may hold in all, both sets together.
+  constexpr std::uint64_t kBufferBytes = std::uint64_t{1} << 20;
+  AscRowBlocks b;
+  b.rowsPerBlock = std::clamp(nRows, 1, kRowsPerBlock);
+  const int blocks = nRows > 0 ? (nRows + b.rowsPerBlock - 1) / b.rowsPerBlock : 0;
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(std::max(nCols, 0)) * static_cast<std::uint64_t>(f.width) +
+                                 osLineEnd().size();
+  b.blockBytes = static_cast<std::uint64_t>(b.rowsPerBlock) * rowBytes;
+  // One block a thread, one thread being the writer.
+  const int threads = std::max(1, poolThreads());
+  std::uint64_t batch = static_cast<std::uint64_t>(std::max(1, threads - 1));
+  batch = std::min(batch, std::max<std::uint64_t>(1, kBufferBytes / (2 * b.blockBytes)));
+  b.batch = static_cast<int>(std::min<std::uint64_t>(batch, static_cast<std::uint64_t>(std::max(blocks, 1))));
+  return b;
+}
+
 // The value rows, north first. Blocks of rows are formatted at once on the pool's threads into one of
 // two sets of buffers, while one piece of the same pool work writes the set formatted before, in file
 // order: the file is the same whatever the thread count, and with one thread the pieces run in order
 // (write the set before, then format the next). The buffers are made once, at their full size.
 void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, float noData,
                   const std::string& noDataText) {
-  // Neighbouring rows share cache lines of the column-ordered grid: a block takes eight of them, and the
-  // blocks formatted at once take the lines' other rows.
-  constexpr int kRowsPerBlock = 8;
-  // What the buffers in flight may hold in all, both sets together.
-  constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
   if (grid.nRows <= 0) return;
-  const int blocks = (grid.nRows + kRowsPerBlock - 1) / kRowsPerBlock;
-  const std::size_t blockBytes = static_cast<std::size_t>(kRowsPerBlock) * ascRowBytes(grid, f);
-  // One block a thread, one thread being the writer.
-  const int threads = std::max(1, poolThreads());
-  int batch = std::max(1, threads - 1);
-  batch = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(batch),
-                                                 std::max<std::size_t>(1, kBufferBytes / (2 * blockBytes))));
-  batch = std::min(batch, blocks);
+  const AscRowBlocks layout = ascRowBlocks(grid.nRows, grid.nCols, f);
+  const int rowsPerBlock = layout.rowsPerBlock;
+  const int blocks = (grid.nRows + rowsPerBlock - 1) / rowsPerBlock;
+  const std::size_t blockBytes = static_cast<std::size_t>(layout.blockBytes);
+  const int batch = layout.batch;
   struct Set {
     std::vector<std::vector<char>> text;
     std::vector<std::size_t> bytes;
@@ -148,9 +168,9 @@ void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, 
     poolRun(static_cast<std::size_t>(fill.count) + 1, [&](std::size_t k) {
       if (k == 0) return writeSet(written);
       const std::size_t slot = k - 1;
-      const int first = (b0 + static_cast<int>(slot)) * kRowsPerBlock;
+      const int first = (b0 + static_cast<int>(slot)) * rowsPerBlock;
       fill.bytes[slot] = formatAscRows(fill.text[slot].data(), grid, f, noData, noDataText, first,
-                                       std::min(grid.nRows, first + kRowsPerBlock));
+                                       std::min(grid.nRows, first + rowsPerBlock));
     });
   }
   if (!failed) writeSet(sets[current ^ 1]);
@@ -222,15 +242,47 @@ void ascPrecisionRule(Options& options, float largest, bool direction) {
   }
 }
 
-AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noData) {
+namespace {
+
+// The run's precision with at least four places before the point (precWidth so widened), or F10.4; the
+// extra position keeps neighbours apart.
+AscValueFormat precisionFormat(const Options& options, int& precWidth) {
   AscValueFormat f;
+  precWidth = options.precWidth;
   if (options.prec) {
-    // At least four places before the point; the extra position keeps neighbours apart.
     int d = options.precDecimals < 0 ? 0 : options.precDecimals;
-    options.precWidth = std::max(4, options.precWidth - d - 1) + d + 1;
-    f.width = options.precWidth + 1;
+    precWidth = std::max(4, options.precWidth - d - 1) + d + 1;
+    f.width = precWidth + 1;
     f.decimals = d;
   }
+  return f;
+}
+
+// Widens f so that lo and hi fit with a blank before them.
+void widenFor(AscValueFormat& f, float lo, float hi) {
+  int need = 1 + static_cast<int>(std::max(fixedText(lo, f.decimals).size(), fixedText(hi, f.decimals).size()));
+  f.width = std::max(f.width, need);
+}
+
+}  // namespace
+
+AscValueFormat ascBaseFormat(const Options& options, float noData) {
+  int precWidth = 0;
+  AscValueFormat f = precisionFormat(options, precWidth);
+  widenFor(f, noData, noData);
+  return f;
+}
+
+std::uint64_t ascRowBufferBytes(int nRows, int nCols, const AscValueFormat& f) {
+  if (nRows <= 0) return 0;
+  const AscRowBlocks b = ascRowBlocks(nRows, nCols, f);
+  return 2 * static_cast<std::uint64_t>(b.batch) * b.blockBytes;
+}
+
+AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noData) {
+  int precWidth = 0;
+  AscValueFormat f = precisionFormat(options, precWidth);
+  options.precWidth = precWidth;  // the widening stays for the rest of the run
   // Widen for this grid alone where its extreme values would not fit with a blank before them.
   struct Range {
     float lo, hi;
@@ -239,13 +291,11 @@ AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noD
       grid, Range{noData, noData},
       [](Range a, float v) { return std::isfinite(v) ? Range{std::min(a.lo, v), std::max(a.hi, v)} : a; },
       [](Range a, Range b) { return Range{std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; });
-  const float lo = r.lo, hi = r.hi;
-  int need = 1 + static_cast<int>(std::max(fixedText(lo, f.decimals).size(), fixedText(hi, f.decimals).size()));
-  f.width = std::max(f.width, need);
+  widenFor(f, r.lo, r.hi);
   return f;
 }
 
-void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noData, bool asVector) {
+AscValueFormat gridPrepareAscii(GridWork& grid, Options& options, float noData, bool asVector) {
   if (options.va) {
     consoleWriteLine();
     consoleWriteLine("Filtering values >360 for -va option.");
@@ -285,8 +335,15 @@ void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noDat
     }
   }
 
-  AscValueFormat f = ascChooseFormat(grid, options, noData);
+  return ascChooseFormat(grid, options, noData);
+}
+
+void ascWriteRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, float noData) {
   std::string noDataText;
   appendValue(noDataText, noData, f.width, f.decimals);
   writeAscRows(out, grid, f, noData, noDataText);
+}
+
+void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noData, bool asVector) {
+  ascWriteRows(out, grid, gridPrepareAscii(grid, options, noData, asVector), noData);
 }

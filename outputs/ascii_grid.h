@@ -6,6 +6,7 @@
 // neighbouring values always stand apart. Values that are not numbers are written as no-data.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "outputs/grid_work.h"
@@ -36,5 +37,19 @@ void ascPrecisionRule(Options& options, float largest, bool direction);
 // written back into options) or F10.4, widened further when the grid's values need it.
 AscValueFormat ascChooseFormat(const GridWork& grid, Options& options, float noData);
 
-// The writing phase: -va filter, precision rule, directions of a -vdir grid (asVector), value rows.
+// The format of the rows before the grid's values are known: the run's precision (widened as
+// ascChooseFormat widens it, options unchanged) or F10.4, wide enough for noData.
+AscValueFormat ascBaseFormat(const Options& options, float noData);
+
+// The bytes of the buffers that writing the rows of a grid of nRows x nCols in format f takes.
+std::uint64_t ascRowBufferBytes(int nRows, int nCols, const AscValueFormat& f);
+
+// The writing phase up to the rows: -va filter, precision rule, directions of a -vdir grid (asVector);
+// returns the format of the rows.
+AscValueFormat gridPrepareAscii(GridWork& grid, Options& options, float noData, bool asVector);
+
+// The value rows, north first, in format f.
+void ascWriteRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, float noData);
+
+// The whole writing phase: gridPrepareAscii, then the rows.
 void gridWriteAscii(UnitFile& out, GridWork& grid, Options& options, float noData, bool asVector);

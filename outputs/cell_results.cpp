@@ -18,6 +18,16 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
                      const std::string& baseName) {
   (void)options;
   (void)baseName;
+  // A wet cell that is not a triangle or a quadrilateral ends the run before the layer is opened, so
+  // that no part of it is left behind.
+  for (int k = 1; k <= mesh.nCells; ++k) {
+    const int n = mesh.cells[k].nNodes;
+    if (dataset.active[k] != 0 && n != 3 && n != 4) {
+      consoleWriteLine();
+      consoleWriteLine("ERROR - Should not be here, writing cell centered output.");
+      EXITS();
+    }
+  }
   GisState& g = gisState();
   gisAttributeDefs& at = g.gisAttributes;
   at.clear();
@@ -34,17 +44,8 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
   gisInitialiseObject(g.gisO_);
   g.gisO_.region = true;
 
-  // The first wet cell that is not a triangle or a quadrilateral ends the run after the cells before it.
-  int refused = mesh.nCells + 1;
-  for (int k = 1; k <= mesh.nCells; ++k) {
-    const int n = mesh.cells[k].nNodes;
-    if (dataset.active[k] != 0 && n != 3 && n != 4) {
-      refused = k;
-      break;
-    }
-  }
-  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(refused - 1, 0)), [&](std::size_t item,
-                                                                                       GisBatchObject& o) {
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nCells, 0)), [&](std::size_t item,
+                                                                                      GisBatchObject& o) {
     const int k = static_cast<int>(item) + 1;
     if (dataset.active[k] == 0) return false;
     const MeshCell& c = mesh.cells[k];
@@ -65,10 +66,5 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
     }
     return true;
   });
-  if (refused <= mesh.nCells) {
-    consoleWriteLine();
-    consoleWriteLine("ERROR - Should not be here, writing cell centered output.");
-    EXITS();
-  }
   gisCloseLayer(id);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "driver/options.h"
 #include "foundation/format.h"
@@ -367,10 +368,40 @@ void GridAssignCache::clear() {
   std::vector<std::uint8_t>().swap(nearCorner);
 }
 
+bool GridAssignCache::placedAs(const OutputGrid& og) const {
+  return !keyed || (nRows == og.nRows && nCols == og.nCols && originX == og.originX && originY == og.originY &&
+                    spacingX == og.spacingX && spacingY == og.spacingY);
+}
+
+std::uint64_t GridAssignCache::bytes() const {
+  auto of = [](const auto& v) {
+    return static_cast<std::uint64_t>(v.capacity()) * sizeof(typename std::decay_t<decltype(v)>::value_type);
+  };
+  return of(triFirst) + of(bounds) + of(cellIndex) + of(factor1) + of(factor2) + of(nearFirst) + of(nearEnd) +
+         of(nearIndex) + of(nearCorner);
+}
+
 namespace {
 
 // Positions stay below the marker of a cell not yet worked out.
 constexpr std::size_t kMaxEntries = 0xFFFFFFF0u;
+
+// Whether the kept arrays and more bytes beside them stay within the budget.
+bool withinBudget(const GridAssignCache& k, std::uint64_t more) {
+  const std::uint64_t held = k.bytes();
+  return held <= k.byteBudget && more <= k.byteBudget - held;
+}
+
+void checkBudget(const GridAssignCache& k, std::uint64_t more) {
+  if (!withinBudget(k, more)) throw std::bad_alloc();
+}
+
+// The elements a vector of that capacity and size allocates anew to hold wanted (0 when it has the room):
+// at least twice its size, while the old elements are still held.
+std::uint64_t growth(std::size_t capacity, std::size_t size, std::size_t wanted) {
+  if (wanted <= capacity) return 0;
+  return std::max<std::uint64_t>(wanted, 2 * static_cast<std::uint64_t>(size));
+}
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h ^= v;
@@ -425,19 +456,24 @@ void keyCache(GridAssignCache& k, const GridWork& grid, const Mesh& mesh, const 
   k.spacingX = og.spacingX;
   k.spacingY = og.spacingY;
   k.meshDigest = digest;
+  checkBudget(k, (static_cast<std::uint64_t>(mesh.nCells) + 1) * sizeof(std::uint32_t));
   k.triFirst.assign(static_cast<std::size_t>(mesh.nCells) + 1, GridAssignCache::kNone);
   k.keyed = true;
   // Room reserved ahead, so that growing does not hold an old and a new copy at once; pages that stay
-  // unused are never touched. Without the room the arrays simply grow as needed.
+  // unused are never touched. Without the room (or the budget for it) the arrays simply grow as needed.
   std::size_t boundsNeeded = 0;
   for (int m = 1; m <= mesh.nCells; ++m) {
     const int n = mesh.cells[m].nNodes;
     boundsNeeded += n == 3 ? 2 : n == 4 ? 5 : n == 9 ? 17 : 0;
   }
   const std::size_t entriesLikely = 2 * static_cast<std::size_t>(grid.nRows) * static_cast<std::size_t>(grid.nCols);
+  const std::size_t boundsRoom = std::min(boundsNeeded, kMaxEntries);
+  const std::size_t entriesRoom = std::min(entriesLikely, kMaxEntries);
+  if (!withinBudget(k, 4 * static_cast<std::uint64_t>(boundsRoom) + 12 * static_cast<std::uint64_t>(entriesRoom)))
+    return;
   try {
-    k.bounds.reserve(std::min(boundsNeeded, kMaxEntries));
-    k.cellIndex.reserve(std::min(entriesLikely, kMaxEntries));
+    k.bounds.reserve(boundsRoom);
+    k.cellIndex.reserve(entriesRoom);
     k.factor1.reserve(k.cellIndex.capacity());
     k.factor2.reserve(k.cellIndex.capacity());
   } catch (const std::bad_alloc&) {
@@ -460,6 +496,9 @@ void prepareNearestCorners(GridAssignCache& k, GridWork& grid, const Mesh& mesh,
   k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
   nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
     checkRoom(k.nearIndex.size(), 1);
+    if (k.nearIndex.size() == k.nearIndex.capacity())
+      checkBudget(k, growth(k.nearIndex.capacity(), k.nearIndex.size(), k.nearIndex.size() + 1) *
+                         (sizeof(std::uint32_t) + sizeof(std::uint8_t)));
     k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
     k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
   });
@@ -531,6 +570,8 @@ void buildNewTriangles(GridAssignCache& k, GridWork& grid, const Mesh& mesh, con
   const std::size_t gridCells = static_cast<std::size_t>(grid.nRows) * static_cast<std::size_t>(grid.nCols);
   // The crossing scratch: the grid's own for the first piece, one more for each other piece, never
   // zero-filled (the coverage routine clears the window it uses).
+  const std::uint64_t extraCrossBytes = static_cast<std::uint64_t>(pieces - 1) * gridCells;
+  checkBudget(k, extraCrossBytes);
   std::vector<std::unique_ptr<std::int8_t[]>> extraCross(pieces - 1);
   for (auto& c : extraCross) c.reset(new std::int8_t[gridCells]);
   auto crossOf = [&](std::size_t p) { return p == 0 ? grid.cross.data() : extraCross[p - 1].get(); };
@@ -583,6 +624,10 @@ void buildNewTriangles(GridAssignCache& k, GridWork& grid, const Mesh& mesh, con
     total.entries += count[p].entries;
   }
   if (total.bounds == k.bounds.size()) return;
+  checkBudget(k, extraCrossBytes +
+                     growth(k.bounds.capacity(), k.bounds.size(), total.bounds) * sizeof(std::uint32_t) +
+                     growth(k.cellIndex.capacity(), k.cellIndex.size(), total.entries) *
+                         (sizeof(std::uint32_t) + 2 * sizeof(float)));
   // Every new entry is written below, by the piece whose stretch it is: none is written first (see
   // GridAssignCache::Allocator), so the pages are first touched at once on the pool's threads.
   k.bounds.resize(total.bounds);

@@ -79,7 +79,15 @@ struct GridAssignCache {
   std::vector<std::uint32_t> nearIndex;
   std::vector<std::uint8_t> nearCorner;
 
+  // The bytes the kept arrays may take (the regular-grid writer leaves them what its grid does not need
+  // of the machine's memory): growing past it throws std::bad_alloc, and the step goes without them.
+  std::uint64_t byteBudget = UINT64_MAX;
+
   void clear();
+  // Whether what is kept was worked out for a grid placed as outputGrid is (true when nothing is kept).
+  bool placedAs(const OutputGrid& outputGrid) const;
+  // The bytes the kept arrays hold, room reserved ahead included.
+  std::uint64_t bytes() const;
 };
 
 // The same as above, reusing (and filling) what cache holds for this mesh and grid. The grid values are

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/options.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "foundation/text.h"
+#include "foundation/thread_pool.h"
 #include "gis/gis_layers.h"
+#include "gis/shapefile.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
 #include "inputs/output_grid.h"
@@ -111,6 +115,36 @@ void gridLayerColumns(const Options& options, const Dataset& dataset, bool isVec
     at.add("Bearing", "Float", 0);
   }
   at.nrec = 0;
+}
+
+std::int64_t gridLayerFeatureCount(const GridWork& grid, bool isVector) {
+  const std::size_t n = grid.inside.size();
+  const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(poolThreads()) * 4,
+                                                   std::max<std::size_t>(1, n / 65536));
+  std::vector<std::int64_t> part(pieces, 0);
+  poolRunParts(n, pieces, [&](std::size_t k, std::size_t first, std::size_t last) {
+    std::int64_t count = 0;
+    for (std::size_t c = first; c < last; ++c) {
+      if (grid.inside[c] == 0) continue;
+      if (isVector && !(std::fabs(grid.value[c]) > kDrawThreshold || std::fabs(grid.valueY[c]) > kDrawThreshold))
+        continue;
+      ++count;
+    }
+    part[k] = count;
+  });
+  std::int64_t all = 0;
+  for (std::int64_t c : part) all += c;
+  return all;
+}
+
+void gridCheckLayerSize(const GridWork& grid, const Options& options, const Dataset& dataset, bool isVector) {
+  const bool arrows = options.vector && isVector;
+  gisObject feature;
+  gisInitialiseObject(feature);
+  (arrows ? feature.region : feature.point) = true;
+  ShpRecordShape shape;
+  shpRecordShapeOf(feature, arrows ? (options.ttf > 0.0f ? 8 : 6) : 1, shape);
+  shpRefuseOversizedSet(dataset.outputName, arrows ? "R" : "P", gridLayerFeatureCount(grid, isVector), shape.content);
 }
 
 int gridOpenLayer(const Options& options, const Dataset& dataset, bool isVector) {

@@ -4,6 +4,7 @@
 // a region layer of arrows. Written through the GIS layer module; closed by the caller.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "outputs/grid_work.h"
@@ -15,6 +16,14 @@ struct OutputGrid;
 
 // Columns of the layer, by the dataset kind and -verbose, into the module's attribute table.
 void gridLayerColumns(const Options& options, const Dataset& dataset, bool isVector);
+
+// The features of the layer: covered grid cells, of a vector grid only those that draw (a component
+// beyond 0.001 in size).
+std::int64_t gridLayerFeatureCount(const GridWork& grid, bool isVector);
+
+// Ends the run, before the layer is opened, when its features would pass the size that the 32-bit
+// offsets of a shapefile can address (a MapInfo layer has no such limit).
+void gridCheckLayerSize(const GridWork& grid, const Options& options, const Dataset& dataset, bool isVector);
 
 // Opens the layer named by the dataset's output name ("R" for arrows, else "P"), writes its header and
 // initialises the object record. Returns the gisID.

@@ -73,12 +73,12 @@ int firstRefusedCell(const Mesh& mesh, const Dataset& dataset) {
   return mesh.nCells + 1;
 }
 
+// The caller has refused a mesh with a cell that firstRefusedCell finds.
 void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
   GisState& g = gisState();
   const bool level = isWaterLevel(dataset);
-  const int refused = firstRefusedCell(mesh, dataset);
-  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(refused - 1, 0)), [&](std::size_t item,
-                                                                                       GisBatchObject& o) {
+  gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nCells, 0)), [&](std::size_t item,
+                                                                                      GisBatchObject& o) {
     const int k = static_cast<int>(item) + 1;
     const MeshCell& c = mesh.cells[k];
     if (c.removed || dataset.active[k] == 0) return false;
@@ -127,11 +127,6 @@ void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
     }
     return true;
   });
-  if (refused <= mesh.nCells) {
-    consoleWriteLine();
-    consoleWriteLine("ERROR - Should not be here, e4q in high res.");
-    EXITS();
-  }
 }
 
 void writeArrows(int id, const Mesh& mesh, const Options& options, const Dataset& dataset,
@@ -218,6 +213,12 @@ void resultToGis(const Mesh& mesh, const Options& options, const Dataset& datase
     if (!mesh.highRes) {
       consoleWriteLine();
       consoleWriteLine("ERROR - region option only valid for high res results.");
+      EXITS();
+    }
+    // Refused before the layer is opened, so that no part of it is left behind.
+    if (firstRefusedCell(mesh, dataset) <= mesh.nCells) {
+      consoleWriteLine();
+      consoleWriteLine("ERROR - Should not be here, e4q in high res.");
       EXITS();
     }
     id = gisOpenLayer(dataset.outputName, "R", "O ", false);

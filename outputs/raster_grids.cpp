@@ -153,7 +153,9 @@ void appendFixed(std::string& row, float v, int w, int d) { row += fmtF(static_c
 void gridAllocate(RasterGrid& grid, int nrows, int ncols, float fill) {
   const std::uint64_t n = cellCount(nrows, ncols);
   try {
-    if (n > grid.values.max_size()) throw std::bad_alloc();
+    // Every value is written at once, so a grid larger than the machine would fill it.
+    if (n > grid.values.max_size() || !osArrayFits(n, sizeof(float)) || !osMemoryFits(n * sizeof(float)))
+      throw std::bad_alloc();
     grid.values.assign(static_cast<std::size_t>(n), fill);
   } catch (const std::bad_alloc&) {
     allocCheck(1);
@@ -274,6 +276,27 @@ void gridWrite(int grid_format, const std::string& basename, double xll, double 
     consoleWriteLine("Should not be here [i.ne.nval]");
     EXITS();
   }
+  // Values that are not numbers are written as no-data, so that every field reads back.
+  const auto shown = [noData](float v) { return std::isfinite(v) ? v : noData; };
+  int w = 0;
+  if (grid_format == kGridAscii) {
+    float largest = 0.0f, smallest = 0.0f;
+    bool any = false;
+    for (float raw : grid.values) {
+      const float v = shown(raw);
+      if (!any || v > largest) largest = v;
+      if (!any || v < smallest) smallest = v;
+      any = true;
+    }
+    const float maxMagnitude = std::max(largest, std::fabs(smallest));
+    // The widest value keeps its sign and a blank in front of it.
+    w = 5 + static_cast<int>(fixedText(maxMagnitude, 0).size());
+  }
+  // One row is formatted at a time, beside the grid: a row of a wide grid must fit with it.
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(grid.ncols) *
+                                 static_cast<std::uint64_t>(grid_format == kGridAscii ? w : 4) + 1;
+  if (!osArrayFits(rowBytes, 1) || !osMemoryFits(grid.values.size() * sizeof(float) + rowBytes)) allocCheck(1);
+
   const std::string base = TRIMF(basename);
   int unit = 0;
   OPENFREE(unit, "O ", base + (grid_format == kGridAscii ? ".asc" : ".hdr"));
@@ -287,19 +310,6 @@ void gridWrite(int grid_format, const std::string& basename, double xll, double 
   header.writeLine("NODATA_value " + fixedText(noData, 1));
 
   if (grid_format == kGridAscii) {
-    // Values that are not numbers are written as no-data, so that every field reads back.
-    const auto shown = [noData](float v) { return std::isfinite(v) ? v : noData; };
-    float largest = 0.0f, smallest = 0.0f;
-    bool any = false;
-    for (float raw : grid.values) {
-      const float v = shown(raw);
-      if (!any || v > largest) largest = v;
-      if (!any || v < smallest) smallest = v;
-      any = true;
-    }
-    const float maxMagnitude = std::max(largest, std::fabs(smallest));
-    // The widest value keeps its sign and a blank in front of it.
-    const int w = 5 + static_cast<int>(fixedText(maxMagnitude, 0).size());
     consoleWriteLine();
     consoleWriteLine("Writing ASC grid...");
     std::string row;

@@ -89,6 +89,24 @@ std::string gridCause(const Mesh& mesh, const OutputGrid& grid) {
   EXITS();
 }
 
+// The bytes of the arrays a grid holds now.
+std::uint64_t gridArrayBytes(const GridWork& grid) {
+  return static_cast<std::uint64_t>(grid.value.size() + grid.valueY.size()) * sizeof(float) +
+         static_cast<std::uint64_t>(grid.inside.size() + grid.cross.size());
+}
+
+// The most a grid step of outputGrid's counts holds at once: the values (and the second component of a
+// vector dataset) and the coverage flags throughout, the crossing counts while the values are assigned,
+// and then, with -asc, the row buffers of the writer (at the width of the run's format; a grid whose
+// values need wider fields is looked at again before it is written).
+std::uint64_t gridStepBytes(const Options& options, const OutputGrid& outputGrid, bool vectorOnEntry) {
+  const std::uint64_t cells = static_cast<std::uint64_t>(outputGrid.nRows) * static_cast<std::uint64_t>(outputGrid.nCols);
+  const std::uint64_t throughout = cells * (sizeof(float) + 1 + (vectorOnEntry ? sizeof(float) : 0));
+  const std::uint64_t buffers =
+      options.asc ? ascRowBufferBytes(outputGrid.nRows, outputGrid.nCols, ascBaseFormat(options, outputGrid.noData)) : 0;
+  return throughout + std::max(cells, buffers);
+}
+
 // The geometry of the assignment is the same for every time step of a run: kept here between calls.
 // It pays only from the second grid of a run on, so the first grid is assigned without it: a run that
 // writes one grid keeps the time and memory it had.
@@ -188,10 +206,26 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
                    " bytes.");
   if (!(rows <= 2.0e9) || !(cols <= 2.0e9) || !(rows * cols <= static_cast<double>(PTRDIFF_MAX) / 8.0))
     gridTooLarge(mesh, outputGrid, rows, cols);
+  // Refused before anything is allocated or written, so that the product of a run that cannot finish
+  // is never begun.
+  if (mesh.highRes && options.va) {
+    consoleWriteLine();
+    consoleWriteLine("ERROR - \"-va\" not supported for high res results.");
+    EXITS();
+  }
   outputGrid.nCols = static_cast<int>(cols);
   outputGrid.nRows = static_cast<int>(rows);
   const int nRows = outputGrid.nRows, nCols = outputGrid.nCols;
   const std::int64_t cells = static_cast<std::int64_t>(nRows) * nCols;
+
+  // Everything the step holds at once must fit the machine together: Linux lends memory lazily, so
+  // arrays that passed one by one would fill the machine later. The kept geometry of the assignment
+  // only speeds later grids up: it gives way where it would not fit beside them.
+  const std::uint64_t need = gridStepBytes(options, outputGrid, vectorOnEntry);
+  if (!osMemoryFits(need)) gridTooLarge(mesh, outputGrid, rows, cols);
+  AssignState& assign = assignState();
+  assign.cache.byteBudget = osMemoryByteLimit() - need;
+  if (!assign.cache.placedAs(outputGrid) || assign.cache.bytes() > assign.cache.byteBudget) assign.cache.clear();
 
   consoleWriteLine();
   consoleWriteLine("Allocating memory for grid interpolation");
@@ -224,24 +258,9 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   consoleWriteLine("Grid Size: " + AREAL8(outputGrid.spacingX));
   consoleWriteLine("Grid Dimensions: " + AINTEGER(nRows) + " high by " + AINTEGER(nCols) + " wide");
 
-  int ascUnit = 0;
-  int gisID = 0;
   bool asVector = vectorOnEntry;
-  if (options.asc) {
-    ascUnit = ascOpen(dataset.outputName, nCols, nRows, mesh.xMin, mesh.yMin, outputGrid.spacingX,
-                      outputGrid.noData);
-    if (vectorOnEntry) asVector = vectorToRaster(mesh, options, dataset);
-  } else {
-    gisID = gridOpenLayer(options, dataset, vectorOnEntry);
-  }
+  if (options.asc && vectorOnEntry) asVector = vectorToRaster(mesh, options, dataset);
 
-  if (mesh.highRes && options.va) {
-    consoleWriteLine();
-    consoleWriteLine("ERROR - \"-va\" not supported for high res results.");
-    EXITS();
-  }
-
-  AssignState& assign = assignState();
   if (assign.gridsAssigned++ == 0)
     gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector);
   else
@@ -251,15 +270,25 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   consoleWriteLine();
   consoleWriteLine("Finished processing.");
 
-  if (options.asc)
-    gridWriteAscii(unitFile(ascUnit), grid, options, outputGrid.noData, asVector);
-  else
-    gridWriteLayer(gisID, grid, mesh, options, outputGrid, asVector);
-
-  consoleWriteLine();
-  if (options.asc)
+  // The product is opened only now, once everything that could refuse it has been looked at: a refused
+  // grid leaves no file behind.
+  if (options.asc) {
+    const AscValueFormat format = gridPrepareAscii(grid, options, outputGrid.noData, asVector);
+    // Values wider than the run's format widen the rows, and their buffers with them.
+    const std::uint64_t rowsNeed = gridArrayBytes(grid) + ascRowBufferBytes(nRows, nCols, format);
+    if (!osMemoryFits(rowsNeed)) gridTooLarge(mesh, outputGrid, rows, cols);
+    if (!osMemoryFits(rowsNeed + assign.cache.bytes())) assign.cache.clear();
+    int ascUnit = ascOpen(dataset.outputName, nCols, nRows, mesh.xMin, mesh.yMin, outputGrid.spacingX,
+                          outputGrid.noData);
+    ascWriteRows(unitFile(ascUnit), grid, format, outputGrid.noData);
+    consoleWriteLine();
     CLOSER(ascUnit);
-  else
+  } else {
+    gridCheckLayerSize(grid, options, dataset, asVector);
+    int gisID = gridOpenLayer(options, dataset, asVector);
+    gridWriteLayer(gisID, grid, mesh, options, outputGrid, asVector);
+    consoleWriteLine();
     gisCloseLayer(gisID);
+  }
   grid.release();
 }

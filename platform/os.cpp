@@ -685,3 +685,115 @@ void osReturnFreeMemory() {
   ::malloc_trim(0);
 #endif
 }
+
+// The memory of the machine, for the arrays of a step taken together (see os.h).
+namespace {
+
+std::uint64_t& simulatedMemoryLimit() {
+  static std::uint64_t limit = 0;
+  return limit;
+}
+
+#ifndef _WIN32
+
+// The number at the start of a small control file ("max" and anything else that is not a number: none).
+bool readLimitFile(const std::string& name, std::uint64_t& value) {
+  std::FILE* fp = std::fopen(name.c_str(), "r");
+  if (!fp) return false;
+  char text[64] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, fp);
+  std::fclose(fp);
+  if (n == 0 || text[0] < '0' || text[0] > '9') return false;
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return true;
+}
+
+// The lowest limit of file in the group folder path under root and in every folder above it up to root:
+// a limit set on a parent holds for its children too. A path that is not there (another namespace)
+// leaves the limits that are.
+void lowestLimitUp(const std::string& root, std::string path, const char* file, std::uint64_t& lowest) {
+  for (;;) {
+    std::uint64_t v = 0;
+    const std::string folder = path.empty() || path.back() != '/' ? path + "/" : path;
+    if (readLimitFile(root + folder + file, v)) lowest = std::min(lowest, v);
+    if (path.empty() || path == "/") return;
+    const std::size_t slash = path.find_last_of('/');
+    path = slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+  }
+}
+
+// The lowest limit of the control groups named in a /proc/<pid>/cgroup file: version 2 "memory.max"
+// (under the root itself, or under "unified" where both versions are mounted), version 1
+// "memory.limit_in_bytes" under "memory" (its "no limit" is a number near 2^63).
+std::uint64_t controlGroupLimit(const std::string& procFile, const std::string& root) {
+  std::uint64_t lowest = UINT64_MAX;
+  std::FILE* fp = std::fopen(procFile.c_str(), "r");
+  if (!fp) return lowest;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, fp)) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    const std::string path = line.substr(second + 1);
+    if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+      lowestLimitUp(root, path, "memory.max", lowest);
+      lowestLimitUp(root + "/unified", path, "memory.max", lowest);
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      lowestLimitUp(root + "/memory", path, "memory.limit_in_bytes", lowest);
+    }
+  }
+  std::fclose(fp);
+  return lowest;
+}
+
+// Total physical memory and the control-group limit, the lower of the two; 0 when neither is known.
+std::uint64_t machineMemory() {
+  std::uint64_t total = 0;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) total = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+  const std::uint64_t group = controlGroupLimit("/proc/self/cgroup", "/sys/fs/cgroup");
+  if (total == 0) return group == UINT64_MAX ? 0 : group;
+  return std::min(total, group);
+}
+
+#else
+
+std::uint64_t controlGroupLimit(const std::string&, const std::string&) { return UINT64_MAX; }
+
+std::uint64_t machineMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!::GlobalMemoryStatusEx(&status)) return 0;
+  return static_cast<std::uint64_t>(status.ullTotalPhys);
+}
+
+#endif
+
+}  // namespace
+
+std::uint64_t osMemoryByteLimit() {
+  const std::uint64_t simulated = simulatedMemoryLimit();
+  // The machine does not change during a run: asked once.
+  static const std::uint64_t machine = machineMemory();
+  const std::uint64_t memory = simulated != 0 ? simulated : machine;
+  const std::uint64_t addressSpace = osArrayByteLimit();
+  return memory != 0 && memory < addressSpace ? memory : addressSpace;
+}
+
+bool osMemoryFits(std::uint64_t bytes) { return bytes <= osMemoryByteLimit(); }
+
+void osSimulateMemoryByteLimit(std::uint64_t bytes) { simulatedMemoryLimit() = bytes; }
+
+std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const std::string& cgroupRoot) {
+  return controlGroupLimit(procCgroupFile, cgroupRoot);
+}

@@ -121,6 +121,21 @@ bool osArrayFits(std::uint64_t count, std::uint64_t elementSize);
 // Tests only: simulate a smaller address space (for example a 32-bit one on a 64-bit build); 0 ends it.
 void osSimulateArrayByteLimit(std::uint64_t bytes);
 
+// How many bytes the arrays of one step may take together: the machine's total physical memory, or
+// the memory limit of the Linux control group the process runs in where that is lower, and never more
+// than osArrayByteLimit (the address space of a 32-bit build). Linux lends memory lazily, so arrays
+// whose sum passes it would be "allocated" and then fill the machine; they are refused before they are
+// sized. Total rather than free memory: the answer is the same for every run on a machine, and a run is
+// refused only where it cannot fit whatever else is running. Swap is not counted.
+std::uint64_t osMemoryByteLimit();
+// Whether bytes fit osMemoryByteLimit.
+bool osMemoryFits(std::uint64_t bytes);
+// Tests only: simulate a machine with that much memory; 0 ends it.
+void osSimulateMemoryByteLimit(std::uint64_t bytes);
+// The lowest memory limit that the control groups named in a /proc/<pid>/cgroup file set, read below
+// cgroupRoot ("/sys/fs/cgroup" for this process); UINT64_MAX where none is set, and on Windows.
+std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const std::string& cgroupRoot);
+
 // Memory of bytes, all zero, that nothing has touched yet: a large block comes straight from the system,
 // so its pages are made (zero) by the thread that first writes them, and on Linux it starts on a 2 MiB
 // boundary, advised for huge pages (a page fault then maps 2 MiB instead of 4 KiB). nullptr when the

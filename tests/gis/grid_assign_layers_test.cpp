@@ -13,6 +13,7 @@
 #include "geometry/polygon.h"
 #include "gis/grid_assign_layers.h"
 #include "gis_fixture.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -199,6 +200,34 @@ TEST_F(GridAssignTest, SquareOnPlainGridCountsCellsAndPoints) {
   EXPECT_NE(console().find("     9 cells"), std::string::npos);
   EXPECT_EQ(runMulti({.countAllPoints = true}, arrays, mask, w), 36);
   EXPECT_NE(console().find("    36 points"), std::string::npos);
+}
+
+// A region's two flags a grid element (inside and crossing counts) are held beside the caller's
+// arrays of the same grid: 25 floats and 50 flags take 150 bytes, which the machine (simulated) must hold.
+TEST_F(GridAssignTest, RegionFlagsMustFitTheMachineBesideTheArrays) {
+  frame = GisGridFrame{.gridRows = 5, .gridCols = 5, .arrayRows = 5, .arrayCols = 5};
+  setRegion({{{0, 0}, {3, 0}, {3, 3}, {0, 3}}});
+  std::vector<float> real(25, 0.0f);
+  GisGridArrays arrays{{}, {}, {}, real, {}, {}};
+  std::vector<std::int8_t> mask(25, 0);
+  GisGridWindow w;
+  struct Machine {
+    explicit Machine(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
+    ~Machine() { osSimulateMemoryByteLimit(0); }
+  };
+  std::string out;
+  int n = 0;
+  {
+    Machine machine(149);
+    out = expectRunEnd([&] { runMulti({}, arrays, mask, w); });
+  }
+  {
+    Machine machine(150);
+    n = runMulti({}, arrays, mask, w);
+  }
+  EXPECT_NE(out.find("ERROR - Could not allocate memory (RAM) for Inside Region == Method B."), std::string::npos)
+      << out;
+  EXPECT_EQ(n, 9);
 }
 
 TEST_F(GridAssignTest, ObjectsOutsideOrTooSmallAssignNothing) {

@@ -3,8 +3,10 @@
 #include "gis_fixture.h"
 
 #include <cfloat>
+#include <cstdint>
 
 #include "gis/gis_layers.h"
+#include "gis/shapefile.h"
 
 namespace {
 
@@ -201,6 +203,47 @@ TEST_F(ShapefileTest, OutputReplacesALongerOlderFile) {
   write(id, {{1, 1}});
   gisCloseLayer(id);
   EXPECT_EQ(readBytes("r_P.shp").size(), 128u);
+}
+
+// The .shp offsets count 16-bit words in 32 bits: a set whose records would pass them is refused before
+// anything of it is written, with the error that the record passing them gives. A point record takes
+// 14 words and the header 50, so 153,391,685 points fit; an arrow region of 8 vertices takes 92.
+TEST_F(ShapefileTest, SetsTooLargeForTheirOffsetsAreRefusedBeforeAnyRecord) {
+  const std::string refusal = "ERROR 0447 - Shapefile " + path("big_P.shp") +
+                              " would exceed the size that its 32-bit offsets can address.\n";
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* letter;
+    std::int64_t records, contentWords;
+    bool refused;
+  } cases[] = {
+      {"points that fit", "big.shp", "P", 153391685, 10, false},
+      {"one point more", "big.shp", "P", 153391686, 10, true},
+      {"arrows that fit", "big.shp", "R", 23342213, 88, false},
+      {"one arrow more", "big.shp", "R", 23342214, 88, true},
+      {"a MapInfo layer has no such limit", "big.mif", "P", INT64_C(1) << 40, 10, false},
+      {"no records", "big.shp", "P", 0, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.refused) {
+      clearConsole();
+      shpRefuseOversizedSet(path(c.name), c.letter, c.records, c.contentWords);
+      EXPECT_EQ(console(), "");
+      continue;
+    }
+    const std::string text = expectRunEnd([&] { shpRefuseOversizedSet(path(c.name), c.letter, c.records, c.contentWords); });
+    EXPECT_EQ(text, "\n" + std::string(refusal).replace(refusal.find("_P.shp"), 6, std::string("_") + c.letter + ".shp"));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+
+  // The record that would pass the offsets says the same.
+  int id = openValueLayer("big.shp", "P");
+  g().gisO_.point = true;
+  g().shpHeader[kShpPoints][id].fileLength = INT32_MAX - 13;
+  setVertices({{1, 2}});
+  EXPECT_EQ(expectRunEnd([&] { gisWriteObject(id, g().gisO_); }), "\n" + refusal);
 }
 
 }  // namespace

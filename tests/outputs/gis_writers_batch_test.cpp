@@ -153,12 +153,11 @@ class GisWritersBatchTest : public ::testing::Test {
   }
 
   // One thread and the usual batches, then several threads with batches of a few items.
-  void expectSameOnEveryThreadCount(const std::string& layer, const std::function<void(const std::string&)>& writer,
-                                    bool ends = false) {
+  void expectSameOnEveryThreadCount(const std::string& layer, const std::function<void(const std::string&)>& writer) {
     poolForceThreads(1);
     gisBatchForceSize(0, 0);
     const WriterRun one = run(layer, writer);
-    EXPECT_EQ(one.ended, ends) << one.console;
+    EXPECT_FALSE(one.ended) << one.console;
     EXPECT_FALSE(one.files.empty());
     struct Sizes {
       int threads;
@@ -271,8 +270,9 @@ TEST_F(GisWritersBatchTest, RegionsOfCells) {
   }
 }
 
-// A cell that ends a writer's loop: the cells before it are written, then the same message.
-TEST_F(GisWritersBatchTest, CellThatEndsTheLoop) {
+// A cell that a writer refuses ends the run before its layer is opened: nothing of it is left, whatever
+// the thread count, and the message is the same.
+TEST_F(GisWritersBatchTest, CellThatEndsTheRunLeavesNoLayer) {
   Options o = options();
   o.region = true;
   Mesh hi = gridMesh(9, 7, true);
@@ -285,22 +285,33 @@ TEST_F(GisWritersBatchTest, CellThatEndsTheLoop) {
   Dataset cells = datAllocate(mixed.nCells, mixed.nCells);
   cells.nValues = cells.nCells = mixed.nCells;
   for (int k = 1; k <= mixed.nCells; ++k) cells.active[k] = mixed.cells[k].nNodes != 3 && k < 40 ? 0 : 1;
+  struct Case {
+    std::function<void(const std::string&)> writer;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&](const std::string& name) {
+         d.outputName = name;
+         resultToGis(hi, o, d, "");
+       },
+       "\nERROR - Should not be here, e4q in high res.\n"},
+      {[&](const std::string& name) {
+         cells.outputName = name;
+         cellResultToGis(mixed, o, cells, "");
+       },
+       "\nERROR - Should not be here, writing cell centered output.\n"},
+  };
   for (const char* layer : {"cells.mif", "cells.shp"}) {
-    SCOPED_TRACE(layer);
-    expectSameOnEveryThreadCount(
-        layer,
-        [&](const std::string& name) {
-          d.outputName = name;
-          resultToGis(hi, o, d, "");
-        },
-        true);
-    expectSameOnEveryThreadCount(
-        layer,
-        [&](const std::string& name) {
-          cells.outputName = name;
-          cellResultToGis(mixed, o, cells, "");
-        },
-        true);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(layer) + ": " + c.message);
+      for (int threads : {1, 3, 8}) {
+        poolForceThreads(threads);
+        const WriterRun r = run(layer, c.writer);
+        EXPECT_TRUE(r.ended);
+        EXPECT_TRUE(r.files.empty()) << r.files.front().first;
+        EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+      }
+    }
   }
 }
 

@@ -335,3 +335,34 @@ TEST_F(GridAssignCacheTest, ColumnBlocksAndChunksGiveTheOneThreadGrid) {
     poolForceThreads(0);
   }
 }
+
+// The kept geometry lives within the bytes it is given, whatever the thread count and -va: where it would
+// grow past them it gives way (nothing is kept) and the step is the plain walk, bit for bit.
+TEST_F(GridAssignCacheTest, KeptGeometryStaysWithinItsBudget) {
+  const std::vector<float> v = {-1.0f, 0.5f, 2.0f, 1.5f, 0.7f, 2.5f, 3.0f, 1.0f, 1.2f, 0.9f, 1.4f, 2.2f, 1.8f, 1.3f};
+  for (bool va : {false, true}) {
+    options_.va = va;
+    for (int threads : {1, 4}) {
+      poolForceThreads(threads);
+      // None at all, room for the cell list only, part of the entries, and all it wants.
+      for (std::uint64_t budget : {std::uint64_t{0}, std::uint64_t{64}, std::uint64_t{3000}, UINT64_MAX}) {
+        const std::string what = std::string(va ? "-va, " : "") + std::to_string(threads) + " threads, budget " +
+                                 std::to_string(budget);
+        GridMeshFixture f = mesh();
+        setStep(f, v, {1, 1, 1, 1, 1});
+        GridAssignCache cache;
+        cache.byteBudget = budget;
+        for (int step = 1; step <= 2; ++step) {
+          expectSame(assign(f, true, 0.1, &cache), assign(f, true, 0.1, nullptr), what);
+          EXPECT_LE(cache.bytes(), budget) << what;
+        }
+        if (budget == UINT64_MAX) {
+          EXPECT_GT(cache.bytes(), 0u) << what;
+        } else if (budget < 3000) {
+          EXPECT_EQ(cache.bytes(), 0u) << what;
+        }
+      }
+    }
+  }
+  poolForceThreads(0);
+}

@@ -18,8 +18,11 @@
 #include "gis/projection_texts.h"
 #include "grid_mesh_fixture.h"
 #include "inputs/output_grid.h"
+#include "outputs/grid_layers.h"
 #include "outputs/regular_grid.h"
+#include "foundation/thread_pool.h"
 #include "platform/console.h"
+#include "platform/os.h"
 #include "support/test_platform.h"
 
 namespace fs = std::filesystem;
@@ -255,13 +258,127 @@ TEST_F(GridWriterTest, UnbuildableGridsEndTheRunWithAClearError) {
   }
 }
 
+// Refused before anything is allocated or written, for the .asc and the gridded layer alike.
 TEST_F(GridWriterTest, VaOnAHighResolutionMeshEndsTheRun) {
-  GridMeshFixture f({{0, 0, 1}, {4, 0, 1}, {4, 4, 1}, {0, 4, 1}, {2, 0, 1}, {4, 2, 1}, {2, 4, 1}, {0, 2, 1}, {2, 2, 1}},
-                    {{1, 2, 3, 4, 5, 6, 7, 8, 9}});
+  for (bool asc : {true, false}) {
+    GridMeshFixture f({{0, 0, 1}, {4, 0, 1}, {4, 4, 1}, {0, 4, 1}, {2, 0, 1}, {4, 2, 1}, {2, 4, 1}, {0, 2, 1}, {2, 2, 1}},
+                      {{1, 2, 3, 4, 5, 6, 7, 8, 9}});
+    options_.asc = asc;
+    options_.mif = options_.grid = !asc;
+    options_.va = true;
+    out_.str("");
+    EXPECT_FALSE(write(f, asc ? "highres.asc" : "highres.mif"));
+    EXPECT_NE(out_.str().find("\nERROR - \"-va\" not supported for high res results.\n"), std::string::npos);
+    EXPECT_EQ(out_.str().find("Allocating memory for grid interpolation"), std::string::npos) << out_.str();
+    EXPECT_TRUE(fs::is_empty(dir_)) << (asc ? "asc" : "layer");
+  }
+}
+
+// A machine of a given memory simulated, for the tests that must not take it for real.
+class SimulatedMemory {
+ public:
+  explicit SimulatedMemory(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
+  ~SimulatedMemory() { osSimulateMemoryByteLimit(0); }
+};
+
+// The arrays of a grid step must fit the machine's memory together, not only one by one: a grid that
+// does not is refused before any of them is allocated, with the message of a grid the allocator refuses
+// and nothing written. The smallModel gridded at 0.01 without -asc is 301 rows x 601 columns, 180,901
+// cells: 6 bytes a cell for a scalar grid (value, coverage flag, crossing count), 10 for a vector one.
+TEST_F(GridWriterTest, GridsThatDoNotFitTheMachineTogetherAreRefused) {
+  struct Case {
+    const char* what;
+    bool vector;
+    std::uint64_t memory;
+    bool fits;
+  } cases[] = {
+      {"scalar, 1.2 MB of memory", false, 1200000, true},
+      {"scalar, one byte short", false, 180901 * 6 - 1, false},
+      {"scalar, just enough", false, 180901 * 6, true},
+      {"vector, 1.2 MB of memory", true, 1200000, false},
+      {"vector, 2 MB of memory", true, 2000000, true},
+  };
+  options_.mif = options_.grid = true;
+  grid_.spacingX = grid_.spacingY = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridMeshFixture f = smallModel();
+    if (c.vector) {
+      f.dataset.isVector = true;
+      for (int i = 1; i <= f.mesh.nNodes; ++i) f.dataset.values[i].y = 0.5f;
+    }
+    out_.str("");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      SimulatedMemory machine(c.memory);
+      EXPECT_EQ(write(f, "memory.mif"), c.fits) << out_.str();
+    }
+    if (c.fits) {
+      EXPECT_TRUE(fs::exists(dir_ / "memory.mif"));
+      continue;
+    }
+    EXPECT_NE(out_.str().find("Planned grid: 301 rows x 601 columns, " + std::string(c.vector ? "1809010" : "1085406") +
+                              " bytes.\n\n"
+                              "ERROR - Could not allocate enough memory (RAM) for a grid of 301 rows x 601 columns:\n"
+                              "        grid spacing 0.01 over mesh extents x 10. to 16., y 20. to 23.\n"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(out_.str().find("Allocating memory for grid interpolation"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
+}
+
+// The row buffers of the .asc writer are sized from a row: a long single row needs them more than its
+// cells. 10,000 columns of one row hold 50 kB of arrays while they are written; two buffers of one row
+// of 10-character values take 200 kB, planned before anything is allocated. Values that need wider
+// fields (1e30 takes 36 characters at the 3 decimals that the precision rule gives it) widen the buffers
+// too, and are looked at again before the file is opened: the grid is refused and nothing is written.
+TEST_F(GridWriterTest, AscRowBuffersCountWithTheGrid) {
+  auto strip = [](float v) {
+    return GridMeshFixture({{0, 0, v}, {10000, 0, v}, {10000, 1.5, v}, {0, 1.5, v}}, {{1, 2, 3, 4}});
+  };
+  struct Case {
+    const char* what;
+    float value;
+    std::uint64_t memory;
+    std::size_t fieldWidth;  // of the values written; 0: refused
+    bool allocated;          // refused only once the values were known
+  } cases[] = {
+      {"ordinary values, 1 MB", 1.5f, 1000000, 10, true},
+      {"ordinary values, 150 kB", 1.5f, 150000, 0, false},
+      {"values of 1e30, 1 MB", 1.0e30f, 1000000, 36, true},
+      {"values of 1e30, 400 kB", 1.0e30f, 400000, 0, true},
+  };
   options_.asc = true;
-  options_.va = true;
-  EXPECT_FALSE(write(f, "highres.asc"));
-  EXPECT_NE(out_.str().find("\nERROR - \"-va\" not supported for high res results.\n"), std::string::npos);
+  gisPrjText = "PROJCS[\"Kestrum test\"]";
+  poolForceThreads(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridMeshFixture f = strip(c.value);
+    options_.prec = false;
+    options_.precWidth = 10;
+    options_.precDecimals = 4;
+    out_.str("");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      SimulatedMemory machine(c.memory);
+      EXPECT_EQ(write(f, "strip.asc"), c.fieldWidth > 0) << out_.str();
+    }
+    EXPECT_EQ(out_.str().find("Allocating memory for grid interpolation") != std::string::npos, c.allocated);
+    if (c.fieldWidth > 0) {
+      const std::string asc = output(dir_ / "strip.asc");
+      const std::size_t lastLine = asc.rfind('\n', asc.size() - 2) + 1;
+      EXPECT_EQ(asc.size() - lastLine, 10000 * c.fieldWidth + 1);
+      continue;
+    }
+    EXPECT_NE(out_.str().find("ERROR - Could not allocate enough memory (RAM) for a grid of 1 rows x 10000 columns:"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
+  poolForceThreads(0);
 }
 
 // A vector dataset on a raster: -vy writes the y component and leaves it in the caller's values; the
@@ -427,6 +544,32 @@ int countOf(const std::string& text, const std::string& word) {
 }
 
 // Which covered grid points give a feature, and of which kind, on the 2 x 2 square (nine points).
+// The features a gridded layer will hold, counted before it is opened (a shapefile's size is checked
+// on them): every covered cell, and of a vector grid only those whose vector draws.
+TEST(GridLayerFeatures, CountIsWhatTheLayerWillHold) {
+  struct Cell {
+    int i, j;
+    bool covered;
+    float vx, vy;
+  } cells[] = {
+      {1, 1, true, 0.0005f, 0.0005f},  // covered, too small to draw
+      {1, 2, true, 0.0011f, 0.0f},     // draws
+      {1, 3, false, 5.0f, 5.0f},       // not covered
+      {2, 1, true, 0.0f, -0.002f},     // draws
+      {2, 2, true, 0.0f, 0.0f},        // covered, no vector
+      {2, 3, false, 0.0f, 0.0f},
+  };
+  GridWork g;
+  g.allocate(2, 3, true);
+  for (const Cell& c : cells) {
+    g.inside[g.index(c.i, c.j)] = c.covered ? 1 : 0;
+    g.at(c.i, c.j) = c.vx;
+    g.atY(c.i, c.j) = c.vy;
+  }
+  EXPECT_EQ(gridLayerFeatureCount(g, false), 4);
+  EXPECT_EQ(gridLayerFeatureCount(g, true), 2);
+}
+
 TEST_F(GridLayerTest, FeaturesOfCoveredPoints) {
   struct Case {
     const char* what;

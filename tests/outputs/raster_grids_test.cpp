@@ -16,6 +16,7 @@
 
 #include "exporter_support.h"
 #include "foundation/byte_order.h"
+#include "platform/os.h"
 
 namespace fs = std::filesystem;
 
@@ -352,6 +353,41 @@ TEST_F(RasterGridTest, WritingAnUnknownFormatEndsTheRun) {
   EXPECT_EQ(ended([&] { gridWrite(3, path("u"), 0, 0, 1, -9999.0f, g, ""); }), kExitError);
   EXPECT_EQ(console(), "\nShould not be here [grid_format]\n");
   EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// A grid held whole must fit the machine's memory (simulated here), and so must a row written beside
+// it: one row of 100,000 cells holds 400 kB, its text 800 kB and its binary form 400 kB.
+TEST_F(RasterGridTest, GridsAndRowsBeyondTheMachineEndTheRunBeforeAnythingIsWritten) {
+  struct Machine {
+    explicit Machine(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
+    ~Machine() { osSimulateMemoryByteLimit(0); }
+  };
+  const std::string refused = "\nERROR - Could not allocate enough memory (RAM).\n";
+  {
+    Machine machine(4000000);
+    RasterGrid g;
+    EXPECT_EQ(ended([&] { gridAllocate(g, 1000, 1001, 0.0f); }), kExitError);
+    EXPECT_TRUE(g.values.empty());
+    EXPECT_EQ(console().find(refused), 0u) << console();
+    freshConsole();
+    gridAllocate(g, 1000, 1000, 0.0f);
+    EXPECT_EQ(g.values.size(), 1000000u);
+  }
+  RasterGrid row;
+  gridAllocate(row, 1, 100000, 12.5f);
+  for (int format : {kGridAscii, kGridFloat}) {
+    freshConsole();
+    {
+      Machine machine(1000000);
+      const int status = ended([&] { gridWrite(format, path("row"), 0, 0, 1, -9999.0f, row, ""); });
+      // The binary row takes 400 kB: it fits beside the grid.
+      EXPECT_EQ(status, format == kGridAscii ? kExitError : -1) << console();
+    }
+    if (format == kGridAscii) {
+      EXPECT_EQ(console().find(refused), 0u) << console();
+      EXPECT_TRUE(fs::is_empty(dir_));
+    }
+  }
 }
 
 TEST_F(RasterGridTest, SameDimensionsPassAndDifferencesStop) {
