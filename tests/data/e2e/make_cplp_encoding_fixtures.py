@@ -31,12 +31,10 @@ Run: python3 tests/data/e2e/make_cplp_encoding_fixtures.py
 """
 import os
 import struct
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_fixtures import HERE, write_dat, write_text  # noqa: E402
+from make_fixtures import HERE, ogr_layer, write_dat, write_text  # noqa: E402
 
 X0, Y0, STEP = 300000.0, 6200000.0, 20.0
 
@@ -102,20 +100,6 @@ def remove(stem, exts):
             os.remove(path)
 
 
-def ogr(stem, header, types, rows, driver, options=()):
-    """Writes one layer with ogr2ogr from a UTF-8 CSV of a WKT column and the given columns."""
-    remove(stem, SHP_EXTS if driver == "ESRI Shapefile" else (".mif", ".mid"))
-    with tempfile.TemporaryDirectory() as tmp:
-        src = os.path.join(tmp, stem + ".csv")
-        with open(src, "w", encoding="utf-8", newline="\n") as f:
-            f.write(",".join(["WKT"] + header) + "\n")
-            for row in rows:
-                f.write(",".join(row) + "\n")
-        with open(src + "t", "w") as f:
-            f.write(",".join(["WKT"] + types) + "\n")
-        out = os.path.join(HERE, stem + (".shp" if driver == "ESRI Shapefile" else ".mif"))
-        subprocess.run(["ogr2ogr", "-f", driver, *options, "-a_srs", "EPSG:28355", "-oo", "KEEP_GEOM_COLUMNS=NO",
-                        out, src], check=True)
 
 
 def point_rows():
@@ -128,8 +112,8 @@ def line_rows():
 
 
 def layers(stem, driver, options=()):
-    ogr(stem + "_points", ["Observed", "Label"], ["Real", "String(20)"], point_rows(), driver, options)
-    ogr(stem + "_lines", ["Name"], ["String(30)"], line_rows(), driver, options)
+    ogr_layer(stem + "_points", ["Observed", "Label"], ["Real", "String(20)"], point_rows(), driver, options)
+    ogr_layer(stem + "_lines", ["Name"], ["String(30)"], line_rows(), driver, options)
 
 
 def read(name):

@@ -29,12 +29,10 @@ cplp_river_points and cplp_river_lines (.mif/.mid and .shp sets): layers of the 
 Run: python3 tests/data/e2e/make_cplp_fixtures.py
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_fixtures import HERE, write_dat, write_text  # noqa: E402
+from make_fixtures import HERE, ogr_layer, write_dat, write_text  # noqa: E402
 
 COORDSYS = 'CoordSys Earth Projection 8, 116, "m", 147, 0, 0.9996, 500000, 10000000'
 
@@ -161,24 +159,10 @@ def lines_mif(stem, polylines):
 
 
 def ogr_write(stem, columns, types, rows, mif=False):
-    """Writes the layer stem (a shapefile set, and with mif a MapInfo pair too) with GDAL's ogr2ogr from a
-    CSV file of a WKT column and the given columns."""
-    with tempfile.TemporaryDirectory() as tmp:
-        src = os.path.join(tmp, stem + ".csv")
-        with open(src, "w", newline="\n") as f:
-            f.write("WKT,%s\n" % columns)
-            f.writelines(row + "\n" for row in rows)
-        with open(src + "t", "w") as f:
-            f.write("WKT,%s\n" % types)
-        for ext in (".shp", ".shx", ".dbf", ".prj", ".cpg") + ((".mif", ".mid") if mif else ()):
-            path = os.path.join(HERE, stem + ext)
-            if os.path.exists(path):
-                os.remove(path)
-        subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:28355", "-oo", "KEEP_GEOM_COLUMNS=NO",
-                        os.path.join(HERE, stem + ".shp"), src], check=True)
-        if mif:
-            subprocess.run(["ogr2ogr", "-f", "MapInfo File", "-dsco", "FORMAT=MIF", "-a_srs", "EPSG:28355", "-oo",
-                            "KEEP_GEOM_COLUMNS=NO", os.path.join(HERE, stem + ".mif"), src], check=True)
+    """Writes the layer stem as a shapefile set, and with mif as a MapInfo pair too."""
+    ogr_layer(stem, columns, types, rows)
+    if mif:
+        ogr_layer(stem, columns, types, rows, "MapInfo File", ("-dsco", "FORMAT=MIF"))
 
 
 def line_rows(polylines):

@@ -20,12 +20,10 @@ Run: python3 tests/data/e2e/make_cplp_layer_fixtures.py
 """
 import os
 import struct
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_fixtures import HERE, write_text  # noqa: E402
+from make_fixtures import HERE, ogr_layer, write_text  # noqa: E402
 from make_cplp_fixtures import COORDSYS  # noqa: E402
 
 # (x, y, observed, label): inside the plane mesh (x 1000..1040, y 2000..2030).
@@ -64,24 +62,6 @@ def csv_text(value):
     return '"%s"' % value.replace('"', '""')
 
 
-def ogr(stem, driver, header, types, rows):
-    """Writes one layer with ogr2ogr from a CSV of a WKT column and the given columns."""
-    exts = (".shp", ".shx", ".dbf", ".prj", ".cpg") if driver == "ESRI Shapefile" else (".mif", ".mid")
-    for ext in exts:
-        path = os.path.join(HERE, stem + ext)
-        if os.path.exists(path):
-            os.remove(path)
-    with tempfile.TemporaryDirectory() as tmp:
-        src = os.path.join(tmp, stem + ".csv")
-        with open(src, "w", newline="\n") as f:
-            f.write(",".join(["WKT"] + header) + "\n")
-            for row in rows:
-                f.write(",".join(row) + "\n")
-        with open(src + "t", "w") as f:
-            f.write(",".join(["WKT"] + types) + "\n")
-        out = os.path.join(HERE, stem + (".shp" if driver == "ESRI Shapefile" else ".mif"))
-        subprocess.run(["ogr2ogr", "-f", driver, "-a_srs", "EPSG:28355", "-oo", "KEEP_GEOM_COLUMNS=NO", out, src],
-                       check=True)
 
 
 def point_rows(points):
@@ -94,11 +74,11 @@ def line_rows(lines):
 
 
 def points_layer(stem, points, driver="ESRI Shapefile"):
-    ogr(stem, driver, ["Observed", "Label"], ["Real", "String(20)"], point_rows(points))
+    ogr_layer(stem, ["Observed", "Label"], ["Real", "String(20)"], point_rows(points), driver)
 
 
 def lines_layer(stem, lines, driver="ESRI Shapefile"):
-    ogr(stem, driver, ["Name"], ["String(30)"], line_rows(lines))
+    ogr_layer(stem, ["Name"], ["String(30)"], line_rows(lines), driver)
 
 
 def patch(name, edit):

@@ -23,12 +23,10 @@ mapgrid_lines.shp and .mif/.mid    polylines (Name String(30)) written by GDAL's
 Run: python3 tests/data/e2e/make_cplp_mapgrid_fixtures.py   (needs gdal-bin)
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_fixtures import HERE, write_dat, write_text  # noqa: E402
+from make_fixtures import HERE, ogr_layer, write_dat, write_text  # noqa: E402
 
 X0, Y0 = 300000.0, 6200000.0
 STEP = 250.0
@@ -127,24 +125,10 @@ LINES = [("Long", LONG), ("Seam 1", seam(1)), ("Seam 4", seam(4))]
 
 
 def ogr_write(stem, columns, shp_types, mif_types, rows):
-    """Writes the layer stem as a shapefile set and as a MapInfo pair with GDAL's ogr2ogr from a CSV file of a
-    WKT column and the given columns (the types of each format in its own .csvt: a shapefile's default Real
-    field of 24 characters with 15 decimals cannot hold 100000000)."""
-    with tempfile.TemporaryDirectory() as tmp:
-        for ext, types, driver in ((".shp", shp_types, ["ESRI Shapefile"]), (".mif", mif_types, ["MapInfo File", "-dsco",
-                                                                                              "FORMAT=MIF"])):
-            src = os.path.join(tmp, stem + ext[1:] + ".csv")
-            with open(src, "w", newline="\n") as f:
-                f.write("WKT,%s\n" % columns)
-                f.writelines(row + "\n" for row in rows)
-            with open(src + "t", "w") as f:
-                f.write("WKT,%s\n" % types)
-            for old in ((".shp", ".shx", ".dbf", ".prj", ".cpg") if ext == ".shp" else (".mif", ".mid")):
-                path = os.path.join(HERE, stem + old)
-                if os.path.exists(path):
-                    os.remove(path)
-            subprocess.run(["ogr2ogr", "-f", driver[0], *driver[1:], "-a_srs", "EPSG:28355", "-oo",
-                            "KEEP_GEOM_COLUMNS=NO", os.path.join(HERE, stem + ext), src], check=True)
+    """Writes the layer stem as a shapefile set and as a MapInfo pair, each with the types of its own format (a
+    shapefile's default Real field of 24 characters with 15 decimals cannot hold 100000000)."""
+    ogr_layer(stem, columns, shp_types, rows)
+    ogr_layer(stem, columns, mif_types, rows, "MapInfo File", ("-dsco", "FORMAT=MIF"))
 
 
 def main():

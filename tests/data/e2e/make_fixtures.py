@@ -15,6 +15,8 @@ Run: python3 tests/data/e2e/make_fixtures.py
 """
 import os
 import struct
+import subprocess
+import tempfile
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "models")
 
@@ -27,6 +29,27 @@ def head_current(x0, y0, cell):
 def write_text(name, lines):
     with open(os.path.join(HERE, name), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def ogr_layer(stem, header, types, rows, driver="ESRI Shapefile", options=()):
+    """Writes the layer stem (a shapefile set, or a MapInfo pair with driver "MapInfo File") with GDAL's ogr2ogr
+    from a UTF-8 CSV file of a WKT column and the given columns; header, types and each row are a list of fields
+    or the fields already joined by commas. The files of an earlier layer of that stem are removed first."""
+    joined = lambda v: v if isinstance(v, str) else ",".join(v)
+    shapefile = driver == "ESRI Shapefile"
+    for ext in (".shp", ".shx", ".dbf", ".prj", ".cpg") if shapefile else (".mif", ".mid"):
+        path = os.path.join(HERE, stem + ext)
+        if os.path.exists(path):
+            os.remove(path)
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, stem + ".csv")
+        with open(src, "w", encoding="utf-8", newline="\n") as f:
+            f.write("WKT," + joined(header) + "\n")
+            f.writelines(joined(row) + "\n" for row in rows)
+        with open(src + "t", "w", encoding="utf-8", newline="\n") as f:
+            f.write("WKT," + joined(types) + "\n")
+        subprocess.run(["ogr2ogr", "-f", driver, *options, "-a_srs", "EPSG:28355", "-oo", "KEEP_GEOM_COLUMNS=NO",
+                        os.path.join(HERE, stem + (".shp" if shapefile else ".mif")), src], check=True)
 
 
 def write_dat(name, vector, n_values, n_cells, steps, description):
