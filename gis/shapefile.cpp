@@ -21,6 +21,11 @@ namespace {
   EXITS();
 }
 
+// A .shp whose records would pass what its 32-bit offsets (counts of 16-bit words) can address.
+[[noreturn]] void shpTooLarge(const std::string& shpName) {
+  shpError("ERROR 0447 - Shapefile " + shpName + " would exceed the size that its 32-bit offsets can address.");
+}
+
 [[noreturn]] void shpInternalStop(std::string_view tag, bool emptyLineFirst, bool withContact = true) {
   if (emptyLineFirst) consoleWriteLine();
   std::string line = "Should not be here " + std::string(tag);
@@ -269,10 +274,7 @@ void shpWriteObject(gisObject& obj, ShpHeader& header) {
     shpError("ERROR 0350 - Trying to write a SHP object that is not yet supported.");
   const std::int64_t content = shape.content;
   // Offsets and lengths are 32-bit counts of 16-bit words.
-  if (header.fileLength + content + 4 > INT32_MAX) {
-    shpError("ERROR 0447 - Shapefile " + unitFile(header.shpUnitLE).name() +
-             " would exceed the size that its 32-bit offsets can address.");
-  }
+  if (header.fileLength + content + 4 > INT32_MAX) shpTooLarge(unitFile(header.shpUnitLE).name());
 
   ++header.recordNumber;
   header.recordShapeType = shape.type;
@@ -300,8 +302,7 @@ void shpRefuseOversizedSet(std::string_view fileName, std::string_view letter, s
   // The 50 words of the header, then per record its 4 header words and its content.
   const std::int64_t perRecord = contentWords + 4;
   if (perRecord <= 0 || records <= (INT32_MAX - 50) / perRecord) return;
-  shpError("ERROR 0447 - Shapefile " + gisText::pathWithoutExt(fileName) + "_" + gisText::trimRight(letter) +
-           ".shp would exceed the size that its 32-bit offsets can address.");
+  shpTooLarge(gisText::pathWithoutExt(fileName) + "_" + gisText::trimRight(letter) + ".shp");
 }
 
 void shpCompleteSet(ShpHeader& header) {
@@ -561,7 +562,6 @@ bool shpReadObject(ShpHeader& header, gisObject& obj, std::vector<double>& x, st
       }
       if (header.recordShapeType == 8 && header.pointsRead >= obj.nparts) readerMisused();
       ++header.pointsRead;
-      gisEnsurePositions(x, y, 2);
       readPoints(header, x, y, 1, 1, true);
       nNodes = 1;
       break;

@@ -108,11 +108,20 @@ std::string xmdfNonFiniteText(double value) {
   return value > 0 ? "+Infinity" : "-Infinity";
 }
 
-bool xmdfTimeWithinTolerance(const std::vector<double>& times, int nTimes, float time, float tolerance) {
-  if (nTimes < 1 || times.size() < static_cast<std::size_t>(nTimes) + 1) return false;
-  const float t = static_cast<float>(times[static_cast<std::size_t>(xmdfNearestStep(times, nTimes, time))]);
+namespace {
+
+// Whether a step's time t is the time asked for, within the tolerance (never for a NaN).
+bool withinTolerance(float t, float time, float tolerance) {
   const float beyond = std::fabs(t - time) - tolerance;
   return !(beyond > 0.0f || std::isnan(beyond));
+}
+
+}  // namespace
+
+bool xmdfTimeWithinTolerance(const std::vector<double>& times, int nTimes, float time, float tolerance) {
+  if (nTimes < 1 || times.size() < static_cast<std::size_t>(nTimes) + 1) return false;
+  return withinTolerance(static_cast<float>(times[static_cast<std::size_t>(xmdfNearestStep(times, nTimes, time))]),
+                         time, tolerance);
 }
 
 int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, float tolerance) {
@@ -120,7 +129,7 @@ int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, fl
     xmdfFail("ERROR - No output times to search [xmdf_find_time].");
   const int best = xmdfNearestStep(times, nTimes, time);
   const float t = static_cast<float>(times[static_cast<std::size_t>(best)]);
-  if (!xmdfTimeWithinTolerance(times, nTimes, time, tolerance)) {
+  if (!withinTolerance(t, time, tolerance)) {
     consoleWriteLine("ERROR - Closest time " + xmdfQuoted(AREAL(t)) + " is not within time search tolerance");
     EXITS();
   }

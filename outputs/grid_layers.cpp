@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/thread_pool.h"
 #include "gis/gis_layers.h"
@@ -138,6 +139,8 @@ std::int64_t gridLayerFeatureCount(const GridWork& grid, bool isVector) {
 }
 
 void gridCheckLayerSize(const GridWork& grid, const Options& options, const Dataset& dataset, bool isVector) {
+  // Only a shapefile has 32-bit offsets: a MapInfo layer needs no count.
+  if (FILEEXT(dataset.outputName) != ".shp") return;
   const bool arrows = options.vector && isVector;
   gisObject feature;
   gisInitialiseObject(feature);

@@ -51,6 +51,13 @@ OsNameForm& nameForm() {
   return form;
 }
 
+// The command line as the C start-up gave it: the bytes of each argument as they are.
+OsCommandLine narrowCommandLine(int argc, char** argv) {
+  OsCommandLine line;
+  for (int i = 0; i < argc; ++i) line.arguments.emplace_back(argv[i] ? argv[i] : "");
+  return line;
+}
+
 #ifndef _WIN32
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -320,11 +327,7 @@ bool osFileSizeOf(const std::string& osName, std::uint64_t& size) {
   return true;
 }
 
-OsCommandLine osCommandLine(int argc, char** argv) {
-  OsCommandLine line;
-  for (int i = 0; i < argc; ++i) line.arguments.emplace_back(argv[i] ? argv[i] : "");
-  return line;
-}
+OsCommandLine osCommandLine(int argc, char** argv) { return narrowCommandLine(argc, argv); }
 
 std::FILE* osOpenFile(const std::string& osName, const char* mode) { return std::fopen(osName.c_str(), mode); }
 
@@ -454,9 +457,7 @@ OsCommandLine osCommandLine(int argc, char** argv) {
   }
   // No wide command line, or one split otherwise: the narrow one, in the code page.
   nameForm() = OsNameForm::CodePage;
-  OsCommandLine line;
-  for (int i = 0; i < argc; ++i) line.arguments.emplace_back(argv[i] ? argv[i] : "");
-  return line;
+  return narrowCommandLine(argc, argv);
 }
 
 std::wstring osWideName(const std::string& name) {
