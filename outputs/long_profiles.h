@@ -4,6 +4,9 @@
 // side. The pieces below the step (chainages, markers, picks, the .csv) take plain tables so that every
 // writer of profiles shares them.
 //
+// A MIF "PLINE MULTIPLE" of one section (what GDAL writes for every MultiLineString) is the polyline it
+// holds; one of several sections is refused, naming the layer and record, before anything is written.
+//
 // Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
 // zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
 // marker; the polyline name goes into the .csv name through safeNamePart, and a name met again in the

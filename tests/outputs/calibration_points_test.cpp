@@ -181,6 +181,16 @@ class CpLpRun : public ::testing::Test {
   int call(GridMeshFixture& f) {
     return runEndStatus([&] { processCpLp(f.mesh, f.dataset, options_); });
   }
+  // The files of the test folder, sorted; emptyFolder removes them.
+  std::vector<std::string> filesHere() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void emptyFolder() const {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  }
   Options options_;
   fs::path dir_, old_;
 };
@@ -302,7 +312,7 @@ TEST_F(CpLpRun, MultiPointObjectsOfOnePointArePoints) {
   EXPECT_EQ(readText("multi_r_h_1.5.mid"), "1.5,\"A\",       1.650,       0.150\n2.5,\"B\",       2.600,       0.100\n");
   EXPECT_EQ(readText("multi_r_h_1.5.mif"), readText("plain_r_h_1.5.mif"));
 
-  for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  emptyFolder();
   writeText("cp.mif", mifLayer(columns, "Point 4 5\nMultiPoint 2\n4 5\n15 2\n"));
   writeText("cp.mid", "1.5,\"A\"\n2.5,\"B\"\n");
   GridMeshFixture f = planeMesh();
@@ -314,10 +324,7 @@ TEST_F(CpLpRun, MultiPointObjectsOfOnePointArePoints) {
                                 "point.\nWhere: GIS layer 1 [cp.mif], record 2\n"),
             std::string::npos)
       << console.text();
-  std::vector<std::string> written;
-  for (const auto& e : fs::directory_iterator(dir_)) written.push_back(e.path().filename().string());
-  std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"cp.mid", "cp.mif"}));
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"cp.mid", "cp.mif"}));
 }
 
 TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
@@ -467,7 +474,7 @@ TEST_F(CpLpRun, PolylinesOfOneSectionAreProfiledAndOfSeveralRefused) {
     EXPECT_EQ(readText(std::string("multi") + suffix), readText(std::string("plain") + suffix)) << suffix;
   EXPECT_EQ(readText("multi_r_h_1.5.mid"), "           0.000\n          10.000\n          20.000\n");
 
-  for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  emptyFolder();
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n",
                                   std::string(kLines) + "Pline Multiple 2\n  2\n0 0\n1 1\n  2\n2 2\n3 3\n"));
   writeText("lines.mid", "\"Main\"\n\"Two\"\n");
@@ -480,10 +487,7 @@ TEST_F(CpLpRun, PolylinesOfOneSectionAreProfiledAndOfSeveralRefused) {
                                 "Where: GIS layer 1 [lines.mif], record 2\n"),
             std::string::npos)
       << console.text();
-  std::vector<std::string> written;
-  for (const auto& e : fs::directory_iterator(dir_)) written.push_back(e.path().filename().string());
-  std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"lines.mid", "lines.mif"}));
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"lines.mid", "lines.mif"}));
 }
 
 // A marker distance that cannot step along a polyline, or a count of markers that no user means (a
@@ -511,7 +515,7 @@ TEST_F(CpLpRun, MarkerCountsThatNoUserMeansAreRefusedBeforeAnythingIsWritten) {
             "\nERROR - Polyline \"Main\" (object 1) of lines.mif would get 1507328 chainage markers (length 23, "
             "-lpmd 1.5258789e-05); at most 1000000 are written along one polyline.\n"},
        }) {
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    emptyFolder();
     writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + "Point 3 3\n" + r.far));
     writeText("lines.mid", "\"Main\"\n\"a point\"\n\"Far\"\n");
     GridMeshFixture f = planeMesh();
@@ -520,16 +524,13 @@ TEST_F(CpLpRun, MarkerCountsThatNoUserMeansAreRefusedBeforeAnythingIsWritten) {
     ConsoleCapture console;
     EXPECT_EQ(call(f), kExitError) << r.md;
     EXPECT_NE(console.text().find(r.message), std::string::npos) << console.text();
-    std::vector<std::string> written;
-    for (const auto& e : fs::directory_iterator(dir_)) written.push_back(e.path().filename().string());
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"lines.mid", "lines.mif"})) << r.md;
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"lines.mid", "lines.mif"})) << r.md;
     gisResetState();
     unitsReset();
     INITUNITS(1000);
   }
   // The same layers with a sensible distance: read once to check, then again from the start.
-  for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  emptyFolder();
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + "Point 3 3\nLine 2 5 18 5\n"));
   writeText("lines.mid", "\"Main\"\n\"a point\"\n\"Far\"\n");
   GridMeshFixture f = planeMesh();
