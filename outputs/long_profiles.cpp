@@ -396,6 +396,7 @@ void passOverObject(int gisID, gisObject& obj) {
 bool singlePolyline(const gisObject& obj) { return obj.pline || obj.line || (obj.plineMultiple && obj.nparts == 1); }
 
 void refuseCombinedPolyline(int gisID, const gisObject& obj) {
+  if (!obj.plineMultiple || obj.nparts < 2) return;
   consoleWriteLine("ERROR - Combined polylines not yet supported.  Please disaggregate.");
   consoleWriteLine("The polyline holds " + AINTEGER(obj.nparts) +
                    " sections; split it into polylines of one section each.");
@@ -454,8 +455,7 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
   for (int object = 1; !g.gisEoF[input]; ++object) {
     if (!gisObjectType(input, g.gisO_)) break;
     gisReadRecord(input, g.gisO_, record);
-    // Refused here, before the marker layer is opened.
-    if (g.gisO_.plineMultiple && !singlePolyline(g.gisO_)) refuseCombinedPolyline(input, g.gisO_);
+    refuseCombinedPolyline(input, g.gisO_);  // here, before the marker layer is opened
     if (!singlePolyline(g.gisO_)) {
       passOverObject(input, g.gisO_);
       continue;
@@ -520,7 +520,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   while (!g.gisEoF[input]) {
     if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
-    if (g.gisO_.plineMultiple && !singlePolyline(g.gisO_)) refuseCombinedPolyline(input, g.gisO_);
+    refuseCombinedPolyline(input, g.gisO_);
     if (!singlePolyline(g.gisO_)) {
       passOverObject(input, g.gisO_);
       continue;

@@ -5,7 +5,8 @@
 // writer of profiles shares them.
 //
 // A MIF "PLINE MULTIPLE" of one section (what GDAL writes for every MultiLineString) is the polyline it
-// holds; one of several sections is refused, naming the layer and record, before anything is written.
+// holds; one of several sections is refused, naming the layer and record, before the marker layer or any
+// profile is written.
 //
 // Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
 // zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
@@ -136,10 +137,10 @@ bool readCalibrationRecord(std::string_view record, double& observed, std::strin
 struct gisObject;
 void passOverObject(int gisID, gisObject& obj);
 // A polyline of one section: a Line, a Pline, or a Pline Multiple of one section (as GDAL writes every
-// MultiLineString to a MIF layer). refuseCombinedPolyline ends the run for a Pline Multiple of any other
-// count, naming the layer and the record.
+// MultiLineString to a MIF layer). refuseCombinedPolyline ends the run, naming the layer and the record,
+// when obj is a polyline of two or more sections (one of none is an empty object, passed over).
 bool singlePolyline(const gisObject& obj);
-[[noreturn]] void refuseCombinedPolyline(int gisID, const gisObject& obj);
+void refuseCombinedPolyline(int gisID, const gisObject& obj);
 
 // The long-profile step of one processCpLp call: reads options.lpFile, writes the marker layer and the
 // .csv profiles named with the dataset's outputName and the time tag (blank: none).
