@@ -891,6 +891,13 @@ std::string gisRecordPlace(int gisID) {
   }
 }
 
+std::string gisObjectPlace(int gisID) {
+  checkSlot(gisID, "gisObjectPlace", true);
+  GisState& g = stateInstance();
+  const int n = g.gisFormat[gisID] == kGisMapInfo ? g.mifLayer[gisID].objectsRead : g.shpHeader[1][gisID].recordNumber;
+  return layerLabel(gisID) + ", record " + gisText::plainInt(n);
+}
+
 int gisNumberAttributes(int gisID) {
   checkSlot(gisID, "gisNumberAttributes", true);
   GisState& g = stateInstance();

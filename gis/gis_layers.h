@@ -326,6 +326,9 @@ void gisReadRecord(int gisID, gisObject& obj, std::string& line);
 // or, when the .dbf ended before the object's record, "object 4 of GIS layer 1 [x.shp], which has no
 // record: x.dbf ends after record 3".
 std::string gisRecordPlace(int gisID);
+// The layer and the object found last by gisObjectType, for a caller's message about the object itself:
+// "GIS layer 1 [x.mif], record 3" (the object's number in the layer, which is also its record's).
+std::string gisObjectPlace(int gisID);
 // Columns of an input layer (mifLayer nattr, or the .dbf's nfields).
 int gisNumberAttributes(int gisID);
 // Records of an input layer: the lines of its .mid (counted, then rewound), or the .dbf header's count.

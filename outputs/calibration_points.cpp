@@ -140,8 +140,10 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
     if (i == 1) firstType = c.type;
     at.add(name, c.type, c.width, c.decimals);
   }
+  // A Decimal column holds a real number as a Float does (GIS packages write a real field to MIF as
+  // Decimal(20,5)); an Integer column may be an identifier, not an observation.
   bool differences = true;
-  if (!ASAME(firstType, "Float")) {
+  if (!ASAME(firstType, "Float") && !ASAME(firstType, "Decimal")) {
     blankThen("WARNING - 1st GIS attribute is not a float type.  Skipping difference calculation.");
     consoleWriteLine();
     blankThen("Attribute 1 type: " + TRIMF(firstType));
@@ -154,6 +156,34 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
   return differences;
 }
 
+// A multipoint object of one point is that point; one of several cannot be a single calibration point
+// (one of none is an empty object).
+bool singlePoint(const gisObject& obj) { return obj.point || (obj.multiPoint && obj.nparts == 1); }
+bool severalPoints(const gisObject& obj) { return obj.multiPoint && obj.nparts > 1; }
+
+[[noreturn]] void refuseMultiPoint(int input, const gisObject& obj) {
+  blankThen("ERROR - Multi-point object found in the calibration-point layer.  Please split the object.");
+  consoleWriteLine("The object holds " + AINTEGER(obj.nparts) +
+                   " points; each calibration point must be an object of one point.");
+  consoleWriteLine("Where: " + gisObjectPlace(input));
+  EXITS();
+}
+
+// Refuses a multipoint object of several points before the output layer is opened, then brings the layer
+// back to its start. Only a MIF layer or a shapefile of multipoints can hold one.
+void checkMultiPoints(int input, bool shapefile) {
+  GisState& g = gisState();
+  if (shapefile && g.shpHeader[1][input].shapeType != 8) return;
+  std::string record;
+  while (!g.gisEoF[input]) {
+    if (!gisObjectType(input, g.gisO_)) break;
+    gisReadRecord(input, g.gisO_, record);
+    if (severalPoints(g.gisO_)) refuseMultiPoint(input, g.gisO_);
+    passOverObject(input, g.gisO_);
+  }
+  gisGotoBeginningOfData(input);
+}
+
 std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
                                               std::string_view timeTag) {
   GisState& g = gisState();
@@ -163,6 +193,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   gisReadHeader(input);
   const bool shapefile = ASAME(FILEEXT(cpFile), ".shp");
   const bool differences = fillCopyColumns(input, shapefile, dataset.outputName);
+  checkMultiPoints(input, shapefile);
 
   int output = gisOpenLayer(cpLpOutputName(cpFile, dataset, timeTag), "P", "O ", false);
   gisWriteHeader(output);
@@ -172,10 +203,16 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   consoleWriteLine();
   std::vector<double> x(3), y(3);
   std::string record;
+  // Objects other than points (lines, regions, empty ones) are passed over, and told: the output layer
+  // then holds fewer points than the input.
+  int passedOver = 0;
+  std::string firstPassedOver;
   while (!g.gisEoF[input]) {
     if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
-    if (!g.gisO_.point) {
+    if (severalPoints(g.gisO_)) refuseMultiPoint(input, g.gisO_);
+    if (!singlePoint(g.gisO_)) {
+      if (passedOver++ == 0) firstPassedOver = gisObjectPlace(input) + " (" + TRIMF(g.gisO_.typeName) + ")";
       passOverObject(input, g.gisO_);
       continue;
     }
@@ -190,16 +227,25 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     cpInterpolate(&p.x, &p.y, &value2d, &value1d, &bed2d, &lb, &bed1d, &rb, &cell, dataset, options, mesh, 1,
                   false);
     p.result = std::max(value2d, value1d);
-    const float difference = differences ? p.result - p.observed : 99999.0f;
+    const double difference = differences ? calibrationDifference(p.result, p.observed) : 99999.0;
     // A value too wide for F12.3 (1e8 and more) is written whole, never as asterisks.
     g.gisDataLine =
         std::string(contentOf(record)) + "," + fmtFWhole(p.result, 12, 3) + "," + fmtFWhole(difference, 12, 3);
     g.gisNp = 1;
     g.gisX[1] = p.x;
     g.gisY[1] = p.y;
+    g.gisO_.multiPoint = false;  // written as the point it is
+    g.gisO_.point = true;
     gisWriteObject(output, g.gisO_);
     gisWriteRecord(output, g.gisO_);
     points.push_back(std::move(p));
+  }
+  if (passedOver > 0) {
+    blankThen("WARNING - " + AINTEGER(passedOver) +
+              (passedOver == 1 ? " object of the calibration-point layer is not a point and was"
+                               : " objects of the calibration-point layer are not points and were") +
+              " passed over (lines, regions or empty objects).");
+    consoleWriteLine("First passed over: " + firstPassedOver);
   }
   gisCloseLayer(input);
   gisCloseLayer(output);

@@ -7,8 +7,12 @@
 // format, lends its markers theirs); copies the calibration-point layer
 // (.mif/.mid or shapefile) point by point into a layer of the same format with two added columns, the
 // result sampled at the point and its difference from the point's first attribute (99999 when that
-// attribute is not a Float); then runs the long-profile step (long_profiles.h). Output names carry the
-// dataset's output name and, for a .dat dataset, a time tag ("Max", "Min" or the time).
+// attribute is neither a Float nor a Decimal); then runs the long-profile step (long_profiles.h). Output
+// names carry the dataset's output name and, for a .dat dataset, a time tag ("Max", "Min" or the time).
+//
+// A multipoint object of one point (as GIS packages save point layers) is that point; one of several
+// points is refused, naming the layer and the record, before the output layer is opened. Other objects
+// (lines, regions, empty ones) are passed over, and a WARNING counts them and names the first.
 //
 // MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)"), and columns without
 // a width ("Integer", "Date", "Logical") are copied as they are; a column without a type, a Char or

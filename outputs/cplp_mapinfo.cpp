@@ -123,7 +123,7 @@ void calibrationPoints(std::string_view cpFile, const CpLpMifMesh& mesh, std::st
     p.result = std::max(s.value2d[0], s.value1d[0]);
     if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record);
     unitFile(outMid).writeLine(std::string(contentOf(record)) + "," + fmtFWhole(p.result, 12, 3) + "," +
-                               fmtFWhole(p.result - p.observed, 12, 3));
+                               fmtFWhole(calibrationDifference(p.result, p.observed), 12, 3));
     points.push_back(std::move(p));
   }
   for (int* u : {&inMif, &inMid, &outMif, &outMid}) CLOSER(*u);

@@ -1,6 +1,7 @@
 #include "outputs/long_profiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -290,7 +291,7 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
       if (pick.hasModel) {
         out += fmtFWhole(pick.model, 12, 3);
         out += ',';
-        out += fmtFWhole(pick.model - p.observed, 10, 2);
+        out += fmtFWhole(calibrationDifference(pick.model, p.observed), 10, 2);
       } else {
         out += ',';
       }
@@ -329,10 +330,43 @@ bool readRecordName(std::string_view record, std::string& name, std::size_t maxL
   return true;
 }
 
-bool readCalibrationRecord(std::string_view record, float& observed, std::string& label) {
+namespace {
+
+// The decimals of the shortest fixed-point text that reads back as v ("1.65": 2; "16777217": 0); -1
+// when it cannot be had.
+template <typename T>
+int shortestDecimals(T v) {
+  char text[512];
+  const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+  if (r.ec != std::errc()) return -1;
+  const std::string_view t(text, static_cast<std::size_t>(r.ptr - text));
+  const std::size_t point = t.find('.');
+  return point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
+}
+
+}  // namespace
+
+double calibrationDifference(float sampled, double observed) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, sampled);
+  double decimal = sampled;
+  std::from_chars(text, written.ptr, decimal);
+  const double difference = decimal - observed;
+  // The difference of two decimal numbers has no more decimals than they have: rounded to those, it
+  // loses the binary tail of the subtraction (1.65 - 123456789.123 is -123456787.473, not ...47299999).
+  const int a = shortestDecimals(sampled), b = shortestDecimals(observed);
+  const int decimals = std::max(a, b);
+  if (a < 0 || b < 0 || decimals > 20 || !std::isfinite(difference)) return difference;
+  const std::string rounded = fixedText(difference, decimals);
+  double back = difference;
+  std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
+  return back;
+}
+
+bool readCalibrationRecord(std::string_view record, double& observed, std::string& label) {
   FreeFields f(record);
-  float value = 0.0f;
-  if (f.readFloat(value) != FreeFields::Result::Ok) return false;
+  double value = 0.0;
+  if (f.readDouble(value) != FreeFields::Result::Ok) return false;
   std::string word;
   const FreeFields::Result r = f.readWord(word);
   if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) return false;
@@ -354,8 +388,20 @@ void passOverObject(int gisID, gisObject& obj) {
   int n = 0;
   double xRef = 0.0, yRef = 0.0;
   float angle = 0.0f, length = 0.0f;
-  const int parts = obj.plineMultiple || obj.multiPoint ? std::max(obj.nparts, 1) : 1;
+  // A multipoint or Pline Multiple of no points or sections has nothing to read.
+  const int parts = obj.plineMultiple || obj.multiPoint ? obj.nparts : 1;
   for (int p = 0; p < parts; ++p) gisReadObject(gisID, obj, x, y, 2, n, xRef, yRef, angle, length, false);
+}
+
+bool singlePolyline(const gisObject& obj) { return obj.pline || obj.line || (obj.plineMultiple && obj.nparts == 1); }
+
+void refuseCombinedPolyline(int gisID, const gisObject& obj) {
+  if (!obj.plineMultiple || obj.nparts < 2) return;
+  consoleWriteLine("ERROR - Combined polylines not yet supported.  Please disaggregate.");
+  consoleWriteLine("The polyline holds " + AINTEGER(obj.nparts) +
+                   " sections; split it into polylines of one section each.");
+  consoleWriteLine("Where: " + gisObjectPlace(gisID));
+  EXITS();
 }
 
 namespace {
@@ -409,8 +455,8 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
   for (int object = 1; !g.gisEoF[input]; ++object) {
     if (!gisObjectType(input, g.gisO_)) break;
     gisReadRecord(input, g.gisO_, record);
-    if (g.gisO_.plineMultiple) break;  // refused where the profiles are written
-    if (!g.gisO_.pline && !g.gisO_.line) {
+    refuseCombinedPolyline(input, g.gisO_);  // here, before the marker layer is opened
+    if (!singlePolyline(g.gisO_)) {
       passOverObject(input, g.gisO_);
       continue;
     }
@@ -474,11 +520,8 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   while (!g.gisEoF[input]) {
     if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
-    if (g.gisO_.plineMultiple) {
-      consoleWriteLine("ERROR - Combined polylines not yet supported.  Please disaggregate.");
-      EXITS();
-    }
-    if (!g.gisO_.pline && !g.gisO_.line) {
+    refuseCombinedPolyline(input, g.gisO_);
+    if (!singlePolyline(g.gisO_)) {
       passOverObject(input, g.gisO_);
       continue;
     }

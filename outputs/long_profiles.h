@@ -4,6 +4,10 @@
 // side. The pieces below the step (chainages, markers, picks, the .csv) take plain tables so that every
 // writer of profiles shares them.
 //
+// A MIF "PLINE MULTIPLE" of one section (what GDAL writes for every MultiLineString) is the polyline it
+// holds; one of several sections is refused, naming the layer and record, before the marker layer or any
+// profile is written.
+//
 // Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
 // zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
 // marker; the polyline name goes into the .csv name through safeNamePart, and a name met again in the
@@ -29,10 +33,15 @@ inline constexpr int kProfileMaxVertices = 10000;
 struct CalibrationPoint {
   double x = 0.0;
   double y = 0.0;
-  float observed = 0.0f;
+  double observed = 0.0;   // as the layer holds it: a gauge level of 123456789.123 keeps its decimals
   std::string label;       // at most 40 characters
   float result = 0.0f;     // sampled value; -99999 when no wet cell contains the point
 };
+
+// A sampled (single-precision) value minus an observed one, in double precision: the sampled value stands
+// for the decimal number it is written as (its shortest text), so that 2.012 less 16777217 gives
+// -16777214.988, not the single-precision step of 2 nor the tail of 2.012's binary form.
+double calibrationDifference(float sampled, double observed);
 
 // One polyline: vertices 0..count-1 and what is sampled and derived at each.
 struct ProfileVertices {
@@ -118,7 +127,7 @@ class ProfileFileNames {
 bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength);
 // The observed value and the label of a calibration record; false when the first value is not a number
 // or no second value follows.
-bool readCalibrationRecord(std::string_view record, float& observed, std::string& label);
+bool readCalibrationRecord(std::string_view record, double& observed, std::string& label);
 // Prints the error about an unreadable record, with the record and, when given, the line "Where: " +
 // place (gisRecordPlace: the file and record it came from), and ends the run.
 [[noreturn]] void recordUnreadable(std::string_view record, std::string_view place = {});
@@ -127,6 +136,11 @@ bool readCalibrationRecord(std::string_view record, float& observed, std::string
 // that the next object of a shapefile is found where it starts.
 struct gisObject;
 void passOverObject(int gisID, gisObject& obj);
+// A polyline of one section: a Line, a Pline, or a Pline Multiple of one section (as GDAL writes every
+// MultiLineString to a MIF layer). refuseCombinedPolyline ends the run, naming the layer and the record,
+// when obj is a polyline of two or more sections (one of none is an empty object, passed over).
+bool singlePolyline(const gisObject& obj);
+void refuseCombinedPolyline(int gisID, const gisObject& obj);
 
 // The long-profile step of one processCpLp call: reads options.lpFile, writes the marker layer and the
 // .csv profiles named with the dataset's outputName and the time tag (blank: none).

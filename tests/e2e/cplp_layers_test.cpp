@@ -164,3 +164,164 @@ TEST_F(CplpLayers, ShapefilesCutShortAreRefused) {
     }
   }
 }
+
+namespace {
+
+// The layers of make_cplp_qgis_fixtures.py, as GIS packages save them, on the plane model.
+std::vector<std::string> qgisModels() {
+  std::vector<std::string> m = {"plane.2dm", "plane_h.dat"};
+  for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_multi2", "qgis_lines"})
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) m.push_back(std::string(stem) + ext);
+  for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_mixed", "qgis_points_dec", "qgis_lines",
+                           "qgis_lines_multi1", "qgis_lines_multi2"})
+    for (const char* ext : {".mif", ".mid"}) m.push_back(std::string(stem) + ext);
+  return m;
+}
+
+// A text output as the Linux program writes it.
+std::string linuxText(const std::string& name) {
+  return windowsProgram() ? linuxLineEnds(readFile(name)) : readFile(name);
+}
+
+// The files of the current folder whose names start with prefix.
+std::vector<std::string> filesStartingWith(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(fs::current_path()))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().filename().string());
+  return out;
+}
+
+// The geometries of every feature of a layer, as GDAL reads them.
+std::vector<std::string> gdalGeometries(const std::string& layer) {
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("  LINESTRING", 0) == 0 || l.rfind("  POINT", 0) == 0 || l.rfind("  MULTI", 0) == 0) out.push_back(l);
+  return out;
+}
+
+class CplpQgisLayers : public ScratchFolder {
+ protected:
+  CplpQgisLayers() : ScratchFolder("cplp_qgis", qgisModels()) {}
+  // The program on args: its exit status and its console, lines ended by "\n".
+  int runHere2(const std::string& args, std::string& console) {
+    const int status = runHere(args, &console);
+    if (windowsProgram()) console = linuxLineEnds(console);
+    return status;
+  }
+};
+
+}  // namespace
+
+// GDAL writes every MultiLineString to MIF as a "PLINE MULTIPLE": one of one section gives the profiles and
+// the markers that the same line gives as a Pline and as a shapefile polyline.
+TEST_F(CplpQgisLayers, PlineMultipleOfOneSectionIsThePolyline) {
+  const std::string tail = " -cpsd20 -t1 plane_h.dat";
+  std::string console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points.shp -lp qgis_lines.shp" + tail, console), 0) << console;
+  const std::vector<std::string> names = {"_plane_h_1._Main.csv", "_plane_h_1._Spur.csv"};
+  std::vector<std::string> fromShapefile;
+  for (const std::string& n : names) fromShapefile.push_back(linuxText("qgis_lines" + n));
+  EXPECT_NE(fromShapefile[0].find("\"Q1 "), std::string::npos) << fromShapefile[0];  // a point is picked
+  for (const char* lines : {"qgis_lines.mif", "qgis_lines_multi1.mif"}) {
+    ASSERT_EQ(runHere2("-b -cp qgis_points.shp -lp " + std::string(lines) + tail, console), 0) << console;
+    const std::string stem = fs::path(lines).stem().string();
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(linuxText(stem + names[k]), fromShapefile[k]) << lines;
+  }
+  for (const char* ext : {".mif", ".mid"})
+    EXPECT_EQ(linuxText(std::string("qgis_lines_multi1_plane_h_1.") + ext),
+              linuxText(std::string("qgis_lines_plane_h_1.") + ext));
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  const std::vector<std::string> markers = gdalGeometries("qgis_lines_plane_h_1._L.shp");
+  EXPECT_EQ(markers.size(), 2u);  // one marker at the start of each polyline (-lpmd 100)
+  EXPECT_EQ(gdalGeometries("qgis_lines_multi1_plane_h_1..mif"), markers);
+}
+
+// A polyline of two sections is refused, naming the layer and the record, before the marker layer or any
+// profile is written.
+TEST_F(CplpQgisLayers, PlineMultipleOfTwoSectionsIsRefused) {
+  std::string console;
+  EXPECT_EQ(runHere2("-b -lp qgis_lines_multi2.mif -t1 plane_h.dat", console), 1);
+  EXPECT_NE(console.find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"
+                         "The polyline holds 2 sections; split it into polylines of one section each.\n"
+                         "Where: GIS layer 1 [qgis_lines_multi2.mif], record 2\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(filesStartingWith("qgis_lines_multi2_"), std::vector<std::string>{});
+}
+
+// Point layers saved as multipoints of one point each (a shapefile of type 8, MIF "MultiPoint 1" objects)
+// give the layers that the same points give, in record order; a multipoint of two points is refused before
+// anything is written; lines and empty objects among the points are passed over and counted.
+TEST_F(CplpQgisLayers, MultiPointsOfOnePointArePoints) {
+  const std::string tail = " -t1 plane_h.dat";
+  std::string console;
+  for (const char* layer : {"qgis_points.shp", "qgis_points_multi.shp", "qgis_points.mif", "qgis_points_multi.mif"}) {
+    ASSERT_EQ(runHere2(std::string("-b -cp ") + layer + tail, console), 0) << console;
+    EXPECT_EQ(console.find("WARNING"), std::string::npos) << layer << "\n" << console;
+  }
+  for (const char* ext : {".shp", ".shx", ".prj"})
+    EXPECT_EQ(readFile(std::string("qgis_points_multi_plane_h_1._P") + ext), readFile(std::string("qgis_points_plane_h_1._P") + ext))
+        << ext;
+  std::string multiDbf = readFile("qgis_points_multi_plane_h_1._P.dbf"), dbf = readFile("qgis_points_plane_h_1._P.dbf");
+  ASSERT_GT(dbf.size(), 4u);
+  multiDbf.replace(1, 3, "...");  // the date of writing
+  dbf.replace(1, 3, "...");
+  EXPECT_EQ(multiDbf, dbf);
+  for (const char* ext : {".mif", ".mid"})
+    EXPECT_EQ(linuxText(std::string("qgis_points_multi_plane_h_1.") + ext), linuxText(std::string("qgis_points_plane_h_1.") + ext));
+  // The plane 5 + 0.1 (x - 1000) + 0.05 (y - 2000) at each point, less its observed value, in record order.
+  EXPECT_EQ(linuxText("qgis_points_multi_plane_h_1..mid"),
+            "5.7,\"Q1\",       5.750,       0.050\n9,\"Q2\",       8.875,      -0.125\n"
+            "7.75,\"Q3\",       7.750,       0.000\n6.25,\"Q4\",       7.250,       1.000\n");
+
+  EXPECT_EQ(runHere2("-b -cp qgis_points_multi2.shp" + tail, console), 1);
+  EXPECT_NE(console.find("\nERROR - Multi-point object found in the calibration-point layer.  Please split the object.\n"
+                         "The object holds 2 points; each calibration point must be an object of one point.\n"
+                         "Where: GIS layer 1 [qgis_points_multi2.shp], record 2\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(filesStartingWith("qgis_points_multi2_"), std::vector<std::string>{});
+
+  ASSERT_EQ(runHere2("-b -cp qgis_points_mixed.mif" + tail, console), 0) << console;
+  EXPECT_NE(console.find("\nWARNING - 2 objects of the calibration-point layer are not points and were passed over "
+                         "(lines, regions or empty objects).\n"
+                         "First passed over: GIS layer 1 [qgis_points_mixed.mif], record 2 (LINE)\n"),
+            std::string::npos)
+      << console;
+  for (const char* ext : {".mif", ".mid"})
+    EXPECT_EQ(linuxText(std::string("qgis_points_mixed_plane_h_1.") + ext), linuxText(std::string("qgis_points_plane_h_1.") + ext));
+
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  const std::vector<std::string> labels = {"Q1", "Q2", "Q3", "Q4"};
+  EXPECT_EQ(gdalTexts("qgis_points_multi_plane_h_1._P.shp", "Label"), labels);
+  EXPECT_EQ(gdalGeometries("qgis_points_multi_plane_h_1._P.shp"),
+            (std::vector<std::string>{"  POINT (1005 2005)", "  POINT (1032.5 2012.5)", "  POINT (1020 2015)",
+                                      "  POINT (1012 2021)"}));
+}
+
+// A real field saved to MIF as Decimal(20,5) gets the differences that the same layer with a Float column
+// gets.
+TEST_F(CplpQgisLayers, DecimalObservedColumnGetsTheDifferences) {
+  std::string console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points.mif -t1 plane_h.dat", console), 0) << console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points_dec.mif -t1 plane_h.dat", console), 0) << console;
+  EXPECT_EQ(console.find("not a float type"), std::string::npos) << console;
+  // The records differ in how the observed value is written ("5.70000"), not in the two added values.
+  auto added = [](const std::string& mid) {
+    std::vector<std::string> out;
+    std::istringstream in(mid);
+    for (std::string l; std::getline(in, l);) {
+      std::size_t at = l.size();
+      for (int k = 0; k < 2; ++k) at = l.rfind(',', at - 1);
+      out.push_back(l.substr(at));
+    }
+    return out;
+  };
+  const std::vector<std::string> want = added(linuxText("qgis_points_plane_h_1..mid"));
+  ASSERT_EQ(want.size(), 4u);
+  EXPECT_EQ(added(linuxText("qgis_points_dec_plane_h_1..mid")), want);
+  EXPECT_NE(linuxText("qgis_points_dec_plane_h_1..mif").find("  Observed Decimal(20,5)\n"), std::string::npos);
+}

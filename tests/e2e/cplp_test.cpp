@@ -562,7 +562,9 @@ std::vector<Pt> gridSeam(int i) {
 // - every vertex of "Seam 1" and "Seam 4", on the nodes and edges where triangles meet 4-node cells, has the
 //   2D and the 1D values and levels, each the plane's;
 // - an observed value of 1e8, and the result 2e9 of the time 2, are written whole (never asterisks) in the
-//   .mid, .dbf and .csv, and GDAL reads them.
+//   .mid, .dbf and .csv, and GDAL reads them; the differences keep every digit (the profile's model 8.82
+//   less 1e8 is -99999991.18, the sampled 8.819999 less 1e8 is -99999991.179999, 2e9 less 7.5 is
+//   1999999992.5).
 TEST_F(CplpPlane, MapGridPicksBothFamiliesAndWideNumbers) {
   const bool gdal = haveTool("ogrinfo");
   for (const std::string ext : {".shp", ".mif"}) {
@@ -601,14 +603,14 @@ TEST_F(CplpPlane, MapGridPicksBothFamiliesAndWideNumbers) {
         const std::string mid = text(points + tag + ".mid");
         EXPECT_EQ(mid.find('*'), std::string::npos) << mid;
       }
-      EXPECT_NE(text(points + "1..mid").find("100000000,\"B1\",       8.820,-99999992\n"), std::string::npos);
+      EXPECT_NE(text(points + "1..mid").find("100000000,\"B1\",       8.820,-99999991.179999\n"), std::string::npos);
       EXPECT_NE(text(points + "2..mid").find("100000000,\"B1\",2e+09,1.9e+09\n"), std::string::npos);
-      EXPECT_NE(text(points + "2..mid").find("7.5,\"G1\",2e+09,2e+09\n"), std::string::npos);
+      EXPECT_NE(text(points + "2..mid").find("7.5,\"G1\",2e+09,1999999992.5\n"), std::string::npos);
     }
     if (!gdal) continue;
     const bool shp = ext == ".shp";
     for (const auto& [tag, wants] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"1.", {shp ? "diff_mapgr (Real) = -99999992.00000" : "diff_mapgrid_h (Real) = -99999992"}},
+             {"1.", {shp ? "diff_mapgr (Real) = -99999991.18000" : "diff_mapgrid_h (Real) = -99999991.179999"}},
              {"2.",
               {shp ? "mapgrid_h (Real) = 2000000000.00000" : "mapgrid_h (Real) = 2000000000",
                shp ? "diff_mapgr (Real) = 1900000000.00000" : "diff_mapgrid_h (Real) = 1900000000"}}}) {

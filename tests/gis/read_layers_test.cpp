@@ -795,7 +795,7 @@ TEST_F(DamagedLayers, DbaseTextsStayOneValueEach) {
 }
 
 // Where a record came from, for the callers' messages about its values: the .mid line, the .dbf record,
-// or a .dbf that ended before the object's record.
+// or a .dbf that ended before the object's record; and the object itself, by its layer and record number.
 TEST_F(DamagedLayers, RecordPlaceNamesTheFileAndTheRecord) {
   writeFile("p.mif", "Version 300\nColumns 1\n  Name Char(4)\nData\nPoint 1 1\nPoint 2 2\n");
   writeFile("p.mid", "\"a\"\n\"b\"\n");
@@ -803,7 +803,7 @@ TEST_F(DamagedLayers, RecordPlaceNamesTheFileAndTheRecord) {
   d.b.text(" one ").u8(26);
   writeBytes("s.dbf", d.b.b);
   writeBytes("s.shp", Shp().head(1).points(1).head(1).points(1).bytes());
-  std::vector<std::string> places;
+  std::vector<std::string> places, objects;
   for (const char* name : {"p.mif", "s.shp"}) {
     int id = gisOpenLayer(path(name), "", "I ", false);
     gisReadHeader(id);
@@ -812,6 +812,7 @@ TEST_F(DamagedLayers, RecordPlaceNamesTheFileAndTheRecord) {
     for (int k = 0; k < 2 && gisObjectType(id, g().gisO_); ++k) {
       gisReadRecord(id, g().gisO_, line);
       places.push_back(gisRecordPlace(id));
+      objects.push_back(gisObjectPlace(id));
       int n = 0;
       double xr = 0.0, yr = 0.0;
       float angle = 0.0f, length = 0.0f;
@@ -825,6 +826,9 @@ TEST_F(DamagedLayers, RecordPlaceNamesTheFileAndTheRecord) {
                         "record 1 of " + path("s.dbf") + " (GIS layer 1 [" + path("s.shp") + "], object 1)",
                         "object 2 of GIS layer 1 [" + path("s.shp") + "], which has no record: " + path("s.dbf") +
                             " ends after record 1"}));
+  const std::string pLayer = "GIS layer 1 [" + path("p.mif") + "], record ";
+  const std::string sLayer = "GIS layer 1 [" + path("s.shp") + "], record ";
+  EXPECT_EQ(objects, (std::vector<std::string>{pLayer + "1", pLayer + "2", sLayer + "1", sLayer + "2"}));
 }
 
 // A coordinate that is not a finite number names the input layer and its record, before any caller uses it.

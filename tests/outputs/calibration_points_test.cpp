@@ -181,6 +181,16 @@ class CpLpRun : public ::testing::Test {
   int call(GridMeshFixture& f) {
     return runEndStatus([&] { processCpLp(f.mesh, f.dataset, options_); });
   }
+  // The files of the test folder, sorted; emptyFolder removes them.
+  std::vector<std::string> filesHere() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void emptyFolder() const {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  }
   Options options_;
   fs::path dir_, old_;
 };
@@ -234,23 +244,87 @@ TEST_F(CpLpRun, MapInfoLayerCopiedWithTheSampledValueAndTheDifference) {
                             "\nExtracting projection from: cp.mif\n\nmif Projection: CoordSys Earth"})
     EXPECT_NE(text.find(piece), std::string::npos) << text;
   EXPECT_NE(text.find("\nSearching for Points...\n\n"), std::string::npos) << text;
+  // The layer holds one point fewer in the copy: told, with the object that is not a point.
+  EXPECT_NE(text.find("\nWARNING - 1 object of the calibration-point layer is not a point and was passed over "
+                      "(lines, regions or empty objects).\nFirst passed over: GIS layer 1 [cp.mif], record 2 (LINE)\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("\nFinished Processing LP / CP data.\n"), std::string::npos) << text;
 }
 
-TEST_F(CpLpRun, FirstColumnNotAFloatSkipsTheDifferences) {
-  writeText("cp.mif", mifLayer("Columns 3\n  Obs Decimal(6,2)\n  Name Char(5)\n  Code Integer\n", "Point 4 5\n"));
-  writeText("cp.mid", "1.50,\"A\",7\n");
+// A Decimal first column holds real numbers as a Float does and gets its differences; any other type (an
+// Integer may be an identifier) skips them with the warning.
+TEST_F(CpLpRun, FirstColumnNotARealNumberSkipsTheDifferences) {
+  struct Row {
+    std::string type, value, mid;
+    bool warns;
+  };
+  for (const Row& r : std::vector<Row>{{"Decimal(20,5)", "1.50000", "1.50000,\"A\",7,       1.650,       0.150\n", false},
+                                       {"Integer", "2", "2,\"A\",7,       1.650,   99999.000\n", true}}) {
+    writeText("cp.mif", mifLayer("Columns 3\n  Obs " + r.type + "\n  Name Char(5)\n  Code Integer\n", "Point 4 5\n"));
+    writeText("cp.mid", r.value + ",\"A\",7\n");
+    GridMeshFixture f = planeMesh();
+    f.dataset.time = 99999.0f;
+    options_.cpFile = "cp.mif";
+    ConsoleCapture console;
+    ASSERT_EQ(call(f), -1) << console.text();
+    EXPECT_EQ(readText("cp_r_h_Max.mid"), r.mid) << r.type;
+    EXPECT_NE(readText("cp_r_h_Max.mif").find("  Obs " + r.type + "\n  Name Char(5)\n  Code Integer\n"),
+              std::string::npos);
+    const std::string warning = "\nWARNING - 1st GIS attribute is not a float type.  Skipping difference calculation."
+                                "\n\n\nAttribute 1 type: " + r.type.substr(0, r.type.find('(')) + "\n\n";
+    EXPECT_EQ(console.text().find(warning) != std::string::npos, r.warns) << console.text();
+    gisResetState();
+    unitsReset();
+    INITUNITS(1000);
+  }
+}
+
+// Observed values beyond single precision keep their digits: the difference is that of the two numbers
+// as written (123456789.123 and 16777217 less the result 1.650), never the single-precision step.
+TEST_F(CpLpRun, ObservedValuesAtFullPrecision) {
+  writeText("cp.mif", mifLayer("Columns 2\n  Obs Float\n  Name Char(10)\n", "Point 4 5\nPoint 4 5\nPoint 4 5\n"));
+  writeText("cp.mid", "123456789.123,\"G\"\n16777217,\"H\"\n-9999999.35,\"I\"\n");
   GridMeshFixture f = planeMesh();
-  f.dataset.time = 99999.0f;
   options_.cpFile = "cp.mif";
   ConsoleCapture console;
   ASSERT_EQ(call(f), -1) << console.text();
-  EXPECT_EQ(readText("cp_r_h_Max.mid"), "1.50,\"A\",7,       1.650,   99999.000\n");
-  EXPECT_NE(readText("cp_r_h_Max.mif").find("  Obs Decimal(6,2)\n  Name Char(5)\n  Code Integer\n"), std::string::npos);
-  EXPECT_NE(console.text().find("\nWARNING - 1st GIS attribute is not a float type.  Skipping difference calculation."
-                                "\n\n\nAttribute 1 type: Decimal\n\n"),
+  EXPECT_EQ(readText("cp_r_h_1.5.mid"),
+            "123456789.123,\"G\",       1.650,-123456787.473\n"
+            "16777217,\"H\",       1.650,-16777215.35\n"
+            "-9999999.35,\"I\",       1.650,10000001.000\n");
+}
+
+// A multipoint object of one point is that point (the layer copied as the same layer of points would
+// be); one of two points is refused before anything is written, naming the layer and the record.
+TEST_F(CpLpRun, MultiPointObjectsOfOnePointArePoints) {
+  const std::string columns = "Columns 2\n  Obs Float\n  Name Char(10)\n";
+  writeText("plain.mif", mifLayer(columns, "Point 4 5\n    Symbol (35,0,12)\nPoint 15 2\n"));
+  writeText("multi.mif", mifLayer(columns, "MultiPoint 1\n4 5\n    Symbol (35,0,12)\n  MULTIPOINT 1\n  15 2\n"));
+  for (const char* name : {"plain.mid", "multi.mid"}) writeText(name, "1.5,\"A\"\n2.5,\"B\"\n");
+  for (const char* layer : {"plain.mif", "multi.mif"}) {
+    GridMeshFixture f = planeMesh();
+    options_.cpFile = layer;
+    ConsoleCapture console;
+    ASSERT_EQ(call(f), -1) << console.text();
+    EXPECT_EQ(console.text().find("WARNING"), std::string::npos) << console.text();
+  }
+  EXPECT_EQ(readText("multi_r_h_1.5.mid"), "1.5,\"A\",       1.650,       0.150\n2.5,\"B\",       2.600,       0.100\n");
+  EXPECT_EQ(readText("multi_r_h_1.5.mif"), readText("plain_r_h_1.5.mif"));
+
+  emptyFolder();
+  writeText("cp.mif", mifLayer(columns, "Point 4 5\nMultiPoint 2\n4 5\n15 2\n"));
+  writeText("cp.mid", "1.5,\"A\"\n2.5,\"B\"\n");
+  GridMeshFixture f = planeMesh();
+  options_.cpFile = "cp.mif";
+  ConsoleCapture console;
+  EXPECT_EQ(call(f), kExitError);
+  EXPECT_NE(console.text().find("\nERROR - Multi-point object found in the calibration-point layer.  Please split the "
+                                "object.\nThe object holds 2 points; each calibration point must be an object of one "
+                                "point.\nWhere: GIS layer 1 [cp.mif], record 2\n"),
             std::string::npos)
       << console.text();
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"cp.mid", "cp.mif"}));
 }
 
 TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
@@ -383,16 +457,37 @@ TEST_F(CpLpRun, CalibrationPointsPickedByTheProfilesOfOneCall) {
   EXPECT_EQ(readText("lines_r_h_1.5.mid"), "           0.000\n           0.000\n");
 }
 
-TEST_F(CpLpRun, SeveralPartsInOnePolylineStopTheRun) {
-  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", "Pline Multiple 2\n  2\n0 0\n1 1\n  2\n2 2\n3 3\n"));
-  writeText("lines.mid", "\"Two\"\n");
+// A Pline Multiple of one section (as GDAL writes every MultiLineString) is profiled as the Pline it is; one
+// of two sections is refused before the marker layer or any profile is written, naming the layer and record.
+TEST_F(CpLpRun, PolylinesOfOneSectionAreProfiledAndOfSeveralRefused) {
+  writeText("plain.mif", mifLayer("Columns 1\n  Name Char(20)\n", kLines));
+  writeText("multi.mif", mifLayer("Columns 1\n  Name Char(20)\n", "PLINE MULTIPLE 1\n  3\n2 5\n18 5\n25 5\n"));
+  for (const char* name : {"plain.mid", "multi.mid"}) writeText(name, "\"Main\"\n");
+  for (const char* layer : {"plain.mif", "multi.mif"}) {
+    GridMeshFixture f = planeMesh();
+    options_.lpFile = layer;
+    options_.lpMarkerDistance = 10.0f;
+    ConsoleCapture console;
+    ASSERT_EQ(call(f), -1) << console.text();
+  }
+  for (const char* suffix : {"_r_h_1.5_Main.csv", "_r_h_1.5.mif", "_r_h_1.5.mid"})
+    EXPECT_EQ(readText(std::string("multi") + suffix), readText(std::string("plain") + suffix)) << suffix;
+  EXPECT_EQ(readText("multi_r_h_1.5.mid"), "           0.000\n          10.000\n          20.000\n");
+
+  emptyFolder();
+  writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n",
+                                  std::string(kLines) + "Pline Multiple 2\n  2\n0 0\n1 1\n  2\n2 2\n3 3\n"));
+  writeText("lines.mid", "\"Main\"\n\"Two\"\n");
   GridMeshFixture f = planeMesh();
   options_.lpFile = "lines.mif";
   ConsoleCapture console;
   EXPECT_EQ(call(f), kExitError);
-  EXPECT_NE(console.text().find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"),
+  EXPECT_NE(console.text().find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"
+                                "The polyline holds 2 sections; split it into polylines of one section each.\n"
+                                "Where: GIS layer 1 [lines.mif], record 2\n"),
             std::string::npos)
       << console.text();
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"lines.mid", "lines.mif"}));
 }
 
 // A marker distance that cannot step along a polyline, or a count of markers that no user means (a
@@ -420,7 +515,7 @@ TEST_F(CpLpRun, MarkerCountsThatNoUserMeansAreRefusedBeforeAnythingIsWritten) {
             "\nERROR - Polyline \"Main\" (object 1) of lines.mif would get 1507328 chainage markers (length 23, "
             "-lpmd 1.5258789e-05); at most 1000000 are written along one polyline.\n"},
        }) {
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    emptyFolder();
     writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + "Point 3 3\n" + r.far));
     writeText("lines.mid", "\"Main\"\n\"a point\"\n\"Far\"\n");
     GridMeshFixture f = planeMesh();
@@ -429,16 +524,13 @@ TEST_F(CpLpRun, MarkerCountsThatNoUserMeansAreRefusedBeforeAnythingIsWritten) {
     ConsoleCapture console;
     EXPECT_EQ(call(f), kExitError) << r.md;
     EXPECT_NE(console.text().find(r.message), std::string::npos) << console.text();
-    std::vector<std::string> written;
-    for (const auto& e : fs::directory_iterator(dir_)) written.push_back(e.path().filename().string());
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"lines.mid", "lines.mif"})) << r.md;
+    EXPECT_EQ(filesHere(), (std::vector<std::string>{"lines.mid", "lines.mif"})) << r.md;
     gisResetState();
     unitsReset();
     INITUNITS(1000);
   }
   // The same layers with a sensible distance: read once to check, then again from the start.
-  for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+  emptyFolder();
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + "Point 3 3\nLine 2 5 18 5\n"));
   writeText("lines.mid", "\"Main\"\n\"a point\"\n\"Far\"\n");
   GridMeshFixture f = planeMesh();

@@ -30,7 +30,7 @@ ProfileVertices polyline(std::vector<std::pair<double, double>> pts) {
   return v;
 }
 
-CalibrationPoint at(double x, double y, float observed = 0.0f, std::string label = "P") {
+CalibrationPoint at(double x, double y, double observed = 0.0, std::string label = "P") {
   CalibrationPoint p;
   p.x = x;
   p.y = y;
@@ -87,6 +87,28 @@ TEST(CsvNumbers, WideValuesAreWrittenWholeNeverAsAsterisks) {
   EXPECT_NE(text.find(",        60.0,3e+09,\"Bigger" + std::string(34, ' ') + "\",2e+09,-1e+09,       2.0\n"),
             std::string::npos)
       << text;
+}
+
+// Observed values beyond single precision keep their digits in "Value CP", and the difference from the
+// model value is the difference of the two numbers as written (the model 2.012, not its binary tail).
+TEST(ProfileCsv, ObservedValuesAtFullPrecision) {
+  ProfileVertices v = polyline({{0.0, 0.0}, {100.0, 0.0}});
+  for (int i = 0; i < 2; ++i) {
+    v.bed2d[i] = v.leftBank1d[i] = v.bed1d[i] = v.rightBank1d[i] = v.invert[i] = v.obvert[i] = -99999.0f;
+    v.value1d[i] = -99999.0f;
+    v.value2d[i] = v.valueMax[i] = 2.012f;
+  }
+  std::vector<CalibrationPoint> pts = {at(50.0, 3.0, 16777217.0, "A"), at(60.0, -2.0, 123456789.123, "B"),
+                                       at(70.0, 1.0, 1.5, "C")};
+  const std::string text = profileCsvText("x_h", v, profilePicks(v, pts, 10.0f), pts,
+                                         [](float x) { return csvRealDecOrBlank(x, 3); });
+  const std::string pad(39, ' ');
+  for (const std::string& row : {",        50.0,16777217.000,\"A" + pad + "\",       2.012,-16777214.988,       3.0\n",
+                                 ",        60.0,123456789.123,\"B" + pad + "\",       2.012,-123456787.111,       2.0\n",
+                                 ",        70.0,       1.500,\"C" + pad + "\",       2.012,      0.51,       1.0\n"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << text;
+  EXPECT_EQ(calibrationDifference(2.012f, 16777217.0), 2.012 - 16777217.0);
+  EXPECT_EQ(calibrationDifference(-99999.0f, 0.5), -99999.5);
 }
 
 TEST(ProfileMarkers, StandAtWholeMultiplesBelowTheLength) {
@@ -487,25 +509,28 @@ TEST(CalibrationRecords, ObservedValueThenLabel) {
   struct Row {
     std::string record;
     bool ok;
-    float observed;
+    double observed;
     std::string label;
   };
+  // The observed value as the layer holds it, in double precision.
   for (const Row& r : std::vector<Row>{
-           {"5.7,\"P1 west\",1.25", true, 5.7f, "P1 west"},
-           {"        5.700000000000000,\"P1\",      1.25", true, 5.7f, "P1"},
-           {"-2.5e1,Label", true, -25.0f, "Label"},
-           {"3.5,,x", true, 3.5f, ""},
-           {"3.5,\"" + std::string(50, 'L') + "\"", true, 3.5f, std::string(40, 'L')},
-           {"\"abc\",\"x\"", false, 0.0f, ""},
-           {"3.5", false, 0.0f, ""},
-           {",\"x\"", false, 0.0f, ""},
-           {"", false, 0.0f, ""},
+           {"5.7,\"P1 west\",1.25", true, 5.7, "P1 west"},
+           {"        5.700000000000000,\"P1\",      1.25", true, 5.7, "P1"},
+           {"-2.5e1,Label", true, -25.0, "Label"},
+           {"3.5,,x", true, 3.5, ""},
+           {"3.5,\"" + std::string(50, 'L') + "\"", true, 3.5, std::string(40, 'L')},
+           {"123456789.123,\"G\"", true, 123456789.123, "G"},
+           {"16777217,\"H\"", true, 16777217.0, "H"},
+           {"\"abc\",\"x\"", false, 0.0, ""},
+           {"3.5", false, 0.0, ""},
+           {",\"x\"", false, 0.0, ""},
+           {"", false, 0.0, ""},
        }) {
-    float observed = -1.0f;
+    double observed = -1.0;
     std::string label = "unchanged";
     EXPECT_EQ(readCalibrationRecord(r.record, observed, label), r.ok) << r.record;
     if (!r.ok) continue;
-    EXPECT_FLOAT_EQ(observed, r.observed) << r.record;
+    EXPECT_EQ(observed, r.observed) << r.record;
     EXPECT_EQ(label, r.label) << r.record;
   }
 }
