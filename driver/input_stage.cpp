@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "driver/options.h"
+#include "driver/projection_lookup.h"
 #include "driver/run_state.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
@@ -13,7 +14,6 @@
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
-#include "inputs/free_fields.h"
 #include "inputs/mesh_2dm.h"
 #include "inputs/output_grid.h"
 #include "inputs/xmdf_catalogue.h"
@@ -106,16 +106,7 @@ void loadMesh(RunState& run, InputState& in) {
 void askZelmarSpacing(RunState& run, InputState& in) {
   const Options& o = run.options;
   if (!in.mesh.noGeoReference || !(o.grid || o.asc) || run.grid.spacingX >= 0.001) return;
-  consoleWriteLine();
-  consoleWrite("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> ");
-  consoleFlush();
-  std::string line;
-  double spacing = 0.0;
-  if (!consoleReadLine(line)) noAnswer("No grid spacing given.");
-  FreeFields ff(line);
-  if (ff.readDouble(spacing) != FreeFields::Result::Ok) spacing = 0.0;
-  run.grid.spacingX = spacing;
-  if (!(run.grid.spacingX >= 0.001)) EXITS(kExitError);
+  run.grid.spacingX = askGridSpacing("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> ");
   run.grid.spacingY = run.grid.spacingX;
 }
 

@@ -26,6 +26,12 @@ constexpr std::size_t kPtsLength = 10;
 constexpr std::size_t kPartNameLength = 100;
 
 
+// Whether an -out value names a folder rather than a file: its last part is empty, "." or "..".
+bool namesNoFile(const std::string& name) {
+  const std::string last(contentOf(FILENAMEEXT(name)));
+  return BLANK(std::string_view(last)) || last == "." || last == "..";
+}
+
 // Reads the argument list; the index advances past the values taken from the next argument.
 class ArgumentParser {
  public:
@@ -37,10 +43,10 @@ class ArgumentParser {
       if (outPending_) {
         outPending_ = false;
         o_.outName = std::string(contentOf(arg));
-        // A blank name, or a folder without a file name ("out/"), would give outputs named by their
-        // extension alone (hidden files such as ".mif").
+        // A blank name, or a folder without a file name ("out/", ".", ".."), would give outputs named
+        // by their extension alone (hidden files such as ".mif", or "...asc").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
-        if (BLANK(std::string_view(FILENAMEEXT(o_.outName)))) readOptionError(outOption_, o_.outName);
+        if (namesNoFile(o_.outName)) readOptionError(outOption_, o_.outName);
         continue;
       }
       std::size_t mark = optionMarkLength(arg);
@@ -226,8 +232,11 @@ class ArgumentParser {
       readValue(rest(), o.dttol);
     } else if (isFlag("cc")) {
       o.cc = true;
+    } else {
+      // Ignored, as always (scripts may hold such words), but said: the outputs lack what a typo asked for.
+      consoleWriteLine();
+      consoleWriteLine("WARNING - Option " + std::string(contentOf(arg_)) + " is not known and is ignored.");
     }
-    // Any other word: ignored without a message.
   }
 
   void scaleFactor(const std::string& r) {

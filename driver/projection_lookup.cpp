@@ -1,6 +1,7 @@
 // Projection header lookup and -grid checks; see projection_lookup.h.
 #include "driver/projection_lookup.h"
 
+#include <cmath>
 #include <string>
 
 #include "driver/free_form.h"
@@ -130,16 +131,22 @@ void checkGridOption(RunState& run) {
   }
   OutputGrid& g = run.grid;
   if (g.spacingX >= 0.001) return;
-  consoleWriteLine();
-  consoleWrite("No grid spacing specified after -grid option.  Enter spacing in metres -> ");
-  std::string answer;
-  FreeRead r = FreeRead::EndOfData;
-  // A blank answer waits for the next line, as a free-form read does.
-  while (r == FreeRead::EndOfData) {
-    if (!consoleReadLine(answer)) noAnswer("No grid spacing given.");
-    r = readFreeReal(answer, g.spacingX);
-  }
-  if (r == FreeRead::Error) readDataError();
-  if (g.spacingX < 0.001) EXITS(kExitError);
+  g.spacingX = askGridSpacing("No grid spacing specified after -grid option.  Enter spacing in metres -> ");
   g.spacingY = g.spacingX;
+}
+
+double askGridSpacing(std::string_view prompt) {
+  consoleWriteLine();
+  consoleWrite(prompt);
+  consoleFlush();
+  std::string answer;
+  if (!consoleReadLine(answer)) noAnswer("No grid spacing given.");
+  double spacing = 0.0;
+  if (readFreeReal(answer, spacing) == FreeRead::Ok && spacing >= 0.001 && std::isfinite(spacing)) return spacing;
+  const std::string given = TRIMF(answer);
+  consoleWriteLine();
+  consoleWriteLine(given.empty() ? std::string("ERROR - No grid spacing given: the answer was blank.")
+                                 : "ERROR - No usable grid spacing given: \"" + given +
+                                       "\" is not a spacing of 0.001 metres or more.");
+  EXITS(kExitError);
 }

@@ -5,6 +5,8 @@
 // Then the checks of -grid (the output kinds it serves, and the spacing, asked for when missing).
 #pragma once
 
+#include <string_view>
+
 struct RunState;
 
 // Sets the projection texts for the output kind; the .mif header stays open on run.mifHeaderUnit.
@@ -12,3 +14,7 @@ void lookupProjection(RunState& run);
 
 // -grid only with -asc, -shp or -mif; a missing spacing (below 0.001) is asked for on the console.
 void checkGridOption(RunState& run);
+
+// Asks for a grid spacing in metres with the prompt; an answer that is blank, no number, or below 0.001
+// ends the run with an error that names it (the end of input, with the console-input error).
+double askGridSpacing(std::string_view prompt);

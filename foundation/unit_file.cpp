@@ -19,6 +19,20 @@ constexpr std::size_t kBufferSize = 1 << 18;
 
 bool fileExists(std::string_view name) { return osExists(osPath(name)); }
 
+OsFileKind fileKind(std::string_view name) { return osFileKind(osPath(name)); }
+
+std::string inputRefusal(OsFileKind kind) {
+  switch (kind) {
+    case OsFileKind::Regular: return std::string();
+    case OsFileKind::Missing: return "cannot be found";
+    case OsFileKind::Folder: return "is a folder, not a file";
+    case OsFileKind::Pipe: return "is a pipe, not a regular file";
+    case OsFileKind::Device: return "is a device, not a regular file";
+    case OsFileKind::Other: break;
+  }
+  return "is not a regular file";
+}
+
 UnitFile::~UnitFile() { closeQuietly(); }
 
 bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {

@@ -21,6 +21,13 @@ enum class OpenHow {
 // osPath (platform/os.h) gives the name handed to the operating system.
 // Whether a file of that name exists (after the mapping of osPath).
 bool fileExists(std::string_view name);
+// What keeps a file of that kind (osFileKind, found without opening it) from being read as an input:
+// empty for a regular file, else "cannot be found", "is a folder, not a file", "is a pipe, not a regular
+// file", "is a device, not a regular file" or "is not a regular file". Inputs are read again and checked
+// against their size; a pipe would also hold its open until a writer comes, and a device may never end.
+std::string inputRefusal(OsFileKind kind);
+// The kind of the file a name leads to (after the mapping of osPath).
+OsFileKind fileKind(std::string_view name);
 
 class UnitFile {
  public:

@@ -368,7 +368,8 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     if (!slotFile) slotFile = std::make_unique<UnitFile>();
     if (slotFile->isOpen()) slotFile->close();
     if (info.input) {
-      if (exists) {
+      const OsFileKind kind = fileKind(fileName);
+      if (kind == OsFileKind::Regular) {
         if (!slotFile->open(fileName, info.how, info.big)) {
           consoleWriteLine("Can't Open");
           consoleWriteLine();
@@ -379,10 +380,16 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         consoleWriteLine("Opened File Unit:" + fmtI(unit, 4));
         return;
       }
+      const std::string why = "\"" + fileName + "\" " + inputRefusal(kind);
+      if (kind != OsFileKind::Missing && kind != OsFileKind::Folder) {
+        // A pipe or a device is given on purpose, never by a slip of the keyboard: refused, not asked again.
+        consoleWriteLine("Can't Open");
+        consoleWriteLine();
+        consoleWriteLine("ERROR - Could not open file for reading: " + why + ".");
+        EXITS(kExitError);
+      }
       consoleWriteLine();
       // There, but a folder: "cannot be found" would send the user looking.
-      const std::string why =
-          "\"" + fileName + (fileExists(fileName) ? "\" is a folder, not a file" : "\" cannot be found");
       consoleWriteLine("CHECK 0008 - " + why);
       fileName = askForName(fileName, description, why + ".");
       continue;

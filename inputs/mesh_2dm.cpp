@@ -32,6 +32,22 @@ std::string_view fromColumn(std::string_view line, std::size_t col) {
   return line.size() >= col ? line.substr(col - 1) : std::string_view{};
 }
 
+// A line as the console may show it: bytes that are not printable ASCII as \xNN, and at most
+// kShownLength characters, so that a binary file named .2dm sends no control bytes to the console.
+std::string shownLine(std::string_view line) {
+  constexpr std::size_t kShownLength = 80;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    std::string piece(1, static_cast<char>(c));
+    if (c < 0x20 || c > 0x7E) piece = std::string("\\x") + kHex[c >> 4] + kHex[c & 0x0F];
+    if (shown.size() + piece.size() > kShownLength) return shown + "...";
+    shown += piece;
+  }
+  return shown;
+}
+
 bool startsWith(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
 // A message line, the offending line echoed between empty lines (followed by why it was refused, when
@@ -645,8 +661,8 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
   bool gotLine = f.readLine(line);
   if (!gotLine || !startsWith(line, "MESH2D")) {
     consoleWriteLine();
-    consoleWriteLine("Did not find \"MESH2D\" in first 6 characters of first line");
-    consoleWriteLine("Found: " + std::string(withoutTrailingBlanks(line)));
+    consoleWriteLine("ERROR - Did not find \"MESH2D\" in first 6 characters of first line");
+    consoleWriteLine("Found: " + shownLine(withoutTrailingBlanks(line)));
     EXITS();
   }
   std::size_t length = withoutTrailingBlanks(line).size();

@@ -9,6 +9,7 @@
 #include "foundation/number_text.h"
 #include "foundation/substrings.h"
 #include "foundation/text.h"
+#include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/console.h"
 #include "platform/xmdf/xmdf.h"
@@ -23,6 +24,10 @@ int notBelowZero(int n) { return n < 0 ? 0 : n; }
 
 void openFile(XmdfFile& f) {
   xmdfBlankThen("Opening XMDF file " + xmdfQuoted(f.name) + ".");
+  // Asked before the library opens it: a pipe would hold the open until another program writes to it.
+  const OsFileKind kind = fileKind(f.name);
+  if (kind != OsFileKind::Regular && kind != OsFileKind::Missing)
+    xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ": it " + inputRefusal(kind) + ".");
   int id = 0;
   if (xfopenfile_f(f.name, true, id) < 0) {
     xfclosefile_f(id);

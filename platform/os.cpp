@@ -306,6 +306,16 @@ bool osIsFile(const std::string& osName) {
   return ::stat(osName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+OsFileKind osFileKind(const std::string& osName) {
+  struct stat st;
+  if (::stat(osName.c_str(), &st) != 0) return OsFileKind::Missing;
+  if (S_ISREG(st.st_mode)) return OsFileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return OsFileKind::Folder;
+  if (S_ISFIFO(st.st_mode)) return OsFileKind::Pipe;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return OsFileKind::Device;
+  return OsFileKind::Other;
+}
+
 bool osSameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   struct stat sa, sb;
@@ -512,6 +522,30 @@ bool osExists(const std::string& osName) {
 bool osIsFile(const std::string& osName) {
   struct _stat64 st;
   return statOf(osName, st) && (st.st_mode & _S_IFMT) != _S_IFDIR;
+}
+
+OsFileKind osFileKind(const std::string& osName) {
+  struct _stat64 st;
+  if (!statOf(osName, st)) return OsFileKind::Missing;
+  if ((st.st_mode & _S_IFMT) == _S_IFDIR) return OsFileKind::Folder;
+  // The system's own answer where a handle can be had without access (a device name such as CON or
+  // NUL.2dm can pass stat as a file); stat's where it cannot.
+  HANDLE h = ::CreateFileW(osWideName(osName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    if (type == FILE_TYPE_DISK) return OsFileKind::Regular;
+    if (type == FILE_TYPE_CHAR) return OsFileKind::Device;
+    if (type == FILE_TYPE_PIPE) return OsFileKind::Pipe;
+    return OsFileKind::Other;
+  }
+  switch (st.st_mode & _S_IFMT) {
+    case _S_IFREG: return OsFileKind::Regular;
+    case _S_IFIFO: return OsFileKind::Pipe;
+    case _S_IFCHR: return OsFileKind::Device;
+    default: return OsFileKind::Other;
+  }
 }
 
 bool osSameFile(const std::string& a, const std::string& b) {

@@ -76,6 +76,11 @@ void osNoteCreated(const std::string& osName);
 bool osExists(const std::string& osName);
 // Whether something other than a folder exists under that operating-system name.
 bool osIsFile(const std::string& osName);
+// What an operating-system name leads to, found without opening it: opening a named pipe for reading
+// waits until another program opens its other end, and a device (a terminal, /dev/zero, CON) may give
+// bytes without end. On Windows a device name (CON, NUL) is a device wherever the system says so.
+enum class OsFileKind { Missing, Regular, Folder, Pipe, Device, Other };
+OsFileKind osFileKind(const std::string& osName);
 // Whether two operating-system names lead to the same existing file (another spelling, a link).
 bool osSameFile(const std::string& a, const std::string& b);
 // The last modification of a file in seconds since 1970; false when it cannot be had.

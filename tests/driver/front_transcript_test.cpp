@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/converter_main.h"
@@ -153,15 +154,24 @@ TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
   EXPECT_EQ(answered.grid.spacingX, 2.5);
   EXPECT_EQ(answered.grid.spacingY, 2.5);
 
-  RunState zero;
-  Captured refused = runFront(zero, {"-grid", "-asc", input}, "0\n");
-  EXPECT_TRUE(refused.ended);
-  EXPECT_EQ(refused.status, kExitError);
-
-  RunState notNumber;
-  Captured bad = runFront(notNumber, {"-grid", "-asc", input}, "abc\n");
-  EXPECT_EQ(bad.status, kExitError);
-  EXPECT_NE(bad.out.find(ask + "\nERROR reading data\n"), std::string::npos);
+  // An answer that gives no usable spacing ends the run saying so, with the answer.
+  for (const auto& [answer, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"0\n", "ERROR - No usable grid spacing given: \"0\" is not a spacing of 0.001 metres or more."},
+           {"0.0009\n", "ERROR - No usable grid spacing given: \"0.0009\" is not a spacing of 0.001 metres or more."},
+           {"-2\n", "ERROR - No usable grid spacing given: \"-2\" is not a spacing of 0.001 metres or more."},
+           {"abc\n", "ERROR - No usable grid spacing given: \"abc\" is not a spacing of 0.001 metres or more."},
+           {" , 5\n", "ERROR - No usable grid spacing given: \", 5\" is not a spacing of 0.001 metres or more."},
+           {"inf\n", "ERROR - No usable grid spacing given: \"inf\" is not a spacing of 0.001 metres or more."},
+           {"\n", "ERROR - No grid spacing given: the answer was blank."},
+           {"   \n", "ERROR - No grid spacing given: the answer was blank."}}) {
+    SCOPED_TRACE(answer);
+    RunState refusedRun;
+    Captured refused = runFront(refusedRun, {"-grid", "-asc", input}, answer);
+    EXPECT_TRUE(refused.ended);
+    EXPECT_EQ(refused.status, kExitError);
+    EXPECT_EQ(refused.out, bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj + ask +
+                               "\n" + refusal + "\n\nPress Enter to Close\n");
+  }
 
   // Closed input: no answer can come, the run ends at once in error, saying so.
   RunState closed;

@@ -263,13 +263,62 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
            {{"-out", "", "x.dat"}, "   Option -out needs a value."},
            {{"-OUT", "   ", "-mif"}, "   Option -OUT needs a value."},
            {{"-out", "results/", "x.dat"}, "   Option -out cannot take the value \"results/\"."},
-           {{"-out", "C:\\runs\\", "x.dat"}, "   Option -out cannot take the value \"C:\\runs\\\"."}}) {
+           {{"-out", "C:\\runs\\", "x.dat"}, "   Option -out cannot take the value \"C:\\runs\\\"."},
+           // "." and ".." name folders too: they would give "..asc" and "...asc".
+           {{"-out", ".", "x.dat"}, "   Option -out cannot take the value \".\"."},
+           {{"-out", "..", "x.dat"}, "   Option -out cannot take the value \"..\"."},
+           {{"-out", "results/.", "x.dat"}, "   Option -out cannot take the value \"results/.\"."},
+           {{"-out", "./..", "x.dat"}, "   Option -out cannot take the value \"./..\"."},
+           {{"-out", "..\\", "x.dat"}, "   Option -out cannot take the value \"..\\\"."},
+           {{"-out", "runs\\..  ", "x.dat"}, "   Option -out cannot take the value \"runs\\..\"."}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     Parsed p = parse(args);
     EXPECT_TRUE(p.c.ended);
     EXPECT_EQ(p.c.status, kExitError);
     EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
   }
+}
+
+TEST(OptionTable, OutNamesThatStartWithDotsAreFiles) {
+  // Only a last part that is "." or ".." names a folder: "..x" and "run.v2" are names of files.
+  for (const std::string name : {"..x", ".hidden", "run.v2", "../up/result", "..\\up\\result.mif"}) {
+    SCOPED_TRACE(name);
+    Parsed p = parse({"-out", name, "x.dat"});
+    EXPECT_FALSE(p.c.ended) << p.c.out;
+    EXPECT_EQ(p.run.options.outName, name);
+  }
+}
+
+TEST(OptionTable, UnknownWordsAreIgnoredWithAWarning) {
+  // Ignored as always (scripts may hold them), but named, since the outputs lack what a typo asked for.
+  // The input name and the values of options, in the same argument or the next, are not options.
+  const auto warning = [](const std::string& arg) {
+    return "\nWARNING - Option " + arg + " is not known and is ignored.\n";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"-mxa", "x.dat"}, warning("-mxa")},
+           {{"--mif", "-xyz", "-mif"}, warning("--mif") + warning("-xyz")},
+           {{"-MXA  "}, warning("-MXA")},
+           {{"-t-0.5", "-out", "-typo", "-2dm", "-m.2dm", "-cp", "-c.mif", "-lp", "-l.mif", "-rmp", "-part",
+             "-path-x", "-cd.5", "x_h.dat"},
+            ""},
+           // "/" marks an option on Windows only: there "/mxa" is one, on Linux an input name.
+           {{"/mxa", "x.dat"}, kWindowsBuild ? warning("/mxa") : ""}}) {
+    std::string label;
+    for (const std::string& a : c.args) label += "[" + a + "]";
+    SCOPED_TRACE(label);
+    Parsed p = parse(c.args);
+    EXPECT_FALSE(p.c.ended);
+    EXPECT_EQ(p.c.out, c.out);
+  }
+  Parsed p = parse({"-mxa", "-mif", "x.dat"});
+  EXPECT_TRUE(p.run.options.mif);
+  EXPECT_FALSE(p.run.options.max);
+  EXPECT_EQ(p.run.inputName, "x.dat");
 }
 
 TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {

@@ -1,6 +1,6 @@
 // End-to-end cases of runs that lack something the user must give, run as CI runs them, with no console
 // input: every prompt ends the run with one line that says the console input ended and what was asked
-// for, and an -out without a name is refused. Nothing is written in either case.
+// for, and an -out without a file name is refused. Nothing is written in either case.
 #include "e2e/e2e_harness.h"
 
 using namespace e2e;
@@ -35,6 +35,15 @@ std::vector<Case> consoleEndCases() {
        {"\nERROR reading data\n   Option -out needs a value.\n"}},
       {"out_without_name_blank", "-b -mif -out \"\" -t0.5 small_d.dat", {}, {}, 1,
        {"\nERROR reading data\n   Option -out needs a value.\n"}},
+      // "." and ".." name folders as "results/" does: they would give "..asc" and "...asc".
+      {"out_names_current_folder", "-b -asc -t0.5 small_d.dat -out .", {}, {}, 1,
+       {"\nERROR reading data\n   Option -out cannot take the value \".\".\n"}},
+      {"out_names_parent_folder", "-b -asc -out .. -t0.5 small_d.dat", {}, {}, 1,
+       {"\nERROR reading data\n   Option -out cannot take the value \"..\".\n"}},
+      {"out_names_folder_in_folder", "-b -shp -out ./.. -t0.5 small_d.dat", {}, {}, 1,
+       {"\nERROR reading data\n   Option -out cannot take the value \"./..\".\n"}},
+      {"out_names_folder_backslash", "-b -mif -out '..\\' -t0.5 small_d.dat", {}, {}, 1,
+       {"\nERROR reading data\n   Option -out cannot take the value \"..\\\".\n"}},
   };
 }
 

@@ -105,6 +105,10 @@ std::vector<Case> cases() {
          {"Feature Count: 20", "Grid_Ref: String (13.0)", "SMS_ID: Integer", "Elevation: Real", "MatID: Integer",
           "PtType: String (2.0)", "PtType (String) = H"}}},
        0, {"Finished."}},
+      // Words that are no option are ignored, named in a warning: the outputs are those of mesh_mif.
+      {"mesh_mif_unknown_options", "-b -mxa -mif small.2dm --shp", {"small.2dm.mif", "small.2dm.mid"}, {}, 0,
+       {"\nWARNING - Option -mxa is not known and is ignored.\n", "\nWARNING - Option --shp is not known and is ignored.\n",
+        "Finished."}},
       {"mesh_shp", "-b -shp small.2dm", join({shpSet("small.2dm_P"), shpSet("small.2dm_R")}),
        {{"small.2dm_R.shp", {"Geometry: Polygon", "Feature Count: 8", "Grid_Ref (String) = 3,2", "MatID (Integer) = 2"}},
         {"small.2dm_P.shp", {"Geometry: Point", "Feature Count: 12", "SMS_ID (Integer) = 12", "PtType (String) = H"}}}},

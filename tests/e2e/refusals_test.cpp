@@ -4,7 +4,17 @@
 // cannot finish it).
 #include "e2e/e2e_harness.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
 using namespace e2e;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,9 +40,71 @@ std::vector<Case> refusalCases() {
        {"ERROR - \"-va\" not supported for high res results."}},
       {"refused_va_high_res_grid_layer", "-b -mif -grid1 -va -t2 hires_h.dat", {}, {}, 1,
        {"ERROR - \"-va\" not supported for high res results."}},
+      // A results file given a mesh's name: its bytes are shown as text, cut short.
+      {"refused_binary_mesh", "-b -mif badbinary.2dm", {}, {}, 1,
+       {"\nERROR - Did not find \"MESH2D\" in first 6 characters of first line\nFound: "
+        "\\xB8\\x0B\\x00\\x00d\\x00\\x00\\x00\\x03\\x00\\x00\\x00n\\x00\\x00\\x00\\x04\\x00\\x00\\x00x\\x00...\n"}},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, EndToEnd, ::testing::ValuesIn(refusalCases()), CaseName());
+
+// Inputs that are pipes or devices are refused before they are opened, naming them and what they are.
+class NotRegularInputs : public ScratchFolder {
+ protected:
+  NotRegularInputs() : ScratchFolder("not_regular_inputs") {}
+};
+
+TEST_F(NotRegularInputs, AreRefusedUnopened) {
+  if (windowsProgram()) GTEST_SKIP() << "named pipes and devices of the Linux file system, which Wine does not give a "
+                                        "Windows program as such";
+  struct Refusal {
+    std::string pipe;  // made a named pipe for the run ("" for none)
+    std::string args;
+    std::string message;
+  };
+  const std::string cannot = "ERROR - Could not open file for reading: ";
+  const Refusal cases[] = {
+      {"Header.prj", "-b -asc -t0.5 small_d.dat", cannot + "\"Header.prj\" is a pipe, not a regular file."},
+      {"pipe.2dm", "-b -mif -t0.5 -2dm pipe.2dm small_d.dat", cannot + "\"pipe.2dm\" is a pipe, not a regular file."},
+      {"pipe_d.dat", "-b -mif -t0.5 -2dm small.2dm pipe_d.dat",
+       cannot + "\"pipe_d.dat\" is a pipe, not a regular file."},
+      {"pipe.xmdf", "-b -mif -typed -max -2dm small.2dm pipe.xmdf",
+       "ERROR - Could not open XMDF file \"pipe.xmdf\": it is a pipe, not a regular file."},
+      {"", "-b -mif -t0.5 -2dm /dev/null small_d.dat", cannot + "\"/dev/null\" is a device, not a regular file."},
+      // The console as the mesh: here the standard input is /dev/null, a device too.
+      {"", "-b -shp -t0.5 -2dm /dev/stdin small_d.dat", cannot + "\"/dev/stdin\" is a device, not a regular file."},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(work_)) before.insert(e.path().filename().string());
+    std::string console;
+    int status = 0;
+    if (c.pipe.empty()) {
+      status = runHere(c.args, &console);
+    } else {
+      ASSERT_EQ(::mkfifo(c.pipe.c_str(), 0600), 0);
+      // The writing end waits to be opened: were the program to open the pipe after all, it would read an
+      // empty file at once and fail on the message, rather than wait for ever.
+      std::thread writer([&c] {
+        const int fd = ::open(c.pipe.c_str(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+      });
+      status = runHere(c.args, &console);
+      // A reading end of our own lets the writer's open return when the program never opened the pipe.
+      const int reader = ::open(c.pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      writer.join();
+      if (reader >= 0) ::close(reader);
+      before.insert(c.pipe);
+    }
+    EXPECT_EQ(status, 1) << console;
+    EXPECT_NE(console.find("\n" + c.message + "\n"), std::string::npos) << console;
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(work_)) after.insert(e.path().filename().string());
+    EXPECT_EQ(after, before);
+    if (!c.pipe.empty()) fs::remove(c.pipe);
+  }
+}
 
 }  // namespace

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::filesystem::path scratch(const std::string& name) {
@@ -248,4 +252,35 @@ TEST(UnitFileBinary, WriteThroughAndReadAheadKeepTheStreamInStep) {
   f.seek(f.size());
   f.readAhead(100);
   EXPECT_TRUE(f.atEnd());
+}
+
+// The kind of a name is found without opening it (a pipe would hold the open), and every kind but a
+// regular file has its reason for not being read as an input.
+TEST(FileKinds, FoundWithoutOpeningAndRefusedAsInputsWithTheirKind) {
+  const std::filesystem::path file = scratch("kind.txt");
+  std::ofstream(file) << "x\n";
+  const std::filesystem::path folder = scratch("kind_folder");
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::string name;
+    OsFileKind kind;
+    std::string refusal;
+  };
+  std::vector<Case> cases = {{file.string(), OsFileKind::Regular, ""},
+                             {folder.string(), OsFileKind::Folder, "is a folder, not a file"},
+                             {scratch("kind_none").string(), OsFileKind::Missing, "cannot be found"}};
+#ifndef _WIN32
+  const std::filesystem::path pipe = scratch("kind.pipe");
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  cases.push_back({pipe.string(), OsFileKind::Pipe, "is a pipe, not a regular file"});
+  for (const char* device : {"/dev/null", "/dev/zero"})
+    if (std::filesystem::exists(device)) cases.push_back({device, OsFileKind::Device, "is a device, not a regular file"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fileKind(c.name), c.kind);
+    EXPECT_EQ(inputRefusal(c.kind), c.refusal);
+  }
+  EXPECT_EQ(inputRefusal(OsFileKind::Other), "is not a regular file");
 }

@@ -373,6 +373,24 @@ TEST(OpenFree, FolderInPlaceOfAnInputCountsAsMissing) {
   EXPECT_NE(t.text().find("CHECK 0008"), std::string::npos);
 }
 
+TEST(OpenFree, DeviceInPlaceOfAnInputIsRefusedWithoutAQuestion) {
+  // Given on purpose, never by a slip: the run ends naming it and what it is, with no unit in use and no
+  // question that a console holding the data would answer with it.
+  if (kWindowsBuild) GTEST_SKIP() << "the devices of the Linux file system";
+  for (const std::string device : {"/dev/null", "/dev/zero"}) {
+    if (!std::filesystem::exists(device)) continue;
+    SCOPED_TRACE(device);
+    Transcript t("x.txt\n");
+    INITUNITS(1000);
+    int u = 0;
+    EXPECT_EQ(runEndStatus([&] { OPENFREE(u, "I ", device); }), kExitError);
+    EXPECT_EQ(t.text().substr(0, t.text().find("\nPress Enter")),
+              "\nTrying to open file " + device + "...Can't Open\n\nERROR - Could not open file for reading: \"" +
+                  device + "\" is a device, not a regular file.\n");
+    EXPECT_FALSE(unitIsOpen(1001));
+  }
+}
+
 TEST(OpenFree, AlreadyOpenOutputAnsweredYesIsClosedThereAndReopened) {
   ScratchDir dir;
   const std::string f = dir.file("busy.txt");

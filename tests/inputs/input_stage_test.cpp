@@ -2,6 +2,8 @@
 // result storage and hidden nodes.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -248,7 +250,15 @@ TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
     EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError) << answers;
     return console.text();
   };
-  refused("0.0001\n");
+  for (const auto& [answer, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"0.0001\n", "No usable grid spacing given: \"0.0001\" is not a spacing of 0.001 metres or more."},
+           {"five\n", "No usable grid spacing given: \"five\" is not a spacing of 0.001 metres or more."},
+           {"\n", "No grid spacing given: the answer was blank."}}) {
+    const std::string said = refused(answer);
+    EXPECT_NE(said.find("Enter spacing in metres -> \nERROR - " + refusal + "\n\nPress Enter to Close\n"),
+              std::string::npos)
+        << said;
+  }
   const std::string text = refused("");
   EXPECT_NE(text.find("Enter spacing in metres -> \n\nERROR - No answer: the console input has ended."),
             std::string::npos)

@@ -266,8 +266,8 @@ TEST(Mesh2dm, BadLinesStopTheRunNamingTheLine) {
   std::string parts;
   for (int i = 1; i <= 101; ++i) parts += "MESHPART P" + std::to_string(i) + "\n";
   const Case cases[] = {
-      {"MESH3D 1 2\n", "Did not find \"MESH2D\" in first 6 characters of first line", "Found: MESH3D 1 2"},
-      {"", "Did not find \"MESH2D\" in first 6 characters of first line", "Found: "},
+      {"MESH3D 1 2\n", "ERROR - Did not find \"MESH2D\" in first 6 characters of first line", "Found: MESH3D 1 2"},
+      {"", "ERROR - Did not find \"MESH2D\" in first 6 characters of first line", "Found: "},
       {"MESH2D    1.0 abc\n", "ERROR - Reading .2dm file from following line in .2dm file", "MESH2D    1.0 abc"},
       {current + "ND 1 0 0 0\n" + cell1, "ERROR - Reading .2dm file from following line in .2dm file", "ND 1 0 0 0"},
       {current + nodes3 + "E3T 1 1 2 3 1 0 0 0\n", "ERROR - Reading .2dm file from following line",
@@ -302,6 +302,40 @@ TEST(Mesh2dm, BadLinesStopTheRunNamingTheLine) {
     std::string out = console.text();
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_NE(out.find(c.echoed + "\n"), std::string::npos) << out;
+  }
+}
+
+// A first line without MESH2D is shown as text: a binary file given a mesh's name (a .dat file) sends
+// no control bytes to the console, and a long line is cut.
+TEST(Mesh2dm, FirstLineWithoutMesh2dIsShownAsText) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"mesh2d    1.0 2.0\n", "mesh2d    1.0 2.0"},
+      {"MESH2\r\nND 1 0 0 0\n", "MESH2"},
+      {std::string("\xB8\x0B\0\0" "d\tx\x7F\xC3\xA9 \n", 12), "\\xB8\\x0B\\x00\\x00d\\x09x\\x7F\\xC3\\xA9"},
+      {std::string(100, 'A') + "\n", std::string(80, 'A') + "..."},
+      {std::string(30, '\0') + "\n", [] {
+         std::string s;
+         for (int i = 0; i < 20; ++i) s += "\\x00";
+         return s + "...";
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto dir = scratchDir();
+    std::string path = writeFile(dir / "bad.2dm", c.text);
+    Console console;
+    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
+    const std::string out = console.text();
+    EXPECT_NE(out.find("\nERROR - Did not find \"MESH2D\" in first 6 characters of first line\nFound: " + c.shown + "\n"),
+              std::string::npos)
+        << out;
+    for (char ch : out) {
+      const auto b = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7F)) << "byte " << int(b) << " reached the console";
+    }
   }
 }
 

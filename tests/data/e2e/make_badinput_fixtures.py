@@ -9,6 +9,7 @@ badtimes.2dm   small.2dm; badtimes_d.dat: times 0.5, 0.50001 and 1.0 (two that s
 badrep.2dm     small.2dm; badrep_d.dat: times 0.5, 1.0 and 0.5 again.
 badfar.2dm     small.2dm with node 12 moved to x = 6e12 (a stray node that blows up a grid).
 badempty.2dm   a MESH2D line and nothing else.
+badbinary.2dm  the bytes of badwet_d.dat: a binary results file given a mesh's name.
 
 Run: python3 tests/data/e2e/make_badinput_fixtures.py
 """
@@ -56,3 +57,5 @@ with open(os.path.join(HERE, "badempty.2dm"), "w", newline="\n") as f:
 depth_dat("badwet_d.dat", [(0.5, None), (1.0, [0, 0, 0, 0, 1, 1, 1, 1])])
 depth_dat("badtimes_d.dat", [(0.5, None), (0.50001, None), (1.0, None)])
 depth_dat("badrep_d.dat", [(0.5, None), (1.0, None), (0.5, None)])
+with open(os.path.join(HERE, "badwet_d.dat"), "rb") as f, open(os.path.join(HERE, "badbinary.2dm"), "wb") as g:
+    g.write(f.read())
