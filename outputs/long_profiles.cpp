@@ -17,6 +17,7 @@
 #include "geometry/mesh_sampling.h"
 #include "geometry/plane.h"
 #include "gis/gis_layers.h"
+#include "gis/text_encoding.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
 #include "outputs/vector_arrows.h"
@@ -304,20 +305,24 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
 }
 
 std::string ProfileFileNames::claim(std::string_view stem, std::string_view polylineName) {
-  const std::string base = std::string(stem) + "_" + safeNamePart(polylineName);
+  // Once polyline letters have made the run's names UTF-8 (Windows), the stem follows them.
+  const std::string text = safeNamePart(osNameOfText(polylineName, textCodePage_));
+  const std::string base = osNameInRunForm(std::string(stem)) + "_" + text;
   std::string candidate = base;
-  auto taken = [this](const std::string& c) {
+  // Names given in either form are compared by their letters.
+  auto key = [](const std::string& name) { return UPPERCASE(osNameLetters(name)); };
+  auto taken = [this, &key](const std::string& c) {
     ++lookups_;
-    return given_.count(UPPERCASE(c)) > 0;
+    return given_.count(key(c)) > 0;
   };
   if (taken(candidate)) {
     // A name once given stays given, so the search for "base_n" goes on where it ended last time.
     const std::string prefix = base + "_";
-    int& n = nextSuffix_.try_emplace(UPPERCASE(prefix), 2).first->second;
+    int& n = nextSuffix_.try_emplace(key(prefix), 2).first->second;
     while (taken(prefix + AINTEGER(n))) ++n;
     candidate = prefix + AINTEGER(n++);
   }
-  given_.insert(UPPERCASE(candidate));
+  given_.insert(key(candidate));
   return candidate + ".csv";
 }
 
@@ -513,7 +518,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   consoleWriteLine();
 
   const std::string resultName = cpLpResultName(dataset.outputName);
-  ProfileFileNames csvNames;
+  ProfileFileNames csvNames(gisTextCodePage(input));
   ProfileVertices v;
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
   std::string record;

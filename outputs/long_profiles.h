@@ -10,7 +10,7 @@
 //
 // Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
 // zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
-// marker; the polyline name goes into the .csv name through safeNamePart, and a name met again in the
+// marker; the polyline name goes into the .csv name by its letters, through safeNamePart, and a name met again in the
 // same call gets "_2", "_3", ... so that no profile overwrites another; a sample without a value (at or
 // below -99998, or not a number) leaves its .csv cell empty, and so does a picked point's model value
 // next to such a sample. Before anything of the profiles is written, every polyline is read once and the
@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/os.h"
 
 struct Dataset;
 struct Mesh;
@@ -109,10 +111,13 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
                            std::string (*valueText)(float));
 
 // .csv names of the polylines of one call: stem + "_" + safeNamePart(name), then "_2", "_3", ... while
-// that name (ignoring case) was already given out, then ".csv". Each claim costs about the same however
-// many names were given before it (lookups() counts the set lookups, so tests can show it).
+// that name (ignoring case) was already given out, then ".csv". The name is taken in the encoding its
+// layer declares (textCodePage, gisTextCodePage) and named by its letters (osNameOfText). Each claim
+// costs about the same however many names were given before it (lookups() counts the set lookups, so
+// tests can show it).
 class ProfileFileNames {
  public:
+  explicit ProfileFileNames(unsigned textCodePage = kOsTextUndeclared) : textCodePage_(textCodePage) {}
   std::string claim(std::string_view stem, std::string_view polylineName);
   std::size_t lookups() const { return lookups_; }
 
@@ -120,6 +125,7 @@ class ProfileFileNames {
   std::unordered_set<std::string> given_;                 // every name given, in upper case
   std::unordered_map<std::string, int> nextSuffix_;        // per upper-case "base_", where the search ended
   std::size_t lookups_ = 0;
+  unsigned textCodePage_;
 };
 
 // The first value of a record line read free-form (a quoted value loses its quotes), cut to maxLength;

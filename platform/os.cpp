@@ -140,14 +140,15 @@ extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int ex
 extern "C" int _dowildcard;
 extern "C" int _newmode;
 
-// Bytes of the code page as wide text, as the system's narrow functions read them.
-std::wstring fromCodePage(const char* bytes, std::size_t n) {
+// Bytes of the code page (the system's, as its narrow functions read them, unless another is named) as
+// wide text.
+std::wstring fromCodePage(const char* bytes, std::size_t n, UINT codePage = CP_ACP) {
   if (n == 0) return std::wstring();
   const int in = static_cast<int>(std::min<std::size_t>(n, 0x7FFFFFFF));
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, bytes, in, nullptr, 0);
+  const int size = ::MultiByteToWideChar(codePage, 0, bytes, in, nullptr, 0);
   if (size <= 0) return std::wstring();
   std::wstring w(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, bytes, in, w.data(), size);
+  ::MultiByteToWideChar(codePage, 0, bytes, in, w.data(), size);
   return w;
 }
 
@@ -243,9 +244,26 @@ bool fileIdentity(const std::string& osName, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
+namespace {
+
+// Whether text from inside a layer has made the run's names UTF-8 (osNameOfText): the arguments are
+// still the code page's bytes.
+bool& namesMadeUtf8ByText() {
+  static bool made = false;
+  return made;
+}
+
+}  // namespace
+
 OsNameForm osNameForm() { return nameForm(); }
 
-void osSetNameForm(OsNameForm form) { nameForm() = form; }
+void osSetNameForm(OsNameForm form) {
+  nameForm() = form;
+  namesMadeUtf8ByText() = false;
+}
+
+// HDF5's form is the form-free one: UTF-8 on Windows, the name itself on Linux.
+std::string osNameLetters(const std::string& name) { return osHdf5Name(name); }
 
 #ifndef _WIN32
 
@@ -344,6 +362,10 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) { return std:
 bool osRemoveFile(const std::string& osName) { return std::remove(osName.c_str()) == 0 || !osExists(osName); }
 
 std::string osHdf5Name(const std::string& osName) { return osName; }
+
+std::string osNameOfText(std::string_view text, unsigned) { return std::string(text); }
+
+std::string osNameInRunForm(const std::string& name) { return name; }
 
 std::string osAbsolutePath(const std::string& name) {
   std::error_code ec;
@@ -477,6 +499,25 @@ std::wstring osWideName(const std::string& name) {
 std::string osInnerName(const std::wstring& wide) {
   std::string out;
   toCodePage(wide, nameForm() == OsNameForm::Utf8 ? CP_UTF8 : CP_ACP, false, out);
+  return out;
+}
+
+std::string osNameOfText(std::string_view text, unsigned codePage) {
+  const std::string bytes(text);
+  const bool named = codePage != kOsTextUndeclared && codePage != kOsTextUtf8 && ::IsValidCodePage(codePage);
+  const std::wstring wide = named ? fromCodePage(bytes.data(), bytes.size(), codePage) : fromUtf8ElseCodePage(bytes);
+  std::string out;
+  if (nameForm() == OsNameForm::CodePage && toCodePage(wide, CP_ACP, true, out)) return out;
+  if (nameForm() == OsNameForm::CodePage) namesMadeUtf8ByText() = true;
+  nameForm() = OsNameForm::Utf8;
+  toCodePage(wide, CP_UTF8, false, out);
+  return out;
+}
+
+std::string osNameInRunForm(const std::string& name) {
+  if (!namesMadeUtf8ByText() || nameForm() != OsNameForm::Utf8) return name;
+  std::string out;
+  toCodePage(fromCodePage(name.data(), name.size()), CP_UTF8, false, out);
   return out;
 }
 

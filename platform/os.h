@@ -27,6 +27,8 @@ inline constexpr bool kWindowsBuild = false;
 //   and console line that holds a name keeps the bytes it had;
 // - an argument holds a letter the code page lacks (ω on a Western system): every name of the run is
 //   UTF-8, the arguments included, and so are the names written into outputs and console lines.
+// - a name made from text inside a layer (a polyline's name) holds a letter the code page lacks: the
+//   run's names are UTF-8 from then on (osNameOfText).
 // At the boundary a name goes to the system in its wide (UTF-16) form: from the code page, or from
 // UTF-8, where a byte that starts no well-formed UTF-8 sequence is read as a code-page byte (names read
 // from inside files written in the code page). HDF5 reads a name as UTF-8 on Windows: osHdf5Name.
@@ -66,6 +68,24 @@ bool osRemoveFile(const std::string& osName);
 // An operating-system name in the form the HDF5 library opens and creates files by: UTF-8 on Windows
 // (its file driver converts from UTF-8 to the wide form), the name itself on Linux.
 std::string osHdf5Name(const std::string& osName);
+// Text from inside a file (a layer's attribute) that becomes part of a name is in the encoding the file
+// declares: a Windows code page number (kOsTextUtf8 for UTF-8), or kOsTextUndeclared for the bytes as
+// they are (UTF-8 where they are well formed, the system code page elsewhere, as GIS packages write
+// layers of Charset "Neutral").
+inline constexpr unsigned kOsTextUndeclared = 0;
+inline constexpr unsigned kOsTextUtf8 = 65001;
+// The text in the inner form of names, naming the letters it holds. Linux: the bytes as they are.
+// Windows: the code page's bytes while the run's names are the code page's and it has every letter;
+// else UTF-8, and the run's names are UTF-8 from then on (osNameForm). Names made before still lead to
+// their files, as the UTF-8 form reads bytes that are no UTF-8 as the code page; osNameInRunForm
+// rewrites one that a new name is made from. A code page the system does not know counts as undeclared.
+std::string osNameOfText(std::string_view text, unsigned codePage);
+// A name made from the arguments (in the form the command line chose) in the form of the run's names
+// now: the code page's bytes as UTF-8 once osNameOfText has made the run's names UTF-8 (Linux: as it is).
+std::string osNameInRunForm(const std::string& name);
+// The letters of a name as UTF-8, whatever the form it was made in: the same text for one name made in
+// either form (Linux: the name as it is).
+std::string osNameLetters(const std::string& name);
 // The absolute form of a name (the current folder put before a relative one), in the inner form; the
 // name as given when there is none.
 std::string osAbsolutePath(const std::string& name);

@@ -1,0 +1,106 @@
+#include "gis/text_encoding.h"
+
+#include <cctype>
+#include <string>
+
+#include "gis/gis_layers.h"
+#include "gis/gis_text.h"
+#include "platform/os.h"
+
+namespace {
+
+// The whole number text is, or 0 when it is none (or too long to be a code page).
+unsigned wholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 6) return 0;
+  unsigned n = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  return n;
+}
+
+// text without its first prefix.size() characters when it starts with prefix, ignoring case.
+bool startsWith(std::string_view text, std::string_view prefix, std::string_view& rest) {
+  if (text.size() < prefix.size() || !gisText::sameIgnoringCase(text.substr(0, prefix.size()), prefix)) return false;
+  rest = text.substr(prefix.size());
+  return true;
+}
+
+// ISO-8859-n as the Windows code page 28590 + n, from the part after "8859" ("-1", "_1", "1").
+unsigned iso8859(std::string_view part) {
+  if (!part.empty() && (part[0] == '-' || part[0] == '_')) part.remove_prefix(1);
+  const unsigned n = wholeNumber(part);
+  return n >= 1 && n <= 15 ? 28590 + n : kOsTextUndeclared;
+}
+
+}  // namespace
+
+unsigned cpgTextCodePage(std::string_view cpg) {
+  // The file is one word, often followed by a line end.
+  const std::size_t first = cpg.find_first_not_of(" \t\r\n");
+  const std::string_view text = first == std::string_view::npos
+                                    ? std::string_view()
+                                    : cpg.substr(first, cpg.find_last_not_of(" \t\r\n") + 1 - first);
+  std::string_view rest;
+  if (gisText::sameIgnoringCase(text, "UTF-8") || gisText::sameIgnoringCase(text, "UTF8")) return kOsTextUtf8;
+  if (startsWith(text, "LDID/", rest)) return dbfLanguageDriverCodePage(static_cast<int>(wholeNumber(rest)));
+  if (startsWith(text, "ISO-8859", rest) || startsWith(text, "ISO8859", rest) || startsWith(text, "8859", rest))
+    return iso8859(rest);
+  for (std::string_view prefix : {"ANSI ", "OEM ", "CP", "windows-"})
+    if (startsWith(text, prefix, rest)) return wholeNumber(gisText::trim(rest));
+  return wholeNumber(text);
+}
+
+unsigned dbfLanguageDriverCodePage(int languageDriver) {
+  // The language drivers of dBASE, FoxPro and the shapefile packages, by the code page each one names.
+  // 87 ("ANSI", which GDAL writes with Latin-1 texts) reads as Windows Latin-1, its superset.
+  struct Driver {
+    int id;
+    unsigned codePage;
+  };
+  static constexpr Driver kDrivers[] = {
+      {1, 437},    {2, 850},    {3, 1252},   {4, 10000},  {8, 865},    {10, 850},   {11, 437},   {13, 437},
+      {14, 850},   {15, 437},   {16, 850},   {17, 437},   {18, 850},   {19, 932},   {20, 850},   {21, 437},
+      {22, 850},   {23, 865},   {24, 437},   {25, 437},   {26, 850},   {27, 437},   {28, 863},   {29, 850},
+      {31, 852},   {34, 852},   {35, 852},   {36, 860},   {37, 850},   {38, 866},   {55, 850},   {64, 852},
+      {77, 936},   {78, 949},   {79, 950},   {80, 874},   {87, 1252},  {88, 1252},  {89, 1252},  {100, 852},
+      {101, 866},  {102, 865},  {103, 861},  {106, 737},  {107, 857},  {108, 863},  {120, 950},  {121, 949},
+      {122, 936},  {123, 932},  {124, 874},  {134, 737},  {135, 852},  {136, 857},  {150, 10007}, {151, 10029},
+      {200, 1250}, {201, 1251}, {202, 1254}, {203, 1253}, {204, 1257}};
+  for (const Driver& d : kDrivers)
+    if (d.id == languageDriver) return d.codePage;
+  return kOsTextUndeclared;
+}
+
+unsigned mifCharsetCodePage(std::string_view charset) {
+  struct Named {
+    const char* name;
+    unsigned codePage;
+  };
+  static constexpr Named kCharsets[] = {
+      {"WindowsLatin1", 1252},      {"WindowsLatin2", 1250},     {"WindowsCyrillic", 1251},
+      {"WindowsGreek", 1253},       {"WindowsTurkish", 1254},    {"WindowsHebrew", 1255},
+      {"WindowsArabic", 1256},      {"WindowsBalticRim", 1257},  {"WindowsVietnamese", 1258},
+      {"WindowsThai", 874},         {"WindowsJapanese", 932},    {"WindowsSimpChinese", 936},
+      {"WindowsKorean", 949},       {"WindowsTradChinese", 950}, {"MacRoman", 10000},
+      {"UTF-8", kOsTextUtf8},       {"UTF8", kOsTextUtf8}};
+  const std::string name = gisText::trim(charset);
+  for (const Named& c : kCharsets)
+    if (gisText::sameIgnoringCase(name, c.name)) return c.codePage;
+  std::string_view rest;
+  if (startsWith(name, "CodePage", rest)) return wholeNumber(rest);
+  if (startsWith(name, "ISO8859", rest)) return iso8859(rest);
+  return kOsTextUndeclared;  // "Neutral": the bytes as they are
+}
+
+unsigned gisTextCodePage(int gisID) {
+  const GisState& g = gisState();
+  if (gisID < 1 || gisID > kGisMaxLayers) return kOsTextUndeclared;
+  if (g.gisFormat[gisID] == kGisMapInfo) return mifCharsetCodePage(g.mifLayer[gisID].charset);
+  const DbfLayer& d = g.dbfLayer[1][gisID];  // an input layer's table
+  if (d.hasCodePage) {
+    if (const unsigned fromCpg = cpgTextCodePage(d.codePage); fromCpg != kOsTextUndeclared) return fromCpg;
+  }
+  return dbfLanguageDriverCodePage(d.languageDriver);
+}

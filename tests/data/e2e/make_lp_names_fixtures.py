@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Builds long-profile layers whose polyline names hold letters outside ASCII, in tests/data/e2e/models/, on
+the mesh and water levels of make_cplp_encoding_fixtures.py (cplp_text.2dm, cplp_text_h.dat). Each polyline's
+name becomes part of a .csv name.
+
+Written by GDAL's ogr2ogr from CSV files (needs gdal-bin when rebuilding); the polylines are those of
+cplp_text_lines, renamed:
+lpnames_utf8      "Brücke", "Мост" and "Pont Ω" as a shapefile set with -lco ENCODING=UTF-8 (UTF-8 texts,
+                  language driver 0, a .cpg holding UTF-8: what GIS packages write today).
+lpnames_neutral   the same as a MapInfo pair (GDAL's default: Charset "Neutral", UTF-8 texts).
+lpnames_1251      "Мост" and "Река" as a shapefile set with -lco ENCODING=LDID/201 (texts of Windows code
+                  page 1251, language driver 201, no .cpg: the language driver alone declares the encoding).
+lpnames_latin1    "Brücke" and "Île" as a MapInfo pair with -lco ENCODING=CP1252 (Charset "WindowsLatin1",
+                  texts of Windows code page 1252).
+lpnames_river     "Brücke", "Мост" and "Pont Ω" as lpnames_utf8, on the polylines of cplp_river_lines (river.2dm,
+                  river.xmdf): an .xmdf result puts the folder of the result in front of the .csv names.
+
+Run: python3 tests/data/e2e/make_lp_names_fixtures.py
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_cplp_fixtures import RIVER_LINES  # noqa: E402
+from make_fixtures import HERE, ogr_layer  # noqa: E402
+
+VERTICES = [
+    [(300005.0, 6200005.0), (300055.0, 6200005.0), (300055.0, 6200035.0)],
+    [(300005.0, 6200035.0), (300040.0, 6200035.0)],
+    [(300005.0, 6200020.0), (300050.0, 6200020.0)],
+]
+
+
+def lines(stem, names, driver, options, polylines=VERTICES):
+    rows = [['"LINESTRING (%s)"' % ",".join("%.1f %.1f" % v for v in vertices), '"%s"' % name]
+            for name, vertices in zip(names, polylines)]
+    ogr_layer(stem, ["Name"], ["String(30)"], rows, driver, options)
+
+
+def main():
+    lines("lpnames_utf8", ["Brücke", "Мост", "Pont Ω"], "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"))
+    lines("lpnames_neutral", ["Brücke", "Мост", "Pont Ω"], "MapInfo File", ())
+    lines("lpnames_1251", ["Мост", "Река"], "ESRI Shapefile", ("-lco", "ENCODING=LDID/201"))
+    lines("lpnames_latin1", ["Brücke", "Île"], "MapInfo File", ("-lco", "ENCODING=CP1252"))
+    lines("lpnames_river", ["Brücke", "Мост", "Pont Ω"], "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"),
+          [vertices for _, vertices in RIVER_LINES])
+    with open(os.path.join(HERE, "lpnames_1251.dbf"), "rb") as f:
+        assert f.read(30)[29] == 201, "language driver of code page 1251"
+
+
+if __name__ == "__main__":
+    main()

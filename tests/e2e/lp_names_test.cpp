@@ -1,0 +1,122 @@
+// Long-profile .csv files named after polylines whose names hold letters outside ASCII: every file
+// names the letters its layer holds, in the encoding the layer declares (a .cpg of UTF-8, a MapInfo
+// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251). The Linux program
+// names them by the bytes as the layer holds them. The Windows program (under Wine, code page 1252) runs
+// on arguments that all fit its code page: a name the code page holds stays in it, and the first that it
+// does not makes the run's names UTF-8, the folder of the name too.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+struct PolylineName {
+  const char* layerBytes;  // as the layer holds it
+  const char* letters;     // in UTF-8
+  const char* codePage;    // in code page 1252; nullptr where it lacks a letter
+};
+
+struct NamedProfiles {
+  const char* layer;
+  const char* folder;               // holds the layer and the model (UTF-8; "" for none)
+  const char* folderCodePage;       // the folder in code page 1252
+  std::vector<std::string> models;  // copied beside the layer
+  const char* options;
+  const char* result;               // the result file, one of the models
+  const char* stem;                 // what the .csv names hold before the polyline's name
+  bool csvInFolder;                 // the result's folder holds the .csv files (an .xmdf result), not the current one
+  std::vector<PolylineName> names;  // in the order of the layer
+};
+
+void PrintTo(const NamedProfiles& c, std::ostream* os) { *os << c.layer << " in \"" << c.folder << "\""; }
+
+class LongProfileNames : public ScratchFolder, public ::testing::WithParamInterface<NamedProfiles> {
+ protected:
+  LongProfileNames() : ScratchFolder("e2e_lp_names", {"Projection.prj"}) {}
+};
+
+fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+TEST_P(LongProfileNames, EveryCsvNamesTheLettersOfItsPolyline) {
+  const NamedProfiles& c = GetParam();
+  const std::string layerStem = fs::path(c.layer).stem().string();
+  const std::string layerFolder = std::string(c.folder) + (*c.folder ? "/" : "");
+  fs::create_directories(work_ / fromUtf8(c.folder));
+  std::vector<std::string> models = c.models;
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".mif", ".mid"})
+    if (fs::exists(modelsDir() / (layerStem + ext))) models.push_back(layerStem + ext);
+  for (const std::string& m : models)
+    fs::copy_file(modelsDir() / m, work_ / fromUtf8(layerFolder + m), fs::copy_options::skip_existing);
+
+  std::string place = layerFolder;
+  if (windowsProgram())
+    for (char& ch : place)
+      if (ch == '/') ch = '\\';
+  const std::string program = (windowsProgram() ? "LC_ALL=C.UTF-8 " : "") + binary();
+  std::string console;
+  const int status = run(program + " -b -lp '" + place + c.layer + "' " + c.options + " '" + place + c.result +
+                             "' </dev/null",
+                         &console);
+  ASSERT_EQ(status, 0) << console;
+
+  const fs::path csvFolder = c.csvInFolder ? work_ / fromUtf8(c.folder) : work_;
+  const std::string shownFolder = c.csvInFolder ? place : "";
+  const std::string shownFolderCodePage = c.csvInFolder && *c.folder ? std::string(c.folderCodePage) + "\\" : "";
+  std::vector<fs::path> expected;
+  bool utf8Names = false;  // the Windows program's names, once a letter is outside the code page
+  for (const PolylineName& n : c.names) {
+    SCOPED_TRACE(n.letters);
+    const std::string stem = c.stem;
+    const fs::path file =
+        csvFolder / (windowsProgram() ? fromUtf8(stem + n.letters + ".csv") : fs::path(stem + n.layerBytes + ".csv"));
+    expected.push_back(file);
+    EXPECT_TRUE(fs::exists(file)) << file << "\n" << console;
+    // The console names each file in the program's form of names; the folder follows the form.
+    utf8Names = utf8Names || !n.codePage;
+    const std::string shown = !windowsProgram() ? shownFolder + stem + n.layerBytes
+                              : utf8Names       ? shownFolder + stem + n.letters
+                                                : shownFolderCodePage + stem + n.codePage;
+    EXPECT_NE(console.find("Trying to open file " + shown + ".csv...OK"), std::string::npos) << shown << "\n" << console;
+  }
+  // No file under any other name.
+  std::vector<fs::path> written;
+  for (const auto& e : fs::directory_iterator(csvFolder))
+    if (e.path().extension() == ".csv") written.push_back(e.path());
+  std::sort(written.begin(), written.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
+}
+
+const PolylineName kBruecke{"Br\xC3\xBC" "cke", "Br\xC3\xBC" "cke", "Br\xFC" "cke"};
+const PolylineName kMost{"\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", nullptr};
+const PolylineName kPontOmega{"Pont \xCE\xA9", "Pont \xCE\xA9", nullptr};
+
+const std::vector<std::string> kTextModel = {"cplp_text.2dm", "cplp_text_h.dat"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, LongProfileNames,
+    ::testing::Values(
+        NamedProfiles{"lpnames_utf8.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_utf8_cplp_text_h_1._",
+                      false, {kBruecke, kMost, kPontOmega}},
+        // A result in a folder of code-page letters: one name holds that folder and the polyline's name.
+        NamedProfiles{"lpnames_river.shp", "mod\xC3\xA8le \xC3\xBC", "mod\xE8le \xFC", {"river.2dm", "river.xmdf"},
+                      "-typeh -t0.5", "river.xmdf", "lpnames_river_river_h_t0.5000_", true, {kBruecke, kMost, kPontOmega}},
+        NamedProfiles{"lpnames_neutral.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
+                      "lpnames_neutral_cplp_text_h_1._", false, {kBruecke, kMost, kPontOmega}},
+        NamedProfiles{"lpnames_1251.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_1251_cplp_text_h_1._",
+                      false,
+                      {{"\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", nullptr},
+                       {"\xD0\xE5\xEA\xE0", "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0", nullptr}}},
+        NamedProfiles{"lpnames_latin1.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
+                      "lpnames_latin1_cplp_text_h_1._", false,
+                      {{"Br\xFC" "cke", "Br\xC3\xBC" "cke", "Br\xFC" "cke"}, {"\xCE" "le", "\xC3\x8E" "le", "\xCE" "le"}}}),
+    [](const ::testing::TestParamInfo<NamedProfiles>& info) {
+      return fs::path(info.param.layer).stem().string().substr(8);
+    });
+
+}  // namespace

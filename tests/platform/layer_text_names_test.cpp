@@ -1,0 +1,111 @@
+// Text from inside a layer that becomes part of a file name: the encoding each layer declares (a .cpg,
+// a .dbf language driver, a MapInfo Charset), and on Windows the letters the name then holds and the
+// form of the run's names (the code page while it has every letter, else UTF-8).
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gis/text_encoding.h"
+#include "outputs/long_profiles.h"
+#include "platform/os.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+enum class Declared { Cpg, LanguageDriver, Charset };
+
+struct LayerText {
+  Declared by;
+  const char* declaration;  // the .cpg text, the language driver's number, or the Charset
+  unsigned codePage;        // what it declares
+  const char* bytes;        // a name as the layer holds it
+  const char* letters;      // its letters, in UTF-8
+  bool western;             // Windows code page 1252 has every letter
+};
+
+unsigned declaredCodePage(const LayerText& c) {
+  switch (c.by) {
+    case Declared::Cpg: return cpgTextCodePage(c.declaration);
+    case Declared::LanguageDriver: return dbfLanguageDriverCodePage(std::stoi(c.declaration));
+    case Declared::Charset: return mifCharsetCodePage(c.declaration);
+  }
+  return kOsTextUndeclared;
+}
+
+const LayerText kCases[] = {
+    {Declared::Cpg, "UTF-8", kOsTextUtf8, "Br\xC3\xBC" "cke", "Br\xC3\xBC" "cke", true},
+    {Declared::Cpg, "utf8\r\n", kOsTextUtf8, "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
+    {Declared::Cpg, "1251", 1251, "\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
+    {Declared::Cpg, "ANSI 1252", 1252, "Br\xFC" "cke", "Br\xC3\xBC" "cke", true},
+    {Declared::Cpg, "88591", 28591, "\xCEle", "\xC3\x8Ele", true},
+    {Declared::Cpg, "ISO-8859-5", 28595, "\xBC\xDE\xE1\xE2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
+    {Declared::Cpg, "LDID/201", 1251, "\xD0\xE5\xEA\xE0", "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0", false},
+    {Declared::Cpg, "something else", kOsTextUndeclared, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+    {Declared::LanguageDriver, "87", 1252, "Stra\xDF" "e S\xFC" "d", "Stra\xC3\x9F" "e S\xC3\xBC" "d", true},
+    {Declared::LanguageDriver, "201", 1251, "\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
+    {Declared::LanguageDriver, "38", 866, "\x8C\xAE\xE1\xE2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
+    // No language driver: UTF-8 where the bytes are well formed, the system code page elsewhere.
+    {Declared::LanguageDriver, "0", kOsTextUndeclared, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+    {Declared::LanguageDriver, "0", kOsTextUndeclared, "Caf\xE9", "Caf\xC3\xA9", true},
+    {Declared::Charset, "Neutral", kOsTextUndeclared, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+    {Declared::Charset, "", kOsTextUndeclared, "Br\xC3\xBC" "cke", "Br\xC3\xBC" "cke", true},
+    {Declared::Charset, "WindowsLatin1", 1252, "\xCEle", "\xC3\x8Ele", true},
+    {Declared::Charset, "WindowsCyrillic", 1251, "\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
+    {Declared::Charset, "CodePage850", 850, "Br\x81" "cke", "Br\xC3\xBC" "cke", true},
+    {Declared::Charset, "ISO8859_7", 28597, "\xD9", "\xCE\xA9", false},
+    {Declared::Charset, "UTF-8", kOsTextUtf8, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+};
+
+class LayerTextNames : public ::testing::Test {
+ protected:
+  void TearDown() override { osSetNameForm(OsNameForm::CodePage); }
+};
+
+TEST_F(LayerTextNames, TheDeclaredEncodingGivesTheLettersOnWindowsAndTheBytesOnLinux) {
+  for (const LayerText& c : kCases) {
+    SCOPED_TRACE(std::string(c.declaration) + " " + c.letters);
+    EXPECT_EQ(declaredCodePage(c), c.codePage);
+    osSetNameForm(OsNameForm::CodePage);
+    const std::string name = osNameOfText(c.bytes, c.codePage);
+    if (!kWindowsBuild) {
+      EXPECT_EQ(name, c.bytes);
+      EXPECT_EQ(osNameForm(), OsNameForm::CodePage);
+      continue;
+    }
+#ifdef _WIN32
+    if (::GetACP() != 1252) continue;  // the cases reckon with a Western system (as Wine in the tests)
+    EXPECT_EQ(osNameLetters(name), c.letters);
+    EXPECT_EQ(osNameForm(), c.western ? OsNameForm::CodePage : OsNameForm::Utf8);
+    // A run whose names are UTF-8 already takes every letter as UTF-8.
+    osSetNameForm(OsNameForm::Utf8);
+    EXPECT_EQ(osNameOfText(c.bytes, c.codePage), c.letters);
+#endif
+  }
+}
+
+// A name made from a folder of code-page letters and a polyline name of letters outside the code page:
+// the folder follows the run's names into UTF-8, and one polyline name met before and after the change
+// is still given only once.
+TEST_F(LayerTextNames, AStemOfTheCodePageAndAPolylineNameOutsideItMakeOneName) {
+  osSetNameForm(OsNameForm::CodePage);
+  const std::string stem = kWindowsBuild ? "mod\xE8le\\lp_x_d_1.5" : "mod\xC3\xA8le/lp_x_d_1.5";
+  const std::string folder = kWindowsBuild ? "mod\xC3\xA8le\\" : "mod\xC3\xA8le/";
+  ProfileFileNames names(kOsTextUtf8);
+  const char* claims[][2] = {{"Br\xC3\xBC" "cke", "lp_x_d_1.5_Br\xC3\xBC" "cke.csv"},
+                             {"\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", "lp_x_d_1.5_\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82.csv"},
+                             {"BR\xC3\xBC" "CKE", "lp_x_d_1.5_BR\xC3\xBC" "CKE_2.csv"},
+                             {"Pont \xCE\xA9", "lp_x_d_1.5_Pont \xCE\xA9.csv"}};
+#ifdef _WIN32
+  if (::GetACP() != 1252) GTEST_SKIP() << "the case reckons with a Western system";
+#endif
+  for (const auto& [polyline, file] : claims) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(osNameLetters(names.claim(stem, polyline)), folder + file);
+  }
+  EXPECT_EQ(osNameForm(), kWindowsBuild ? OsNameForm::Utf8 : OsNameForm::CodePage);
+}
+
+}  // namespace
