@@ -207,7 +207,7 @@ void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, doubl
   // three decimals at least, more where the spacing needs them.
   const int d = roundTripDecimals(cellSize, 3, 17);
   out.writeLine("cellsize " + fmtFWhole(cellSize, 12, d >= 0 ? d : 3));
-  out.writeLine("NODATA_value " + fmtF(noData, 10, 0));
+  out.writeLine("NODATA_value " + fmtFWhole(noData, 10, 0));
 }
 
 int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,
