@@ -67,7 +67,10 @@ TEST_F(MemoryLimit, AddressSpaceLimitLessWhatIsMapped) {
   GTEST_SKIP() << "Windows sets no address-space limit of a process";
 #else
   ASSERT_GT(osVirtualSize(), 0u);
-  EXPECT_EQ(osAddressSpaceRoom(), UINT64_MAX) << "the tests run without a limit";
+  rlimit real{};
+  if (::getrlimit(RLIMIT_AS, &real) == 0 && real.rlim_cur == RLIM_INFINITY) {
+    EXPECT_EQ(osAddressSpaceRoom(), UINT64_MAX) << "no limit set: no room counted";
+  }
   osSimulateMemoryByteLimit(std::uint64_t{64} << 30);
   // The room is the limit less what is mapped, less a little kept back; a few MiB of slack for what the
   // test itself maps in between.
