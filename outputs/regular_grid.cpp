@@ -20,6 +20,7 @@
 #include "outputs/grid_assign.h"
 #include "outputs/grid_layers.h"
 #include "outputs/grid_work.h"
+#include "outputs/vector_arrows.h"
 #include "platform/os.h"
 #include "platform/console.h"
 #include "platform/os.h"
@@ -51,7 +52,7 @@ bool vectorToRaster(const Mesh& mesh, const Options& options, Dataset& dataset) 
   consoleWriteLine("Vector input and raster output, converting vectors to scalar...");
   for (int k = 1; k <= n; ++k) {
     float x = dataset.values[k].x, y = dataset.values[k].y;
-    dataset.values[k].x = std::sqrt(x * x + y * y);
+    dataset.values[k].x = vectorMagnitude(x, y);
   }
   consoleWriteLine("   ... done converting vector to scalar.");
   return false;
