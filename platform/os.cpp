@@ -766,7 +766,6 @@ std::uint64_t controlGroupLimit(const std::string& procFile, const std::string& 
   return lowest;
 }
 
-// Total physical memory and the control-group limit, the lower of the two; 0 when neither is known.
 // The process's own address-space limit (RLIMIT_AS, as `ulimit -v`, `prlimit --as` and batch schedulers
 // set it); UINT64_MAX where none is set. Asked on every call: it may be changed from outside during a run.
 std::uint64_t addressSpaceLimit() {
@@ -793,6 +792,7 @@ std::uint64_t virtualSize() {
   return pageSize > 0 ? pages * static_cast<std::uint64_t>(pageSize) : 0;
 }
 
+// Total physical memory and the control-group limit, the lower of the two; 0 when neither is known.
 std::uint64_t machineMemory() {
   std::uint64_t total = 0;
   const long pages = ::sysconf(_SC_PHYS_PAGES);
