@@ -40,8 +40,7 @@ int decimalsFor8(double x) {
   return 0;
 }
 
-// A 20-character field of text made left-adjusted; a finite number too wide for it is written whole
-// instead of as asterisks: the shortest text that reads back as it (as a 32-bit real where it is one).
+// The shortest text that reads back as x, of the type x has.
 template <typename Real>
 std::string shortestText(Real x) {
   char buf[32];
@@ -49,6 +48,8 @@ std::string shortestText(Real x) {
   return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
+// A 20-character field of text made left-adjusted; a finite number too wide for it is written whole
+// instead of as asterisks (as a 32-bit real where it is one).
 template <typename Real>
 std::string inField(const std::string& field, Real x) {
   if (field.empty() || field[0] != '*' || !std::isfinite(x)) return TRIMF(field);
