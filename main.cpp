@@ -3,12 +3,27 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "driver/converter_main.h"
 #include "foundation/units.h"
 #include "platform/console.h"
 #include "platform/os.h"
+
+namespace {
+
+// An allocation, or a thread or lock the system refused, that failed for want of memory (as under a
+// memory limit of the process).
+bool forWantOfMemory(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return true;
+  const auto* system = dynamic_cast<const std::system_error*>(&e);
+  if (!system) return false;
+  const std::error_condition why = system->code().default_error_condition();
+  return why == std::errc::not_enough_memory || why == std::errc::resource_unavailable_try_again;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int status = kExitNormal;
@@ -26,14 +41,13 @@ int main(int argc, char** argv) {
       for (std::string& a : line.arguments) args.push_back(a.data());
       args.push_back(nullptr);
       status = converterMain(static_cast<int>(line.arguments.size()), args.data());
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& e) {
       // Allocation sizes are checked where counts are read; this is the last guard, not a normal path.
       consoleWriteLine();
-      consoleWriteLine("ERROR - Could not allocate enough memory (RAM).");
-      EXITS(kExitError);
-    } catch (const std::exception& e) {
-      consoleWriteLine();
-      consoleWriteLine(std::string("SOFTWARE CHECK - Unexpected failure: ") + e.what());
+      if (forWantOfMemory(e))
+        consoleWriteLine("ERROR - Could not allocate enough memory (RAM).");
+      else
+        consoleWriteLine(std::string("SOFTWARE CHECK - Unexpected failure: ") + e.what());
       EXITS(kExitError);
     }
   } catch (const RunEnd& end) {

@@ -40,6 +40,22 @@ int decimalsFor8(double x) {
   return 0;
 }
 
+// The shortest text that reads back as x, of the type x has.
+template <typename Real>
+std::string shortestText(Real x) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+// A 20-character field of text made left-adjusted; a finite number too wide for it is written whole
+// instead of as asterisks (as a 32-bit real where it is one).
+template <typename Real>
+std::string inField(const std::string& field, Real x) {
+  if (field.empty() || field[0] != '*' || !std::isfinite(x)) return TRIMF(field);
+  return shortestText(x);
+}
+
 void overwrite(std::string& label, std::size_t from, const std::string& text) {
   if (label.size() < from + text.size()) label.resize(from + text.size(), ' ');
   label.replace(from, text.size(), text);
@@ -58,19 +74,15 @@ std::string AINTEGER8PREC0(std::int64_t i, int n) {
   return TRIMF(fmtIm(i, kField, n > kField ? kField : n));
 }
 
-std::string shortestRealText(float x) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, static_cast<std::size_t>(r.ptr - buf));
-}
+std::string shortestRealText(float x) { return shortestText(x); }
 
-std::string AREAL(float x) { return TRIMF(cutTrailingZeros(fmtF(x, kField, decimalsFor(x)))); }
+std::string AREAL(float x) { return inField(cutTrailingZeros(fmtF(x, kField, decimalsFor(x))), x); }
 
-std::string AREAL8(double x) { return TRIMF(cutTrailingZeros(fmtF(x, kField, decimalsFor8(x)))); }
+std::string AREAL8(double x) { return inField(cutTrailingZeros(fmtF(x, kField, decimalsFor8(x))), x); }
 
-std::string AREALD(float x, int nd) { return TRIMF(fmtF(x, kField, nd < 0 ? 0 : nd)); }
+std::string AREALD(float x, int nd) { return inField(fmtF(x, kField, nd < 0 ? 0 : nd), x); }
 
-std::string AREALD8(double x, int nd) { return TRIMF(fmtF(x, kField, nd < 0 ? 0 : nd)); }
+std::string AREALD8(double x, int nd) { return inField(fmtF(x, kField, nd < 0 ? 0 : nd), x); }
 
 std::string ATIMELABEL(float x) {
   std::string label = "____.00";

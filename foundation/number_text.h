@@ -1,6 +1,8 @@
 // Numbers as short texts for messages, file names, attribute values and headers. Every routine builds its
 // number in a 20-character field through the fixed-layout formatter (format.h) and returns it
-// left-adjusted, without trailing blanks. A number too wide for the field is 20 asterisks.
+// left-adjusted, without trailing blanks. A real too wide for the field is written whole, as the shortest
+// text that reads back as it ("1e+30", of the 32-bit real for the float routines), so that a name or a
+// heading never holds asterisks; not-a-number and infinities are 20 asterisks.
 #pragma once
 
 #include <cstdint>

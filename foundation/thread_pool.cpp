@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,9 +15,15 @@
 #include <sched.h>
 #endif
 
+#include "platform/os.h"
+
 namespace {
 
 thread_local bool insidePiece = false;
+
+// The address space a worker is started only beside: its stack (8 MiB as most systems set it) and what
+// the run's own buffers take (the blocks a file is read in, the rows a writer formats).
+constexpr std::uint64_t kWorkerRoom = std::uint64_t{40} << 20;
 
 // The cores this process may run on (a process bound to some cores uses those), else the machine's.
 int hardwareThreads() {
@@ -38,11 +46,21 @@ class Pool {
   }
 
   int threads() {
-    if (forced_ > 0) return forced_;
     static const int hardware = hardwareThreads();
-    return hardware;
+    const int wanted = forced_ > 0 ? forced_.load() : hardware;
+    const int granted = granted_;
+    return granted > 0 && granted < wanted ? granted : wanted;
   }
-  void force(int n) { forced_ = n > 0 ? n : 0; }
+  // A count forced for a test lifts a refusal met before.
+  void force(int n) {
+    forced_ = n > 0 ? n : 0;
+    granted_ = 0;
+  }
+  void refuseThreads(bool on) {
+    std::lock_guard<std::mutex> callLock(callMutex_);
+    refuse_ = on;
+    granted_ = 0;
+  }
 
   void run(std::size_t count, const std::function<void(std::size_t)>& piece) {
     const int want = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads()), count));
@@ -51,15 +69,20 @@ class Pool {
       return;
     }
     std::unique_lock<std::mutex> callLock(callMutex_);  // one job at a time
-    startWorkers(want - 1);
+    const int helpers = startWorkers(want - 1);
+    if (helpers == 0) {
+      callLock.unlock();
+      for (std::size_t k = 0; k < count; ++k) piece(k);
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       piece_ = &piece;
       count_ = count;
       next_.store(0);
       error_ = nullptr;
-      helpers_ = want - 1;
-      busy_ = want - 1;
+      helpers_ = helpers;
+      busy_ = helpers;
       ++generation_;
     }
     wake_.notify_all();
@@ -71,11 +94,24 @@ class Pool {
   }
 
  private:
-  void startWorkers(int n) {
-    while (static_cast<int>(workers_.size()) < n) {
+  // Starts workers up to n and returns how many there are to help, at most n. A thread's stack takes
+  // address space, which a memory limit of the process may not have: a thread the system refuses, or one
+  // that would leave the run too little beside it, ends the growing for the run, and the work goes on
+  // with the threads there are, down to the caller alone.
+  int startWorkers(int n) {
+    while (granted_ == 0 && static_cast<int>(workers_.size()) < n) {
       const int id = static_cast<int>(workers_.size());
-      workers_.emplace_back([this, id] { loop(id); });
+      bool started = !refuse_ && osAddressSpaceRoom() >= kWorkerRoom;
+      try {
+        if (started) workers_.emplace_back([this, id] { loop(id); });
+      } catch (const std::system_error&) {
+        started = false;
+      } catch (const std::bad_alloc&) {
+        started = false;
+      }
+      if (!started) granted_ = id + 1;
     }
+    return std::min(n, static_cast<int>(workers_.size()));
   }
 
   // Takes pieces until none is left; records the first exception and lets the others run out.
@@ -123,6 +159,8 @@ class Pool {
   int busy_ = 0;
   bool stop_ = false;
   std::atomic<int> forced_{0};
+  std::atomic<int> granted_{0};  // the threads there are once the system refused one; 0 while none was refused
+  bool refuse_ = false;
 };
 
 Pool& pool() {
@@ -134,4 +172,5 @@ Pool& pool() {
 
 int poolThreads() { return pool().threads(); }
 void poolForceThreads(int n) { pool().force(n); }
+void poolRefuseThreads(bool on) { pool().refuseThreads(on); }
 void poolRun(std::size_t count, const std::function<void(std::size_t)>& piece) { pool().run(count, piece); }

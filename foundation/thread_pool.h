@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <functional>
 
-// The threads that work is spread over: the hardware's count (at least 1), or the count forced for tests.
+// The threads that work is spread over: the hardware's count (at least 1), or the count forced for tests;
+// fewer once the system refused a thread (under a memory limit), down to 1.
 int poolThreads();
 
 // Test seam only (no option or variable of the program reaches it): forces the thread count; 0 returns
-// to the hardware's count.
+// to the hardware's count. A refusal met before is forgotten.
 void poolForceThreads(int n);
+
+// Test seam only: with on, every thread the pool would start is refused as the system refuses one; off
+// lifts the refusal. Either way a refusal met before is forgotten and the pool may grow again.
+void poolRefuseThreads(bool on);
 
 // Runs piece(k) for every k in [0, count) and returns when all have run. Pieces run at once on the
 // pool's threads and the caller's; a call made from inside a piece runs its pieces in order on that

@@ -189,7 +189,7 @@ int assignRegion(const Target& t, AssignState& s, const gisObject& obj, int np, 
   const std::uint64_t held = (t.a.cellInt.size() + t.a.sideXInt.size() + t.a.sideYInt.size()) * sizeof(int) +
                              (t.a.cellReal.size() + t.a.sideXReal.size() + t.a.sideYReal.size()) * sizeof(float);
   try {
-    if (!osArrayFits(t.size(), 1) || !osMemoryFits(held + 2 * static_cast<std::uint64_t>(t.size())))
+    if (!osArrayFits(t.size(), 1) || !osMemoryFits(held + 2 * static_cast<std::uint64_t>(t.size()), held))
       throw std::bad_alloc();
     inside.assign(t.size(), 0);
     cross.assign(t.size(), 0);

@@ -8,6 +8,7 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/format.h"
+#include "foundation/number_text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "inputs/dataset.h"
@@ -18,12 +19,6 @@ namespace {
 std::string plainInt(long long v) {
   std::string s = fmtI(v, 20);
   return s.substr(s.find_first_not_of(' '));
-}
-
-std::string fixedDecimals(float v, int d) {
-  std::string s = fmtF(v, 20, d);
-  std::size_t i = s.find_first_not_of(' ');
-  return i == std::string::npos ? std::string() : s.substr(i);
 }
 
 [[noreturn]] void stop(const std::string& message) {
@@ -83,19 +78,19 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
   // A time or value that is not a finite number would reach output names and coordinates as asterisks
   // or NaN, so the file is refused where the first one is met.
   if (!std::isfinite(time)) stop("ERROR - .dat file holds a time step whose time is not a number: " + name);
-  consoleWriteLine("Reading data for time " + fixedDecimals(time, 3));
+  consoleWriteLine("Reading data for time " + AREALD(time, 3));
   const std::uint64_t width = isVector ? 8 : 4;
   const std::uint64_t need = (status == 1 ? static_cast<std::uint64_t>(numCells) : 0) +
                              static_cast<std::uint64_t>(numData) * width;
   if (remaining(f) < need)
-    stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+    stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + name);
   if (status == 1) {
     if (active.size() < static_cast<std::size_t>(numCells) + 1)
       stop("ERROR - .dat file holds " + plainInt(numCells) + " activity values per time step, more than the " +
            plainInt(active.empty() ? 0 : static_cast<long long>(active.size() - 1)) +
            " cells of the mesh storage: " + name);
     if (numCells > 0 && !f.readBytes(active.data() + 1, static_cast<std::size_t>(numCells)))
-      stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+      stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + name);
   }
   // The values in blocks of a bounded size, decoded as they come: a step of millions of values is never
   // held twice.
@@ -105,7 +100,7 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
   for (int first = 1; first <= numData;) {
     const int count = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(numData - first) + 1, kBlockValues));
     if (!f.readBytes(block.data(), static_cast<std::size_t>(count) * width))
-      stop("ERROR - .dat file ends inside the time step at time " + fixedDecimals(time, 3) + ": " + name);
+      stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + name);
     const unsigned char* p = block.data();
     for (int i = first; i < first + count; ++i) {
       float x = getLEf32(p);
@@ -113,7 +108,7 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
       if (isVector) y = getLEf32(p + 4);
       if (!std::isfinite(x) || !std::isfinite(y))
         stop("ERROR - .dat file holds a value that is not a finite number (value " + plainInt(i) +
-             ") in the time step at time " + fixedDecimals(time, 3) + ": " + name);
+             ") in the time step at time " + AREALD(time, 3) + ": " + name);
       store(static_cast<std::size_t>(i), x, y);
       p += width;
     }
@@ -124,12 +119,12 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
   } else {
     std::int32_t c;
     if (!readInt(f, c)) stop("ERROR - .dat file ends inside the card after the time step at time " +
-                             fixedDecimals(time, 3) + ": " + name);
+                             AREALD(time, 3) + ": " + name);
     // Only a step or the end card follows a step; anything else means the counts or the bytes are wrong,
     // and taking it for the end would pass a damaged file as one with fewer steps.
     if (c != kCardTimeStep && c != kCardEnd)
       stop("ERROR - .dat file holds card " + plainInt(c) + " where a time step or the end card should follow "
-           "the time step at time " + fixedDecimals(time, 3) + ": " + name);
+           "the time step at time " + AREALD(time, 3) + ": " + name);
     card = c;
   }
 }

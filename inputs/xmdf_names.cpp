@@ -294,14 +294,6 @@ PlannedOutputs planDataset(XmdfFileSet& set, const Options& o, int file, bool is
       xmdfFail("ERROR - Two output times of dataset " + xmdfQuoted(path) + " of " + f.name +
                " cannot be told apart in output names.");
   }
-  // A time too wide for its field would be written as asterisks, which no Windows file name may hold.
-  for (std::size_t k = 0; k < p.times.size(); ++k) {
-    const float t = p.times[k];
-    const std::string timePart = "_t" + AREALD(t, out.timeDecimals);
-    if (timePart.find('*') != std::string::npos && p.names[k].find(timePart) != std::string::npos)
-      xmdfFail("ERROR - Output time " + AREAL(t) + " of dataset " + xmdfQuoted(path) + " of " + f.name +
-                 " is too wide for an output name.");
-  }
   return p;
 }
 

@@ -197,17 +197,28 @@ T foldValues(const GridWork& grid, T init, Fold fold, Join join) {
 
 }  // namespace
 
+namespace {
+
+// A count of the header in I8, or its digits whole where they do not fit: readers take the number after
+// the keyword, whatever its width.
+std::string headerCount(int n) {
+  std::string text = fmtI(n, 8);
+  return text[0] == '*' ? fmtI(n, 0) : text;
+}
+
+}  // namespace
+
 void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, double yllCorner,
                     double cellSize, float noData) {
-  out.writeLine("ncols " + fmtI(nCols, 8));
-  out.writeLine("nrows " + fmtI(nRows, 8));
+  out.writeLine("ncols " + headerCount(nCols));
+  out.writeLine("nrows " + headerCount(nRows));
   out.writeLine("xllcorner " + fmtFWhole(xllCorner, 16, 3));
   out.writeLine("yllcorner " + fmtFWhole(yllCorner, 16, 3));
   // The cell size must read back as the spacing the grid was computed with, or the grid stretches:
   // three decimals at least, more where the spacing needs them.
   const int d = roundTripDecimals(cellSize, 3, 17);
   out.writeLine("cellsize " + fmtFWhole(cellSize, 12, d >= 0 ? d : 3));
-  out.writeLine("NODATA_value " + fmtF(noData, 10, 0));
+  out.writeLine("NODATA_value " + fmtFWhole(noData, 10, 0));
 }
 
 int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,

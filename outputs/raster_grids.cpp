@@ -295,7 +295,8 @@ void gridWrite(int grid_format, const std::string& basename, double xll, double 
   // One row is formatted at a time, beside the grid: a row of a wide grid must fit with it.
   const std::uint64_t rowBytes = static_cast<std::uint64_t>(grid.ncols) *
                                  static_cast<std::uint64_t>(grid_format == kGridAscii ? w : 4) + 1;
-  if (!osArrayFits(rowBytes, 1) || !osMemoryFits(grid.values.size() * sizeof(float) + rowBytes)) allocCheck(1);
+  const std::uint64_t held = grid.values.size() * sizeof(float);
+  if (!osArrayFits(rowBytes, 1) || !osMemoryFits(held + rowBytes, held)) allocCheck(1);
 
   const std::string base = TRIMF(basename);
   int unit = 0;

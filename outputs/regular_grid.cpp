@@ -20,6 +20,7 @@
 #include "outputs/grid_assign.h"
 #include "outputs/grid_layers.h"
 #include "outputs/grid_work.h"
+#include "outputs/vector_arrows.h"
 #include "platform/os.h"
 #include "platform/console.h"
 #include "platform/os.h"
@@ -51,7 +52,7 @@ bool vectorToRaster(const Mesh& mesh, const Options& options, Dataset& dataset) 
   consoleWriteLine("Vector input and raster output, converting vectors to scalar...");
   for (int k = 1; k <= n; ++k) {
     float x = dataset.values[k].x, y = dataset.values[k].y;
-    dataset.values[k].x = std::sqrt(x * x + y * y);
+    dataset.values[k].x = vectorMagnitude(x, y);
   }
   consoleWriteLine("   ... done converting vector to scalar.");
   return false;
@@ -220,11 +221,13 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
 
   // Everything the step holds at once must fit the machine together: Linux lends memory lazily, so
   // arrays that passed one by one would fill the machine later. The kept geometry of the assignment
-  // only speeds later grids up: it gives way where it would not fit beside them.
+  // only speeds later grids up: it gives way where it would not fit beside them. It is held already, so
+  // an address-space limit, which counts what the process has mapped, gets its bytes back in the room.
   const std::uint64_t need = gridStepBytes(options, outputGrid, vectorOnEntry);
-  if (!osMemoryFits(need)) gridTooLarge(mesh, outputGrid, rows, cols);
   AssignState& assign = assignState();
-  assign.cache.byteBudget = osMemoryByteLimit() - need;
+  const std::uint64_t room = osMemoryByteLimit(assign.cache.bytes());
+  if (need > room) gridTooLarge(mesh, outputGrid, rows, cols);
+  assign.cache.byteBudget = room - need;
   if (!assign.cache.placedAs(outputGrid) || assign.cache.bytes() > assign.cache.byteBudget) assign.cache.clear();
 
   consoleWriteLine();
@@ -275,9 +278,10 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   if (options.asc) {
     const AscValueFormat format = gridPrepareAscii(grid, options, outputGrid.noData, asVector);
     // Values wider than the run's format widen the rows, and their buffers with them.
-    const std::uint64_t rowsNeed = gridArrayBytes(grid) + ascRowBufferBytes(nRows, nCols, format);
-    if (!osMemoryFits(rowsNeed)) gridTooLarge(mesh, outputGrid, rows, cols);
-    if (!osMemoryFits(rowsNeed + assign.cache.bytes())) assign.cache.clear();
+    const std::uint64_t held = gridArrayBytes(grid);
+    const std::uint64_t rowsNeed = held + ascRowBufferBytes(nRows, nCols, format);
+    if (!osMemoryFits(rowsNeed, held)) gridTooLarge(mesh, outputGrid, rows, cols);
+    if (!osMemoryFits(rowsNeed + assign.cache.bytes(), held + assign.cache.bytes())) assign.cache.clear();
     int ascUnit = ascOpen(dataset.outputName, nCols, nRows, mesh.xMin, mesh.yMin, outputGrid.spacingX,
                           outputGrid.noData);
     ascWriteRows(unitFile(ascUnit), grid, format, outputGrid.noData);

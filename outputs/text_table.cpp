@@ -2,6 +2,8 @@
 // (any other ends the run with the table written so far kept).
 #include "outputs/text_table.h"
 
+#include <cmath>
+
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "foundation/text.h"
@@ -11,6 +13,24 @@
 #include "inputs/mesh.h"
 #include "outputs/layer_columns.h"
 #include "platform/console.h"
+
+namespace {
+
+// The mean of a 3- or 4-node cell's corner values, summed in single precision as it always was; where
+// values near the largest real overflow that sum, the mean is taken in double precision instead, so that
+// a cell of finite values never gets an infinite mean.
+template <class Value>
+float cornerMean(const MeshCell& c, Value value) {
+  float sum = 0.0f;
+  for (int s = 1; s <= c.nNodes; ++s) sum += value(c.node[s]);
+  const float mean = sum / static_cast<float>(c.nNodes);
+  if (!std::isinf(mean)) return mean;
+  double wide = 0.0;
+  for (int s = 1; s <= c.nNodes; ++s) wide += value(c.node[s]);
+  return static_cast<float>(wide / c.nNodes);
+}
+
+}  // namespace
 
 void cellAveragesToText(const Mesh& mesh, const Options& options, Dataset& dataset, int unit, bool cellCentred) {
   (void)options;
@@ -29,12 +49,8 @@ void cellAveragesToText(const Mesh& mesh, const Options& options, Dataset& datas
       x = dataset.values[k].x;
       y = dataset.values[k].y;
     } else if (c.nNodes == 3 || c.nNodes == 4) {
-      for (int s = 1; s <= c.nNodes; ++s) {
-        x += dataset.values[c.node[s]].x;
-        y += dataset.values[c.node[s]].y;
-      }
-      x /= static_cast<float>(c.nNodes);
-      y /= static_cast<float>(c.nNodes);
+      x = cornerMean(c, [&](int n) { return dataset.values[n].x; });
+      y = cornerMean(c, [&](int n) { return dataset.values[n].y; });
     } else if (c.nNodes == 9) {
       x = dataset.values[c.node[9]].x;
       y = dataset.values[c.node[9]].y;
@@ -76,12 +92,8 @@ void maxDepthTimeWetToGis(const Mesh& mesh, const Options& options, const std::v
     if (c.removed) continue;
     float depth = 0.0f, wet = 0.0f;
     if (c.nNodes == 3 || c.nNodes == 4) {
-      for (int s = 1; s <= c.nNodes; ++s) {
-        depth += maxDepth[c.node[s]];
-        wet += timeWet[c.node[s]];
-      }
-      depth /= static_cast<float>(c.nNodes);
-      wet /= static_cast<float>(c.nNodes);
+      depth = cornerMean(c, [&](int n) { return maxDepth[n]; });
+      wet = cornerMean(c, [&](int n) { return timeWet[n]; });
     } else if (c.nNodes == 9) {
       depth = maxDepth[c.node[9]];
       wet = timeWet[c.node[9]];

@@ -33,9 +33,15 @@ void appendVerboseRecord(std::string& out, const VectorQuantities& q, float vx, 
 float sind(float deg) { return static_cast<float>(std::sin(static_cast<double>(deg) * kDegToRad)); }
 float cosd(float deg) { return static_cast<float>(std::cos(static_cast<double>(deg) * kDegToRad)); }
 
+float vectorMagnitude(float vx, float vy) {
+  const float m = std::sqrt(vx * vx + vy * vy);
+  if (!std::isinf(m)) return m;
+  return static_cast<float>(std::hypot(static_cast<double>(vx), static_cast<double>(vy)));
+}
+
 VectorQuantities vectorQuantities(float vx, float vy) {
   VectorQuantities q;
-  q.m = std::sqrt(vx * vx + vy * vy);
+  q.m = vectorMagnitude(vx, vy);
   q.a = static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)) * 180.0 /
                            std::numbers::pi);
   q.b = 90.0f - q.a;

@@ -22,6 +22,10 @@ struct VectorQuantities {
   float b = 0.0f;
 };
 VectorQuantities vectorQuantities(float vx, float vy);
+// The magnitude of one vector in single precision, as every writer takes it; where the squares of
+// components above 1.8e19 overflow that, in double precision instead, so a finite vector never gets an
+// infinite magnitude below the largest real.
+float vectorMagnitude(float vx, float vy);
 
 // Fixed once per arrow layer: the scale s (|s| = sAbs) and the head slant with its barb angle d.
 struct ArrowSettings {

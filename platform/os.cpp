@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -770,6 +771,15 @@ std::uint64_t& simulatedMemoryLimit() {
   return limit;
 }
 
+std::uint64_t& simulatedAddressSpaceLimit() {
+  static std::uint64_t limit = 0;
+  return limit;
+}
+
+// Kept free below the address-space limit: a large block is mapped with 2 MiB of slack for its alignment
+// before the slack is given back, and small allocations come and go beside the arrays.
+constexpr std::uint64_t kAddressSpaceSlack = std::uint64_t{4} << 20;
+
 #ifndef _WIN32
 
 // The number at the start of a small control file ("max" and anything else that is not a number: none).
@@ -831,6 +841,32 @@ std::uint64_t controlGroupLimit(const std::string& procFile, const std::string& 
   return lowest;
 }
 
+// The process's own address-space limit (RLIMIT_AS, as `ulimit -v`, `prlimit --as` and batch schedulers
+// set it); UINT64_MAX where none is set. Asked on every call: it may be changed from outside during a run.
+std::uint64_t addressSpaceLimit() {
+  const std::uint64_t simulated = simulatedAddressSpaceLimit();
+  if (simulated != 0) return simulated;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+// The address space the process has mapped now (its virtual size: what the limit is held against, thread
+// stacks and the allocator's reserves included); 0 where it cannot be read. Read without allocating: the
+// question is asked where memory may be short.
+std::uint64_t virtualSize() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  std::uint64_t pages = 0;
+  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9' && pages < (UINT64_MAX >> 8); ++i)
+    pages = pages * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  return pageSize > 0 ? pages * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
 // Total physical memory and the control-group limit, the lower of the two; 0 when neither is known.
 std::uint64_t machineMemory() {
   std::uint64_t total = 0;
@@ -846,6 +882,14 @@ std::uint64_t machineMemory() {
 
 std::uint64_t controlGroupLimit(const std::string&, const std::string&) { return UINT64_MAX; }
 
+// Windows has no limit of a process's own address space (job objects are left to the machine figure).
+std::uint64_t addressSpaceLimit() {
+  const std::uint64_t simulated = simulatedAddressSpaceLimit();
+  return simulated != 0 ? simulated : UINT64_MAX;
+}
+
+std::uint64_t virtualSize() { return 0; }
+
 std::uint64_t machineMemory() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
@@ -855,20 +899,36 @@ std::uint64_t machineMemory() {
 
 #endif
 
+// What the address-space limit leaves for the arrays of a step: the limit less what the process has
+// mapped now, the part of it that are those arrays already held given back.
+std::uint64_t addressSpaceRoom(std::uint64_t held) {
+  const std::uint64_t limit = addressSpaceLimit();
+  if (limit == UINT64_MAX) return UINT64_MAX;
+  const std::uint64_t mapped = virtualSize();
+  const std::uint64_t used = mapped - std::min(held, mapped) + kAddressSpaceSlack;
+  return limit > used ? limit - used : 0;
+}
+
 }  // namespace
 
-std::uint64_t osMemoryByteLimit() {
+std::uint64_t osMemoryByteLimit(std::uint64_t held) {
   const std::uint64_t simulated = simulatedMemoryLimit();
   // The machine does not change during a run: asked once.
   static const std::uint64_t machine = machineMemory();
   const std::uint64_t memory = simulated != 0 ? simulated : machine;
-  const std::uint64_t addressSpace = osArrayByteLimit();
+  const std::uint64_t addressSpace = std::min(osArrayByteLimit(), addressSpaceRoom(held));
   return memory != 0 && memory < addressSpace ? memory : addressSpace;
 }
 
-bool osMemoryFits(std::uint64_t bytes) { return bytes <= osMemoryByteLimit(); }
+bool osMemoryFits(std::uint64_t bytes, std::uint64_t held) { return bytes <= osMemoryByteLimit(held); }
 
 void osSimulateMemoryByteLimit(std::uint64_t bytes) { simulatedMemoryLimit() = bytes; }
+
+void osSimulateAddressSpaceLimit(std::uint64_t bytes) { simulatedAddressSpaceLimit() = bytes; }
+
+std::uint64_t osAddressSpaceRoom() { return addressSpaceRoom(0); }
+
+std::uint64_t osVirtualSize() { return virtualSize(); }
 
 std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const std::string& cgroupRoot) {
   return controlGroupLimit(procCgroupFile, cgroupRoot);

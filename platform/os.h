@@ -148,15 +148,26 @@ void osSimulateArrayByteLimit(std::uint64_t bytes);
 
 // How many bytes the arrays of one step may take together: the machine's total physical memory, or
 // the memory limit of the Linux control group the process runs in where that is lower, and never more
-// than osArrayByteLimit (the address space of a 32-bit build). Linux lends memory lazily, so arrays
-// whose sum passes it would be "allocated" and then fill the machine; they are refused before they are
-// sized. Total rather than free memory: the answer is the same for every run on a machine, and a run is
-// refused only where it cannot fit whatever else is running. Swap is not counted.
-std::uint64_t osMemoryByteLimit();
-// Whether bytes fit osMemoryByteLimit.
-bool osMemoryFits(std::uint64_t bytes);
+// than osArrayByteLimit (the address space of a 32-bit build) nor than the room the process's own
+// address-space limit leaves (RLIMIT_AS, as `ulimit -v` and batch schedulers set it: the limit less what
+// the process has mapped now). Linux lends memory lazily, so arrays whose sum passes it would be
+// "allocated" and then fill the machine; they are refused before they are sized. Total rather than free
+// memory: the answer is the same for every run on a machine, and a run is refused only where it cannot
+// fit whatever else is running. Swap is not counted. held: the bytes of those arrays that the process
+// holds already (they are mapped, so the address-space room counts them as its own).
+std::uint64_t osMemoryByteLimit(std::uint64_t held = 0);
+// Whether bytes, held of them already, fit osMemoryByteLimit.
+bool osMemoryFits(std::uint64_t bytes, std::uint64_t held = 0);
 // Tests only: simulate a machine with that much memory; 0 ends it.
 void osSimulateMemoryByteLimit(std::uint64_t bytes);
+// Tests only: simulate an address-space limit of bytes (what the process has mapped still counts against
+// it); 0 ends it.
+void osSimulateAddressSpaceLimit(std::uint64_t bytes);
+// What the process's own address-space limit leaves it now (a little kept back for the allocator), as
+// osMemoryByteLimit counts it; UINT64_MAX where no limit is set.
+std::uint64_t osAddressSpaceRoom();
+// The address space the process has mapped now (its virtual size); 0 where it is not known (Windows).
+std::uint64_t osVirtualSize();
 // The lowest memory limit that the control groups named in a /proc/<pid>/cgroup file set, read below
 // cgroupRoot ("/sys/fs/cgroup" for this process); UINT64_MAX where none is set, and on Windows.
 std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const std::string& cgroupRoot);

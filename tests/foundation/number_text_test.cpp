@@ -35,7 +35,6 @@ TEST(NumberText, RealsWithDecimalsByMagnitude) {
       {20.0f, "20."},       {0.0f, "0."},          {-0.5f, "-0.5"},     {0.001f, "0.001"},
       {12.345f, "12.35"},   {999.99f, "1000."},    {1234.56f, "1235."}, {0.1f, "0.1"},
       {0.01f, "0.01"},      {1.5f, "1.5"},         {9.9999f, "10."},    {-1234567.0f, "-1234567."},
-      {1.0e20f, "********************"},
       {std::numeric_limits<float>::quiet_NaN(), "********************"},
   };
   for (const Case& c : cases) EXPECT_EQ(AREAL(c.x), c.want) << c.x;
@@ -65,6 +64,29 @@ TEST(NumberText, RealsWithFixedDecimals) {
       {AREALD(20.0f, 4), "20.0000"}, {AREALD(-0.25f, 2), "-0.25"}, {AREALD(3.0f, 0), "3."},
       {AREALD8(0.5, 2), "0.50"},    {AREALD(9999.0f, 0), "9999."}, {AREALD(20.0f, 2), "20.00"},
       {AREALD(1.0f, -3), "1."},     {AREALD(0.5f, 3), "0.500"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// A real too wide for the 20-character field is written whole, as the shortest text that reads back as
+// it (of the 32-bit real for the float routines): these texts become file names and headings, where
+// asterisks would say nothing. One that fits by a character keeps its fixed digits.
+TEST(NumberText, RealsTooWideForTheFieldAreWrittenWhole) {
+  struct Case { std::string got; const char* want; };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {AREAL(1.0e20f), "1e+20"},
+      {AREAL(-3.0e38f), "-3e+38"},
+      {AREAL(12345678901234567890.0f), "1.2345679e+19"},
+      {AREAL8(1.0e300), "1e+300"},
+      {AREAL8(-123456789012345678901.0), "-123456789012345683968"},  // shorter than its exponent form
+      {AREALD(1.0e30f, 4), "1e+30"},                  // a .dat time in an output name
+      {AREALD(1.0e16f, 3), "1e+16"},                  // 21 characters at 3 decimals
+      {AREALD(1.0e15f, 4), "999999986991104.0000"},   // 20: fits
+      {AREALD(-1.0e18f, 2), "-1e+18"},
+      {AREALD8(1.0e25, 2), "1e+25"},                  // a grid spacing in an output name
+      {AREALD(inf, 2), "********************"},
+      {AREALD8(-static_cast<double>(inf), 2), "********************"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }

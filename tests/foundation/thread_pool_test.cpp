@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os.h"
+
 namespace {
 
 class ThreadPool : public ::testing::TestWithParam<int> {
@@ -73,6 +75,36 @@ TEST(ThreadPoolCount, SeveralThreadsShareTheWork) {
     seen.insert(std::this_thread::get_id());
   });
   EXPECT_GT(seen.size(), 1u);
+  poolForceThreads(0);
+}
+
+// Threads the system will not give (a thread's stack takes address space that a memory limit may not
+// have): the work runs on the threads there are, down to the caller alone, every piece once, and the
+// count told to callers drops to them. 64 threads are more than any test here starts.
+TEST(ThreadPoolCount, ThreadsRefusedLeaveTheWorkToTheOthers) {
+  for (bool byTheSystem : {true, false}) {
+    SCOPED_TRACE(byTheSystem ? "refused by the system" : "under an address-space limit");
+    poolForceThreads(64);
+    if (byTheSystem)
+      poolRefuseThreads(true);
+    else  // a limit that leaves too little beside one more thread's stack
+      osSimulateAddressSpaceLimit(osVirtualSize() + (std::uint64_t{16} << 20));
+    std::vector<std::atomic<int>> hits(1000);
+    std::mutex m;
+    std::set<std::thread::id> seen;
+    poolRun(hits.size(), [&](std::size_t k) {
+      hits[k].fetch_add(1);
+      std::lock_guard<std::mutex> lock(m);
+      seen.insert(std::this_thread::get_id());
+    });
+    for (std::size_t k = 0; k < hits.size(); ++k) EXPECT_EQ(hits[k].load(), 1) << "piece " << k;
+    EXPECT_LT(poolThreads(), 64);
+    EXPECT_GE(poolThreads(), 1);
+    EXPECT_LE(seen.size(), static_cast<std::size_t>(poolThreads()));
+    poolRefuseThreads(false);
+    osSimulateAddressSpaceLimit(0);
+    EXPECT_EQ(poolThreads(), 64) << "the refusal lifted";
+  }
   poolForceThreads(0);
 }
 

@@ -349,8 +349,8 @@ TEST(XmdfNames, DatasetsThatWouldShareANameAreNamedApart) {
   }
 }
 
-// Times of one dataset alike at 4 decimals get as many as tell them apart; a time held twice, or one too
-// wide for a name, ends the run.
+// Times of one dataset alike at 4 decimals get as many as tell them apart; a time held twice ends the run;
+// one too wide for the name's field is written whole.
 TEST(XmdfNames, TimesAlikeInNamesGetMoreDecimals) {
   const RunNames close = namesOfRun("close_times.xmdf", runOptions(kMif, false, "d", true));
   EXPECT_EQ(close.status, -1) << close.console;
@@ -363,11 +363,8 @@ TEST(XmdfNames, TimesAlikeInNamesGetMoreDecimals) {
                                std::string(KESTRUM_TEST_DATA) + "/xmdf/close_times.xmdf: its outputs would replace each other.\n"),
             std::string::npos)
       << twice.console;
-  // A time too wide for the 20-character field would be asterisks in the name.
+  // A time too wide for the 20-character field is written whole in the name.
   const RunNames wide = namesOfRun("close_times.xmdf", runOptions(kMif, false, "v", true));
-  EXPECT_EQ(wide.status, 1);
-  EXPECT_NE(wide.console.find("\nERROR - Output time 99999998430674944. of dataset \"River/Temporal/Velocity\" of " +
-                              std::string(KESTRUM_TEST_DATA) + "/xmdf/close_times.xmdf is too wide for an output name.\n"),
-            std::string::npos)
-      << wide.console;
+  EXPECT_EQ(wide.status, -1) << wide.console;
+  EXPECT_EQ(wide.names, (std::set<std::string>{"close_times_v_t0.0000.mif", "close_times_v_t1e+17.mif"}));
 }

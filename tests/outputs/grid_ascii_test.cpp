@@ -86,6 +86,22 @@ TEST_F(AsciiGridTest, HeaderLinesHaveTheirFixedLayout) {
             "NODATA_value      -999.\n");
 }
 
+// Counts and corners too wide for their fields are written whole after the keyword, never as asterisks:
+// a single row of 123,456,789 columns is a grid the machine may hold.
+TEST_F(AsciiGridTest, HeaderNumbersTooWideForTheirFieldsAreWrittenWhole) {
+  UnitFile f;
+  ASSERT_TRUE(f.open(path_, OpenHow::Replace));
+  ascWriteHeader(f, 123456789, 1, -1.0e20, 5.0e15, 0.001, -999.0f);
+  f.close();
+  EXPECT_EQ(slurp(),
+            "ncols 123456789\n"
+            "nrows        1\n"
+            "xllcorner -1e+20\n"
+            "yllcorner 5e+15\n"
+            "cellsize        0.001\n"
+            "NODATA_value      -999.\n");
+}
+
 // The cell size reads back as the spacing the grid was computed with: a rounded one stretches the grid,
 // and asterisks make the header unreadable.
 TEST_F(AsciiGridTest, CellSizeReadsBackAsTheSpacing) {

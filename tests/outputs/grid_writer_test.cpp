@@ -381,6 +381,56 @@ TEST_F(GridWriterTest, AscRowBuffersCountWithTheGrid) {
   poolForceThreads(0);
 }
 
+// A grid held against an address-space limit (as `ulimit -v` sets it): the room the limit leaves beside
+// what the process has mapped. A 6 m x 3 m square of values of 1e30 at 0.005 with -asc is 600 rows x
+// 1200 columns: 3.6 MB of values and flags and 0.7 MB of crossing counts, planned at 4.32 MB. The values
+// need fields of 36 characters, so the row buffers (one thread) are looked at again once the grid is
+// assigned: 0.7 MB beside the grid's own arrays, which are mapped by then and counted once. A room short
+// of the plan is refused before anything is allocated; 5 MB makes the grid.
+TEST_F(GridWriterTest, GridsHeldAgainstAnAddressSpaceLimit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows sets no address-space limit of a process";
+#else
+  struct Case {
+    const char* what;
+    std::uint64_t room;
+    bool fits;
+  } cases[] = {
+      {"room of 4 MB", 4000000, false},
+      {"room of 5 MB", 5000000, true},
+  };
+  options_.asc = true;
+  grid_.spacingX = grid_.spacingY = 0.005;
+  poolForceThreads(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridMeshFixture f({{0, 0, 1e30f}, {6, 0, 1e30f}, {6, 3, 1e30f}, {0, 3, 1e30f}}, {{1, 2, 3, 4}});
+    out_.str("");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // What the figure keeps back below the limit is measured first, so that the room is c.room.
+    const std::uint64_t probe = std::uint64_t{1} << 30;
+    osSimulateAddressSpaceLimit(osVirtualSize() + probe);
+    const std::uint64_t kept = probe - osAddressSpaceRoom();
+    osSimulateAddressSpaceLimit(osVirtualSize() + kept + c.room);
+    const bool made = write(f, "limit.asc");
+    osSimulateAddressSpaceLimit(0);
+    EXPECT_EQ(made, c.fits) << out_.str();
+    EXPECT_EQ(out_.str().find("Allocating memory for grid interpolation") != std::string::npos, c.fits);
+    if (c.fits) {
+      EXPECT_NE(output(dir_ / "limit.asc").find("\n 1000000015047466219876688855040.000 "), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(out_.str().find("Planned grid: 600 rows x 1200 columns, 4320000 bytes.\n\n"
+                              "ERROR - Could not allocate enough memory (RAM) for a grid of 600 rows x 1200 columns:"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
+  poolForceThreads(0);
+#endif
+}
+
 // A vector dataset on a raster: -vy writes the y component and leaves it in the caller's values; the
 // default is the magnitude.
 TEST_F(GridWriterTest, VectorDatasetsBecomeOneComponentOrTheMagnitude) {

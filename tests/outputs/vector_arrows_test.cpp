@@ -39,6 +39,8 @@ TEST(VectorQuantities, AngleAndBearingFollowTheCompass) {
       {1.0f, 0.0f, 1.0f, 0.0f, 90.0f},    {0.0f, 2.0f, 2.0f, 90.0f, 0.0f},
       {-1.0f, 0.0f, 1.0f, 180.0f, 270.0f}, {0.0f, -1.0f, 1.0f, -90.0f, 180.0f},
       {3.0f, 4.0f, 5.0f, 53.130102f, 36.869898f}, {0.0f, 0.0f, 0.0f, 0.0f, 90.0f},
+      // Squares past the largest real: the magnitude all the same, never infinite.
+      {3.0e20f, -4.0e20f, 5.0e20f, -53.130102f, 143.130102f}, {3.0e38f, 0.0f, 3.0e38f, 0.0f, 90.0f},
   };
   for (const Case& c : cases) {
     const VectorQuantities q = vectorQuantities(c.vx, c.vy);
