@@ -17,9 +17,60 @@ constexpr std::size_t kBufferSize = 1 << 18;
 
 }  // namespace
 
+// Outputs that take their names together: those still open, and those closed cleanly that wait, under
+// their temporary names, for the last one.
+struct OutputNames {
+  struct Waiting {
+    std::string temporary;
+    std::string final;
+    int hold = 0;
+  };
+  int open = 0;
+  bool givenUp = false;
+  std::vector<Waiting> waiting;
+};
+
+namespace {
+
+std::shared_ptr<OutputNames>& currentGroup() {
+  static std::shared_ptr<OutputNames> group;
+  return group;
+}
+
+// The last of a group closed: every file waiting takes its name, or, when one was given up, none does.
+bool nameTogether(OutputNames& g) {
+  bool ok = !g.givenUp;
+  for (OutputNames::Waiting& w : g.waiting) {
+    if (!ok || !osReplaceFile(w.temporary, w.final)) {
+      osRemoveFile(w.temporary);
+      ok = false;
+    }
+    osLetGoUnfinished(w.hold);
+  }
+  g.waiting.clear();
+  return ok;
+}
+
+}  // namespace
+
+OutputGroupScope::OutputGroupScope() : previous_(currentGroup()) {
+  if (!currentGroup()) currentGroup() = std::make_shared<OutputNames>();
+}
+
+OutputGroupScope::OutputGroupScope(const UnitFile& member) : previous_(currentGroup()) {
+  if (member.together_) currentGroup() = member.together_;
+}
+
+OutputGroupScope::~OutputGroupScope() { currentGroup() = previous_; }
+
 bool fileExists(std::string_view name) { return osExists(osPath(name)); }
 
-UnitFile::~UnitFile() { closeQuietly(); }
+UnitFile::~UnitFile() {
+  if (temporary_.empty())
+    closeQuietly();
+  else
+    discard();
+}
 
 bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
@@ -28,17 +79,26 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   failed_ = false;
   crLineEnds_ = false;
   std::string p = osPath(name);
-  const char* mode = "rb";
-  switch (how) {
-    case OpenHow::Read: mode = "rb"; break;
-    case OpenHow::Replace: mode = "w+b"; break;
-    case OpenHow::Append: mode = "ab"; break;
-    case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
+  if (how == OpenHow::Replace) {
+    fp_ = osCreateTemporaryFor(p, temporary_, final_);
+    if (!fp_) return false;
+    if (!temporary_.empty()) {
+      hold_ = osHoldUnfinished([this] { discard(); });
+      together_ = currentGroup();
+      if (together_) ++together_->open;
+    }
+  } else {
+    const char* mode = "rb";
+    switch (how) {
+      case OpenHow::Append: mode = "ab"; break;
+      case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
+      default: break;
+    }
+    const bool creates = how != OpenHow::Read && !osExists(p);
+    fp_ = osOpenFile(p, mode);
+    if (!fp_) return false;
+    if (creates) osNoteCreated(p);
   }
-  const bool creates = how != OpenHow::Read && !osExists(p);
-  fp_ = osOpenFile(p, mode);
-  if (!fp_) return false;
-  if (creates) osNoteCreated(p);
   buffer_ = new char[kBufferSize];
   std::setvbuf(fp_, buffer_, _IOFBF, kBufferSize);
   return true;
@@ -252,7 +312,57 @@ bool UnitFile::closeQuietly() {
   delete[] buffer_;
   buffer_ = nullptr;
   if (failed_) ok = false;
+  if (together_) return finishTogether(ok);
+  if (!temporary_.empty()) {
+    if (!ok || !osReplaceFile(temporary_, final_)) {
+      osRemoveFile(temporary_);
+      ok = false;
+    }
+    letGoOfTemporary();
+  }
   return ok;
+}
+
+// Closed (cleanly when ok): the file waits for the rest of its group under its temporary name, which is
+// then all that its hold on the run's unfinished outputs removes; the last one names them all.
+bool UnitFile::finishTogether(bool ok) {
+  const std::shared_ptr<OutputNames> group = std::move(together_);
+  together_.reset();
+  --group->open;
+  if (ok) {
+    osLetGoUnfinished(hold_);
+    const std::string temporary = temporary_;
+    group->waiting.push_back({temporary_, final_, osHoldUnfinished([temporary] { osRemoveFile(temporary); })});
+    hold_ = 0;
+    temporary_.clear();
+    final_.clear();
+  } else {
+    osRemoveFile(temporary_);
+    letGoOfTemporary();
+    group->givenUp = true;
+  }
+  if (group->open == 0) ok = nameTogether(*group) && ok;
+  return ok;
+}
+
+void UnitFile::discard() {
+  if (fp_) std::fclose(fp_);
+  fp_ = nullptr;
+  delete[] buffer_;
+  buffer_ = nullptr;
+  if (together_) {
+    finishTogether(false);
+  } else if (!temporary_.empty()) {
+    osRemoveFile(temporary_);
+    letGoOfTemporary();
+  }
+}
+
+void UnitFile::letGoOfTemporary() {
+  osLetGoUnfinished(hold_);
+  hold_ = 0;
+  temporary_.clear();
+  final_.clear();
 }
 
 void UnitFile::close() {

@@ -71,6 +71,14 @@ bool closeEverythingQuietly(std::string& failedName) {
   return ok;
 }
 
+// The end of a run through an error: the outputs not finished are given up (their temporary files
+// removed, so files of the same names from earlier runs stay as they were), then the rest is closed.
+void closeEverythingAfterError() {
+  osDiscardUnfinished();
+  std::string failed;
+  closeEverythingQuietly(failed);
+}
+
 void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
 
 
@@ -242,7 +250,10 @@ void PAUSER() {
 
 void EXITS(int status) {
   std::string failed;
-  if (!closeEverythingQuietly(failed) && status == kExitNormal) {
+  if (status != kExitNormal) {
+    closeEverythingAfterError();
+  } else if (!closeEverythingQuietly(failed)) {
+    osDiscardUnfinished();
     consoleWriteLine();
     consoleWriteLine("ERROR - Could not write file: " + failed);
     status = kExitError;
@@ -256,8 +267,7 @@ void EXITS(int status) {
 }
 
 void STOPRUN(std::string_view stopText) {
-  std::string failed;
-  closeEverythingQuietly(failed);
+  closeEverythingAfterError();
   consoleWriteLine(stopText);
   consoleFlush();
   throw RunEnd{kExitError};
@@ -305,8 +315,7 @@ void OPENFREE(int& unit, std::string_view mode, std::string_view fileName, int n
   (void)n;
   std::string work = TRIMF(fileName);
   if (work.empty()) {
-    std::string failed;
-    closeEverythingQuietly(failed);
+    closeEverythingAfterError();
     consoleWriteLine();
     consoleWriteLine(std::string("Empty filename specified.  Bailing out.  Please contact ") + kSupportAddress + ".");
     pauseWithText("Press Enter to Close");
