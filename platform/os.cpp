@@ -880,7 +880,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
   }
   const std::string temporary = temporaryNameOf(finalName);
   std::FILE* fp = std::fopen(temporary.c_str(), "w+b");
-  if (!fp) return nullptr;
+  // A folder that takes no new file while its file can be written: written in place, as before.
+  if (!fp) return replaces ? std::fopen(finalName.c_str(), "w+b") : nullptr;
   if (replaces) ::fchmod(::fileno(fp), st.st_mode & 0777);
   osNoteCreated(temporary);
   temporaryName = temporary;
@@ -899,7 +900,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
   temporaryName.clear();
   finalName = osName;
   struct _stat64 st;
-  if (statOf(osName, st)) {
+  const bool existed = statOf(osName, st);
+  if (existed) {
     if ((st.st_mode & _S_IFMT) == _S_IFDIR) return nullptr;
     // A device (NUL) is no file to replace: it is written as it is.
     if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
@@ -911,7 +913,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
   }
   const std::string temporary = temporaryNameOf(osName);
   std::FILE* fp = osOpenFile(temporary, "w+b");
-  if (!fp) return nullptr;
+  // A folder that takes no new file while its file can be written: written in place, as before.
+  if (!fp) return existed ? osOpenFile(osName, "w+b") : nullptr;
   temporaryName = temporary;
   return fp;
 }

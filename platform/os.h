@@ -157,7 +157,8 @@ void osReturnFreeMemory();
 // that name leads to (the link stays). nullptr, with nothing created, where writing the output in place
 // would fail too: its folder is missing, or the name is taken by a folder or by a file that cannot be
 // written (read-only, or held by another program on Windows). The temporary file takes the permission
-// bits of the file it will replace (Linux).
+// bits of the file it will replace (Linux). temporaryName stays empty where the output is written under its
+// own name, as before: a device or a pipe, or a file whose folder takes no new file.
 std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName);
 // Moves a finished temporary file onto its final name in one step, replacing a file there (Windows:
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING); the case-insensitive lookups of osPath see the final name
