@@ -23,9 +23,10 @@ struct OutputNames {
   struct Waiting {
     std::string temporary;
     std::string final;
+    std::string shown;  // the name as the program knows it, for a message
     int hold = 0;
   };
-  int open = 0;
+  int open = 0;  // members not closed yet, and the scope that made the group until it ends
   bool givenUp = false;
   std::vector<Waiting> waiting;
 };
@@ -37,11 +38,19 @@ std::shared_ptr<OutputNames>& currentGroup() {
   return group;
 }
 
+// A group whose files could not all take their names when its scope ended, found by the run's end.
+std::string& lateFailure() {
+  static std::string name;
+  return name;
+}
+
 // The last of a group closed: every file waiting takes its name, or, when one was given up, none does.
-bool nameTogether(OutputNames& g) {
+// failed receives the first name not taken.
+bool nameTogether(OutputNames& g, std::string& failed) {
   bool ok = !g.givenUp;
   for (OutputNames::Waiting& w : g.waiting) {
     if (!ok || !osReplaceFile(w.temporary, w.final)) {
+      if (ok) failed = w.shown;
       osRemoveFile(w.temporary);
       ok = false;
     }
@@ -54,14 +63,29 @@ bool nameTogether(OutputNames& g) {
 }  // namespace
 
 OutputGroupScope::OutputGroupScope() : previous_(currentGroup()) {
-  if (!currentGroup()) currentGroup() = std::make_shared<OutputNames>();
+  if (currentGroup()) return;
+  currentGroup() = std::make_shared<OutputNames>();
+  currentGroup()->open = 1;
+  made_ = currentGroup();
 }
 
 OutputGroupScope::OutputGroupScope(const UnitFile& member) : previous_(currentGroup()) {
   if (member.together_) currentGroup() = member.together_;
 }
 
-OutputGroupScope::~OutputGroupScope() { currentGroup() = previous_; }
+OutputGroupScope::~OutputGroupScope() {
+  currentGroup() = previous_;
+  if (!made_ || --made_->open > 0) return;
+  std::string failed;
+  if (!nameTogether(*made_, failed) && !failed.empty() && lateFailure().empty()) lateFailure() = failed;
+}
+
+bool UnitFile::takeLateFailure(std::string& name) {
+  if (lateFailure().empty()) return false;
+  name = std::move(lateFailure());
+  lateFailure().clear();
+  return true;
+}
 
 bool fileExists(std::string_view name) { return osExists(osPath(name)); }
 
@@ -75,6 +99,7 @@ UnitFile::~UnitFile() {
 bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
   name_ = std::string(name);
+  failedAs_.clear();
   bigEndian_ = bigEndian;
   failed_ = false;
   crLineEnds_ = false;
@@ -332,7 +357,8 @@ bool UnitFile::finishTogether(bool ok) {
   if (ok) {
     osLetGoUnfinished(hold_);
     const std::string temporary = temporary_;
-    group->waiting.push_back({temporary_, final_, osHoldUnfinished([temporary] { osRemoveFile(temporary); })});
+    group->waiting.push_back(
+        {temporary_, final_, name_, osHoldUnfinished([temporary] { osRemoveFile(temporary); })});
     hold_ = 0;
     temporary_.clear();
     final_.clear();
@@ -341,7 +367,11 @@ bool UnitFile::finishTogether(bool ok) {
     letGoOfTemporary();
     group->givenUp = true;
   }
-  if (group->open == 0) ok = nameTogether(*group) && ok;
+  std::string failed;
+  if (group->open == 0 && !nameTogether(*group, failed)) {
+    if (ok && !failed.empty()) failedAs_ = failed;
+    ok = false;
+  }
   return ok;
 }
 
@@ -375,6 +405,6 @@ void UnitFile::close() {
 void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
-  consoleWriteLine("ERROR - Could not write file: " + name_);
+  consoleWriteLine("ERROR - Could not write file: " + failedName());
   EXITS();
 }

@@ -98,6 +98,12 @@ class UnitFile {
   void close();
   // Prints "ERROR - Could not write file: <name>" and ends the run.
   [[noreturn]] void writeFailed();
+  // The name a failed close reports: the file's own, or that of a file of its group that could not take
+  // its name when this close named them all.
+  const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
+  // The name of a file of a group that could not take its name when the group's scope ended (its last
+  // file having been closed inside it); false when there is none. Taken once, by the run's end.
+  static bool takeLateFailure(std::string& name);
 
  private:
   std::FILE* fp_ = nullptr;
@@ -112,6 +118,7 @@ class UnitFile {
   std::string final_;
   int hold_ = 0;
   std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
+  std::string failedAs_;
 
   void letGoOfTemporary();
   bool finishTogether(bool ok);
@@ -119,9 +126,9 @@ class UnitFile {
 };
 
 // While one is alive, the new outputs opened take their names together, when the last of them has been
-// closed cleanly: the files of one product (a layer's .shp, .shx, .dbf, .prj and .cpg; the -txt table and
-// its layer) appear together or not at all. One made inside another joins it; one given a file joins the
-// group of that file (an output still open).
+// closed cleanly and the scope has ended: the files of one product (a layer's .shp, .shx, .dbf, .prj and
+// .cpg; a grid and its .prj; the -txt table and its layer) appear together or not at all. One made inside
+// another joins it; one given a file joins the group of that file (an output still open).
 class OutputGroupScope {
  public:
   OutputGroupScope();
@@ -132,4 +139,5 @@ class OutputGroupScope {
 
  private:
   std::shared_ptr<OutputNames> previous_;
+  std::shared_ptr<OutputNames> made_;  // the group this scope made, which it holds open until it ends
 };

@@ -64,7 +64,7 @@ bool closeEverythingQuietly(std::string& failedName) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
-      if (ok) failedName = f->name();
+      if (ok) failedName = f->failedName();
       ok = false;
     }
   }
@@ -252,7 +252,7 @@ void EXITS(int status) {
   std::string failed;
   if (status != kExitNormal) {
     closeEverythingAfterError();
-  } else if (!closeEverythingQuietly(failed)) {
+  } else if (!closeEverythingQuietly(failed) || UnitFile::takeLateFailure(failed)) {
     osDiscardUnfinished();
     consoleWriteLine();
     consoleWriteLine("ERROR - Could not write file: " + failed);

@@ -157,14 +157,22 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
       {"a file-size limit of 4096 bytes: the .shp and .dbf of the mesh outgrow it",
        [](KeptOutputs& t) { t.runGood("-b -shp mapgrid.2dm"); }, "-b -shp mapgrid.2dm", "ERROR - Could not write file: ",
        4096},
+      {"a file-size limit of 1000 bytes: the grid outgrows it after its .prj is written",
+       [](KeptOutputs& t) { t.runGood("-b -asc -grid0.5 -t1 plane_h.dat"); }, "-b -asc -grid0.5 -t1 plane_h.dat",
+       "ERROR - Could not write file: plane_h_t1.0000_g0.50.asc", 1000},
       {"a file-size limit of 1 byte: the .prj and the rest of the sets",
        [](KeptOutputs& t) { t.runGood("-b -shp small.2dm"); }, "-b -shp small.2dm", "ERROR - Could not write file: ", 1},
   };
+  const auto models = snapshot();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.label);
     if (r.fileSizeLimit != 0 && windowsProgram()) continue;  // a Linux process limit: Windows has no such limit
     r.prepare(*this);
     if (HasFatalFailure()) return;
+    // The earlier outputs made unlike anything the run writes: one rewritten, even with the same bytes as
+    // before, shows.
+    for (const auto& [name, bytes] : snapshot())
+      if (!models.count(name) && fs::is_regular_file(name)) std::ofstream(name, std::ios::binary | std::ios::app) << "earlier";
     const auto before = snapshot();
     std::string console;
     const int status = r.fileSizeLimit != 0

@@ -105,6 +105,17 @@ TEST(OutputNames, AGroupTakesItsNamesTogether) {
       for (const char* f : {"a.cpg", "a.dbf", "a.shp"}) fs::remove(dir.file(f));
     }
   }
+  // A file closed inside the scope waits for one opened after it, as a grid's .prj for the grid.
+  UnitFile prj, grid;
+  {
+    OutputGroupScope together;
+    ASSERT_TRUE(prj.open(dir.file("g.prj"), OpenHow::Replace));
+    EXPECT_TRUE(prj.closeQuietly());
+    ASSERT_TRUE(grid.open(dir.file("g.asc"), OpenHow::Replace));
+  }
+  EXPECT_FALSE(fs::exists(dir.file("g.prj")));
+  EXPECT_TRUE(grid.closeQuietly());
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"g.asc", "g.prj"}));
 }
 
 // The end of a run through an error gives up what was not finished; what was closed before stays, and a
