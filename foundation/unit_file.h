@@ -40,6 +40,8 @@ class UnitFile {
   bool open(std::string_view name, OpenHow how, bool bigEndian = false);
   bool isOpen() const { return fp_ != nullptr; }
   const std::string& name() const { return name_; }
+  // The operating-system name a new output still open will take; empty for other files.
+  const std::string& pendingName() const { return final_; }
   bool bigEndian() const { return bigEndian_; }
   void setBigEndian(bool big) { bigEndian_ = big; }
 

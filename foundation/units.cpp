@@ -144,7 +144,12 @@ int unitHolding(const std::string& name) {
   for (int p = 0; p < kSlots + kGeneralUnits; ++p) {
     const auto& f = t.files[p];
     if (!f || !f->isOpen()) continue;
-    if (osSameFile(osPath(f->name()), target)) return t.base - kSlots + 1 + p;
+    // A new output is not on the disk under its name yet (an earlier file of that name may be): its name
+    // tells.
+    const std::string& pending = f->pendingName();
+    const bool same = pending.empty() ? osSameFile(osPath(f->name()), target)
+                                      : osSameName(pending, target) || osSameFile(pending, target);
+    if (same) return t.base - kSlots + 1 + p;
   }
   return 0;
 }

@@ -926,6 +926,18 @@ bool osReplaceFile(const std::string& temporaryName, const std::string& finalNam
 
 #endif
 
+bool osSameName(const std::string& a, const std::string& b) {
+  auto form = [](const std::string& name) {
+    std::string f = osAbsolutePath(name);
+    for (char& c : f) {
+      if (c == '\\') c = '/';
+      if (kWindowsBuild && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return f;
+  };
+  return a == b || form(a) == form(b);
+}
+
 int osHoldUnfinished(std::function<void()> giveUp) {
   UnfinishedOutputs& u = unfinishedOutputs();
   std::lock_guard<std::mutex> hold(u.lock);

@@ -164,6 +164,9 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING); the case-insensitive lookups of osPath see the final name
 // from then on. False when it could not be moved; the temporary file is then still there.
 bool osReplaceFile(const std::string& temporaryName, const std::string& finalName);
+// Whether two operating-system names name one file by their text alone (for a file not made yet): their
+// absolute forms compared with "\" and "/" alike, and on Windows ignoring the case of ASCII letters.
+bool osSameName(const std::string& a, const std::string& b);
 // The outputs of the run not finished yet: each holds how it is given up (its file closed, its temporary
 // file removed) and is let go once finished or given up. osDiscardUnfinished gives up every one still held,
 // for a run that ends with an error.
