@@ -172,7 +172,8 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
     // The earlier outputs made unlike anything the run writes: one rewritten, even with the same bytes as
     // before, shows.
     for (const auto& [name, bytes] : snapshot())
-      if (!models.count(name) && fs::is_regular_file(name)) std::ofstream(name, std::ios::binary | std::ios::app) << "earlier";
+      if (!models.count(name) && fs::is_regular_file(name))
+        std::ofstream(name, std::ios::binary | std::ios::app) << "earlier";
     const auto before = snapshot();
     std::string console;
     const int status = r.fileSizeLimit != 0
