@@ -33,7 +33,8 @@ std::map<std::string, std::string> snapshot() {
 }
 
 // The names that differ between two snapshots, for the failure message.
-std::string differences(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+std::string differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
   std::string out;
   for (const auto& [name, bytes] : before) {
     const auto it = after.find(name);
@@ -155,13 +156,14 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
        },
        "-b -mif -tAll cut_h.dat", "ERROR - .dat file ends inside the time step at time 99999.000: cut_h.dat"},
       {"a file-size limit of 4096 bytes: the .shp and .dbf of the mesh outgrow it",
-       [](KeptOutputs& t) { t.runGood("-b -shp mapgrid.2dm"); }, "-b -shp mapgrid.2dm", "ERROR - Could not write file: ",
-       4096},
+       [](KeptOutputs& t) { t.runGood("-b -shp mapgrid.2dm"); }, "-b -shp mapgrid.2dm",
+       "ERROR - Could not write file: ", 4096},
       {"a file-size limit of 1000 bytes: the grid outgrows it after its .prj is written",
        [](KeptOutputs& t) { t.runGood("-b -asc -grid0.5 -t1 plane_h.dat"); }, "-b -asc -grid0.5 -t1 plane_h.dat",
        "ERROR - Could not write file: plane_h_t1.0000_g0.50.asc", 1000},
       {"a file-size limit of 1 byte: the .prj and the rest of the sets",
-       [](KeptOutputs& t) { t.runGood("-b -shp small.2dm"); }, "-b -shp small.2dm", "ERROR - Could not write file: ", 1},
+       [](KeptOutputs& t) { t.runGood("-b -shp small.2dm"); }, "-b -shp small.2dm",
+       "ERROR - Could not write file: ", 1},
   };
   const auto models = snapshot();
   for (const Row& r : rows) {
