@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   } catch (const RunEnd& end) {
     status = end.status;
   }
+  // However the run ended with an error, no output it had not finished takes its name.
+  if (status != kExitNormal) osDiscardUnfinished();
   consoleFlush();
   return status;
 }

@@ -113,6 +113,8 @@ void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
 void makeTextOutputs(RunState& run, InputState& in, TextOutputs& text) {
   if (!text.pending) return;
   text.pending = false;
+  // The table and its layer appear together: the layer takes its name when the table is closed.
+  OutputGroupScope together;
   OPENFREE(run.textUnit, "O ", text.name);
   if (text.layer)
     maxDepthTimeWetToGis(in.mesh, run.options, text.dd.maxDepth, text.dd.activity, text.dd.duration,

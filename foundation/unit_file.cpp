@@ -17,6 +17,76 @@ constexpr std::size_t kBufferSize = 1 << 18;
 
 }  // namespace
 
+// Outputs that take their names together: those still open, and those closed cleanly that wait, under
+// their temporary names, for the last one.
+struct OutputNames {
+  struct Waiting {
+    std::string temporary;
+    std::string final;
+    std::string shown;  // the name as the program knows it, for a message
+    int hold = 0;
+  };
+  int open = 0;  // members not closed yet, and the scope that made the group until it ends
+  bool givenUp = false;
+  std::vector<Waiting> waiting;
+};
+
+namespace {
+
+std::shared_ptr<OutputNames>& currentGroup() {
+  static std::shared_ptr<OutputNames> group;
+  return group;
+}
+
+// A group whose files could not all take their names when its scope ended, found by the run's end.
+std::string& lateFailure() {
+  static std::string name;
+  return name;
+}
+
+// The last of a group closed: every file waiting takes its name, or, when one was given up, none does.
+// failed receives the first name not taken.
+bool nameTogether(OutputNames& g, std::string& failed) {
+  bool ok = !g.givenUp;
+  for (OutputNames::Waiting& w : g.waiting) {
+    if (!ok || !osReplaceFile(w.temporary, w.final)) {
+      if (ok) failed = w.shown;
+      osRemoveFile(w.temporary);
+      ok = false;
+    }
+    osLetGoUnfinished(w.hold);
+  }
+  g.waiting.clear();
+  return ok;
+}
+
+}  // namespace
+
+OutputGroupScope::OutputGroupScope() : previous_(currentGroup()) {
+  if (currentGroup()) return;
+  currentGroup() = std::make_shared<OutputNames>();
+  currentGroup()->open = 1;
+  made_ = currentGroup();
+}
+
+OutputGroupScope::OutputGroupScope(const UnitFile& member) : previous_(currentGroup()) {
+  if (member.together_) currentGroup() = member.together_;
+}
+
+OutputGroupScope::~OutputGroupScope() {
+  currentGroup() = previous_;
+  if (!made_ || --made_->open > 0) return;
+  std::string failed;
+  if (!nameTogether(*made_, failed) && !failed.empty() && lateFailure().empty()) lateFailure() = failed;
+}
+
+bool UnitFile::takeLateFailure(std::string& name) {
+  if (lateFailure().empty()) return false;
+  name = std::move(lateFailure());
+  lateFailure().clear();
+  return true;
+}
+
 bool fileExists(std::string_view name) { return osExists(osPath(name)); }
 
 OsFileKind fileKind(std::string_view name) { return osFileKind(osPath(name)); }
@@ -33,26 +103,41 @@ std::string inputRefusal(OsFileKind kind) {
   return "is not a regular file";
 }
 
-UnitFile::~UnitFile() { closeQuietly(); }
+UnitFile::~UnitFile() {
+  if (temporary_.empty())
+    closeQuietly();
+  else
+    discard();
+}
 
 bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
   name_ = std::string(name);
+  failedAs_.clear();
   bigEndian_ = bigEndian;
   failed_ = false;
   crLineEnds_ = false;
   std::string p = osPath(name);
-  const char* mode = "rb";
-  switch (how) {
-    case OpenHow::Read: mode = "rb"; break;
-    case OpenHow::Replace: mode = "w+b"; break;
-    case OpenHow::Append: mode = "ab"; break;
-    case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
+  if (how == OpenHow::Replace) {
+    fp_ = osCreateTemporaryFor(p, temporary_, final_);
+    if (!fp_) return false;
+    if (!temporary_.empty()) {
+      hold_ = osHoldUnfinished([this] { discard(); });
+      together_ = currentGroup();
+      if (together_) ++together_->open;
+    }
+  } else {
+    const char* mode = "rb";
+    switch (how) {
+      case OpenHow::Append: mode = "ab"; break;
+      case OpenHow::Keep: mode = osExists(p) ? "r+b" : "w+b"; break;
+      default: break;
+    }
+    const bool creates = how != OpenHow::Read && !osExists(p);
+    fp_ = osOpenFile(p, mode);
+    if (!fp_) return false;
+    if (creates) osNoteCreated(p);
   }
-  const bool creates = how != OpenHow::Read && !osExists(p);
-  fp_ = osOpenFile(p, mode);
-  if (!fp_) return false;
-  if (creates) osNoteCreated(p);
   buffer_ = new char[kBufferSize];
   std::setvbuf(fp_, buffer_, _IOFBF, kBufferSize);
   return true;
@@ -266,7 +351,62 @@ bool UnitFile::closeQuietly() {
   delete[] buffer_;
   buffer_ = nullptr;
   if (failed_) ok = false;
+  if (together_) return finishTogether(ok);
+  if (!temporary_.empty()) {
+    if (!ok || !osReplaceFile(temporary_, final_)) {
+      osRemoveFile(temporary_);
+      ok = false;
+    }
+    letGoOfTemporary();
+  }
   return ok;
+}
+
+// Closed (cleanly when ok): the file waits for the rest of its group under its temporary name, which is
+// then all that its hold on the run's unfinished outputs removes; the last one names them all.
+bool UnitFile::finishTogether(bool ok) {
+  const std::shared_ptr<OutputNames> group = std::move(together_);
+  together_.reset();
+  --group->open;
+  if (ok) {
+    osLetGoUnfinished(hold_);
+    const std::string temporary = temporary_;
+    group->waiting.push_back(
+        {temporary_, final_, name_, osHoldUnfinished([temporary] { osRemoveFile(temporary); })});
+    hold_ = 0;
+    temporary_.clear();
+    final_.clear();
+  } else {
+    osRemoveFile(temporary_);
+    letGoOfTemporary();
+    group->givenUp = true;
+  }
+  std::string failed;
+  if (group->open == 0 && !nameTogether(*group, failed)) {
+    if (ok && !failed.empty()) failedAs_ = failed;
+    ok = false;
+  }
+  return ok;
+}
+
+void UnitFile::discard() {
+  if (fp_) std::fclose(fp_);
+  fp_ = nullptr;
+  delete[] buffer_;
+  buffer_ = nullptr;
+  if (together_) {
+    finishTogether(false);
+  } else if (!temporary_.empty()) {
+    osRemoveFile(temporary_);
+    letGoOfTemporary();
+  }
+}
+
+void UnitFile::letGoOfTemporary() {
+  osLetGoUnfinished(hold_);
+  hold_ = 0;
+  temporary_.clear();
+  final_.clear();
 }
 
 void UnitFile::close() {
@@ -279,6 +419,6 @@ void UnitFile::close() {
 void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
-  consoleWriteLine("ERROR - Could not write file: " + name_);
+  consoleWriteLine("ERROR - Could not write file: " + failedName());
   EXITS();
 }

@@ -1,10 +1,14 @@
 // The open file behind an I/O unit: text lines or a byte stream in a chosen byte order, written through a
 // large buffer. Every write and the close are checked; a failure prints an error naming the file and
 // ends the run (EXITS), so a caller never goes on with a half-written output.
+// A new output (OpenHow::Replace) is written under a temporary name beside it and takes its real name at
+// a clean close; until then the file of that name from an earlier run stays as it was. An output given
+// up (discard, the run's end through an error, an object destroyed before its close) leaves nothing.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +17,7 @@
 // How an output is opened.
 enum class OpenHow {
   Read,     // the file must exist; read only
-  Replace,  // created afresh (truncated); may also be read back and rewritten in place
+  Replace,  // created afresh under a temporary name, renamed at the close; may be read back and rewritten
   Append,   // positioned at the end; created when missing
   Keep,     // opened without being replaced; created when missing; positioned at the start
 };
@@ -29,9 +33,12 @@ std::string inputRefusal(OsFileKind kind);
 // The kind of the file a name leads to (after the mapping of osPath).
 OsFileKind fileKind(std::string_view name);
 
+struct OutputNames;
+
 class UnitFile {
  public:
   UnitFile() = default;
+  // A new output still open is given up (discard): only a close finishes it.
   ~UnitFile();
   UnitFile(const UnitFile&) = delete;
   UnitFile& operator=(const UnitFile&) = delete;
@@ -40,6 +47,8 @@ class UnitFile {
   bool open(std::string_view name, OpenHow how, bool bigEndian = false);
   bool isOpen() const { return fp_ != nullptr; }
   const std::string& name() const { return name_; }
+  // The operating-system name a new output still open will take; empty for other files.
+  const std::string& pendingName() const { return final_; }
   bool bigEndian() const { return bigEndian_; }
   void setBigEndian(bool big) { bigEndian_ = big; }
 
@@ -89,12 +98,21 @@ class UnitFile {
   std::uint64_t tell();
   std::uint64_t size();
 
-  // Flushes and closes. False when a write or the close failed (the error is not printed here).
+  // Flushes and closes; a new output then takes its real name. False when a write, the close or the
+  // renaming failed (the error is not printed here): a new output is then removed.
   bool closeQuietly();
+  // Closes without finishing: a new output's temporary file is removed, its real name keeps what it had.
+  void discard();
   // Flushes and closes; a failure prints "ERROR - Could not write file: <name>" and ends the run.
   void close();
   // Prints "ERROR - Could not write file: <name>" and ends the run.
   [[noreturn]] void writeFailed();
+  // The name a failed close reports: the file's own, or that of a file of its group that could not take
+  // its name when this close named them all.
+  const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
+  // The name of a file of a group that could not take its name when the group's scope ended (its last
+  // file having been closed inside it); false when there is none. Taken once, by the run's end.
+  static bool takeLateFailure(std::string& name);
 
  private:
   std::FILE* fp_ = nullptr;
@@ -103,4 +121,32 @@ class UnitFile {
   bool failed_ = false;
   bool crLineEnds_ = false;  // a lone "\r" was met: readLineAnyEnd goes on byte by byte
   char* buffer_ = nullptr;
+  // A new output: the temporary file written, the name it goes to at the close, its hold on the list of
+  // the run's unfinished outputs. Empty when the file is written under its own name.
+  std::string temporary_;
+  std::string final_;
+  int hold_ = 0;
+  std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
+  std::string failedAs_;
+
+  void letGoOfTemporary();
+  bool finishTogether(bool ok);
+  friend class OutputGroupScope;
+};
+
+// While one is alive, the new outputs opened take their names together, when the last of them has been
+// closed cleanly and the scope has ended: the files of one product (a layer's .shp, .shx, .dbf, .prj and
+// .cpg; a grid and its .prj; the -txt table and its layer) appear together or not at all. One made inside
+// another joins it; one given a file joins the group of that file (an output still open).
+class OutputGroupScope {
+ public:
+  OutputGroupScope();
+  explicit OutputGroupScope(const UnitFile& member);
+  ~OutputGroupScope();
+  OutputGroupScope(const OutputGroupScope&) = delete;
+  OutputGroupScope& operator=(const OutputGroupScope&) = delete;
+
+ private:
+  std::shared_ptr<OutputNames> previous_;
+  std::shared_ptr<OutputNames> made_;  // the group this scope made, which it holds open until it ends
 };

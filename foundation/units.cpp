@@ -64,11 +64,19 @@ bool closeEverythingQuietly(std::string& failedName) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
-      if (ok) failedName = f->name();
+      if (ok) failedName = f->failedName();
       ok = false;
     }
   }
   return ok;
+}
+
+// The end of a run through an error: the outputs not finished are given up (their temporary files
+// removed, so files of the same names from earlier runs stay as they were), then the rest is closed.
+void closeEverythingAfterError() {
+  osDiscardUnfinished();
+  std::string failed;
+  closeEverythingQuietly(failed);
 }
 
 void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
@@ -136,7 +144,12 @@ int unitHolding(const std::string& name) {
   for (int p = 0; p < kSlots + kGeneralUnits; ++p) {
     const auto& f = t.files[p];
     if (!f || !f->isOpen()) continue;
-    if (osSameFile(osPath(f->name()), target)) return t.base - kSlots + 1 + p;
+    // A new output is not on the disk under its name yet (an earlier file of that name may be): its name
+    // tells.
+    const std::string& pending = f->pendingName();
+    const bool same = pending.empty() ? osSameFile(osPath(f->name()), target)
+                                      : osSameName(pending, target) || osSameFile(pending, target);
+    if (same) return t.base - kSlots + 1 + p;
   }
   return 0;
 }
@@ -242,7 +255,10 @@ void PAUSER() {
 
 void EXITS(int status) {
   std::string failed;
-  if (!closeEverythingQuietly(failed) && status == kExitNormal) {
+  if (status != kExitNormal) {
+    closeEverythingAfterError();
+  } else if (!closeEverythingQuietly(failed) || UnitFile::takeLateFailure(failed)) {
+    osDiscardUnfinished();
     consoleWriteLine();
     consoleWriteLine("ERROR - Could not write file: " + failed);
     status = kExitError;
@@ -256,8 +272,7 @@ void EXITS(int status) {
 }
 
 void STOPRUN(std::string_view stopText) {
-  std::string failed;
-  closeEverythingQuietly(failed);
+  closeEverythingAfterError();
   consoleWriteLine(stopText);
   consoleFlush();
   throw RunEnd{kExitError};
@@ -305,8 +320,7 @@ void OPENFREE(int& unit, std::string_view mode, std::string_view fileName, int n
   (void)n;
   std::string work = TRIMF(fileName);
   if (work.empty()) {
-    std::string failed;
-    closeEverythingQuietly(failed);
+    closeEverythingAfterError();
     consoleWriteLine();
     consoleWriteLine(std::string("Empty filename specified.  Bailing out.  Please contact ") + kSupportAddress + ".");
     pauseWithText("Press Enter to Close");

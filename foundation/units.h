@@ -11,6 +11,9 @@
 // Ends of the run: EXITS closes every unit, pauses for "Press Enter to Close" (a closed input answers at
 // once) and throws RunEnd with the exit status; main catches it and returns the status. Status 0 after
 // a normal end, 1 after an end through an error (the default).
+// An end through an error (EXITS with status 1, STOPRUN, and main for any other way) first gives up
+// every output not finished (osDiscardUnfinished): its temporary file is removed, and the file of its
+// name from an earlier run stays as it was. Outputs closed before stay whole.
 //
 // Console answers: a pause returns at once when the console input has ended. A question that needs an
 // answer (a file name, "close it?", the pause before an output is tried again, ASKYES, ASKLINE, SETFLAGS)

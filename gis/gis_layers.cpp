@@ -341,6 +341,8 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
   }
 
   int result = slot;
+  // The files of an output layer take their names together at its close.
+  OutputGroupScope together;
   switch (g.gisFormat[slot]) {
     case kGisMapInfo:
       OpenmifFile(name, g.mifLayer[slot].mifUnit, g.mifLayer[slot].midUnit, code, attributesOnly);
@@ -432,15 +434,14 @@ void gisWriteHeader(int gisID) {
         d.nrecDone = 0;
         const std::string cpgName = gisText::pathWithoutExt(unitFile(h.shpUnitLE).name()) + ".cpg";
         if (d.hasCodePage) {
+          // Closed at once, it takes its name with the rest of the set.
+          OutputGroupScope withTheSet(unitFile(h.shpUnitLE));
           int unit = 0;
           OPENFREE(unit, "BO", cpgName);
           unitFile(unit).writeBytes(d.codePage.data(), d.codePage.size());
           CLOSER(unit);
-        } else if (!osRemoveFile(osPath(cpgName))) {
-          // A .cpg left beside the set by an earlier run would override the language-driver byte of the
-          // new .dbf for its readers, and they would decode its texts in the wrong encoding.
-          gisError("ERROR 0433 - Could not remove the code page file " + cpgName + ".",
-                   "It would declare another encoding for the texts of " + unitFile(d.dbfUnit).name() + ".");
+        } else if (fileExists(cpgName)) {
+          d.staleCodePage = cpgName;
         }
       }
       break;
@@ -642,7 +643,18 @@ void gisCloseLayer(int& gisID) {
         closeIfOpen(h.shxUnitLE);
         closeIfOpen(h.shxUnitBE);
         closeIfOpen(h.prjUnit);
-        closeIfOpen(g.dbfLayer[t][gisID].dbfUnit);
+        DbfLayer& d = g.dbfLayer[t][gisID];
+        closeIfOpen(d.dbfUnit);
+        if (!d.staleCodePage.empty()) {
+          const std::string cpgName = std::move(d.staleCodePage);
+          d.staleCodePage.clear();
+          // A .cpg left beside the set by an earlier run would override the language-driver byte of the
+          // new .dbf for its readers, and they would decode its texts in the wrong encoding.
+          if (!osRemoveFile(osPath(cpgName)))
+            gisError("ERROR 0433 - Could not remove the code page file " + cpgName + ".",
+                     "It would declare another encoding for the texts of " + gisText::pathWithoutExt(cpgName) +
+                         ".dbf.");
+        }
       }
       break;
     default:

@@ -155,6 +155,9 @@ struct DbfLayer {
   int languageDriver = 0;
   bool hasCodePage = false;
   std::string codePage;
+  // Output: the name of a .cpg that an earlier run left beside the table and the new table must not have.
+  // It is removed at the set's close, so a run ended before leaves the earlier set whole.
+  std::string staleCodePage;
 };
 
 // Shapefile state of one slot and shape type. One handle per file: shpUnitLE holds the .shp and

@@ -121,6 +121,7 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
                  std::string_view mode, bool attributesOnly) {
   GisState& g = gisState();
   dbfRecord.dbfUnit = 0;
+  dbfRecord.staleCodePage.clear();
   shpRecord.shpUnitLE = shpRecord.shpUnitBE = shpRecord.shxUnitLE = shpRecord.shxUnitBE = 0;
   std::string letter = gisText::trimRight(letters);
   const bool input = (mode == "I ");

@@ -223,6 +223,8 @@ void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, doubl
 
 int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,
             double cellSize, float noData) {
+  // The .prj, closed first, takes its name with the grid.
+  OutputGroupScope together;
   if (!BLANK(gisPrjText))
     writePrjFile(std::string(contentOf(FILENAMEPATH(outputName))) + ".prj", contentOf(gisPrjText));
   int unit = 0;

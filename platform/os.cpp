@@ -933,3 +933,167 @@ std::uint64_t osVirtualSize() { return virtualSize(); }
 std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const std::string& cgroupRoot) {
   return controlGroupLimit(procCgroupFile, cgroupRoot);
 }
+
+// ---- Outputs written under a temporary name (see os.h) ---------------------------------------------------
+
+namespace {
+
+// Beside the final name, with this process's number: two runs writing one output do not meet, and no
+// input a lookup searches for ends so.
+std::string temporaryNameOf(const std::string& finalName) {
+#ifdef _WIN32
+  const unsigned long process = ::GetCurrentProcessId();
+#else
+  const unsigned long process = static_cast<unsigned long>(::getpid());
+#endif
+  return finalName + ".kestrum-tmp" + std::to_string(process);
+}
+
+struct UnfinishedOutputs {
+  std::mutex lock;
+  std::map<int, std::function<void()>> held;
+  int next = 1;
+};
+
+UnfinishedOutputs& unfinishedOutputs() {
+  static UnfinishedOutputs outputs;
+  return outputs;
+}
+
+#ifndef _WIN32
+
+// The listing of the folder (when kept) loses the temporary name and gains the final one.
+void noteRenamed(const std::string& from, const std::string& to) {
+  std::string folder, fromLeaf, toFolder, toLeaf;
+  splitFolder(from, folder, fromLeaf);
+  splitFolder(to, toFolder, toLeaf);
+  FolderListings& all = folderListings();
+  std::lock_guard<std::mutex> hold(all.lock);
+  auto it = all.folders.find(folder);
+  if (it == all.folders.end()) return;
+  struct timespec now {};
+  if (toFolder != folder || !folderTime(folder, now)) {
+    all.folders.erase(it);
+    return;
+  }
+  auto& byLower = it->second.byLower;
+  const auto old = byLower.find(lowerCase(fromLeaf));
+  if (old != byLower.end()) {
+    old->second.erase(fromLeaf);
+    if (old->second.empty()) byLower.erase(old);
+  }
+  byLower[lowerCase(toLeaf)].insert(toLeaf);
+  it->second.mtime = now;
+}
+
+#endif
+
+}  // namespace
+
+#ifndef _WIN32
+
+std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName) {
+  temporaryName.clear();
+  finalName = osName;
+  struct stat st;
+  if (::lstat(osName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* target = ::realpath(osName.c_str(), nullptr)) {
+      finalName = target;
+      std::free(target);
+    }
+  }
+  const bool replaces = ::stat(finalName.c_str(), &st) == 0;
+  if (replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // A device or a pipe is no file to replace: it is written as it is.
+    return std::fopen(finalName.c_str(), "w+b");
+  }
+  if (replaces) {
+    // What stops writing the file in place stops the output as before: a folder, a read-only file.
+    std::FILE* probe = std::fopen(finalName.c_str(), "r+b");
+    if (!probe) return nullptr;
+    std::fclose(probe);
+  }
+  const std::string temporary = temporaryNameOf(finalName);
+  std::FILE* fp = std::fopen(temporary.c_str(), "w+b");
+  // A folder that takes no new file while its file can be written: written in place, as before.
+  if (!fp) return replaces ? std::fopen(finalName.c_str(), "w+b") : nullptr;
+  if (replaces) ::fchmod(::fileno(fp), st.st_mode & 0777);
+  osNoteCreated(temporary);
+  temporaryName = temporary;
+  return fp;
+}
+
+bool osReplaceFile(const std::string& temporaryName, const std::string& finalName) {
+  if (::rename(temporaryName.c_str(), finalName.c_str()) != 0) return false;
+  noteRenamed(temporaryName, finalName);
+  return true;
+}
+
+#else
+
+std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName) {
+  temporaryName.clear();
+  finalName = osName;
+  struct _stat64 st;
+  const bool existed = statOf(osName, st);
+  if (existed) {
+    if ((st.st_mode & _S_IFMT) == _S_IFDIR) return nullptr;
+    // A device (NUL) is no file to replace: it is written as it is.
+    if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
+    // What stops writing the file in place stops the output as before: read-only, or held by another
+    // program.
+    std::FILE* probe = osOpenFile(osName, "r+b");
+    if (!probe) return nullptr;
+    std::fclose(probe);
+  }
+  const std::string temporary = temporaryNameOf(osName);
+  std::FILE* fp = osOpenFile(temporary, "w+b");
+  // A folder that takes no new file while its file can be written: written in place, as before.
+  if (!fp) return existed ? osOpenFile(osName, "w+b") : nullptr;
+  temporaryName = temporary;
+  return fp;
+}
+
+bool osReplaceFile(const std::string& temporaryName, const std::string& finalName) {
+  return ::MoveFileExW(osWideName(temporaryName).c_str(), osWideName(finalName).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+#endif
+
+bool osSameName(const std::string& a, const std::string& b) {
+  auto form = [](const std::string& name) {
+    std::string f = osAbsolutePath(name);
+    for (char& c : f) {
+      if (c == '\\') c = '/';
+      if (kWindowsBuild && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return f;
+  };
+  return a == b || form(a) == form(b);
+}
+
+int osHoldUnfinished(std::function<void()> giveUp) {
+  UnfinishedOutputs& u = unfinishedOutputs();
+  std::lock_guard<std::mutex> hold(u.lock);
+  const int id = u.next++;
+  u.held.emplace(id, std::move(giveUp));
+  return id;
+}
+
+void osLetGoUnfinished(int hold) {
+  UnfinishedOutputs& u = unfinishedOutputs();
+  std::lock_guard<std::mutex> lock(u.lock);
+  u.held.erase(hold);
+}
+
+void osDiscardUnfinished() {
+  // Taken out of the table first: giving one up lets go of its own hold.
+  std::map<int, std::function<void()>> all;
+  {
+    UnfinishedOutputs& u = unfinishedOutputs();
+    std::lock_guard<std::mutex> lock(u.lock);
+    all.swap(u.held);
+  }
+  for (auto& [id, giveUp] : all) giveUp();
+}

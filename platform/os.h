@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -182,3 +183,29 @@ void osFreshFree(void* p, std::size_t bytes);
 // Hands the free memory the C library keeps for later allocations back to the system (where the library
 // offers that), so that a large block made next does not come on top of memory nothing uses.
 void osReturnFreeMemory();
+
+// Outputs written under a temporary name. A new output is written to a temporary file beside it in its
+// folder and takes its real name only when it is complete and closed without error, so that a run ended
+// part-way leaves the files of the same names from earlier runs as they were, and no part-written file.
+//
+// Creates and opens ("w+b") the temporary file for an output of this operating-system name. finalName
+// receives the name the finished file goes to: the name itself, or on Linux the file a symbolic link of
+// that name leads to (the link stays). nullptr, with nothing created, where writing the output in place
+// would fail too: its folder is missing, or the name is taken by a folder or by a file that cannot be
+// written (read-only, or held by another program on Windows). The temporary file takes the permission
+// bits of the file it will replace (Linux). temporaryName stays empty where the output is written under its
+// own name, as before: a device or a pipe, or a file whose folder takes no new file.
+std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName);
+// Moves a finished temporary file onto its final name in one step, replacing a file there (Windows:
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING); the case-insensitive lookups of osPath see the final name
+// from then on. False when it could not be moved; the temporary file is then still there.
+bool osReplaceFile(const std::string& temporaryName, const std::string& finalName);
+// Whether two operating-system names name one file by their text alone (for a file not made yet): their
+// absolute forms compared with "\" and "/" alike, and on Windows ignoring the case of ASCII letters.
+bool osSameName(const std::string& a, const std::string& b);
+// The outputs of the run not finished yet: each holds how it is given up (its file closed, its temporary
+// file removed) and is let go once finished or given up. osDiscardUnfinished gives up every one still held,
+// for a run that ends with an error.
+int osHoldUnfinished(std::function<void()> giveUp);
+void osLetGoUnfinished(int hold);
+void osDiscardUnfinished();

@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/unit_file.h"
 #include "platform/os.h"
 #include "platform/xmdf/hdf5_handle.h"
 
@@ -40,6 +39,14 @@ struct Entry {
   std::int32_t file = 0;   // owning file id (0 for a file)
   bool isVector = false;   // Dataset: created as a vector dataset
   int level = 0;           // Dataset: gzip level of Values and Active (0: none)
+};
+
+// A file created here: written under temporaryName, which takes finalName at a clean close; hold is its
+// place on the run's list of unfinished outputs (see osCreateTemporaryFor).
+struct Unfinished {
+  std::string temporaryName;
+  std::string finalName;
+  int hold = 0;
 };
 
 // The open ids of the run: the module's one state object.
@@ -69,8 +76,9 @@ class IdTable {
     entries_.erase(it);
     return status;
   }
-  // Closes the groups of a file, then the file.
-  herr_t closeFile(std::int32_t fileId) {
+  // Closes the groups of a file, then the file. A file created here then takes its real name; one given
+  // up (finish false) or not closed cleanly is removed.
+  herr_t closeFile(std::int32_t fileId, bool finish = true) {
     for (auto it = entries_.begin(); it != entries_.end();) {
       if (it->second.kind != Kind::File && it->second.file == fileId) {
         it->second.handle.close();
@@ -79,8 +87,18 @@ class IdTable {
         ++it;
       }
     }
-    return close(fileId);
+    const herr_t status = close(fileId);
+    auto it = unfinished_.find(fileId);
+    if (it == unfinished_.end()) return status;
+    const Unfinished u = std::move(it->second);
+    unfinished_.erase(it);
+    osLetGoUnfinished(u.hold);
+    if (finish && status >= 0 && osReplaceFile(u.temporaryName, u.finalName)) return status;
+    osRemoveFile(u.temporaryName);
+    return kFail;
   }
+  // The file of id is written under a temporary name until closeFile.
+  void awaitClose(std::int32_t id, Unfinished u) { unfinished_[id] = std::move(u); }
   int closeAll() {
     std::vector<std::int32_t> files;
     for (auto& [id, entry] : entries_)
@@ -93,6 +111,7 @@ class IdTable {
 
  private:
   std::map<std::int32_t, Entry> entries_;
+  std::map<std::int32_t, Unfinished> unfinished_;
   std::int32_t next_ = 1;
 };
 
@@ -581,11 +600,23 @@ int xfopenfile_f(std::string_view fileName, bool readOnly, std::int32_t& fileId)
 int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwrite) {
   return guarded([&] {
     const std::string name = osPath(fileName);
-    if (name.empty()) return kFail;
-    const unsigned how = overwrite ? H5F_ACC_TRUNC : H5F_ACC_EXCL;
-    Hdf5Handle file = h5File(H5Fcreate(osHdf5Name(name).c_str(), how, H5P_DEFAULT, H5P_DEFAULT));
+    if (name.empty() || (!overwrite && osExists(name))) return kFail;
+    // Written under a temporary name, which takes the real one at xfclosefile_f: a run ended part-way
+    // leaves an earlier file of that name as it was.
+    std::string temporary, target;
+    std::FILE* made = osCreateTemporaryFor(name, temporary, target);
+    if (made == nullptr) return kFail;
+    std::fclose(made);
+    // Removes the temporary file after the handle below is closed, unless the file was handed out.
+    struct RemoveUnlessKept {
+      std::string name;
+      ~RemoveUnlessKept() {
+        if (!name.empty()) osRemoveFile(name);
+      }
+    } removal{temporary};
+    const std::string createdAs = temporary.empty() ? name : temporary;
+    Hdf5Handle file = h5File(H5Fcreate(osHdf5Name(createdAs).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
     if (!file.valid()) return kFail;
-    osNoteCreated(name);
     const hsize_t one = 1;
     Hdf5Handle space = h5Space(H5Screate_simple(1, &one, nullptr));
     Hdf5Handle dcpl = untimedCreation(H5P_DATASET_CREATE);
@@ -602,6 +633,10 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
       return kFail;
     const std::int32_t id = ids().add(Entry{Kind::File, std::move(file), 0, false, 0});
     if (id < 0) return kFail;
+    if (!temporary.empty()) {
+      ids().awaitClose(id, Unfinished{temporary, target, osHoldUnfinished([id] { ids().closeFile(id, false); })});
+      removal.name.clear();
+    }
     fileId = id;
     return kOk;
   });

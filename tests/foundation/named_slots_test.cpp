@@ -83,9 +83,9 @@ TEST(NamedSlots, DerivedAndPrefixedNamesComeFromSlotOne) {
     CLEARNAME(4);
     OPENDERIVED(4, u4, "O ", "", 0, c.prefix);
     EXPECT_EQ(GETNAM(4), c.derived) << c.slot1;
-    EXPECT_TRUE(std::filesystem::exists(c.derived));
     CLOSER(u1);
     CLOSER(u4);
+    EXPECT_TRUE(std::filesystem::exists(c.derived));
   }
   // A slot with a name keeps it.
   int u4 = 0;
@@ -103,9 +103,9 @@ TEST(NamedSlots, DerivedAndPrefixedNamesComeFromSlotOne) {
   CLEARNAME(5);
   int u5 = 0;
   OPENDERIVED(5, u5, "O ", "", 0, "p_");
-  EXPECT_TRUE(std::filesystem::exists("p_" + longName));
   EXPECT_EQ(GETNAM(5), ("p_" + longName).substr(0, 80));
   CLOSER(u5);
+  EXPECT_TRUE(std::filesystem::exists("p_" + longName));
   // OPENPREFIXED: on a general unit, blanks of prefix and suffix dropped.
   OPENNAMED(1, u1, "r_run.txt", "O ", "", 0);
   int g = 0;

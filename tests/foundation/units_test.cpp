@@ -82,19 +82,25 @@ TEST(UnitTables, ExitsClosesWritesPausesAndCarriesStatus) {
     Transcript t;
     INITUNITS(1000);
     int u = 0;
-    OPENFREE(u, "O ", dir.file("kept.txt"));
+    OPENFREE(u, "O ", dir.file("given_up.txt"));
     unitFile(u).writeLine("data");
     t.clear();
     EXPECT_EQ(runEndStatus([] { EXITS(); }), kExitError);
     // Nothing is announced for the closes; the pause at the end of input returns and ends its line.
     EXPECT_EQ(t.text(), "\nPress Enter to Close\n");
-    EXPECT_EQ(readFile(dir.file("kept.txt")), testNativeText("data\n"));
+    // An end through an error gives up the output it had not finished.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("given_up.txt")));
   }
   {
     Transcript t("\n");
     INITUNITS(1000);
+    int u = 0;
+    OPENFREE(u, "O ", dir.file("kept.txt"));
+    unitFile(u).writeLine("data");
+    t.clear();
     EXPECT_EQ(runEndStatus([] { EXITS(kExitNormal); }), kExitNormal);
     EXPECT_EQ(t.text(), "\nPress Enter to Close");
+    EXPECT_EQ(readFile(dir.file("kept.txt")), testNativeText("data\n"));
   }
   {
     Transcript t;

@@ -165,14 +165,22 @@ TEST_F(DbaseTest, NumbersTooWideForTheirFieldAreRoundedOrRefusedNeverCut) {
   int id = open();
   writePoint(id, "12345678901.123456, 1");  // 18 characters in 16: fewer decimals, same number
   writePoint(id, "-1234567890.12345678, 2");
-  std::string out = expectRunEnd([&] { writePoint(id, "1.0, 123456789"); });
-  EXPECT_NE(out.find("ERROR 0418 - Value 123456789 does not fit field Count (8 characters) of "), std::string::npos)
-      << out;
-  EXPECT_NE(out.find("t_P.dbf"), std::string::npos);
+  gisCloseLayer(id);
   Bytes b = readBytes("t_P.dbf");
   std::string recs(b.begin() + 32 * 2 + 33, b.end());
   EXPECT_EQ(recs.substr(0, 25), " 12345678901.1235       1");
   EXPECT_EQ(recs.substr(25, 25), " -1234567890.1235       2");
+  gisResetState();
+  g().gisAttributes.add("Value", "Float");
+  g().gisAttributes.add("Count", "Integer");
+  id = open("wide.shp");
+  writePoint(id, "1.0, 1");
+  std::string out = expectRunEnd([&] { writePoint(id, "1.0, 123456789"); });
+  EXPECT_NE(out.find("ERROR 0418 - Value 123456789 does not fit field Count (8 characters) of "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("wide_P.dbf"), std::string::npos);
+  // The refused set leaves none of its files.
+  for (const char* f : {"wide_P.shp", "wide_P.shx", "wide_P.dbf", "wide_P.prj"}) EXPECT_FALSE(exists(f)) << f;
 
   gisResetState();
   g().gisAttributes.add("Big", "Float");
@@ -180,14 +188,18 @@ TEST_F(DbaseTest, NumbersTooWideForTheirFieldAreRoundedOrRefusedNeverCut) {
   // A 32-bit result whose whole digits do not fit a real field: the shortest text of that real.
   writePoint(id, "1.234567905190871e+17");
   writePoint(id, "-1.234567905190871e+17");
-  out = expectRunEnd([&] { writePoint(id, "123456789012345678"); });
-  EXPECT_NE(out.find("ERROR 0418 - Value 123456789012345678 does not fit field Big (16 characters)"),
-            std::string::npos)
-      << out;
+  gisCloseLayer(id);
   b = readBytes("big_P.dbf");
   recs.assign(b.begin() + 32 * 2 + 1, b.end());
   EXPECT_EQ(recs.substr(0, 17), "    1.2345679e+17");
   EXPECT_EQ(recs.substr(17, 17), "   -1.2345679e+17");
+  gisResetState();
+  g().gisAttributes.add("Big", "Float");
+  id = open("big.shp");
+  out = expectRunEnd([&] { writePoint(id, "123456789012345678"); });
+  EXPECT_NE(out.find("ERROR 0418 - Value 123456789012345678 does not fit field Big (16 characters)"),
+            std::string::npos)
+      << out;
 
   // A whole-number field never takes an exponent: read back as a whole number, "1e+08" would be 1.
   gisResetState();

@@ -146,6 +146,12 @@ class GisBatchTest : public GisTest {
       EXPECT_EQ(batch.console, one.console);
       for (const std::string& f : files) {
         SCOPED_TRACE(f);
+        // A run ended by an error leaves none of the layer's files, either way.
+        if (one.ended) {
+          EXPECT_FALSE(exists("one/" + f));
+          EXPECT_FALSE(exists(folder + "/" + f));
+          continue;
+        }
         const Bytes a = readBytes("one/" + f), b = readBytes(folder + "/" + f);
         EXPECT_TRUE(exists(folder + "/" + f));
         if (f.ends_with(".dbf")) {
@@ -248,10 +254,9 @@ TEST_F(GisBatchTest, FailedWriteEndsTheRunAsObjectByObject) {
 
 namespace {
 
-// A write that fails part-way (a full device behind one file of the layer): the other files of the layer
-// are left with the same bytes whatever the thread count, so a run that ends on a full disk leaves the
-// same files on one thread or on many.
-TEST_F(GisBatchTest, FilesLeftByAFailedWriteAreTheSameAtAnyThreadCount) {
+// A write that fails part-way (a full device behind one file of the layer): the same message whatever the
+// thread count, and none of the layer's other files is left.
+TEST_F(GisBatchTest, AFailedWriteLeavesNoFileOfTheLayerAtAnyThreadCount) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device here";
   struct Case {
     const char* failing;  // the file behind which the device lies
@@ -288,13 +293,8 @@ TEST_F(GisBatchTest, FilesLeftByAFailedWriteAreTheSameAtAnyThreadCount) {
         continue;
       }
       EXPECT_EQ(run.console, first.console);
-      for (const std::string& f : c.others) {
-        SCOPED_TRACE(f);
-        ASSERT_TRUE(exists(folder + "/" + f));
-        const Bytes a = readBytes(firstFolder + "/" + f), b = readBytes(folder + "/" + f);
-        EXPECT_EQ(b.size(), a.size());
-        EXPECT_TRUE(f.ends_with(".dbf") ? maskDbfDate(b) == maskDbfDate(a) : b == a);
-      }
+      // The layer's other files, unfinished, are given up.
+      for (const std::string& f : c.others) EXPECT_FALSE(exists(folder + "/" + f)) << f;
     }
   }
 }

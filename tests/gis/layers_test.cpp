@@ -494,9 +494,12 @@ TEST_F(LayersTest, OutputsDeclareTheEncodingOfTheInputTheyAreMadeFrom) {
   gisCloseLayer(out);
   EXPECT_EQ(readBytes("out_P.dbf").at(29), 0);
   EXPECT_FALSE(exists("out_P.cpg"));
-  // One that cannot be removed ends the run, naming it.
+  // One that cannot be removed ends the run at the set's close, naming it.
   std::filesystem::create_directories(dir_ / "stuck_P.cpg" / "inside");
-  const std::string said = expectRunEnd([&] { openValueLayer("stuck.shp", "P"); });
+  const std::string said = expectRunEnd([&] {
+    int stuck = openValueLayer("stuck.shp", "P");
+    gisCloseLayer(stuck);
+  });
   EXPECT_NE(said.find("ERROR 0433 - Could not remove the code page file " + path("stuck_P.cpg") + "."),
             std::string::npos)
       << said;

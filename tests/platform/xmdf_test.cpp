@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/os.h"
 
 namespace {
 
@@ -503,6 +506,40 @@ TEST(XmdfWrite, StepsOutOfOrderOrOfTheWrongSizeAreRefused) {
   EXPECT_EQ(xfgetdatasetnumactive_f(g.id, nActive), 0);
   EXPECT_EQ(nActive, kCells);
   xfcloseall();
+}
+
+// A created file is written under a temporary name and takes its own at a clean close; one given up (the
+// run's end through an error) is removed, and a file of that name from before stays as it was.
+TEST(XmdfWrite, AFileTakesItsNameAtItsCloseAndAFileGivenUpLeavesNothing) {
+  const std::string leaf = "replaced_" + std::to_string(::getpid()) + ".xmdf";
+  const std::string name = scratch(leaf);
+  const std::string folder = std::filesystem::path(name).parent_path().string();
+  auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind(leaf, 0) == 0) found.insert(e.path().filename().string());
+    return found;
+  };
+  std::filesystem::remove(name);
+  std::int32_t file = 0, group = 0;
+  ASSERT_EQ(xfcreatefile_f(name, file, true), 0);
+  EXPECT_FALSE(std::filesystem::exists(name));
+  EXPECT_EQ(names().size(), 1u);
+  ASSERT_EQ(xfcreategenericgroup_f(file, "Kept", group), 0);
+  ASSERT_EQ(xfclosefile_f(file), 0);
+  EXPECT_EQ(names(), std::set<std::string>{leaf});
+
+  ASSERT_EQ(xfcreatefile_f(name, file, true), 0);
+  ASSERT_EQ(xfcreategenericgroup_f(file, "Lost", group), 0);
+  osDiscardUnfinished();
+  EXPECT_EQ(names(), std::set<std::string>{leaf});
+  EXPECT_LT(xfclosefile_f(file), 0) << "given up: its id is spent";
+  ASSERT_EQ(xfopenfile_f(name, true, file), 0);
+  std::int32_t kept = 0, lost = 0;
+  EXPECT_EQ(xfopengroup_f(file, "Kept", kept), 0);
+  EXPECT_LT(xfopengroup_f(file, "Lost", lost), 0);
+  xfcloseall();
+  std::filesystem::remove(name);
 }
 
 // The time arrays grow ten steps per chunk: steps past the first chunks read back like the first.
