@@ -125,14 +125,14 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
        cp, "ERROR - Could not read the following line in .mid file"},
       {"a material id too wide for its .dbf field: both shapefile sets of the mesh",
        [](KeptOutputs& t) {
-         fs::copy_file("small.2dm", "wide.2dm");
-         t.runGood("-b -shp wide.2dm");
-         std::string mesh = readFile("wide.2dm");
+         fs::copy_file("small.2dm", "widemat.2dm");
+         t.runGood("-b -shp widemat.2dm");
+         std::string mesh = readFile("widemat.2dm");
          const std::string cell = "E3T 1 1 2 6 1 ";
          mesh.replace(mesh.find(cell), cell.size(), "E3T 1 1 2 6 1234567890 ");
-         writeText("wide.2dm", mesh);
+         writeText("widemat.2dm", mesh);
        },
-       "-b -shp wide.2dm", "ERROR 0418 - Value 1234567890 does not fit field MatID (8 characters) of wide.2dm_R.dbf."},
+       "-b -shp widemat.2dm", "ERROR 0418 - Value 1234567890 does not fit field MatID (8 characters) of widemat.2dm_R.dbf."},
       {"an output name taken by a folder: the .mif opened before it is not left",
        [](KeptOutputs& t) {
          t.runGood("-b -mif -t1 plane_h.dat");

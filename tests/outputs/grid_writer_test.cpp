@@ -386,7 +386,8 @@ TEST_F(GridWriterTest, AscRowBuffersCountWithTheGrid) {
 // 1200 columns: 3.6 MB of values and flags and 0.7 MB of crossing counts, planned at 4.32 MB. The values
 // need fields of 36 characters, so the row buffers (one thread) are looked at again once the grid is
 // assigned: 0.7 MB beside the grid's own arrays, which are mapped by then and counted once. A room short
-// of the plan is refused before anything is allocated; 5 MB makes the grid.
+// of the plan is refused before anything is allocated; 6.5 MB makes the grid, with room to spare for what
+// the heap maps meanwhile, yet less than the grid's arrays counted twice beside the row buffers would need.
 TEST_F(GridWriterTest, GridsHeldAgainstAnAddressSpaceLimit) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows sets no address-space limit of a process";
@@ -397,7 +398,7 @@ TEST_F(GridWriterTest, GridsHeldAgainstAnAddressSpaceLimit) {
     bool fits;
   } cases[] = {
       {"room of 4 MB", 4000000, false},
-      {"room of 5 MB", 5000000, true},
+      {"room of 6.5 MB", 6500000, true},
   };
   options_.asc = true;
   grid_.spacingX = grid_.spacingY = 0.005;
