@@ -13,6 +13,7 @@ Not part of ctest or CI (it runs for as long as it is told to). It
        hang        still running at the timeout
        unreadable  exit status 0, but GDAL cannot open a GIS output (ogrinfo / gdalinfo)
        asterisks   exit status 0, but a text output holds a run of asterisks (a value lost to its field)
+       leftover    exit status 0 or 1, but a part-written output (".kestrum-tmp") is left in the folder
      A request for more memory than there is, which a sanitized build reports instead of throwing, is run
      again with the plain build of build/ and judged by that run.
   4. keeps every finding under <out>/findings/<class>-<n>/ with its inputs, arguments, console and a
@@ -240,6 +241,10 @@ def run_case(seed, out_dir):
             findings.append(("sanitizer", next(line for line in console.splitlines() if any(m in line for m in SAN_MARKERS))))
         elif status not in (0, 1):
             findings.append(("crash", "exit status %s" % status))
+        if status in (0, 1):
+            left = sorted(f for f in set(os.listdir(work)) - before if ".kestrum-tmp" in f)
+            if left:
+                findings.append(("leftover", ", ".join(left)))
         elif status == 0:
             made = sorted(set(os.listdir(work)) - before)
             for f in made:
