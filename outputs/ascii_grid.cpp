@@ -62,8 +62,8 @@ void putValue(char* fieldEnd, float v, int d, char* scratch) {
 }
 
 // The bytes of one formatted row: every field and the line end.
-std::size_t ascRowBytes(const GridWork& grid, const AscValueFormat& f) {
-  return static_cast<std::size_t>(grid.nCols) * static_cast<std::size_t>(f.width) + osLineEnd().size();
+std::uint64_t ascRowBytes(int nCols, const AscValueFormat& f) {
+  return static_cast<std::uint64_t>(std::max(nCols, 0)) * static_cast<std::uint64_t>(f.width) + osLineEnd().size();
 }
 
 // Rows nRows - first .. nRows - last + 1 (north first), each with its line end, into text (room for
@@ -71,7 +71,7 @@ std::size_t ascRowBytes(const GridWork& grid, const AscValueFormat& f) {
 std::size_t formatAscRows(char* text, const GridWork& grid, const AscValueFormat& f, float noData,
                           const std::string& noDataText, int first, int last) {
   const std::size_t w = static_cast<std::size_t>(f.width);
-  const std::size_t rowBytes = ascRowBytes(grid, f);
+  const std::size_t rowBytes = static_cast<std::size_t>(ascRowBytes(grid.nCols, f));
   const std::string_view lineEnd = osLineEnd();
   // No-data is blank-padded like every value: only its text behind the blanks is copied.
   const std::size_t noDataStart = std::min(noDataText.find_first_not_of(' '), noDataText.size());
@@ -107,6 +107,7 @@ std::size_t formatAscRows(char* text, const GridWork& grid, const AscValueFormat
 // the pool's threads into one of two sets of buffers.
 struct AscRowBlocks {
   int rowsPerBlock = 1;
+  int blocks = 0;
   int batch = 1;
   std::uint64_t blockBytes = 0;
 };
@@ -119,15 +120,13 @@ AscRowBlocks ascRowBlocks(int nRows, int nCols, const AscValueFormat& f) {
   constexpr std::uint64_t kBufferBytes = std::uint64_t{1} << 20;
   AscRowBlocks b;
   b.rowsPerBlock = std::clamp(nRows, 1, kRowsPerBlock);
-  const int blocks = nRows > 0 ? (nRows + b.rowsPerBlock - 1) / b.rowsPerBlock : 0;
-  const std::uint64_t rowBytes = static_cast<std::uint64_t>(std::max(nCols, 0)) * static_cast<std::uint64_t>(f.width) +
-                                 osLineEnd().size();
-  b.blockBytes = static_cast<std::uint64_t>(b.rowsPerBlock) * rowBytes;
+  b.blocks = nRows > 0 ? (nRows + b.rowsPerBlock - 1) / b.rowsPerBlock : 0;
+  b.blockBytes = static_cast<std::uint64_t>(b.rowsPerBlock) * ascRowBytes(nCols, f);
   // One block a thread, one thread being the writer.
   const int threads = std::max(1, poolThreads());
   std::uint64_t batch = static_cast<std::uint64_t>(std::max(1, threads - 1));
   batch = std::min(batch, std::max<std::uint64_t>(1, kBufferBytes / (2 * b.blockBytes)));
-  b.batch = static_cast<int>(std::min<std::uint64_t>(batch, static_cast<std::uint64_t>(std::max(blocks, 1))));
+  b.batch = static_cast<int>(std::min<std::uint64_t>(batch, static_cast<std::uint64_t>(std::max(b.blocks, 1))));
   return b;
 }
 
@@ -140,7 +139,7 @@ void writeAscRows(UnitFile& out, const GridWork& grid, const AscValueFormat& f, 
   if (grid.nRows <= 0) return;
   const AscRowBlocks layout = ascRowBlocks(grid.nRows, grid.nCols, f);
   const int rowsPerBlock = layout.rowsPerBlock;
-  const int blocks = (grid.nRows + rowsPerBlock - 1) / rowsPerBlock;
+  const int blocks = layout.blocks;
   const std::size_t blockBytes = static_cast<std::size_t>(layout.blockBytes);
   const int batch = layout.batch;
   struct Set {

@@ -23,10 +23,12 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kDrawThreshold = 0.001f;
 
 float sind(float a) { return static_cast<float>(std::sin(static_cast<double>(a) * kPi / 180.0)); }
 float cosd(float a) { return static_cast<float>(std::cos(static_cast<double>(a) * kPi / 180.0)); }
+
+// The points of the outline gridArrowFigure draws: a tail of some width (-ttf) takes two more.
+int arrowPoints(const Options& options) { return options.ttf > 0.0f ? 8 : 6; }
 
 std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
   return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) + "," +
@@ -127,8 +129,7 @@ std::int64_t gridLayerFeatureCount(const GridWork& grid, bool isVector) {
     std::int64_t count = 0;
     for (std::size_t c = first; c < last; ++c) {
       if (grid.inside[c] == 0) continue;
-      if (isVector && !(std::fabs(grid.value[c]) > kDrawThreshold || std::fabs(grid.valueY[c]) > kDrawThreshold))
-        continue;
+      if (isVector && !arrowDrawn(grid.value[c], grid.valueY[c])) continue;
       ++count;
     }
     part[k] = count;
@@ -146,7 +147,7 @@ void gridCheckLayerSize(const GridWork& grid, const Options& options, const Data
   gisInitialiseObject(feature);
   (arrows ? feature.region : feature.point) = true;
   ShpRecordShape shape;
-  shpRecordShapeOf(feature, arrows ? (options.ttf > 0.0f ? 8 : 6) : 1, shape);
+  shpRecordShapeOf(feature, arrows ? arrowPoints(options) : 1, shape);
   shpRefuseOversizedSet(dataset.outputName, arrows ? "R" : "P", gridLayerFeatureCount(grid, isVector), shape.content);
 }
 
@@ -192,7 +193,7 @@ void gridWriteLayer(int gisID, const GridWork& grid, const Mesh& mesh, const Opt
       float vx = grid.at(i, j);
       if (isVector) {
         float vy = grid.atY(i, j);
-        if (!(std::fabs(vx) > kDrawThreshold || std::fabs(vy) > kDrawThreshold)) continue;
+        if (!arrowDrawn(vx, vy)) continue;
         VectorQuantities q = vectorQuantities(vx, vy);
         if (arrows) {
           g.gisO_.region = true;

@@ -63,17 +63,16 @@ std::vector<std::uint8_t> wetNodes(const Mesh& mesh, const Dataset& dataset) {
   return wet;
 }
 
-// The first cell of the loop that refuses the layer: a wet 4-node cell of a high-resolution mesh; nCells + 1
-// when none.
-int firstRefusedCell(const Mesh& mesh, const Dataset& dataset) {
+// Whether a cell refuses the region layer: a wet 4-node cell of a high-resolution mesh.
+bool hasRefusedCell(const Mesh& mesh, const Dataset& dataset) {
   for (int k = 1; k <= mesh.nCells; ++k) {
     const MeshCell& c = mesh.cells[k];
-    if (!c.removed && dataset.active[k] != 0 && c.nNodes == 4) return k;
+    if (!c.removed && dataset.active[k] != 0 && c.nNodes == 4) return true;
   }
-  return mesh.nCells + 1;
+  return false;
 }
 
-// The caller has refused a mesh with a cell that firstRefusedCell finds.
+// The caller has refused a mesh with a cell that hasRefusedCell finds.
 void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
   GisState& g = gisState();
   const bool level = isWaterLevel(dataset);
@@ -216,7 +215,7 @@ void resultToGis(const Mesh& mesh, const Options& options, const Dataset& datase
       EXITS();
     }
     // Refused before the layer is opened, so that no part of it is left behind.
-    if (firstRefusedCell(mesh, dataset) <= mesh.nCells) {
+    if (hasRefusedCell(mesh, dataset)) {
       consoleWriteLine();
       consoleWriteLine("ERROR - Should not be here, e4q in high res.");
       EXITS();

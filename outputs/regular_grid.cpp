@@ -23,7 +23,6 @@
 #include "outputs/vector_arrows.h"
 #include "platform/os.h"
 #include "platform/console.h"
-#include "platform/os.h"
 
 namespace {
 

@@ -72,8 +72,6 @@ ArrowSettings arrowSettings(const Options& options, double cellSize) {
   return st;
 }
 
-bool arrowDrawn(float vx, float vy) { return std::fabs(vx) > 0.001f || std::fabs(vy) > 0.001f; }
-
 ArrowFigure arrowFigure(const ArrowSettings& st, const Options& options, const VectorQuantities& q,
                         double x0, double y0) {
   const float len = options.fixedLength ? options.fixedLengthValue : q.m;

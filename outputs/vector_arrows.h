@@ -6,6 +6,7 @@
 // the vertices, so that a layer comes out the same on every build.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 struct Options;
@@ -38,7 +39,8 @@ struct ArrowSettings {
 ArrowSettings arrowSettings(const Options& options, double cellSize);
 
 // Only a vector with a component above 0.001 in absolute value is drawn as an arrow.
-bool arrowDrawn(float vx, float vy);
+// Inline: whole grids are counted with it.
+inline bool arrowDrawn(float vx, float vy) { return std::fabs(vx) > 0.001f || std::fabs(vy) > 0.001f; }
 
 // The closed outline of one arrow whose shaft is centred on (x0, y0).
 struct ArrowFigure {

@@ -9,6 +9,12 @@ namespace {
 
 const std::string kEnded = "\n\nERROR - No answer: the console input has ended. ";
 
+// What an -out value that names no file ends the run with ("" for one missing).
+std::string outRefused(const std::string& value) {
+  return "\nERROR reading data\n   Option -out " +
+         (value.empty() ? std::string("needs a value") : "cannot take the value \"" + value + "\"") + ".\n";
+}
+
 std::vector<Case> consoleEndCases() {
   return {
       // -out takes the next argument as its name, here the input's: no input is left.
@@ -31,19 +37,13 @@ std::vector<Case> consoleEndCases() {
       {"console_end_output_folder_missing", "-b -mif -t0.5 -out nofolder/x small_d.dat", {}, {}, 1,
        {"Press Enter to Continue" + kEnded + "Could not open file: nofolder/x.mif\n"}},
       // -out with no name would name the outputs by their extension alone.
-      {"out_without_name_last", "-b -shp -t0.5 small_d.dat -out", {}, {}, 1,
-       {"\nERROR reading data\n   Option -out needs a value.\n"}},
-      {"out_without_name_blank", "-b -mif -out \"\" -t0.5 small_d.dat", {}, {}, 1,
-       {"\nERROR reading data\n   Option -out needs a value.\n"}},
+      {"out_without_name_last", "-b -shp -t0.5 small_d.dat -out", {}, {}, 1, {outRefused("")}},
+      {"out_without_name_blank", "-b -mif -out \"\" -t0.5 small_d.dat", {}, {}, 1, {outRefused("")}},
       // "." and ".." name folders as "results/" does: they would give "..asc" and "...asc".
-      {"out_names_current_folder", "-b -asc -t0.5 small_d.dat -out .", {}, {}, 1,
-       {"\nERROR reading data\n   Option -out cannot take the value \".\".\n"}},
-      {"out_names_parent_folder", "-b -asc -out .. -t0.5 small_d.dat", {}, {}, 1,
-       {"\nERROR reading data\n   Option -out cannot take the value \"..\".\n"}},
-      {"out_names_folder_in_folder", "-b -shp -out ./.. -t0.5 small_d.dat", {}, {}, 1,
-       {"\nERROR reading data\n   Option -out cannot take the value \"./..\".\n"}},
-      {"out_names_folder_backslash", "-b -mif -out '..\\' -t0.5 small_d.dat", {}, {}, 1,
-       {"\nERROR reading data\n   Option -out cannot take the value \"..\\\".\n"}},
+      {"out_names_current_folder", "-b -asc -t0.5 small_d.dat -out .", {}, {}, 1, {outRefused(".")}},
+      {"out_names_parent_folder", "-b -asc -out .. -t0.5 small_d.dat", {}, {}, 1, {outRefused("..")}},
+      {"out_names_folder_in_folder", "-b -shp -out ./.. -t0.5 small_d.dat", {}, {}, 1, {outRefused("./..")}},
+      {"out_names_folder_backslash", "-b -mif -out '..\\' -t0.5 small_d.dat", {}, {}, 1, {outRefused("..\\")}},
   };
 }
 

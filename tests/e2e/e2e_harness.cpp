@@ -38,6 +38,10 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
+void zeroDbfDate(std::string& bytes) {
+  for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
+}
+
 int run(const std::string& command, std::string* output) {
   const std::string captured = command + " > .cmd_out 2>&1";
   const int raw = std::system(captured.c_str());
@@ -133,7 +137,8 @@ TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
     if (windowsProgram() && !binaryOutput(f)) got = linuxLineEnds(got);
     ASSERT_FALSE(want.empty() && !got.empty()) << "no expected file " << (caseDir / f);
     if (fs::path(f).extension() == ".dbf") {
-      for (std::size_t i = 1; i <= 3 && i < got.size() && i < want.size(); ++i) got[i] = want[i] = 0;
+      zeroDbfDate(got);
+      zeroDbfDate(want);
     }
     EXPECT_TRUE(got == want) << f << " differs from " << (caseDir / f);
   }

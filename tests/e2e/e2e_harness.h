@@ -50,6 +50,8 @@ std::filesystem::path expectedDir();
 // The program under test: KESTRUM_E2E_BINARY when set, else the one built beside the tests.
 std::string binary();
 std::string readFile(const std::filesystem::path& p);
+// Zeroes the date a .dbf is written on (bytes 1-3): files written on other days then compare equal.
+void zeroDbfDate(std::string& bytes);
 // Runs a shell command, returns its exit status and (optionally) what it printed.
 int run(const std::string& command, std::string* output = nullptr);
 bool haveTool(const char* tool);

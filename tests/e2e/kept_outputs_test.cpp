@@ -24,9 +24,7 @@ std::map<std::string, std::string> snapshot() {
   for (const auto& e : fs::recursive_directory_iterator(".")) {
     const std::string name = e.path().lexically_relative(".").generic_string();
     std::string bytes = e.is_regular_file() ? readFile(e.path()) : std::string("<folder>");
-    // The date a .dbf is written on (bytes 1-3) is not compared.
-    if (e.path().extension() == ".dbf")
-      for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
+    if (e.path().extension() == ".dbf") zeroDbfDate(bytes);
     files[name] = bytes;
   }
   return files;

@@ -41,7 +41,7 @@ class MemoryLimit : public ScratchFolder {
   }
 };
 
-// 3 GiB, as the compute node set it: the 3.6 GB grid is refused at once, with nothing allocated
+// 3 GiB, as a batch scheduler may set it on a compute node: the 3.6 GB grid is refused at once, with nothing allocated
 // or written; a grid of 0.6 million cells is made under the same limit.
 TEST_F(MemoryLimit, GridsPlannedPastTheLimitAreRefusedBeforeAnyAllocation) {
   const long long limit = 3 * 1024 * kMiB;

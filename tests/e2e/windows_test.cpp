@@ -40,8 +40,10 @@ TEST(WindowsProgram, SlashOptionsAndADriveLetterPathInAnotherCase) {
     std::string g = readFile(got);
     std::string w = readFile(expected / (std::string("small_d_t0.5000_P") + ext));
     if (std::string(ext) == ".prj") g = linuxLineEnds(g);
-    if (std::string(ext) == ".dbf")
-      for (std::size_t i = 1; i <= 3 && i < g.size() && i < w.size(); ++i) g[i] = w[i] = 0;
+    if (std::string(ext) == ".dbf") {
+      zeroDbfDate(g);
+      zeroDbfDate(w);
+    }
     EXPECT_TRUE(g == w) << got << " differs from " << expected;
   }
   if (!HasFailure()) fs::remove_all(work);
@@ -91,8 +93,10 @@ void expectSameOutput(const fs::path& got, const fs::path& expected, const std::
   const std::string ext = expected.extension().string();
   const bool text = ext == ".prj" || ext == ".mif" || ext == ".mid";
   if (text && windowsProgram()) g = linuxLineEnds(g);
-  if (ext == ".dbf")
-    for (std::size_t i = 1; i <= 3 && i < g.size() && i < w.size(); ++i) g[i] = w[i] = 0;
+  if (ext == ".dbf") {
+    zeroDbfDate(g);
+    zeroDbfDate(w);
+  }
   for (std::size_t at = w.find("river_h"); text && at != std::string::npos; at = w.find("river_h", at + 1))
     w.replace(at, 7, datasetName);
   EXPECT_TRUE(g == w) << got << " differs from " << expected;

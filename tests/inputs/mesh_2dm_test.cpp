@@ -25,6 +25,13 @@ Mesh readMesh(const std::string& path, const std::vector<std::string>& remove = 
   return m;
 }
 
+// Reads the mesh at path, which must end the run with an error; returns what the console showed.
+std::string refusedRead(const std::string& path) {
+  Console console;
+  EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
+  return console.text();
+}
+
 std::vector<int> slots(const MeshCell& c) {
   return std::vector<int>(c.node.begin() + 1, c.node.begin() + 1 + c.nNodes);
 }
@@ -176,9 +183,7 @@ TEST(Mesh2dm, ZelmarForm) {
 
 // A printed ERROR ends the run: the 9-node line this form cannot hold stops the read there.
 TEST(Mesh2dm, ZelmarFormWithUnexpectedNineNodeLineEndsTheRun) {
-  Console console;
-  EXPECT_EQ(endStatus([&] { readMesh(fixture("zelmar.2dm")); }), kExitError);
-  std::string out = console.text();
+  const std::string out = refusedRead(fixture("zelmar.2dm"));
   EXPECT_NE(out.find("\nERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.\n"), std::string::npos);
   EXPECT_EQ(out.find("Finished Reading .2dm file"), std::string::npos);
 }
@@ -297,9 +302,7 @@ TEST(Mesh2dm, BadLinesStopTheRunNamingTheLine) {
     SCOPED_TRACE(c.message);
     auto dir = scratchDir();
     std::string path = writeFile(dir / "bad.2dm", c.text);
-    Console console;
-    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
-    std::string out = console.text();
+    const std::string out = refusedRead(path);
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_NE(out.find(c.echoed + "\n"), std::string::npos) << out;
   }
@@ -326,9 +329,7 @@ TEST(Mesh2dm, FirstLineWithoutMesh2dIsShownAsText) {
     SCOPED_TRACE(c.shown);
     auto dir = scratchDir();
     std::string path = writeFile(dir / "bad.2dm", c.text);
-    Console console;
-    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
-    const std::string out = console.text();
+    const std::string out = refusedRead(path);
     EXPECT_NE(out.find("\nERROR - Did not find \"MESH2D\" in first 6 characters of first line\nFound: " + c.shown + "\n"),
               std::string::npos)
         << out;
@@ -397,12 +398,11 @@ TEST(Mesh2dm, RefusedLinesSayWhyAfterTheEchoedLine) {
     std::string path = writeFile(dir / "m.2dm", c.text);
     std::string cause = c.cause;
     cause.replace(cause.find("<path>"), 6, path);
-    Console console;
-    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
-    EXPECT_NE(console.text().find("\nERROR - Reading .2dm file from following line in .2dm file\n\n" + c.echoed +
-                                  "\n" + cause + "\n\n"),
+    const std::string out = refusedRead(path);
+    EXPECT_NE(out.find("\nERROR - Reading .2dm file from following line in .2dm file\n\n" + c.echoed + "\n" + cause +
+                       "\n\n"),
               std::string::npos)
-        << console.text();
+        << out;
   }
 }
 
@@ -426,9 +426,8 @@ TEST(Mesh2dm, NodeGapsAndCellKindsNotReadNameTheirCause) {
     std::string path = writeFile(dir / "m.2dm", c.text);
     std::string message = c.message;
     if (message.find("<path>") != std::string::npos) message.replace(message.find("<path>"), 6, path);
-    Console console;
-    EXPECT_EQ(endStatus([&] { readMesh(path); }), kExitError);
-    EXPECT_NE(console.text().find(message), std::string::npos) << console.text();
+    const std::string out = refusedRead(path);
+    EXPECT_NE(out.find(message), std::string::npos) << out;
   }
 }
 

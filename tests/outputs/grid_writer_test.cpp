@@ -86,6 +86,13 @@ class GridWriterTest : public ::testing::Test {
     return true;
   }
 
+  // A new case of a table: the console text and the output folder emptied.
+  void freshCase() {
+    out_.str("");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
   std::istringstream in_;
   std::ostringstream out_;
   fs::path dir_;
@@ -307,9 +314,7 @@ TEST_F(GridWriterTest, GridsThatDoNotFitTheMachineTogetherAreRefused) {
       f.dataset.isVector = true;
       for (int i = 1; i <= f.mesh.nNodes; ++i) f.dataset.values[i].y = 0.5f;
     }
-    out_.str("");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    freshCase();
     {
       SimulatedMemory machine(c.memory);
       EXPECT_EQ(write(f, "memory.mif"), c.fits) << out_.str();
@@ -359,9 +364,7 @@ TEST_F(GridWriterTest, AscRowBuffersCountWithTheGrid) {
     options_.prec = false;
     options_.precWidth = 10;
     options_.precDecimals = 4;
-    out_.str("");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    freshCase();
     {
       SimulatedMemory machine(c.memory);
       EXPECT_EQ(write(f, "strip.asc"), c.fieldWidth > 0) << out_.str();
@@ -406,9 +409,7 @@ TEST_F(GridWriterTest, GridsHeldAgainstAnAddressSpaceLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GridMeshFixture f({{0, 0, 1e30f}, {6, 0, 1e30f}, {6, 3, 1e30f}, {0, 3, 1e30f}}, {{1, 2, 3, 4}});
-    out_.str("");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    freshCase();
     // What the figure keeps back below the limit is measured first, so that the room is c.room.
     const std::uint64_t probe = std::uint64_t{1} << 30;
     osSimulateAddressSpaceLimit(osVirtualSize() + probe);
@@ -594,7 +595,6 @@ int countOf(const std::string& text, const std::string& word) {
   return n;
 }
 
-// Which covered grid points give a feature, and of which kind, on the 2 x 2 square (nine points).
 // The features a gridded layer will hold, counted before it is opened (a shapefile's size is checked
 // on them): every covered cell, and of a vector grid only those whose vector draws.
 TEST(GridLayerFeatures, CountIsWhatTheLayerWillHold) {
@@ -621,6 +621,7 @@ TEST(GridLayerFeatures, CountIsWhatTheLayerWillHold) {
   EXPECT_EQ(gridLayerFeatureCount(g, true), 2);
 }
 
+// Which covered grid points give a feature, and of which kind, on the 2 x 2 square (nine points).
 TEST_F(GridLayerTest, FeaturesOfCoveredPoints) {
   struct Case {
     const char* what;
