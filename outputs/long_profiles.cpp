@@ -335,34 +335,16 @@ bool readRecordName(std::string_view record, std::string& name, std::size_t maxL
   return true;
 }
 
-namespace {
-
-// The decimals of the shortest fixed-point text that reads back as v ("1.65": 2; "16777217": 0); -1
-// when it cannot be had.
-template <typename T>
-int shortestDecimals(T v) {
-  char text[512];
-  const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-  if (r.ec != std::errc()) return -1;
-  const std::string_view t(text, static_cast<std::size_t>(r.ptr - text));
-  const std::size_t point = t.find('.');
-  return point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
-}
-
-}  // namespace
-
 double calibrationDifference(float sampled, double observed) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, sampled);
+  const std::string shortest = shortestRealText(sampled);
   double decimal = sampled;
-  std::from_chars(text, written.ptr, decimal);
+  std::from_chars(shortest.data(), shortest.data() + shortest.size(), decimal);
   const double difference = decimal - observed;
   // The difference of two decimal numbers has no more decimals than they have: rounded to those, it
   // loses the binary tail of the subtraction (1.65 - 123456789.123 is -123456787.473, not ...47299999).
-  const int a = shortestDecimals(sampled), b = shortestDecimals(observed);
-  const int decimals = std::max(a, b);
-  if (a < 0 || b < 0 || decimals > 20 || !std::isfinite(difference)) return difference;
-  const std::string rounded = fixedText(difference, decimals);
+  const int a = roundTripDecimals(decimal, 0, 20), b = roundTripDecimals(observed, 0, 20);
+  if (a < 0 || b < 0 || !std::isfinite(difference)) return difference;
+  const std::string rounded = fixedText(difference, std::max(a, b));
   double back = difference;
   std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
   return back;
