@@ -56,13 +56,19 @@ void ProfileVertices::resize(int n) {
 
 namespace {
 
+// Whether two places dx, dy apart are one, as DISTANCE_8 takes them: both differences below the
+// zero-length tolerance.
+bool samePlace(double dx, double dy) {
+  constexpr double kTol = static_cast<double>(kGeomTolerance);
+  return std::fabs(dx) < kTol && std::fabs(dy) < kTol;
+}
+
 // Length of the segment that ends at vertex j, in double precision: at map-grid coordinates a length in
-// single precision loses the centimetres that offsets and chainages show. 0 where both coordinate
-// differences are below the zero-length tolerance, as DISTANCE_8 takes them.
+// single precision loses the centimetres that offsets and chainages show. 0 for a segment whose ends are
+// one place.
 double segmentLength(const ProfileVertices& v, int j) {
   const double dx = v.x[j] - v.x[j - 1], dy = v.y[j] - v.y[j - 1];
-  constexpr double kTol = static_cast<double>(kGeomTolerance);
-  if (std::fabs(dx) < kTol && std::fabs(dy) < kTol) return 0.0;
+  if (samePlace(dx, dy)) return 0.0;
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -173,12 +179,11 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     else nextSegment[previous] = j;
     previous = j;
   }
-  constexpr double kTol = static_cast<double>(kGeomTolerance);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
     // Whether the point is on vertex i (within the zero-length tolerance, as DISTANCE_8 takes it), and its
     // distance from it.
-    auto onVertex = [&](int i) { return std::fabs(p.x - v.x[i]) < kTol && std::fabs(p.y - v.y[i]) < kTol; };
+    auto onVertex = [&](int i) { return samePlace(p.x - v.x[i], p.y - v.y[i]); };
     auto toVertex = [&](int i) {
       const double dx = p.x - v.x[i], dy = p.y - v.y[i];
       return onVertex(i) ? 0.0 : std::sqrt(dx * dx + dy * dy);  // sqrt rounds alike on every build
