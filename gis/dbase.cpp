@@ -9,6 +9,7 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/format.h"
+#include "foundation/number_text.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
 #include "platform/console.h"
@@ -147,8 +148,8 @@ std::string refitNumber(const std::string& text, int length, bool real) {
   if (r.ptr - buf <= length) return std::string(buf, r.ptr);
   const float single = static_cast<float>(v);
   if (std::isfinite(single) && static_cast<double>(single) == v) {
-    r = std::to_chars(buf, buf + sizeof buf, single);
-    if (r.ptr - buf <= length) return std::string(buf, r.ptr);
+    std::string shortest = shortestRealText(single);
+    if (static_cast<int>(shortest.size()) <= length) return shortest;
   }
   return {};
 }

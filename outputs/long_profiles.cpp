@@ -56,13 +56,19 @@ void ProfileVertices::resize(int n) {
 
 namespace {
 
+// Whether two places dx, dy apart are one, as DISTANCE_8 takes them: both differences below the
+// zero-length tolerance.
+bool samePlace(double dx, double dy) {
+  constexpr double kTol = static_cast<double>(kGeomTolerance);
+  return std::fabs(dx) < kTol && std::fabs(dy) < kTol;
+}
+
 // Length of the segment that ends at vertex j, in double precision: at map-grid coordinates a length in
-// single precision loses the centimetres that offsets and chainages show. 0 where both coordinate
-// differences are below the zero-length tolerance, as DISTANCE_8 takes them.
+// single precision loses the centimetres that offsets and chainages show. 0 for a segment whose ends are
+// one place.
 double segmentLength(const ProfileVertices& v, int j) {
   const double dx = v.x[j] - v.x[j - 1], dy = v.y[j] - v.y[j - 1];
-  constexpr double kTol = static_cast<double>(kGeomTolerance);
-  if (std::fabs(dx) < kTol && std::fabs(dy) < kTol) return 0.0;
+  if (samePlace(dx, dy)) return 0.0;
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -173,12 +179,11 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
     else nextSegment[previous] = j;
     previous = j;
   }
-  constexpr double kTol = static_cast<double>(kGeomTolerance);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const CalibrationPoint& p = points[k];
     // Whether the point is on vertex i (within the zero-length tolerance, as DISTANCE_8 takes it), and its
     // distance from it.
-    auto onVertex = [&](int i) { return std::fabs(p.x - v.x[i]) < kTol && std::fabs(p.y - v.y[i]) < kTol; };
+    auto onVertex = [&](int i) { return samePlace(p.x - v.x[i], p.y - v.y[i]); };
     auto toVertex = [&](int i) {
       const double dx = p.x - v.x[i], dy = p.y - v.y[i];
       return onVertex(i) ? 0.0 : std::sqrt(dx * dx + dy * dy);  // sqrt rounds alike on every build
@@ -335,34 +340,16 @@ bool readRecordName(std::string_view record, std::string& name, std::size_t maxL
   return true;
 }
 
-namespace {
-
-// The decimals of the shortest fixed-point text that reads back as v ("1.65": 2; "16777217": 0); -1
-// when it cannot be had.
-template <typename T>
-int shortestDecimals(T v) {
-  char text[512];
-  const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-  if (r.ec != std::errc()) return -1;
-  const std::string_view t(text, static_cast<std::size_t>(r.ptr - text));
-  const std::size_t point = t.find('.');
-  return point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
-}
-
-}  // namespace
-
 double calibrationDifference(float sampled, double observed) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, sampled);
+  const std::string shortest = shortestRealText(sampled);
   double decimal = sampled;
-  std::from_chars(text, written.ptr, decimal);
+  std::from_chars(shortest.data(), shortest.data() + shortest.size(), decimal);
   const double difference = decimal - observed;
   // The difference of two decimal numbers has no more decimals than they have: rounded to those, it
   // loses the binary tail of the subtraction (1.65 - 123456789.123 is -123456787.473, not ...47299999).
-  const int a = shortestDecimals(sampled), b = shortestDecimals(observed);
-  const int decimals = std::max(a, b);
-  if (a < 0 || b < 0 || decimals > 20 || !std::isfinite(difference)) return difference;
-  const std::string rounded = fixedText(difference, decimals);
+  const int a = roundTripDecimals(decimal, 0, 20), b = roundTripDecimals(observed, 0, 20);
+  if (a < 0 || b < 0 || !std::isfinite(difference)) return difference;
+  const std::string rounded = fixedText(difference, std::max(a, b));
   double back = difference;
   std::from_chars(rounded.data(), rounded.data() + rounded.size(), back);
   return back;

@@ -211,6 +211,14 @@ class CplpQgisLayers : public ScratchFolder {
     if (windowsProgram()) console = linuxLineEnds(console);
     return status;
   }
+  // The program on args ends the run with message on its console, before any file named after the layer
+  // stem (stem + "_...") is written.
+  void expectRefused(const std::string& args, const std::string& message, const std::string& stem) {
+    std::string console;
+    EXPECT_EQ(runHere2(args, console), 1);
+    EXPECT_NE(console.find(message), std::string::npos) << console;
+    EXPECT_EQ(filesStartingWith(stem + "_"), std::vector<std::string>{});
+  }
 };
 
 }  // namespace
@@ -242,14 +250,11 @@ TEST_F(CplpQgisLayers, PlineMultipleOfOneSectionIsThePolyline) {
 // A polyline of two sections is refused, naming the layer and the record, before the marker layer or any
 // profile is written.
 TEST_F(CplpQgisLayers, PlineMultipleOfTwoSectionsIsRefused) {
-  std::string console;
-  EXPECT_EQ(runHere2("-b -lp qgis_lines_multi2.mif -t1 plane_h.dat", console), 1);
-  EXPECT_NE(console.find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"
-                         "The polyline holds 2 sections; split it into polylines of one section each.\n"
-                         "Where: GIS layer 1 [qgis_lines_multi2.mif], record 2\n"),
-            std::string::npos)
-      << console;
-  EXPECT_EQ(filesStartingWith("qgis_lines_multi2_"), std::vector<std::string>{});
+  expectRefused("-b -lp qgis_lines_multi2.mif -t1 plane_h.dat",
+                "\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"
+                "The polyline holds 2 sections; split it into polylines of one section each.\n"
+                "Where: GIS layer 1 [qgis_lines_multi2.mif], record 2\n",
+                "qgis_lines_multi2");
 }
 
 // Point layers saved as multipoints of one point each (a shapefile of type 8, MIF "MultiPoint 1" objects)
@@ -277,13 +282,11 @@ TEST_F(CplpQgisLayers, MultiPointsOfOnePointArePoints) {
             "5.7,\"Q1\",       5.750,       0.050\n9,\"Q2\",       8.875,      -0.125\n"
             "7.75,\"Q3\",       7.750,       0.000\n6.25,\"Q4\",       7.250,       1.000\n");
 
-  EXPECT_EQ(runHere2("-b -cp qgis_points_multi2.shp" + tail, console), 1);
-  EXPECT_NE(console.find("\nERROR - Multi-point object found in the calibration-point layer.  Please split the object.\n"
-                         "The object holds 2 points; each calibration point must be an object of one point.\n"
-                         "Where: GIS layer 1 [qgis_points_multi2.shp], record 2\n"),
-            std::string::npos)
-      << console;
-  EXPECT_EQ(filesStartingWith("qgis_points_multi2_"), std::vector<std::string>{});
+  expectRefused("-b -cp qgis_points_multi2.shp" + tail,
+                "\nERROR - Multi-point object found in the calibration-point layer.  Please split the object.\n"
+                "The object holds 2 points; each calibration point must be an object of one point.\n"
+                "Where: GIS layer 1 [qgis_points_multi2.shp], record 2\n",
+                "qgis_points_multi2");
 
   ASSERT_EQ(runHere2("-b -cp qgis_points_mixed.mif" + tail, console), 0) << console;
   EXPECT_NE(console.find("\nWARNING - 2 objects of the calibration-point layer are not points and were passed over "

@@ -130,6 +130,14 @@ class GisTest : public ::testing::Test {
     g().gisNp = static_cast<int>(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i) gisPutVertex(static_cast<int>(i) + 1, pts[i].first, pts[i].second);
   }
+  // Writes a point at (x, y) with the attribute line dataLine to the output layer id.
+  void writePointObject(int id, double x, double y, const std::string& dataLine) {
+    g().gisO_.point = true;
+    setVertices({{x, y}});
+    g().gisDataLine = dataLine;
+    gisWriteObject(id, g().gisO_);
+    gisWriteRecord(id, g().gisO_);
+  }
 
   std::filesystem::path dir_;
   std::istringstream in_;

@@ -446,11 +446,7 @@ TEST_F(LayersTest, OutputsDeclareTheEncodingOfTheInputTheyAreMadeFrom) {
 
   // A shapefile input of language driver 87 with a .cpg beside it.
   int made = openValueLayer("in.shp", "P");
-  g().gisO_.point = true;
-  setVertices({{300000.5, 6200000.5}});
-  g().gisDataLine = "1.5";
-  gisWriteObject(made, g().gisO_);
-  gisWriteRecord(made, g().gisO_);
+  writePointObject(made, 300000.5, 6200000.5, "1.5");
   gisCloseLayer(made);
   {
     std::fstream dbf(path("in_P.dbf"), std::ios::in | std::ios::out | std::ios::binary);

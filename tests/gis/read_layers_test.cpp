@@ -1093,11 +1093,7 @@ TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
     int id = gisOpenLayer(path(name), "P", "O ", false);
     gisWriteHeader(id);
     gisInitialiseObject(g().gisO_);
-    g().gisO_.point = true;
-    setVertices({{1, 2}});
-    g().gisDataLine = "12.25";
-    gisWriteObject(id, g().gisO_);
-    gisWriteRecord(id, g().gisO_);
+    writePointObject(id, 1, 2, "12.25");
     gisCloseLayer(id);
     const std::string written = std::string(name) == "dec.mif" ? "dec.mif" : "dec_P.shp";
     std::string out = commandOutput("ogrinfo -ro -al \"" + path(written) + "\"");

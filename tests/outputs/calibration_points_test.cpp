@@ -181,6 +181,13 @@ class CpLpRun : public ::testing::Test {
   int call(GridMeshFixture& f) {
     return runEndStatus([&] { processCpLp(f.mesh, f.dataset, options_); });
   }
+  // Runs the writer on the plane mesh and expects it to end the run with message on the console.
+  void expectStop(const std::string& message) {
+    GridMeshFixture f = planeMesh();
+    ConsoleCapture console;
+    EXPECT_EQ(call(f), kExitError);
+    EXPECT_NE(console.text().find(message), std::string::npos) << console.text();
+  }
   // The files of the test folder, sorted; emptyFolder removes them.
   std::vector<std::string> filesHere() const {
     std::vector<std::string> names;
@@ -315,15 +322,10 @@ TEST_F(CpLpRun, MultiPointObjectsOfOnePointArePoints) {
   emptyFolder();
   writeText("cp.mif", mifLayer(columns, "Point 4 5\nMultiPoint 2\n4 5\n15 2\n"));
   writeText("cp.mid", "1.5,\"A\"\n2.5,\"B\"\n");
-  GridMeshFixture f = planeMesh();
   options_.cpFile = "cp.mif";
-  ConsoleCapture console;
-  EXPECT_EQ(call(f), kExitError);
-  EXPECT_NE(console.text().find("\nERROR - Multi-point object found in the calibration-point layer.  Please split the "
-                                "object.\nThe object holds 2 points; each calibration point must be an object of one "
-                                "point.\nWhere: GIS layer 1 [cp.mif], record 2\n"),
-            std::string::npos)
-      << console.text();
+  expectStop("\nERROR - Multi-point object found in the calibration-point layer.  Please split the object.\n"
+             "The object holds 2 points; each calibration point must be an object of one point.\n"
+             "Where: GIS layer 1 [cp.mif], record 2\n");
   EXPECT_EQ(filesHere(), (std::vector<std::string>{"cp.mid", "cp.mif"}));
 }
 
@@ -345,11 +347,8 @@ TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
        }) {
     writeText("cp.mif", mifLayer(r.columns, "Point 5 5\n"));
     writeText("cp.mid", r.mid);
-    GridMeshFixture f = planeMesh();
     options_.cpFile = "cp.mif";
-    ConsoleCapture console;
-    EXPECT_EQ(call(f), kExitError);
-    EXPECT_NE(console.text().find(r.message), std::string::npos) << console.text();
+    expectStop(r.message);
     gisResetState();
     INITUNITS(1000);
   }
@@ -362,14 +361,9 @@ const char* kLines = "Pline 3\n2 5\n18 5\n25 5\n    Pen (1,2,0)\n";
 TEST_F(CpLpRun, PolylineWithoutANameStopsTheRun) {
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n", std::string(kLines) + kLines));
   writeText("lines.mid", "\"Main\"\n\n");
-  GridMeshFixture f = planeMesh();
   options_.lpFile = "lines.mif";
-  ConsoleCapture console;
-  EXPECT_EQ(call(f), kExitError);
-  EXPECT_NE(console.text().find("\nERROR - Could not read the following line in .mid file - check for correct "
-                                "attributes\n\n\nWhere: line 2 of lines.mid (GIS layer 1 [lines.mif], object 2)\n"),
-            std::string::npos)
-      << console.text();
+  expectStop("\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\n"
+             "Where: line 2 of lines.mid (GIS layer 1 [lines.mif], object 2)\n");
 }
 
 TEST_F(CpLpRun, ProfileOfAPolylineWithItsMarkers) {
@@ -478,15 +472,10 @@ TEST_F(CpLpRun, PolylinesOfOneSectionAreProfiledAndOfSeveralRefused) {
   writeText("lines.mif", mifLayer("Columns 1\n  Name Char(20)\n",
                                   std::string(kLines) + "Pline Multiple 2\n  2\n0 0\n1 1\n  2\n2 2\n3 3\n"));
   writeText("lines.mid", "\"Main\"\n\"Two\"\n");
-  GridMeshFixture f = planeMesh();
   options_.lpFile = "lines.mif";
-  ConsoleCapture console;
-  EXPECT_EQ(call(f), kExitError);
-  EXPECT_NE(console.text().find("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"
-                                "The polyline holds 2 sections; split it into polylines of one section each.\n"
-                                "Where: GIS layer 1 [lines.mif], record 2\n"),
-            std::string::npos)
-      << console.text();
+  expectStop("\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"
+             "The polyline holds 2 sections; split it into polylines of one section each.\n"
+             "Where: GIS layer 1 [lines.mif], record 2\n");
   EXPECT_EQ(filesHere(), (std::vector<std::string>{"lines.mid", "lines.mif"}));
 }
 

@@ -99,6 +99,16 @@ POINTS = [
     (1012.0, 2021.0, 6.25, "P6 north", 1.0),
 ]
 
+# (x, y, observed) of P1 west, P2 east, P3 edge and P6 north, which the layer fixtures of the other scripts
+# label their own way.
+PLANE_SITES = [POINTS[k][:3] for k in (0, 1, 2, 5)]
+
+
+def plane_points(labels):
+    """(x, y, observed, label): the first len(labels) of PLANE_SITES, labelled in order."""
+    return [site + (label,) for site, label in zip(PLANE_SITES, labels)]
+
+
 # Inside river.2dm (tests/data/xmdf/make_fixtures.py).
 RIVER_POINTS = [
     (1005.0, 2005.0, 15.00, "R1 triangle", 1.5),

@@ -24,32 +24,19 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import HERE, ogr_layer, write_text  # noqa: E402
-from make_cplp_fixtures import COORDSYS  # noqa: E402
+from make_cplp_fixtures import COORDSYS, plane_points  # noqa: E402
 
 # (x, y, observed, label): inside the plane mesh (x 1000..1040, y 2000..2030).
-QUOTED_POINTS = [
-    (1005.0, 2005.0, 5.70, 'say "hi", ok'),
-    (1032.5, 2012.5, 9.00, "a/b 'c'"),
-    (1020.0, 2015.0, 7.75, 'Weg<1>|?*'),
-]
+QUOTED_POINTS = plane_points(['say "hi", ok', "a/b 'c'", 'Weg<1>|?*'])
 
 QUOTED_LINES = [
     ('Weg, "quoted"', [(1002.0, 2002.0), (1038.0, 2002.0), (1038.0, 2028.0)]),
     ("a<b>|c?*d", [(1005.0, 2025.0), (1015.0, 2025.0)]),
 ]
 
-DELETED_POINTS = [
-    (1005.0, 2005.0, 5.70, "D1 kept"),
-    (1032.5, 2012.5, 9.00, "D2 deleted"),
-    (1020.0, 2015.0, 7.75, "D3 kept"),
-    (1012.0, 2021.0, 6.25, "D4 kept"),
-]
+DELETED_POINTS = plane_points(["D1 kept", "D2 deleted", "D3 kept", "D4 kept"])
 
-PLAIN_POINTS = [
-    (1005.0, 2005.0, 5.70, "N1"),
-    (1032.5, 2012.5, 9.00, "N2"),
-    (1020.0, 2015.0, 7.75, "N3"),
-]
+PLAIN_POINTS = plane_points(["N1", "N2", "N3"])
 
 DELETED_LINES = [
     ("Gone", [(1002.0, 2002.0), (1038.0, 2002.0)]),

@@ -25,15 +25,11 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_cplp_fixtures import plane_points  # noqa: E402
 from make_fixtures import HERE, ogr_layer  # noqa: E402
 
 # (x, y, observed, label): inside the plane mesh (x 1000..1040, y 2000..2030).
-POINTS = [
-    (1005.0, 2005.0, 5.70, "Q1"),
-    (1032.5, 2012.5, 9.00, "Q2"),
-    (1020.0, 2015.0, 7.75, "Q3"),
-    (1012.0, 2021.0, 6.25, "Q4"),
-]
+POINTS = plane_points(["Q1", "Q2", "Q3", "Q4"])
 
 LINES = [
     ("Main", [[(1002.0, 2002.0), (1038.0, 2002.0), (1038.0, 2028.0)]]),
