@@ -14,6 +14,7 @@
 #include "gis/grid_assign_layers.h"
 #include "gis_fixture.h"
 #include "platform/os.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -211,18 +212,14 @@ TEST_F(GridAssignTest, RegionFlagsMustFitTheMachineBesideTheArrays) {
   GisGridArrays arrays{{}, {}, {}, real, {}, {}};
   std::vector<std::int8_t> mask(25, 0);
   GisGridWindow w;
-  struct Machine {
-    explicit Machine(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
-    ~Machine() { osSimulateMemoryByteLimit(0); }
-  };
   std::string out;
   int n = 0;
   {
-    Machine machine(149);
+    SimulatedMemory machine(149);
     out = expectRunEnd([&] { runMulti({}, arrays, mask, w); });
   }
   {
-    Machine machine(150);
+    SimulatedMemory machine(150);
     n = runMulti({}, arrays, mask, w);
   }
   EXPECT_NE(out.find("ERROR - Could not allocate memory (RAM) for Inside Region == Method B."), std::string::npos)

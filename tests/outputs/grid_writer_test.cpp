@@ -281,13 +281,6 @@ TEST_F(GridWriterTest, VaOnAHighResolutionMeshEndsTheRun) {
   }
 }
 
-// A machine of a given memory simulated, for the tests that must not take it for real.
-class SimulatedMemory {
- public:
-  explicit SimulatedMemory(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
-  ~SimulatedMemory() { osSimulateMemoryByteLimit(0); }
-};
-
 // The arrays of a grid step must fit the machine's memory together, not only one by one: a grid that
 // does not is refused before any of them is allocated, with the message of a grid the allocator refuses
 // and nothing written. The smallModel gridded at 0.01 without -asc is 301 rows x 601 columns, 180,901

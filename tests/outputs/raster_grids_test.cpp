@@ -17,6 +17,7 @@
 #include "exporter_support.h"
 #include "foundation/byte_order.h"
 #include "platform/os.h"
+#include "support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -358,13 +359,9 @@ TEST_F(RasterGridTest, WritingAnUnknownFormatEndsTheRun) {
 // A grid held whole must fit the machine's memory (simulated here), and so must a row written beside
 // it: one row of 100,000 cells holds 400 kB, its text 800 kB and its binary form 400 kB.
 TEST_F(RasterGridTest, GridsAndRowsBeyondTheMachineEndTheRunBeforeAnythingIsWritten) {
-  struct Machine {
-    explicit Machine(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
-    ~Machine() { osSimulateMemoryByteLimit(0); }
-  };
   const std::string refused = "\nERROR - Could not allocate enough memory (RAM).\n";
   {
-    Machine machine(4000000);
+    SimulatedMemory machine(4000000);
     RasterGrid g;
     EXPECT_EQ(ended([&] { gridAllocate(g, 1000, 1001, 0.0f); }), kExitError);
     EXPECT_TRUE(g.values.empty());
@@ -378,7 +375,7 @@ TEST_F(RasterGridTest, GridsAndRowsBeyondTheMachineEndTheRunBeforeAnythingIsWrit
   for (int format : {kGridAscii, kGridFloat}) {
     freshConsole();
     {
-      Machine machine(1000000);
+      SimulatedMemory machine(1000000);
       const int status = ended([&] { gridWrite(format, path("row"), 0, 0, 1, -9999.0f, row, ""); });
       // The binary row takes 400 kB: it fits beside the grid.
       EXPECT_EQ(status, format == kGridAscii ? kExitError : -1) << console();

@@ -2,6 +2,7 @@
 // folders, pointing the temporary folder elsewhere, file times and the open-file limit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/os.h"
@@ -45,6 +46,16 @@ inline bool testSetFileTime(const std::string& name, long long seconds) {
   return ::utimes(name.c_str(), tv) == 0;
 #endif
 }
+
+// A machine of the given memory simulated while the object lives, for tests that must not take the
+// machine's own memory for real.
+class SimulatedMemory {
+ public:
+  explicit SimulatedMemory(std::uint64_t bytes) { osSimulateMemoryByteLimit(bytes); }
+  ~SimulatedMemory() { osSimulateMemoryByteLimit(0); }
+  SimulatedMemory(const SimulatedMemory&) = delete;
+  SimulatedMemory& operator=(const SimulatedMemory&) = delete;
+};
 
 // How many files the process may hold open at once (C streams on Windows).
 inline long testOpenFileLimit() {
