@@ -952,6 +952,24 @@ std::string temporaryNameOf(const std::string& finalName) {
   return finalName + ".kestrum-tmp" + std::to_string(process);
 }
 
+// The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
+// is there now. What stops writing that file in place stops the output as before (a folder, a read-only
+// file, one held by another program on Windows). A folder that takes no new file while its file can be
+// written: the file is written in place, as before, and temporaryName stays empty.
+std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
+  if (replaces) {
+    std::FILE* probe = osOpenFile(finalName, "r+b");
+    if (!probe) return nullptr;
+    std::fclose(probe);
+  }
+  const std::string temporary = temporaryNameOf(finalName);
+  std::FILE* fp = osOpenFile(temporary, "w+b");
+  if (!fp) return replaces ? osOpenFile(finalName, "w+b") : nullptr;
+  osNoteCreated(temporary);
+  temporaryName = temporary;
+  return fp;
+}
+
 struct UnfinishedOutputs {
   std::mutex lock;
   std::map<int, std::function<void()>> held;
@@ -1007,19 +1025,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
     // A device or a pipe is no file to replace: it is written as it is.
     return std::fopen(finalName.c_str(), "w+b");
   }
-  if (replaces) {
-    // What stops writing the file in place stops the output as before: a folder, a read-only file.
-    std::FILE* probe = std::fopen(finalName.c_str(), "r+b");
-    if (!probe) return nullptr;
-    std::fclose(probe);
-  }
-  const std::string temporary = temporaryNameOf(finalName);
-  std::FILE* fp = std::fopen(temporary.c_str(), "w+b");
-  // A folder that takes no new file while its file can be written: written in place, as before.
-  if (!fp) return replaces ? std::fopen(finalName.c_str(), "w+b") : nullptr;
-  if (replaces) ::fchmod(::fileno(fp), st.st_mode & 0777);
-  osNoteCreated(temporary);
-  temporaryName = temporary;
+  std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
+  if (fp && replaces && !temporaryName.empty()) ::fchmod(::fileno(fp), st.st_mode & 0777);
   return fp;
 }
 
@@ -1040,18 +1047,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
     if ((st.st_mode & _S_IFMT) == _S_IFDIR) return nullptr;
     // A device (NUL) is no file to replace: it is written as it is.
     if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
-    // What stops writing the file in place stops the output as before: read-only, or held by another
-    // program.
-    std::FILE* probe = osOpenFile(osName, "r+b");
-    if (!probe) return nullptr;
-    std::fclose(probe);
   }
-  const std::string temporary = temporaryNameOf(osName);
-  std::FILE* fp = osOpenFile(temporary, "w+b");
-  // A folder that takes no new file while its file can be written: written in place, as before.
-  if (!fp) return existed ? osOpenFile(osName, "w+b") : nullptr;
-  temporaryName = temporary;
-  return fp;
+  return openTemporaryFor(osName, existed, temporaryName);
 }
 
 bool osReplaceFile(const std::string& temporaryName, const std::string& finalName) {
