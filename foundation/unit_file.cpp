@@ -49,9 +49,8 @@ std::string& lateFailure() {
 bool nameTogether(OutputNames& g, std::string& failed) {
   bool ok = !g.givenUp;
   for (OutputNames::Waiting& w : g.waiting) {
-    if (!ok || !osReplaceFile(w.temporary, w.final)) {
+    if (!osFinishTemporary(w.temporary, w.final, ok)) {
       if (ok) failed = w.shown;
-      osRemoveFile(w.temporary);
       ok = false;
     }
     osLetGoUnfinished(w.hold);
@@ -341,7 +340,9 @@ std::uint64_t UnitFile::size() {
   return std::max(onDisk, tell());
 }
 
-bool UnitFile::closeQuietly() {
+bool UnitFile::closeQuietly() { return finish(closeStream()); }
+
+bool UnitFile::closeStream() {
   bool ok = true;
   if (fp_) {
     if (std::ferror(fp_)) ok = false;
@@ -350,13 +351,15 @@ bool UnitFile::closeQuietly() {
   }
   delete[] buffer_;
   buffer_ = nullptr;
-  if (failed_) ok = false;
+  return ok && !failed_;
+}
+
+// After the stream is closed (cleanly when ok): a new output takes its name, alone or with its group, or
+// is removed.
+bool UnitFile::finish(bool ok) {
   if (together_) return finishTogether(ok);
   if (!temporary_.empty()) {
-    if (!ok || !osReplaceFile(temporary_, final_)) {
-      osRemoveFile(temporary_);
-      ok = false;
-    }
+    ok = osFinishTemporary(temporary_, final_, ok);
     letGoOfTemporary();
   }
   return ok;
@@ -366,16 +369,12 @@ bool UnitFile::closeQuietly() {
 // then all that its hold on the run's unfinished outputs removes; the last one names them all.
 bool UnitFile::finishTogether(bool ok) {
   const std::shared_ptr<OutputNames> group = std::move(together_);
-  together_.reset();
   --group->open;
   if (ok) {
-    osLetGoUnfinished(hold_);
-    const std::string temporary = temporary_;
-    group->waiting.push_back(
-        {temporary_, final_, name_, osHoldUnfinished([temporary] { osRemoveFile(temporary); })});
-    hold_ = 0;
-    temporary_.clear();
-    final_.clear();
+    OutputNames::Waiting waiting{temporary_, final_, name_};
+    letGoOfTemporary();
+    waiting.hold = osHoldUnfinished([temporary = waiting.temporary] { osRemoveFile(temporary); });
+    group->waiting.push_back(std::move(waiting));
   } else {
     osRemoveFile(temporary_);
     letGoOfTemporary();
@@ -390,16 +389,8 @@ bool UnitFile::finishTogether(bool ok) {
 }
 
 void UnitFile::discard() {
-  if (fp_) std::fclose(fp_);
-  fp_ = nullptr;
-  delete[] buffer_;
-  buffer_ = nullptr;
-  if (together_) {
-    finishTogether(false);
-  } else if (!temporary_.empty()) {
-    osRemoveFile(temporary_);
-    letGoOfTemporary();
-  }
+  closeStream();
+  finish(false);
 }
 
 void UnitFile::letGoOfTemporary() {

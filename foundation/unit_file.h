@@ -129,6 +129,8 @@ class UnitFile {
   std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
   std::string failedAs_;
 
+  bool closeStream();  // false when a write or the close failed
+  bool finish(bool ok);
   void letGoOfTemporary();
   bool finishTogether(bool ok);
   friend class OutputGroupScope;

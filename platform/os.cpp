@@ -106,6 +106,24 @@ void splitFolder(const std::string& osName, std::string& folder, std::string& le
   leaf = slash == std::string::npos ? osName : osName.substr(slash + 1);
 }
 
+// Brings the kept listing of folder, if there is one, up to what this program has just done there:
+// edit changes its entries, and it takes the folder's modification time now. Without that time the
+// listing is dropped (read again when needed).
+template <class Edit>
+void editListing(const std::string& folder, Edit edit) {
+  FolderListings& all = folderListings();
+  std::lock_guard<std::mutex> hold(all.lock);
+  auto it = all.folders.find(folder);
+  if (it == all.folders.end()) return;
+  struct timespec now {};
+  if (!folderTime(folder, now)) {
+    all.folders.erase(it);
+    return;
+  }
+  edit(it->second.byLower);
+  it->second.mtime = now;
+}
+
 // The single entry of folder that matches leaf ignoring case; empty when none or more than one.
 std::string findIgnoringCase(const std::string& folderGiven, const std::string& leaf) {
   const std::string folder = folderGiven.empty() ? std::string(".") : folderGiven;
@@ -302,17 +320,7 @@ std::string osPath(std::string_view name) {
 void osNoteCreated(const std::string& osName) {
   std::string folder, leaf;
   splitFolder(osName, folder, leaf);
-  FolderListings& all = folderListings();
-  std::lock_guard<std::mutex> hold(all.lock);
-  auto it = all.folders.find(folder);
-  if (it == all.folders.end()) return;
-  struct timespec now {};
-  if (!folderTime(folder, now)) {
-    all.folders.erase(it);
-    return;
-  }
-  it->second.byLower[lowerCase(leaf)].insert(leaf);
-  it->second.mtime = now;
+  editListing(folder, [&](auto& byLower) { byLower[lowerCase(leaf)].insert(leaf); });
 }
 
 bool osExists(const std::string& osName) {
@@ -782,16 +790,18 @@ constexpr std::uint64_t kAddressSpaceSlack = std::uint64_t{4} << 20;
 
 #ifndef _WIN32
 
-// The number at the start of a small control file ("max" and anything else that is not a number: none).
-bool readLimitFile(const std::string& name, std::uint64_t& value) {
-  std::FILE* fp = std::fopen(name.c_str(), "r");
-  if (!fp) return false;
-  char text[64] = {};
-  const std::size_t n = std::fread(text, 1, sizeof text - 1, fp);
-  std::fclose(fp);
-  if (n == 0 || text[0] < '0' || text[0] > '9') return false;
+// The number at the start of a small file (a control file, /proc/self/statm), read without allocating:
+// the question is asked where memory may be short. False where the file cannot be read, starts with
+// no digit ("max") or holds a number past 64 bits.
+bool numberAtStartOf(const char* name, std::uint64_t& value) {
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (n <= 0 || text[0] < '0' || text[0] > '9') return false;
   std::uint64_t v = 0;
-  for (std::size_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
     const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
     if (v > (UINT64_MAX - digit) / 10) return false;
     v = v * 10 + digit;
@@ -807,7 +817,7 @@ void lowestLimitUp(const std::string& root, std::string path, const char* file, 
   for (;;) {
     std::uint64_t v = 0;
     const std::string folder = path.empty() || path.back() != '/' ? path + "/" : path;
-    if (readLimitFile(root + folder + file, v)) lowest = std::min(lowest, v);
+    if (numberAtStartOf((root + folder + file).c_str(), v)) lowest = std::min(lowest, v);
     if (path.empty() || path == "/") return;
     const std::size_t slash = path.find_last_of('/');
     path = slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -852,19 +862,12 @@ std::uint64_t addressSpaceLimit() {
 }
 
 // The address space the process has mapped now (its virtual size: what the limit is held against, thread
-// stacks and the allocator's reserves included); 0 where it cannot be read. Read without allocating: the
-// question is asked where memory may be short.
+// stacks and the allocator's reserves included); 0 where it cannot be read.
 std::uint64_t virtualSize() {
-  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char text[128];
-  const ssize_t n = ::read(fd, text, sizeof text);
-  ::close(fd);
   std::uint64_t pages = 0;
-  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9' && pages < (UINT64_MAX >> 8); ++i)
-    pages = pages * 10 + static_cast<std::uint64_t>(text[i] - '0');
   const long pageSize = ::sysconf(_SC_PAGESIZE);
-  return pageSize > 0 ? pages * static_cast<std::uint64_t>(pageSize) : 0;
+  if (!numberAtStartOf("/proc/self/statm", pages) || pageSize <= 0) return 0;
+  return pages * static_cast<std::uint64_t>(pageSize);
 }
 
 // Total physical memory and the control-group limit, the lower of the two; 0 when neither is known.
@@ -949,6 +952,24 @@ std::string temporaryNameOf(const std::string& finalName) {
   return finalName + ".kestrum-tmp" + std::to_string(process);
 }
 
+// The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
+// is there now. What stops writing that file in place stops the output as before (a folder, a read-only
+// file, one held by another program on Windows). A folder that takes no new file while its file can be
+// written: the file is written in place, as before, and temporaryName stays empty.
+std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
+  if (replaces) {
+    std::FILE* probe = osOpenFile(finalName, "r+b");
+    if (!probe) return nullptr;
+    std::fclose(probe);
+  }
+  const std::string temporary = temporaryNameOf(finalName);
+  std::FILE* fp = osOpenFile(temporary, "w+b");
+  if (!fp) return replaces ? osOpenFile(finalName, "w+b") : nullptr;
+  osNoteCreated(temporary);
+  temporaryName = temporary;
+  return fp;
+}
+
 struct UnfinishedOutputs {
   std::mutex lock;
   std::map<int, std::function<void()>> held;
@@ -967,23 +988,20 @@ void noteRenamed(const std::string& from, const std::string& to) {
   std::string folder, fromLeaf, toFolder, toLeaf;
   splitFolder(from, folder, fromLeaf);
   splitFolder(to, toFolder, toLeaf);
-  FolderListings& all = folderListings();
-  std::lock_guard<std::mutex> hold(all.lock);
-  auto it = all.folders.find(folder);
-  if (it == all.folders.end()) return;
-  struct timespec now {};
-  if (toFolder != folder || !folderTime(folder, now)) {
-    all.folders.erase(it);
+  if (toFolder != folder) {
+    FolderListings& all = folderListings();
+    std::lock_guard<std::mutex> hold(all.lock);
+    all.folders.erase(folder);
     return;
   }
-  auto& byLower = it->second.byLower;
-  const auto old = byLower.find(lowerCase(fromLeaf));
-  if (old != byLower.end()) {
-    old->second.erase(fromLeaf);
-    if (old->second.empty()) byLower.erase(old);
-  }
-  byLower[lowerCase(toLeaf)].insert(toLeaf);
-  it->second.mtime = now;
+  editListing(folder, [&](auto& byLower) {
+    const auto old = byLower.find(lowerCase(fromLeaf));
+    if (old != byLower.end()) {
+      old->second.erase(fromLeaf);
+      if (old->second.empty()) byLower.erase(old);
+    }
+    byLower[lowerCase(toLeaf)].insert(toLeaf);
+  });
 }
 
 #endif
@@ -1007,19 +1025,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
     // A device or a pipe is no file to replace: it is written as it is.
     return std::fopen(finalName.c_str(), "w+b");
   }
-  if (replaces) {
-    // What stops writing the file in place stops the output as before: a folder, a read-only file.
-    std::FILE* probe = std::fopen(finalName.c_str(), "r+b");
-    if (!probe) return nullptr;
-    std::fclose(probe);
-  }
-  const std::string temporary = temporaryNameOf(finalName);
-  std::FILE* fp = std::fopen(temporary.c_str(), "w+b");
-  // A folder that takes no new file while its file can be written: written in place, as before.
-  if (!fp) return replaces ? std::fopen(finalName.c_str(), "w+b") : nullptr;
-  if (replaces) ::fchmod(::fileno(fp), st.st_mode & 0777);
-  osNoteCreated(temporary);
-  temporaryName = temporary;
+  std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
+  if (fp && replaces && !temporaryName.empty()) ::fchmod(::fileno(fp), st.st_mode & 0777);
   return fp;
 }
 
@@ -1040,18 +1047,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
     if ((st.st_mode & _S_IFMT) == _S_IFDIR) return nullptr;
     // A device (NUL) is no file to replace: it is written as it is.
     if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
-    // What stops writing the file in place stops the output as before: read-only, or held by another
-    // program.
-    std::FILE* probe = osOpenFile(osName, "r+b");
-    if (!probe) return nullptr;
-    std::fclose(probe);
   }
-  const std::string temporary = temporaryNameOf(osName);
-  std::FILE* fp = osOpenFile(temporary, "w+b");
-  // A folder that takes no new file while its file can be written: written in place, as before.
-  if (!fp) return existed ? osOpenFile(osName, "w+b") : nullptr;
-  temporaryName = temporary;
-  return fp;
+  return openTemporaryFor(osName, existed, temporaryName);
 }
 
 bool osReplaceFile(const std::string& temporaryName, const std::string& finalName) {
@@ -1060,6 +1057,12 @@ bool osReplaceFile(const std::string& temporaryName, const std::string& finalNam
 }
 
 #endif
+
+bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok) {
+  if (ok && osReplaceFile(temporaryName, finalName)) return true;
+  osRemoveFile(temporaryName);
+  return false;
+}
 
 bool osSameName(const std::string& a, const std::string& b) {
   auto form = [](const std::string& name) {

@@ -93,9 +93,7 @@ class IdTable {
     const Unfinished u = std::move(it->second);
     unfinished_.erase(it);
     osLetGoUnfinished(u.hold);
-    if (finish && status >= 0 && osReplaceFile(u.temporaryName, u.finalName)) return status;
-    osRemoveFile(u.temporaryName);
-    return kFail;
+    return osFinishTemporary(u.temporaryName, u.finalName, finish && status >= 0) ? status : kFail;
   }
   // The file of id is written under a temporary name until closeFile.
   void awaitClose(std::int32_t id, Unfinished u) { unfinished_[id] = std::move(u); }
