@@ -62,6 +62,17 @@ void checkInputKind(const Options& o, bool input2dm) {
   if ((o.cp || o.lp) && input2dm)
     stop("ERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or .xmdf), not a "
          ".2dm mesh.");
+  // Results with -grid go to the grid writer, whose layers span the mesh (a mesh's own layers drop -grid).
+  if (o.grid && !input2dm && (o.mif || o.shp)) {
+    if (!ASAME(o.pts, "All")) {
+      say("WARNING - Filtering (-pts) option only valid with -shp or -mif output, not with -grid.");
+      PAUSER();
+    }
+    if (o.region) {
+      say("WARNING - Region (-region) option only valid with -shp or -mif output, not with -grid.");
+      PAUSER();
+    }
+  }
 }
 
 void checkInputFlags(Options& o) {

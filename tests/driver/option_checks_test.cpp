@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/option_checks.h"
@@ -300,6 +301,27 @@ TEST(OptionChecks, CalibrationAndProfilesNeedResults) {
     Captured c = capture([&] { checkInputKind(k.run.options, k.run.input2dm); });
     EXPECT_FALSE(c.ended) << c.out;
     EXPECT_EQ(c.out, "");
+  }
+}
+
+// Results with -grid go to the grid writer: -pts and -region are said; a mesh's layers drop -grid instead.
+TEST(OptionChecks, GridsOfResultsSayThePointFilterAndRegions) {
+  const std::string pts = "\nWARNING - Filtering (-pts) option only valid with -shp or -mif output, not with -grid.\n";
+  const std::string region = "\nWARNING - Region (-region) option only valid with -shp or -mif output, not with -grid.\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-mif", "-grid5", "-ptsC", "x_d.dat"}, pts + kPause},
+      {{"-shp", "-grid5", "-region", "-ptsT", "x.xmdf"}, pts + kPause + region + kPause},
+      {{"-mif", "-grid5", "-region", "x_d.dat"}, region + kPause},
+      {{"-mif", "-grid5", "-ptsC", "-region", "m.2dm"}, ""},
+      {{"-mif", "-ptsC", "-region", "x_d.dat"}, ""},
+      {{"-mif", "-grid5", "x_d.dat"}, ""},
+  };
+  for (const auto& [args, said] : cases) {
+    Checked k = check(args);
+    ASSERT_FALSE(k.c.ended);
+    Captured c = capture([&] { checkInputKind(k.run.options, k.run.input2dm); });
+    EXPECT_FALSE(c.ended) << c.out;
+    EXPECT_EQ(c.out, said) << args[args.size() - 1];
   }
 }
 
