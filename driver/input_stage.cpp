@@ -187,6 +187,11 @@ std::string gridSizeText(double s) {
   return "_g" + AREALD8(s, 2);
 }
 
+bool pointFilterApplies(const Options& o, bool input2dm) {
+  // A .2dm input drops -grid for its mesh layers; results with -grid go to the grid writer.
+  return (o.mif || o.shp) && !(o.grid && !input2dm);
+}
+
 void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts) {
   if (allMeshParts) {
     for (int n = 1; n <= mesh.nNodes; ++n) mesh.nodes[static_cast<std::size_t>(n)].hidden = false;
@@ -206,13 +211,25 @@ void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts) {
   if (!ASAME(pts, "All")) {
     blankThen("Setting filter flags based on Zpt types: " + TRIMF(pts));
     consoleWriteLine("Node: ");
+    // Nodes of a point type shown before and after the filter; a node no cell uses has no type.
+    long long typedBefore = 0, typedKept = 0;
     for (int n = 1; n <= mesh.nNodes; ++n) {
       if (n % 10000 == 0) consoleWrite(fmtI(n, 8));
       MeshNode& node = mesh.nodes[static_cast<std::size_t>(n)];
+      const bool typed = !node.code.empty() && !node.hidden;
       if (!FLAGEXISTS(pts, node.code)) node.hidden = true;
+      typedBefore += typed;
+      typedKept += typed && !node.hidden;
     }
     consoleWriteLine();
     consoleWriteLine("   Done");
+    if (typedBefore > 0 && typedKept == 0) {
+      blankThen("WARNING - No point of the mesh has the point types of -pts" + TRIMF(pts) + ": no point is written.");
+      // Cell centres and sides are points of 9-node cells only.
+      if (!mesh.highRes && (FLAGEXISTS(pts, "C") || FLAGEXISTS(pts, "UV")))
+        consoleWriteLine("   These point types need high-resolution results (a mesh of 9-node cells).");
+      PAUSER();
+    }
   }
 }
 
@@ -285,5 +302,5 @@ void loadInputs(RunState& run, InputState& in) {
 
   // Steps 15 and 16.
   allocateResults(run, in);
-  markHiddenNodes(in.mesh, o.allMeshParts, o.pts);
+  markHiddenNodes(in.mesh, o.allMeshParts, pointFilterApplies(o, run.input2dm) ? o.pts : std::string("ALL"));
 }

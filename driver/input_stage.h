@@ -14,6 +14,7 @@
 #include "inputs/mesh.h"
 #include "inputs/xmdf_catalogue.h"
 
+struct Options;
 struct RunState;
 
 enum class InputKind {
@@ -49,5 +50,9 @@ void loadInputs(RunState& run, InputState& in);
 std::string datDataTypeSuffix(const std::string& inputName);
 // The grid-size text of output names for a spacing ("_g005", "_g002.50", "_g01500", "_g0.50").
 std::string gridSizeText(double spacing);
-// Sets every node's hidden flag from the removed cells (-rmp) and the point-type filter (-pts).
+// Whether the point-type filter (-pts) serves the outputs: only point and region layers leave nodes
+// out by their type; a grid spans the mesh whatever -pts asks.
+bool pointFilterApplies(const Options& options, bool input2dm);
+// Sets every node's hidden flag from the removed cells (-rmp) and the point-type filter (-pts); warns
+// when the types asked keep no point of the mesh.
 void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts);

@@ -33,6 +33,28 @@ constexpr float kMaxArrowFactor = 1.0e6f;
 
 bool beyond(float v, float limit) { return !(std::fabs(v) <= limit); }
 
+// The point types a mesh gives its nodes, as -pts names them (any case, in any order, blanks between).
+constexpr std::string_view kPointTypes[] = {"C", "H", "UV", "T", "ZM"};
+
+// The first part of a -pts value that names no point type (one character), or an empty text.
+std::string unknownPointType(std::string_view pts) {
+  const std::string upper = UPPERCASE(pts);
+  const std::string_view u = upper;
+  std::size_t i = 0;
+  while (i < u.size()) {
+    if (u[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t matched = 0;
+    for (std::string_view t : kPointTypes)
+      if (u.substr(i, t.size()) == t) matched = t.size();
+    if (matched == 0) return std::string(1, pts[i]);
+    i += matched;
+  }
+  return {};
+}
+
 }  // namespace
 
 void checkInputKind(const Options& o, bool input2dm) {
@@ -40,6 +62,17 @@ void checkInputKind(const Options& o, bool input2dm) {
   if ((o.cp || o.lp) && input2dm)
     stop("ERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or .xmdf), not a "
          ".2dm mesh.");
+  // Results with -grid go to the grid writer, whose layers span the mesh (a mesh's own layers drop -grid).
+  if (o.grid && !input2dm && (o.mif || o.shp)) {
+    if (!ASAME(o.pts, "All")) {
+      say("WARNING - Filtering (-pts) option only valid with -shp or -mif output, not with -grid.");
+      PAUSER();
+    }
+    if (o.region) {
+      say("WARNING - Region (-region) option only valid with -shp or -mif output, not with -grid.");
+      PAUSER();
+    }
+  }
 }
 
 void checkInputFlags(Options& o) {
@@ -132,8 +165,21 @@ void checkInputFlags(Options& o) {
     o.vmi = false;
   }
   if (o.region && o.vector) stop("ERROR - Both -region and -arrows or -vector specified.");
-  if (!ASAME(o.pts, "All") && o.asc) {
+  if (!ASAME(o.pts, "All")) {
+    const std::string unknown = unknownPointType(o.pts);
+    if (!unknown.empty())
+      stop("ERROR - \"" + unknown + "\" in -pts" + o.pts + " is not a point type: the point types are C, H, UV, T "
+           "and ZM (or All).");
+  }
+  // The point-type filter and cell regions serve only point and region layers; -cp and -lp have
+  // cleared -mif and -shp above.
+  const bool notLayers = o.asc || o.txt || o.cp || o.lp || o.wld;
+  if (!ASAME(o.pts, "All") && notLayers) {
     say("WARNING - Filtering (-pts) option only valid with -shp or -mif output.");
+    PAUSER();
+  }
+  if (o.region && notLayers) {
+    say("WARNING - Region (-region) option only valid with -shp or -mif output.");
     PAUSER();
   }
   if (o.vx && o.vy) stop("ERROR - Please specify only one of -vx or -vy.");

@@ -7,5 +7,6 @@ struct Options;
 
 void checkInputFlags(Options& options);
 
-// The checks that need the kind of input as well: stops on outputs the input cannot give.
+// The checks that need the kind of input as well: stops on outputs the input cannot give, and says
+// which high-resolution options a grid of results does not use.
 void checkInputKind(const Options& options, bool input2dm);

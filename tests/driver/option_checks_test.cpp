@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/option_checks.h"
@@ -102,6 +103,23 @@ TEST(OptionChecks, EveryStopPrintsItsMessageAndEndsInError) {
        "\n.mif output format specified.\n"
        "\nERROR - Tail thickness factor (-ttf) of 1e+38 cannot be represented in arrows; its size must be at most "
        "1e+06.\n"},
+      // A point type is read whole: "U" without its "V", "Z" without its "M" name no type; a refusal comes
+      // before the warning that -pts is not used with a grid.
+      {{"-shp", "-ptsQ"},
+       "\n.shp output format specified.\n"
+       "\nERROR - \"Q\" in -ptsQ is not a point type: the point types are C, H, UV, T and ZM (or All).\n"},
+      {{"-mif", "-ptsCUT"},
+       "\n.mif output format specified.\n"
+       "\nERROR - \"U\" in -ptsCUT is not a point type: the point types are C, H, UV, T and ZM (or All).\n"},
+      {{"-mif", "-ptsVU"},
+       "\n.mif output format specified.\n"
+       "\nERROR - \"V\" in -ptsVU is not a point type: the point types are C, H, UV, T and ZM (or All).\n"},
+      {{"-asc", "-pts'H z'"},
+       "\n.asc output format specified.\n"
+       "\nERROR - \"z\" in -ptsH z is not a point type: the point types are C, H, UV, T and ZM (or All).\n"},
+      {{"-shp", "-ptsAllC"},
+       "\n.shp output format specified.\n"
+       "\nERROR - \"A\" in -ptsAllC is not a point type: the point types are C, H, UV, T and ZM (or All).\n"},
   };
   for (const StopCase& sc : cases) {
     std::string label;
@@ -213,6 +231,30 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
            kPause,
        [](const Options& o) { EXPECT_TRUE(o.asc); }},
       {{"-mif", "-ptsCH"}, "\n.mif output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "CH"); }},
+      // Every point type, in any case and order, with blanks between; "All" in any case is the default.
+      {{"-shp", "-ptszmTuvhc"}, "\n.shp output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "zmTuvhc"); }},
+      {{"-shp", "-pts'C UV'"}, "\n.shp output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "C UV"); }},
+      {{"-shp", "-ptsall"}, "\n.shp output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "all"); }},
+      // The point-type filter and cell regions serve point and region layers only.
+      {{"-txt", "-ptsC"},
+       "\n.txt output format specified.\n\nWARNING - Filtering (-pts) option only valid with -shp or -mif output.\n" +
+           kPause,
+       [](const Options& o) { EXPECT_TRUE(o.txt); }},
+      {{"-cp", "cp.mif", "-mif", "-ptsT"},
+       "\n.mif output format specified.\n\nCalibration point (.csv) output format specified.\n"
+       "\nERROR - More than one output format specified. Refer to above for more information.\n" +
+           kPause + "\nWARNING - Filtering (-pts) option only valid with -shp or -mif output.\n" + kPause,
+       [](const Options& o) { EXPECT_FALSE(o.mif); }},
+      {{"-txt", "-region"},
+       "\n.txt output format specified.\n\nWARNING - Region (-region) option only valid with -shp or -mif output.\n" +
+           kPause,
+       [](const Options& o) { EXPECT_TRUE(o.region); }},
+      {{"-lp", "lp.mif", "-region", "-ptsH"},
+       "\nLong profile (.csv) output format specified.\n"
+       "\nWARNING - Filtering (-pts) option only valid with -shp or -mif output.\n" +
+           kPause + "\nWARNING - Region (-region) option only valid with -shp or -mif output.\n" + kPause,
+       [](const Options& o) { EXPECT_TRUE(o.lp); }},
+      {{"-shp", "-region", "-ptsC"}, "\n.shp output format specified.\n", [](const Options& o) { EXPECT_TRUE(o.region); }},
       {{"-mif", "-max", "-min"}, "\n.mif output format specified.\n",
        [](const Options& o) { EXPECT_TRUE(o.max && o.min && o.timeGiven); }},
       {{"-mif", "-slant0"}, "\n.mif output format specified.\n", [](const Options&) {}},
@@ -259,6 +301,27 @@ TEST(OptionChecks, CalibrationAndProfilesNeedResults) {
     Captured c = capture([&] { checkInputKind(k.run.options, k.run.input2dm); });
     EXPECT_FALSE(c.ended) << c.out;
     EXPECT_EQ(c.out, "");
+  }
+}
+
+// Results with -grid go to the grid writer: -pts and -region are said; a mesh's layers drop -grid instead.
+TEST(OptionChecks, GridsOfResultsSayThePointFilterAndRegions) {
+  const std::string pts = "\nWARNING - Filtering (-pts) option only valid with -shp or -mif output, not with -grid.\n";
+  const std::string region = "\nWARNING - Region (-region) option only valid with -shp or -mif output, not with -grid.\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-mif", "-grid5", "-ptsC", "x_d.dat"}, pts + kPause},
+      {{"-shp", "-grid5", "-region", "-ptsT", "x.xmdf"}, pts + kPause + region + kPause},
+      {{"-mif", "-grid5", "-region", "x_d.dat"}, region + kPause},
+      {{"-mif", "-grid5", "-ptsC", "-region", "m.2dm"}, ""},
+      {{"-mif", "-ptsC", "-region", "x_d.dat"}, ""},
+      {{"-mif", "-grid5", "x_d.dat"}, ""},
+  };
+  for (const auto& [args, said] : cases) {
+    Checked k = check(args);
+    ASSERT_FALSE(k.c.ended);
+    Captured c = capture([&] { checkInputKind(k.run.options, k.run.input2dm); });
+    EXPECT_FALSE(c.ended) << c.out;
+    EXPECT_EQ(c.out, said) << args[args.size() - 1];
   }
 }
 

@@ -1,6 +1,7 @@
 // The input stage: names and prompts, the input kind and data type, mesh loading, grid-size texts,
 // result storage and hidden nodes.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,81 @@ TEST(InputStageText, HiddenNodesFromRemovedPartsAndPointTypes) {
   std::string out = console.text();
   EXPECT_NE(out.find("\nFiltering out nodes from removed meshparts...\nNode: \n   Done...\n"), std::string::npos);
   EXPECT_NE(out.find("\nSetting filter flags based on Zpt types: H\nNode: \n\n   Done\n"), std::string::npos);
+}
+
+// Point types that keep no point of the mesh are said; the note on high-resolution results comes only
+// where the types asked are points of 9-node cells and the mesh has none.
+TEST(InputStageText, PointTypesThatKeepNoPointAreSaid) {
+  const std::string warning = "\nWARNING - No point of the mesh has the point types of -pts";
+  const std::string note = "   These point types need high-resolution results (a mesh of 9-node cells).\n";
+  const std::string pause = "\nPress Enter to Continue\n";
+  struct Case {
+    bool allMeshParts;     // else the triangle (cell 1, the T nodes) is removed
+    bool removeBoth;       // the quadrilateral too: no node is shown before the filter
+    const char* pts;
+    bool highRes;
+    std::string said;      // after "   Done"
+  };
+  const Case cases[] = {
+      {true, false, "C", false, warning + "C: no point is written.\n" + note + pause},
+      {true, false, "uv", false, warning + "uv: no point is written.\n" + note + pause},
+      {true, false, "UV", true, warning + "UV: no point is written.\n" + pause},
+      {true, false, "ZM", false, warning + "ZM: no point is written.\n" + pause},
+      {false, false, "T", false, warning + "T: no point is written.\n" + pause},
+      {true, false, "T", false, ""},
+      {true, false, "C H", false, ""},
+      {false, true, "T", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pts);
+    // Nodes 1-3: a triangle (T); nodes 4-7: a quadrilateral (H); node 8: used by no cell.
+    Mesh m;
+    m.nNodes = 8;
+    m.nCells = 2;
+    m.allocate();
+    m.highRes = c.highRes;
+    for (int n = 1; n <= 7; ++n) m.nodes[n].code = n <= 3 ? "T" : "H";
+    m.cells[1].nNodes = 3;
+    m.cells[1].node = {0, 1, 2, 3};
+    m.cells[1].removed = !c.allMeshParts;
+    m.cells[2].nNodes = 4;
+    m.cells[2].node = {0, 4, 5, 6, 7};
+    m.cells[2].removed = c.removeBoth;
+    Console console;
+    markHiddenNodes(m, c.allMeshParts, c.pts);
+    const std::string out = console.text();
+    const std::string done = "\n   Done\n";
+    ASSERT_NE(out.rfind(done), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.rfind(done) + done.size()), c.said);
+  }
+}
+
+// The point-type filter serves point and region layers; a grid, a table or a profile spans every point.
+TEST(InputStageText, PointFilterAppliesToLayersOnly) {
+  struct Case {
+    const char* label;
+    std::function<void(Options&)> set;
+    bool input2dm;
+    bool applies;
+  };
+  const Case cases[] = {
+      {"-mif", [](Options& o) { o.mif = true; }, false, true},
+      {"-shp", [](Options& o) { o.shp = true; }, false, true},
+      {"-asc", [](Options& o) { o.asc = true; }, false, false},
+      {"-txt", [](Options& o) { o.txt = true; }, false, false},
+      {"-cp (-mif cleared)", [](Options& o) { o.cp = true; }, false, false},
+      {"-mif -grid", [](Options& o) { o.mif = o.grid = true; }, false, false},
+      {"-shp -grid", [](Options& o) { o.shp = o.grid = true; }, false, false},
+      // A mesh's layers leave -grid aside.
+      {"-mif -grid, .2dm", [](Options& o) { o.mif = o.grid = true; }, true, true},
+      {"-asc, .2dm", [](Options& o) { o.asc = true; }, true, false},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    optionsDefaults(o, kMaxRemoveParts);
+    c.set(o);
+    EXPECT_EQ(pointFilterApplies(o, c.input2dm), c.applies) << c.label;
+  }
 }
 
 TEST_F(InputStage, DatInputFindsItsMeshAndSizesTheStorage) {
