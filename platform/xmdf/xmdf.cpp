@@ -479,9 +479,12 @@ int readStep(hid_t group, const char* name, std::int32_t step, const std::vector
   std::vector<hsize_t> expected{timeDims.size() == 1 ? timeDims[0] : static_cast<hsize_t>(std::max(step, 1))};
   expected.insert(expected.end(), rowShape.begin(), rowShape.end());
   const bool rowsFit = dims.size() == expected.size() && std::equal(rowShape.begin(), rowShape.end(), dims.begin() + 1);
-  if (!rowsFit || step < 1 || static_cast<hsize_t>(step) > dims[0] || (timeDims.size() == 1 && dims[0] < timeDims[0]))
+  if (!rowsFit || (timeDims.size() == 1 && dims[0] < timeDims[0]))
     return failWith(array + " has the shape " + (dims.empty() ? std::string("()") : shapeText(dims)) + ", " +
                     shapeText(expected) + " expected");
+  if (step < 1 || static_cast<hsize_t>(step) > dims[0])
+    return failWith(array + " holds " + std::to_string(dims[0]) + " time steps, time step " + std::to_string(step) +
+                    " asked for");
   std::vector<hsize_t> start(dims.size(), 0), count(dims);
   start[0] = static_cast<hsize_t>(step - 1);
   count[0] = 1;
