@@ -189,7 +189,8 @@ TEST_F(ReadmeExample, RunsWithoutAWarningAndEveryOutputIsGeoreferenced) {
     EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
     EXPECT_EQ(console.find("Press Enter"), std::string::npos) << console;
   }
-  EXPECT_NE(readFile("creek.2dm.mif").find("\nCoordSys Earth Projection 8, 116, \"m\", 153, 0, 0.9996, 500000, 10000000\n"),
+  EXPECT_NE(plain(readFile("creek.2dm.mif"))
+                .find("\nCoordSys Earth Projection 8, 116, \"m\", 153, 0, 0.9996, 500000, 10000000\n"),
             std::string::npos);
   if (!haveTool("gdalsrsinfo")) GTEST_SKIP() << "gdalsrsinfo is not installed";
   const std::string mga56 = projOf("creek_dMax_P.shp");
