@@ -189,13 +189,26 @@ void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
   }
 }
 
-void countMismatch(std::string_view file, std::string_view what, int inFile, int inMesh) {
+// naming: a line that names the files and where the count was taken (empty for none).
+void countMismatch(std::string_view file, std::string_view what, int inFile, int inMesh,
+                   const std::string& naming = {}) {
   const std::string w(what), f(file);
   blankThen("ERROR - Number of " + w + " in " + f + " file is different to .2dm file.");
   consoleWriteLine("        Check that they are from same Orvane run/model.");
+  if (!naming.empty()) consoleWriteLine(naming);
   blankThen("Number of " + w + " in " + f + " file =   " + fmtI(inFile, 8));
   blankThen("Number of " + w + " in .2dm file =   " + fmtI(inMesh, 8));
   EXITS();
+}
+
+// The line that names where an .xmdf file's count of nodes (its Values array) or cells (its Active
+// array) was taken: scalar dataset 1, which gave the file's counts.
+std::string xmdfCountNaming(const InputState& in, const char* array, const char* per, int inFile, int inMesh,
+                            const char* meshWhat) {
+  const XmdfFile& f = in.xmdf.files[1];
+  const std::string path = f.scalar.paths.size() > 1 ? f.scalar.paths[1] : std::string();
+  return "   Dataset \"" + path + "\" of " + f.name + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
+         " per time step; the mesh " + in.meshName + " has " + AINTEGER(inMesh) + " " + meshWhat + ".";
 }
 
 // The .xmdf file's counts against the mesh, before anything of it is read; the Dataset storage then
@@ -203,9 +216,13 @@ void countMismatch(std::string_view file, std::string_view what, int inFile, int
 void fitXmdfToMesh(InputState& in) {
   const XmdfFile& f = in.xmdf.files[1];
   Dataset& ds = in.dataset;
-  if (f.nValues != in.mesh.nNodes) countMismatch(".xmdf", "nodes", f.nValues, in.mesh.nNodes);
+  if (f.nValues != in.mesh.nNodes)
+    countMismatch(".xmdf", "nodes", f.nValues, in.mesh.nNodes,
+                  xmdfCountNaming(in, "Values", "values", f.nValues, in.mesh.nNodes, "nodes"));
   // A file without wet/dry flags (none counted) has every cell wet.
-  if (f.nActive != 0 && f.nActive != in.mesh.nCells) countMismatch(".xmdf", "cells", f.nActive, in.mesh.nCells);
+  if (f.nActive != 0 && f.nActive != in.mesh.nCells)
+    countMismatch(".xmdf", "cells", f.nActive, in.mesh.nCells,
+                  xmdfCountNaming(in, "Active", "cell flags", f.nActive, in.mesh.nCells, "cells"));
   const std::size_t valueEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
   if (ds.values.size() < valueEntries) ds.values.resize(valueEntries);
   if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1, 1);

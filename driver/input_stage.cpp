@@ -127,6 +127,22 @@ void allocateResults(RunState& run, InputState& in) {
   consoleWriteLine(" Cell Size = " + AREAL(in.cellSizeValue));
 }
 
+// -sec enters times in seconds for .dat results, whose times are hours. The times of an .xmdf file are
+// searched and named as the file holds them, in its own time unit: a time typed in seconds would be
+// taken as hours there, so -sec with a time (-t) is refused, saying how to give it.
+void refuseSecondsForXmdf(const Options& o, const XmdfFile& f) {
+  if (!o.sec || !o.tGiven) return;
+  const std::string units(contentOf(TRIMF(f.timeUnits)));
+  blankThen("ERROR - -sec (times in seconds) is taken for .dat results only: the time of .xmdf results is given in "
+            "the unit of their times" + (units.empty() ? std::string() : ", " + units + " in " + f.name) + ".");
+  if (ASAME(units, "Hours"))
+    consoleWriteLine("   Give -" + std::string(contentOf(o.timeText)) + " in hours without -sec: -t" + AREAL(o.time / 3600.0f) +
+                     ".");
+  else
+    consoleWriteLine("   Give the time (-" + std::string(contentOf(o.timeText)) + ") in that unit, without -sec.");
+  EXITS(kExitError);
+}
+
 // Steps 8 and 9: the .xmdf catalogue, then the -s and -v numbers against its counts.
 void openXmdf(RunState& run, InputState& in) {
   const Options& o = run.options;
@@ -147,6 +163,7 @@ void openXmdf(RunState& run, InputState& in) {
   xmdf_get_data_info(in.xmdf);
 
   const XmdfFile& f = in.xmdf.files[1];
+  refuseSecondsForXmdf(o, f);
   if (o.sGiven) {
     if (o.sId > f.scalar.nDatasets) {
       blankThen("ERROR - Specifed scalar dataset does not exist.");

@@ -1,6 +1,7 @@
 // Command-line option table and value rules; see option_parser.h.
 #include "driver/option_parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,6 +33,41 @@ bool namesNoFile(const std::string& name) {
   return BLANK(std::string_view(last)) || last == "." || last == "..";
 }
 
+// What follows the first free-form value of an option's rest (its number, or the comma or slash that
+// stands for no value), without blanks: "" when the value is the whole rest.
+std::string textAfterValue(std::string_view rest) {
+  std::size_t p = 0;
+  while (p < rest.size() && (freeform::classOf(rest[p]) & freeform::kBlank)) ++p;
+  if (p < rest.size() && (freeform::classOf(rest[p]) & (freeform::kComma | freeform::kSlash))) {
+    ++p;
+  } else {
+    while (p < rest.size() && !(freeform::classOf(rest[p]) & (freeform::kBlank | freeform::kComma | freeform::kSlash))) ++p;
+  }
+  return std::string(contentOf(TRIMF(rest.substr(p))));
+}
+
+// The line that says why a value with text after its number is refused; with the value written with a
+// decimal point where that makes one number of it.
+std::string decimalPointHint(const std::string& option, const std::string& value) {
+  std::string pointed(contentOf(TRIMF(value)));
+  const std::size_t comma = pointed.find(',');
+  double v = 0.0;
+  if (comma != std::string::npos && comma + 1 < pointed.size() && pointed[comma + 1] >= '0' && pointed[comma + 1] <= '9') {
+    pointed[comma] = '.';
+    if (readFreeReal(pointed, v) == FreeRead::Ok && textAfterValue(pointed).empty())
+      return "   A value is one number, and decimals take a point (" + option + pointed + ").";
+  }
+  return "   A value is one number, with nothing after it; decimals take a point.";
+}
+
+// How an output name inside the folder that an -out value names is written: "results/name".
+std::string outInFolder(const std::string& folder) {
+  std::string f(contentOf(folder));
+  const char sep = f.find('\\') != std::string::npos && f.find('/') == std::string::npos ? '\\' : '/';
+  if (!f.empty() && f.back() != '/' && f.back() != '\\') f += sep;
+  return f + "name";
+}
+
 // Reads the argument list; the index advances past the values taken from the next argument.
 class ArgumentParser {
  public:
@@ -46,18 +82,33 @@ class ArgumentParser {
         // A blank name, or a folder without a file name ("out/", ".", ".."), would give outputs named
         // by their extension alone (hidden files such as ".mif", or "...asc").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
-        if (namesNoFile(o_.outName)) readOptionError(outOption_, o_.outName);
+        if (namesNoFile(o_.outName))
+          readOptionError(outOption_, o_.outName,
+                          "   " + outOption_ + " takes the name of the output, not a folder; a name inside a folder is "
+                          "written " + outInFolder(o_.outName) + ".");
         continue;
       }
       std::size_t mark = optionMarkLength(arg);
       if (mark == 0) {
-        run_.inputName = std::string(contentOf(arg));
+        const std::string name(contentOf(arg));
+        if (!name.empty() && !run_.inputName.empty() && name != run_.inputName) passedOver_.push_back(run_.inputName);
+        run_.inputName = name;
         run_.input2dm = FILEEXT(run_.inputName) == ".2dm";
         continue;
       }
       option(arg, mark);
     }
     if (outPending_) readOptionError(outOption_, "");
+    // A run converts one input, the last named (scripts rely on that, also with a wildcard that gives
+    // several names); each one passed over is named, so that no one takes it for converted.
+    for (std::size_t k = 0; k < passedOver_.size(); ++k) {
+      const std::string& name = passedOver_[k];
+      if (name == run_.inputName || std::find(passedOver_.begin(), passedOver_.begin() + k, name) != passedOver_.begin() + k)
+        continue;
+      consoleWriteLine();
+      consoleWriteLine("WARNING - Input " + name + " is passed over: a run converts one input, the last named, " +
+                       run_.inputName + ".");
+    }
   }
 
  private:
@@ -95,10 +146,19 @@ class ArgumentParser {
       r = readFreeInt(rest, target);
     else
       r = readFreeReal(rest, target);
-    checkRead(r);
+    checkNumber(r, !std::is_same_v<T, int>);
   }
   void checkRead(FreeRead r) {
     if (r == FreeRead::EndOfData || r == FreeRead::Error) readOptionError(arg_.substr(0, mark_ + word_), rest());
+  }
+  // A number is read whole: text after it ("-t3,5", a decimal comma) would otherwise be cut off without a
+  // word. A rest that is only a comma or a slash keeps the field's value, as always.
+  void checkNumber(FreeRead r, bool real = true) {
+    checkRead(r);
+    const std::string option = arg_.substr(0, mark_ + word_);
+    if (!textAfterValue(rest()).empty())
+      readOptionError(option, rest(),
+                      real ? decimalPointHint(option, rest()) : "   A value is one whole number, with nothing after it.");
   }
 
   void option(const std::string& arg, std::size_t mark) {
@@ -157,7 +217,7 @@ class ArgumentParser {
     } else if (is("ttf")) {
       float v = 0.0f;
       FreeRead r = readFreeReal(rest(), v);
-      checkRead(r);
+      checkNumber(r);
       if (r == FreeRead::Ok) {
         o.ttfAbsolute = v < 0.0f;
         o.ttf = std::fabs(v);
@@ -244,7 +304,7 @@ class ArgumentParser {
     // ("-sf,") keeps the previous -sf value, or 0 (refused below) when there was none.
     float& v = sfValue_;
     FreeRead res = readFreeReal(r, v);
-    checkRead(res);
+    checkNumber(res);
     if (v < 0.0f) {
       o_.fixedLength = true;
       o_.fixedLengthValue = -v;
@@ -295,6 +355,7 @@ class ArgumentParser {
   std::size_t index_ = 0;
   bool outPending_ = false;
   std::string outOption_;  // -out as typed, for its message
+  std::vector<std::string> passedOver_;  // inputs named before the last, in order
   float sfValue_ = 0.0f;
   std::string arg_;
   std::size_t mark_ = 0;
@@ -382,7 +443,7 @@ void readDataError() {
   EXITS(kExitError);
 }
 
-void readOptionError(std::string_view option, std::string_view value) {
+void readOptionError(std::string_view option, std::string_view value, std::string_view why) {
   consoleWriteLine();
   consoleWriteLine("ERROR reading data");
   if (contentOf(value).empty())
@@ -390,6 +451,7 @@ void readOptionError(std::string_view option, std::string_view value) {
   else
     consoleWriteLine("   Option " + std::string(option) + " cannot take the value \"" + std::string(contentOf(value)) +
                      "\".");
+  if (!why.empty()) consoleWriteLine(why);
   consoleWriteLine();
   EXITS(kExitError);
 }

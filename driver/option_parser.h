@@ -20,8 +20,9 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 std::size_t optionMarkLength(std::string_view arg);
 
 // Reads every argument, in order, into run.options, run.grid, run.inputName / input2dm and
-// run.meshArgument. Value errors print "ERROR reading data" and end the run; so does -out without a name
-// (last, or followed by a blank argument).
+// run.meshArgument. Value errors print "ERROR reading data" and end the run (a numeric value must be one
+// number, read whole: "-t3,5" is refused, not read as 3); so does -out without a name (last, or followed
+// by a blank argument) or with a folder. Every input named before the last is passed over, with a warning.
 void parseArguments(RunState& run, const std::vector<std::string>& args);
 
 // The -prec rule: accepts "<u>.<d>" (asking on the console until a text is accepted) and sets
@@ -30,5 +31,6 @@ void applyPrecision(Options& options, std::string text);
 
 // An empty line, "ERROR reading data", an empty line, and the end of the run (status 1).
 [[noreturn]] void readDataError();
-// The same for a value of an option, with a line that names the option and the value (or its absence).
-[[noreturn]] void readOptionError(std::string_view option, std::string_view value);
+// The same for a value of an option, with a line that names the option and the value (or its absence),
+// and why it is refused when a line is given.
+[[noreturn]] void readOptionError(std::string_view option, std::string_view value, std::string_view why = {});

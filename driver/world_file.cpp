@@ -99,9 +99,12 @@ void worldFileMode(const std::string& tabName) {
   const double sizeY = pixelSize(y, py, {{{1, 2}, {0, 2}, {0, 1}}});
   // Control points far out of range overflow the pixel size; asterisks would make a world file no reader takes.
   if (sizeX == 0.0 || sizeY == 0.0 || !std::isfinite(sizeX) || !std::isfinite(sizeY)) refuse(kProblems, tabName);
-  // The map coordinates of pixel (0,0), which need not be a control point.
-  const double originX = px[0] == 0.0 ? x[0] : x[0] - sizeX * px[0];
-  const double originY = py[0] == 0.0 ? y[0] : y[0] - sizeY * py[0];
+  // The map coordinates of pixel (0,0), which need not be a control point. A table's pixel coordinates
+  // are those of the image's corner; a world file gives the centre of the top-left pixel, half a pixel in.
+  const double cornerX = px[0] == 0.0 ? x[0] : x[0] - sizeX * px[0];
+  const double cornerY = py[0] == 0.0 ? y[0] : y[0] - sizeY * py[0];
+  const double originX = cornerX + sizeX / 2.0;
+  const double originY = cornerY + sizeY / 2.0;
   if (!std::isfinite(originX) || !std::isfinite(originY)) refuse(kProblems, tabName);
 
   std::string wldName = std::string(contentOf(FILENAMEPATH(tabName))) + ".wld";

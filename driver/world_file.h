@@ -1,7 +1,8 @@
 // World-file mode (-wld): reads the three control points of a MapInfo raster table (.tab, as MapInfo's
 // "Save Window As" writes it) and writes a six-line world file (.wld) with the same georeference beside
 // the input. Only the lines that follow the first line holding Type "RASTER" are read, each as
-// "(x,y) (px,py) ..."; the pixel offsets of points 1 and 2 do not enter the result.
+// "(x,y) (px,py) ...". Pixel coordinates of a table count from the image's corner; lines 5 and 6 of the
+// world file are the centre of the top-left pixel, so that both place the image alike.
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the small example model in examples/creek/: a mesh of triangles and quadrilaterals
 (creek.2dm), a depth result (creek_d.dat) and a velocity result (creek_V.dat), each with several
-output times and a stored maximum (time 99999), and the projection text beside them.
+output times and a stored maximum (time 99999), and the projection texts beside them (Projection.prj for
+shapefiles and grids, Projection.mif for MapInfo layers).
 
 Run from anywhere: python3 examples/make_example.py
 """
@@ -135,6 +136,10 @@ def main():
                 'PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",10000000.0],'
                 'PARAMETER["Central_Meridian",153.0],PARAMETER["Scale_Factor",0.9996],'
                 'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]\n')
+    # The same projection for MapInfo outputs: MGA zone 56 is Transverse Mercator (8) on GDA94 (datum 116).
+    with open(os.path.join(HERE, "Projection.mif"), "w", newline="\n") as f:
+        f.write('Version 300\n'
+                'CoordSys Earth Projection 8, 116, "m", 153, 0, 0.9996, 500000, 10000000\n')
     print("wrote", HERE, len(nodes), "nodes", len(cells), "cells")
 
 

@@ -5,6 +5,7 @@
 
 #include "foundation/format.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "platform/console.h"
 #include "platform/os.h"
@@ -185,6 +186,7 @@ std::string askForName(const std::string& name, std::string_view description, st
 }  // namespace
 
 void INITUNITS(int base) {
+  forgetRunInputs();
   auto& t = tables();
   for (auto& f : t.files)
     if (f) f->closeQuietly();
@@ -362,6 +364,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     CLEANPATH(fileName);
     consoleWriteLine();
     consoleWrite("Trying to open file " + fileName + "...");
+    if (info.how == OpenHow::Replace && !info.input) refuseOutputOverInput(fileName);
     bool exists = regularFileExists(fileName);
     int holder = unitHolding(fileName);
     if (holder != 0 && !info.input && m[0] != 'A' && m[0] != 'S') {
@@ -390,6 +393,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
           consoleWriteLine("ERROR - Could not open file for reading: " + fileName);
           EXITS(kExitError);
         }
+        noteRunInput(fileName);
         consoleWriteLine("OK.");
         consoleWriteLine("Opened File Unit:" + fmtI(unit, 4));
         return;

@@ -5,6 +5,7 @@
 
 #include "driver/options.h"
 #include "foundation/format.h"
+#include "foundation/number_text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "geometry/plane.h"
@@ -18,9 +19,12 @@ void endOfDat() {
   consoleWriteLine("End of .dat file.");
 }
 
-[[noreturn]] void notFound() {
+[[noreturn]] void notFound(float target, float tolerance, bool seconds, const std::string& datFile) {
   consoleWriteLine();
   consoleWriteLine("ERROR - Could not find specified timestep in .dat file.");
+  const std::string file = datFile.empty() ? std::string() : " of " + datFile;
+  consoleWriteLine("   No time step" + file + " lies within " + AREAL(tolerance) + " of the time asked for, " +
+                   AREAL(target) + (seconds ? " seconds." : " hours."));
   EXITS();
 }
 
@@ -46,7 +50,7 @@ void datFindTime(UnitFile& f, Dataset& d, float target, float tolerance, const s
       return;
     }
   }
-  notFound();
+  notFound(target, tolerance, timesInSeconds, datFile);
 }
 
 void datFindTime(int unit, Dataset& d, float target, float tolerance, const std::string& datFile,
@@ -124,7 +128,7 @@ void datFindTimeTo(UnitFile& f, const Dataset& d, ScalarStep& step, float target
       return;
     }
   }
-  notFound();
+  notFound(target, tolerance, timesInSeconds, std::string());
 }
 
 void datExtractMaximums(UnitFile& f, bool isVector, Dataset& d) {

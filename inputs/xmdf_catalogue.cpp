@@ -7,6 +7,7 @@
 #include "foundation/format.h"
 #include "foundation/number_read.h"
 #include "foundation/number_text.h"
+#include "foundation/run_inputs.h"
 #include "foundation/substrings.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
@@ -34,12 +35,13 @@ void openFile(XmdfFile& f) {
     xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ".");
   }
   f.fileId = id;
+  noteRunInput(f.name);
   consoleWriteLine("    Done.");
   float version = 0.0f;
   int status = xfgetlibraryversionfile_f(f.fileId, version);
   f.version = version;
   consoleWriteLine("XMDF Version: " + AREAL(f.version));
-  if (status < 0) xmdfFail("ERROR - Determining XMDF Library Version.");
+  if (status < 0) xmdfFailNaming("ERROR - Determining XMDF Library Version.", "", f.name);
 
   xmdfBlankThen("Extracting filepath information for array allocation...");
   xmdfBlankThen("Getting scalar dataset information");
@@ -183,6 +185,14 @@ void xmdfFail(const std::string& text) {
   EXITS();
 }
 
+void xmdfFailNaming(const std::string& text, const std::string& path, const std::string& fileName) {
+  const std::string cause = xflastfailurecause();
+  xmdfBlankThen(text);
+  const std::string what = path.empty() ? "   File " + fileName : "   Dataset " + xmdfQuoted(path) + " of " + fileName;
+  consoleWriteLine(what + (cause.empty() ? "" : ": " + cause) + ".");
+  EXITS();
+}
+
 std::string xmdfPathFromBuffer(const std::string& buffer, int j, int maxPathLength) {
   std::string path;
   if (j < 1 || maxPathLength < 1) return path;
@@ -317,7 +327,7 @@ void xmdf_get_data_info(XmdfFileSet& set) {
       xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].", path, f.name));
     consoleWriteLine("   Number of cells:    " + AINTEGER(f.nActive));
     if (xfgetdatasettimeunits_f(group, f.timeUnits) < 0)
-      xmdfFail("ERROR - Exracting Time Unit Dataset [XF_GET_DATASET_TIME_UNITS].");
+      xmdfFailNaming("ERROR - Exracting Time Unit Dataset [XF_GET_DATASET_TIME_UNITS].", path, f.name);
     consoleWriteLine("   Time Units:         " + f.timeUnits.substr(0, std::min<std::size_t>(f.timeUnits.size(), 40)));
     xmdfCloseGroup(group);
   }

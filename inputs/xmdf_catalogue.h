@@ -139,6 +139,10 @@ void xmdfBlankThen(const std::string& text);
 std::string xmdfQuoted(const std::string& text);
 // Fatal message for a negative library status: an empty line, then the text; ends the run.
 [[noreturn]] void xmdfFail(const std::string& text);
+// Fatal message for a failed read of a dataset (path) or of the file itself (path empty): the message as
+// it stands, then a line that names the dataset and the file and what is wrong (the cause the library
+// gives: the array or attribute, its shape against the one expected, its type, its absence); ends the run.
+[[noreturn]] void xmdfFailNaming(const std::string& text, const std::string& path, const std::string& fileName);
 // A message of a failed library call followed by the cause the library gives, if any.
 std::string xmdfWithCause(const std::string& message);
 // A message of a failed count or read of a dataset: the message, the dataset and file (none when

@@ -21,12 +21,12 @@ void readFirstStep(const XmdfFile& f, const std::string& path, int nNodes, int n
   xmdfCheckCounts(group, path, nNodes, nCells);
   if (values.size() < static_cast<std::size_t>(nNodes) + 1) values.resize(static_cast<std::size_t>(nNodes) + 1);
   if (xfreadscalarvaluestimestep_f(group, 1, nNodes, std::span<float>(values.data() + 1, static_cast<std::size_t>(nNodes))) < 0)
-    xmdfFail("ERROR - Reading maximums [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name);
+    xmdfFailNaming("ERROR - Reading maximums [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name, path, f.name);
   xmdfRefuseNonFinite(std::span<const float>(values.data() + 1, static_cast<std::size_t>(nNodes)), false, path, 1, "", f.name);
   if (flags) {
     std::vector<std::int32_t> step(static_cast<std::size_t>(nCells));
     if (xfreadactivitytimestep_f(group, 1, nCells, std::span<std::int32_t>(step)) < 0)
-      xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
+      xmdfFailNaming("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name, path, f.name);
     if (flags->size() < static_cast<std::size_t>(nCells) + 1) flags->resize(static_cast<std::size_t>(nCells) + 1);
     for (int j = 1; j <= nCells; ++j) (*flags)[static_cast<std::size_t>(j)] = static_cast<float>(step[static_cast<std::size_t>(j - 1)]);
   }

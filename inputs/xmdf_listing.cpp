@@ -122,13 +122,13 @@ void xmdf_get_water_level(XmdfFileSet& set, WaterLevelData& wl, int file, float 
   if (wl.values.size() < static_cast<std::size_t>(f.nValues) + 1) wl.values.resize(static_cast<std::size_t>(f.nValues) + 1);
   if (xfreadscalarvaluestimestep_f(group, k, f.nValues,
                                    std::span<float>(wl.values.data() + 1, static_cast<std::size_t>(f.nValues))) < 0)
-    xmdfFail("ERROR - Reading data [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name);
+    xmdfFailNaming("ERROR - Reading data [XF_READ_SCALAR_VALUES_TIMESTEP] while reading " + f.name, path, f.name);
   xmdfRefuseNonFinite(std::span<const float>(wl.values.data() + 1, static_cast<std::size_t>(f.nValues)), false, path, k,
                       "", f.name);
   wl.active.assign(static_cast<std::size_t>(nActive) + 1, 0);
   if (xfreadactivitytimestep_f(group, k, nActive,
                                std::span<std::int32_t>(wl.active.data() + 1, static_cast<std::size_t>(nActive))) < 0)
-    xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
+    xmdfFailNaming("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name, path, f.name);
   for (std::size_t j = 1; j < wl.active.size(); ++j) wl.active[j] = static_cast<std::int8_t>(wl.active[j] & 0xFF);
   consoleWriteLine("Processing final timestep... closing group");
   xmdfCloseGroup(group);

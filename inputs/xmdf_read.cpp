@@ -45,20 +45,21 @@ constexpr ReadLines kStepLines = {"ERROR - Reading timestep [XF_READ_VECTOR_VALU
                                   "ERROR - Reading timestep [XF_READ_SCALAR_VALUES_TIMESTEP] while reading "};
 
 // Reads the values of step k into the scratch pairs (x, y of each value; a scalar's values alone).
-void readValues(int group, int k, bool isVector, const Dataset& d, const XmdfFile& f, const ReadLines& lines) {
+void readValues(int group, int k, bool isVector, const Dataset& d, const XmdfFile& f, const std::string& path,
+                const ReadLines& lines) {
   ReaderState& s = state();
   const std::size_t n = static_cast<std::size_t>(d.nValues);
   s.pairs.resize(isVector ? 2 * n : n);
   const int status = isVector ? xfreadvectorvaluestimestep_f(group, k, d.nValues, 2, std::span<float>(s.pairs))
                               : xfreadscalarvaluestimestep_f(group, k, d.nValues, std::span<float>(s.pairs));
-  if (status < 0) xmdfFail((isVector ? lines.vector : lines.scalar) + f.name);
+  if (status < 0) xmdfFailNaming((isVector ? lines.vector : lines.scalar) + f.name, path, f.name);
 }
 
-void readFlags(int group, int k, const Dataset& d, const XmdfFile& f) {
+void readFlags(int group, int k, const Dataset& d, const XmdfFile& f, const std::string& path) {
   ReaderState& s = state();
   s.flags.resize(static_cast<std::size_t>(d.nCells));
   if (xfreadactivitytimestep_f(group, k, d.nCells, std::span<std::int32_t>(s.flags)) < 0)
-    xmdfFail("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name);
+    xmdfFailNaming("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name, path, f.name);
 }
 
 // The scratch step of the readers checked for values that are not finite numbers.
@@ -125,8 +126,8 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
     consoleWriteLine(std::string("Contact ") + kSupportAddress);
     EXITS();
   }
-  readValues(group, 1, isVector, d, f, lines);
-  readFlags(group, 1, d, f);
+  readValues(group, 1, isVector, d, f, path, lines);
+  readFlags(group, 1, d, f, path);
   checkFinite(isVector, d, path, 1, "", f);
   storeStep(isVector, d);
   if (!single) consoleWriteLine("Closing Group");
@@ -200,8 +201,8 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
   } else {
     consoleWriteLine("Reading scalar data at timestep " + AINTEGER(k));
   }
-  readValues(s.group, k, isVector, d, f, kDataLines);
-  readFlags(s.group, k, d, f);
+  readValues(s.group, k, isVector, d, f, path, kDataLines);
+  readFlags(s.group, k, d, f, path);
   const float time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
   checkFinite(isVector, d, path, k, AREALD(time, 3), f);
   storeStep(isVector, d);
@@ -243,8 +244,8 @@ void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d
              AINTEGER(c.nTimes) + " [" + routine + "]");
   if (isVector) s.magnitudes.assign(static_cast<std::size_t>(d.nValues), 0.0f);
   for (int k = 1; k <= nTimes; ++k) {
-    readValues(group, k, isVector, d, f, kStepLines);
-    readFlags(group, k, d, f);
+    readValues(group, k, isVector, d, f, path, kStepLines);
+    readFlags(group, k, d, f, path);
     for (int i = 1; i <= d.nValues; ++i) {
       const std::size_t at = static_cast<std::size_t>(i - 1);
       DatasetValue& v = d.values[static_cast<std::size_t>(i)];

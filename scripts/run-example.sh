@@ -13,4 +13,4 @@ run -b -asc -max creek_d.dat             # maximum depth as a grid: creek_dMax_g
 run -b -shp -vector -t2 creek_V.dat      # velocity arrows at 2 hours: creek_V_t2.0000_R.shp ...
 run -b -mif creek.2dm                    # the mesh as MapInfo regions and points: creek.2dm.mif/.mid
 echo "Outputs in $(pwd) (console output in kestrum.log):"
-ls -1 | grep -v -E '^(creek\.2dm|creek_d\.dat|creek_V\.dat|Projection\.prj|kestrum\.log)$'
+ls -1 | grep -v -E '^(creek\.2dm|creek_d\.dat|creek_V\.dat|Projection\.(prj|mif)|kestrum\.log)$'

@@ -427,16 +427,64 @@ int datasetPaths(std::int32_t fileId, bool vector, std::int32_t nDatasets, std::
 
 // ---- Reading one step ----------------------------------------------------------------------------------
 
+// "(2, 12)": the dimensions of an array as the causes of failures write them.
+std::string shapeText(const std::vector<hsize_t>& dims) {
+  std::string t = "(";
+  for (std::size_t k = 0; k < dims.size(); ++k) t += (k ? ", " : "") + std::to_string(dims[k]);
+  return t + ")";
+}
+
+// What the numbers of an array or attribute are stored as, when they are no numbers: "text", ...; empty
+// for integers and reals.
+std::string notNumbers(hid_t type) {
+  switch (H5Tget_class(type)) {
+    case H5T_INTEGER:
+    case H5T_FLOAT:
+      return {};
+    case H5T_STRING:
+      return "text";
+    case H5T_COMPOUND:
+      return "compound records";
+    case H5T_ARRAY:
+      return "arrays";
+    case H5T_ENUM:
+      return "enumerated values";
+    case H5T_VLEN:
+      return "variable-length sequences";
+    case H5T_REFERENCE:
+      return "references";
+    default:
+      return "values of another kind";
+  }
+}
+
 // Reads row step (1-based) of a (nT, n[, 2]) array into buffer as memType: rank and the sizes after the
-// first must be exactly those given.
+// first must be exactly those given, and a row must stand there for step and for every time of the
+// group's Times array. A failure records what is wrong with the array.
 int readStep(hid_t group, const char* name, std::int32_t step, const std::vector<hsize_t>& rowShape,
              hid_t memType, void* buffer) {
+  const std::string array = std::string("its ") + name + " array";
   Hdf5Handle data = openDataset(group, name);
-  if (!data.valid()) return kFail;
+  if (!data.valid()) return failWith(H5Lexists(group, name, H5P_DEFAULT) > 0 ? array + " cannot be opened"
+                                                                             : std::string("it has no ") + name + " array");
+  Hdf5Handle type = h5Type(H5Dget_type(data.get()));
+  if (type.valid()) {
+    const std::string stored = notNumbers(type.get());
+    if (!stored.empty()) return failWith(array + " holds " + stored + ", numbers expected");
+  }
   const std::vector<hsize_t> dims = extentOf(data.get());
-  if (dims.size() != rowShape.size() + 1 || !std::equal(rowShape.begin(), rowShape.end(), dims.begin() + 1))
-    return kFail;
-  if (step < 1 || static_cast<hsize_t>(step) > dims[0]) return kFail;
+  // The rows expected: one per time of the Times array (the step asked for where that cannot be read).
+  Hdf5Handle times = openDataset(group, "Times");
+  const std::vector<hsize_t> timeDims = times.valid() ? extentOf(times.get()) : std::vector<hsize_t>{};
+  std::vector<hsize_t> expected{timeDims.size() == 1 ? timeDims[0] : static_cast<hsize_t>(std::max(step, 1))};
+  expected.insert(expected.end(), rowShape.begin(), rowShape.end());
+  const bool rowsFit = dims.size() == expected.size() && std::equal(rowShape.begin(), rowShape.end(), dims.begin() + 1);
+  if (!rowsFit || (timeDims.size() == 1 && dims[0] < timeDims[0]))
+    return failWith(array + " has the shape " + (dims.empty() ? std::string("()") : shapeText(dims)) + ", " +
+                    shapeText(expected) + " expected");
+  if (step < 1 || static_cast<hsize_t>(step) > dims[0])
+    return failWith(array + " holds " + std::to_string(dims[0]) + " time steps, time step " + std::to_string(step) +
+                    " asked for");
   std::vector<hsize_t> start(dims.size(), 0), count(dims);
   start[0] = static_cast<hsize_t>(step - 1);
   count[0] = 1;
@@ -445,7 +493,9 @@ int readStep(hid_t group, const char* name, std::int32_t step, const std::vector
   if (!fileSpace.valid() || !memSpace.valid() ||
       H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr) < 0)
     return kFail;
-  return H5Dread(data.get(), memType, memSpace.get(), fileSpace.get(), H5P_DEFAULT, buffer) < 0 ? kFail : kOk;
+  if (H5Dread(data.get(), memType, memSpace.get(), fileSpace.get(), H5P_DEFAULT, buffer) < 0)
+    return failWith(array + " cannot be read at time step " + std::to_string(step));
+  return kOk;
 }
 
 // The dimensions of an array of a dataset group; nothing when the group or the array is missing.
@@ -652,11 +702,18 @@ int xfgetlibraryversionfile_f(std::int32_t fileId, float& version) {
     Entry* file = ids().find(fileId, Kind::File);
     if (file == nullptr) return kFail;
     Hdf5Handle data = openDataset(file->handle.get(), "File Version");
-    if (!data.valid()) return kFail;
+    if (!data.valid()) return failWith("it has no \"File Version\" dataset");
+    Hdf5Handle type = h5Type(H5Dget_type(data.get()));
+    const std::string stored = type.valid() ? notNumbers(type.get()) : std::string();
+    if (!stored.empty()) return failWith("its \"File Version\" dataset holds " + stored + ", a number expected");
     Hdf5Handle space = h5Space(H5Dget_space(data.get()));
-    if (!space.valid() || H5Sget_simple_extent_npoints(space.get()) != 1) return kFail;
+    const hssize_t count = space.valid() ? H5Sget_simple_extent_npoints(space.get()) : -1;
+    if (count != 1)
+      return failWith("its \"File Version\" dataset holds " + std::to_string(count < 0 ? 0 : count) +
+                      " values, one expected");
     float value = 0.0f;
-    if (H5Dread(data.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value) < 0) return kFail;
+    if (H5Dread(data.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value) < 0)
+      return failWith("its \"File Version\" dataset cannot be read");
     version = value;
     return kOk;
   });
@@ -756,8 +813,19 @@ int xfgetdatasettimeunits_f(std::int32_t groupId, std::string& timeUnits) {
   return guarded([&] {
     Entry* group = ids().findGroup(groupId);
     if (group == nullptr) return kFail;
-    auto text = readTextAttribute(group->handle.get(), "TimeUnits");
-    if (!text) return kFail;
+    const hid_t g = group->handle.get();
+    if (H5Aexists(g, "TimeUnits") <= 0) return failWith("it has no TimeUnits attribute");
+    auto text = readTextAttribute(g, "TimeUnits");
+    if (!text) {
+      Hdf5Handle attr = h5Attribute(H5Aopen(g, "TimeUnits", H5P_DEFAULT));
+      Hdf5Handle type = attr.valid() ? h5Type(H5Aget_type(attr.get())) : Hdf5Handle{};
+      const bool isText = type.valid() && H5Tget_class(type.get()) == H5T_STRING;
+      return failWith(isText ? std::string("its TimeUnits attribute cannot be read")
+                             : "its TimeUnits attribute holds " +
+                                   (type.valid() && notNumbers(type.get()).empty() ? std::string("numbers")
+                                                                                   : notNumbers(type.get())) +
+                                   ", text expected");
+    }
     timeUnits = *text;
     return kOk;
   });

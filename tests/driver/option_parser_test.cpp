@@ -55,9 +55,10 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
       {{"-sec"}, [](const RunState& r) { EXPECT_TRUE(r.options.sec); }},
       {{"-wld"}, [](const RunState& r) { EXPECT_TRUE(r.options.wld); }},
       {{"-cd0.05"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.05f); }},
-      {{"-cd0.5,7"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
-      {{"-cd.5/x"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
+      {{"-cd.5 "}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
       {{"-cd,"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.01f); }},
+      {{"-cd/"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.01f); }},
+      {{"-t1.5d0"}, [](const RunState& r) { EXPECT_EQ(r.options.time, 1.5f); }},
       {{"-cd5e-1"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
       {{"-cpsd50"}, [](const RunState& r) {
          EXPECT_EQ(r.options.cpSearchDistance, 50.0f);
@@ -254,23 +255,51 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
     EXPECT_EQ(p.c.status, kExitError);
     EXPECT_EQ(p.c.out, "\nERROR reading data\n" + c.cause + "\n\n\nPress Enter to Close\n");
   }
+  // A number is read whole: text after it (a decimal comma above all) is refused, not cut off, and the
+  // refusal says that decimals take a point, with the value so written where that makes it one number.
+  const std::string pointLine = "   A value is one number, with nothing after it; decimals take a point.";
+  for (const Case& c : std::vector<Case>{
+           {"-t3,5", "   Option -t cannot take the value \"3,5\".\n   A value is one number, and decimals take a point (-t3.5)."},
+           {"-grid2,5", "   Option -grid cannot take the value \"2,5\".\n   A value is one number, and decimals take a point (-grid2.5)."},
+           {"-cd0,05", "   Option -cd cannot take the value \"0,05\".\n   A value is one number, and decimals take a point (-cd0.05)."},
+           {"-CD,05", "   Option -CD cannot take the value \",05\".\n   A value is one number, and decimals take a point (-CD.05)."},
+           {"-vmax1,5", "   Option -vmax cannot take the value \"1,5\".\n   A value is one number, and decimals take a point (-vmax1.5)."},
+           {"-sf-0,5", "   Option -sf cannot take the value \"-0,5\".\n   A value is one number, and decimals take a point (-sf-0.5)."},
+           {"-ttf0,1", "   Option -ttf cannot take the value \"0,1\".\n   A value is one number, and decimals take a point (-ttf0.1)."},
+           {"-dttol0,01", "   Option -dttol cannot take the value \"0,01\".\n   A value is one number, and decimals take a point (-dttol0.01)."},
+           {"-cd0.5,7", "   Option -cd cannot take the value \"0.5,7\".\n" + pointLine},
+           {"-cd.5/x", "   Option -cd cannot take the value \".5/x\".\n" + pointLine},
+           {"-t3 5", "   Option -t cannot take the value \"3 5\".\n" + pointLine},
+           {"-slant1,", "   Option -slant cannot take the value \"1,\".\n" + pointLine},
+           {"-s1,2", "   Option -s cannot take the value \"1,2\".\n   A value is one whole number, with nothing after it."}}) {
+    SCOPED_TRACE(c.arg);
+    Parsed p = parse({c.arg});
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + c.cause + "\n\n\nPress Enter to Close\n");
+  }
   Parsed grid = parse({"-gridx"});
   EXPECT_TRUE(grid.run.options.grid);
   // -out takes the next argument as the output name: none (-out last) or a blank one is no name, which
-  // would name the outputs by their extension alone.
+  // would name the outputs by their extension alone; a folder is no name either, and the refusal says
+  // how a name inside it is written.
+  const auto folder = [](const std::string& option, const std::string& inside) {
+    return "   " + option + " takes the name of the output, not a folder; a name inside a folder is written " + inside + ".";
+  };
   for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"x.dat", "-out"}, "   Option -out needs a value."},
            {{"-out", "", "x.dat"}, "   Option -out needs a value."},
            {{"-OUT", "   ", "-mif"}, "   Option -OUT needs a value."},
-           {{"-out", "results/", "x.dat"}, "   Option -out cannot take the value \"results/\"."},
-           {{"-out", "C:\\runs\\", "x.dat"}, "   Option -out cannot take the value \"C:\\runs\\\"."},
+           {{"-out", "results/", "x.dat"}, "   Option -out cannot take the value \"results/\".\n" + folder("-out", "results/name")},
+           {{"-out", "C:\\runs\\", "x.dat"},
+            "   Option -out cannot take the value \"C:\\runs\\\".\n" + folder("-out", "C:\\runs\\name")},
            // "." and ".." name folders too: they would give "..asc" and "...asc".
-           {{"-out", ".", "x.dat"}, "   Option -out cannot take the value \".\"."},
-           {{"-out", "..", "x.dat"}, "   Option -out cannot take the value \"..\"."},
-           {{"-out", "results/.", "x.dat"}, "   Option -out cannot take the value \"results/.\"."},
-           {{"-out", "./..", "x.dat"}, "   Option -out cannot take the value \"./..\"."},
-           {{"-out", "..\\", "x.dat"}, "   Option -out cannot take the value \"..\\\"."},
-           {{"-out", "runs\\..  ", "x.dat"}, "   Option -out cannot take the value \"runs\\..\"."}}) {
+           {{"-out", ".", "x.dat"}, "   Option -out cannot take the value \".\".\n" + folder("-out", "./name")},
+           {{"-out", "..", "x.dat"}, "   Option -out cannot take the value \"..\".\n" + folder("-out", "../name")},
+           {{"-out", "results/.", "x.dat"}, "   Option -out cannot take the value \"results/.\".\n" + folder("-out", "results/./name")},
+           {{"-out", "./..", "x.dat"}, "   Option -out cannot take the value \"./..\".\n" + folder("-out", "./../name")},
+           {{"-out", "..\\", "x.dat"}, "   Option -out cannot take the value \"..\\\".\n" + folder("-out", "..\\name")},
+           {{"-OUT", "runs\\..  ", "x.dat"}, "   Option -OUT cannot take the value \"runs\\..\".\n" + folder("-OUT", "runs\\..\\name")}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     Parsed p = parse(args);
     EXPECT_TRUE(p.c.ended);
@@ -307,7 +336,9 @@ TEST(OptionTable, UnknownWordsAreIgnoredWithAWarning) {
              "-path-x", "-cd.5", "x_h.dat"},
             ""},
            // "/" marks an option on Windows only: there "/mxa" is one, on Linux an input name.
-           {{"/mxa", "x.dat"}, kWindowsBuild ? warning("/mxa") : ""}}) {
+           {{"/mxa", "x.dat"},
+            kWindowsBuild ? warning("/mxa")
+                          : "\nWARNING - Input /mxa is passed over: a run converts one input, the last named, x.dat.\n"}}) {
     std::string label;
     for (const std::string& a : c.args) label += "[" + a + "]";
     SCOPED_TRACE(label);
@@ -319,6 +350,35 @@ TEST(OptionTable, UnknownWordsAreIgnoredWithAWarning) {
   EXPECT_TRUE(p.run.options.mif);
   EXPECT_FALSE(p.run.options.max);
   EXPECT_EQ(p.run.inputName, "x.dat");
+}
+
+TEST(OptionTable, InputsBeforeTheLastArePassedOverWithAWarningEach) {
+  // The last input named is converted (scripts rely on it, also with a wildcard); each one before it is
+  // named once, in order. A name given again, or the one converted, is not passed over.
+  const auto passed = [](const std::string& name, const std::string& last) {
+    return "\nWARNING - Input " + name + " is passed over: a run converts one input, the last named, " + last + ".\n";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string input;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"-shp", "-t5", "a_d.dat", "b_d.dat"}, passed("a_d.dat", "b_d.dat"), "b_d.dat"},
+           {{"a_d.dat", "-shp", "b_d.dat", "a_d.dat", "c_d.dat"},
+            passed("a_d.dat", "c_d.dat") + passed("b_d.dat", "c_d.dat"), "c_d.dat"},
+           {{"a_d.dat", "b_d.dat", "a_d.dat"}, passed("b_d.dat", "a_d.dat"), "a_d.dat"},
+           {{"x.dat", "x.dat", "-mif"}, "", "x.dat"},
+           // Values of options are no inputs.
+           {{"-2dm", "m.2dm", "-cp", "p.mif", "-out", "o", "x_d.dat"}, "", "x_d.dat"}}) {
+    std::string label;
+    for (const std::string& a : c.args) label += "[" + a + "]";
+    SCOPED_TRACE(label);
+    Parsed p = parse(c.args);
+    EXPECT_FALSE(p.c.ended);
+    EXPECT_EQ(p.c.out, c.out);
+    EXPECT_EQ(p.run.inputName, c.input);
+  }
 }
 
 TEST(OptionTable, PrecisionIsAcceptedOrAskedForAgain) {

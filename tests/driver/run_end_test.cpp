@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "driver/run_end.h"
@@ -101,24 +102,38 @@ TEST(RunEndProcess, UsageAndRefusedOptionsSetTheStatus) {
   EXPECT_EQ(slant.status, 1);
 }
 
-TEST(RunEndProcess, WorldFileIsReadBackByGdal) {
+TEST(RunEndProcess, WorldFileAndTablePlaceTheImageAlikeInGdal) {
   TempFolder dir("gdalwld");
-  std::filesystem::copy_file(std::string(KESTRUM_TEST_DATA) + "/driver/world_file/small.tab", dir.file("image.tab"));
-  // A 20 x 10 grey image for the table to register.
+  // A 20 x 10 grey image for the table to register, as a GeoTIFF: GDAL reads that format's georeference
+  // from a MapInfo table beside it as well as from a world file.
   std::string pgm = "P5\n20 10\n255\n";
   for (int i = 0; i < 200; ++i) pgm += static_cast<char>(i);
   dir.write("image.pgm", pgm);
+  const std::string convertLog = dir.file("translate.out");
+  int raw = std::system(("gdal_translate -q -of GTiff '" + dir.file("image.pgm") + "' '" + dir.file("image.tif") +
+                         "' >'" + convertLog + "' 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readTextFile(convertLog);
+  std::filesystem::copy_file(std::string(KESTRUM_TEST_DATA) + "/driver/world_file/small.tab", dir.file("image.tab"));
+
+  // The georeference lines of gdalinfo for the image.
+  const auto placement = [&dir] {
+    const std::string infoFile = dir.file("gdalinfo.out");
+    int status = std::system(("gdalinfo '" + dir.file("image.tif") + "' >'" + infoFile + "' 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readTextFile(infoFile);
+    std::string lines;
+    std::istringstream in(readTextFile(infoFile));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Origin = ", 0) == 0 || line.rfind("Pixel Size = ", 0) == 0) lines += line + "\n";
+    return lines;
+  };
+  const std::string fromTable = placement();
+  EXPECT_EQ(fromTable, "Origin = (100.000000000000000,200.000000000000000)\n"
+                       "Pixel Size = (0.500000000000000,-1.000000000000000)\n");
 
   ProcessRun r = runProgram(dir, "-wld image.tab");
   ASSERT_EQ(r.status, 0) << r.out;
-  ProcessRun info;
-  const std::string infoFile = dir.file("gdalinfo.out");
-  int raw = std::system(("gdalinfo '" + dir.file("image.pgm") + "' >'" + infoFile + "' 2>&1").c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readTextFile(infoFile);
-  const std::string text = readTextFile(infoFile);
-  // GDAL takes the world file's point as the centre of the first pixel.
-  EXPECT_NE(text.find("Origin = (99.750000000000000,200.500000000000000)"), std::string::npos) << text;
-  EXPECT_NE(text.find("Pixel Size = (0.500000000000000,-1.000000000000000)"), std::string::npos) << text;
+  std::filesystem::rename(dir.file("image.tab"), dir.file("image.tab.kept"));
+  EXPECT_EQ(placement(), fromTable) << readTextFile(dir.file("image.wld"));
 }
 
 }  // namespace

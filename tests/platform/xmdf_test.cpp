@@ -330,6 +330,49 @@ TEST(XmdfRead, FailuresNameTheirCause) {
   }
 }
 
+// Damaged datasets: each read that fails names the array or attribute and what is wrong with it.
+TEST(XmdfRead, DamagedArraysAndAttributesNameWhatIsWrong) {
+  std::vector<float> values(kValues);
+  std::vector<std::int32_t> flags(kCells);
+  {
+    // Active holds 3 steps for 4 times: refused at every step, not only at the one missing.
+    OpenXmdf f("short_active.xmdf");
+    GroupOpen g(f.id, "River/Temporal/Depth");
+    for (int step : {1, 4}) {
+      EXPECT_LT(xfreadactivitytimestep_f(g.id, step, kCells, flags), 0) << step;
+      EXPECT_EQ(xflastfailurecause(), "its Active array has the shape (3, 8), (4, 8) expected") << step;
+    }
+    EXPECT_LT(xfreadactivitytimestep_f(g.id, 1, kCells - 1, flags), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Active array has the shape (3, 8), (4, 7) expected");
+    EXPECT_EQ(xfreadscalarvaluestimestep_f(g.id, 4, kValues, values), 0);
+    EXPECT_LT(xfreadscalarvaluestimestep_f(g.id, 5, kValues, values), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Values array holds 4 time steps, time step 5 asked for");
+    EXPECT_LT(xfreadscalarvaluestimestep_f(g.id, 1, kValues - 1, values), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Values array has the shape (4, 12), (4, 11) expected");
+  }
+  {
+    OpenXmdf f("text_values.xmdf");
+    GroupOpen g(f.id, "River/Temporal/Depth");
+    EXPECT_LT(xfreadscalarvaluestimestep_f(g.id, 1, kValues, values), 0);
+    EXPECT_EQ(xflastfailurecause(), "its Values array holds text, numbers expected");
+  }
+  {
+    OpenXmdf f("no_time_units.xmdf");
+    GroupOpen g(f.id, "River/Temporal/Depth");
+    std::string units = "unchanged";
+    EXPECT_LT(xfgetdatasettimeunits_f(g.id, units), 0);
+    EXPECT_EQ(xflastfailurecause(), "it has no TimeUnits attribute");
+    EXPECT_EQ(units, "unchanged");
+  }
+  {
+    OpenXmdf f("no_version.xmdf");
+    ASSERT_EQ(f.status, 0);
+    float version = 0.0f;
+    EXPECT_LT(xfgetlibraryversionfile_f(f.id, version), 0);
+    EXPECT_EQ(xflastfailurecause(), "it has no \"File Version\" dataset");
+  }
+}
+
 // A hard link back to a group above it, or folders nested beyond any result file's, end the catalogue
 // with the cause rather than looping or listing a path many times.
 TEST(XmdfCatalogue, LinkCyclesAndDeepNestingAreRefusedWithTheirCause) {

@@ -11,6 +11,9 @@ nonascii.xmdf, collide.xmdf, closetimes.xmdf, nonfinite.xmdf, cycle.xmdf
               differ past a byte above 127, datasets whose output names would be one, times alike at 4
               decimals or held twice, times and values that are not finite numbers, and a link cycle;
               each beside a copy of river.2dm.
+shortactive.xmdf, textvalues.xmdf, notimeunits.xmdf, noversion.xmdf
+              the damaged fixtures short_active.xmdf, text_values.xmdf, no_time_units.xmdf and
+              no_version.xmdf of tests/data/xmdf, each beside a copy of river.2dm.
 
 Run: python3 tests/data/e2e/make_xmdf_fixtures.py   (after tests/data/xmdf/make_fixtures.py)
 """
@@ -30,6 +33,10 @@ COPIES = [
     ("close_times.xmdf", "closetimes.xmdf"), ("river.2dm", "closetimes.2dm"),
     ("nonfinite.xmdf", "nonfinite.xmdf"), ("river.2dm", "nonfinite.2dm"),
     ("cycle.xmdf", "cycle.xmdf"), ("river.2dm", "cycle.2dm"),
+    ("short_active.xmdf", "shortactive.xmdf"), ("river.2dm", "shortactive.2dm"),
+    ("text_values.xmdf", "textvalues.xmdf"), ("river.2dm", "textvalues.2dm"),
+    ("no_time_units.xmdf", "notimeunits.xmdf"), ("river.2dm", "notimeunits.2dm"),
+    ("no_version.xmdf", "noversion.xmdf"), ("river.2dm", "noversion.2dm"),
 ]
 
 if __name__ == "__main__":

@@ -57,6 +57,10 @@ cycle.xmdf         River/Temporal/Depth and a hard link River/Temporal/Up to the
 deep.xmdf          River/Temporal/Depth and the folders River/F/F/.../F (70 deep) holding a Depth.
 bad_values.xmdf    River/Temporal/Depth (Grouptype DATASET SCALAR) whose Values is (4, 12, 3): a shape that is
                    neither scalar nor vector values.
+short_active.xmdf  River/Temporal/Depth as in engine.xmdf whose Active holds 3 steps for its 4 times.
+text_values.xmdf   River/Temporal/Depth as in engine.xmdf whose Values are stored as text (4, 12) of "S8".
+no_time_units.xmdf River/Temporal/Depth as in engine.xmdf without its TimeUnits attribute.
+no_version.xmdf    River/Temporal/Depth as in engine.xmdf in a file without "File Version".
 wl_no_active.xmdf  River/Maximums/Depth without Active (scalar dataset 1: the file counts no flags),
                    River/Maximums/Water Level (the plane, c = -988.5, cell 3 dry) and
                    River/Temporal/Water Level (4 steps, Active as engine.xmdf's Depth), both with Active.
@@ -325,6 +329,22 @@ def bad_values():
         g.create_dataset("Values", data=np.zeros((4, N_VALUES, 3), dtype="<f4"), track_times=False)
 
 
+def damaged():
+    with new_file("short_active.xmdf") as f:
+        dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE[:3])
+    with new_file("text_values.xmdf") as f:
+        g = dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE)
+        del g["Values"]
+        text = np.array([["%.4f" % v for v in depth(k)] for k in range(len(TIMES))], dtype="S8")
+        g.create_dataset("Values", data=text, track_times=False)
+    with new_file("no_time_units.xmdf") as f:
+        g = dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE)
+        del g.attrs["TimeUnits"]
+    with new_file("no_version.xmdf") as f:
+        dataset(folder(f, "River/Temporal"), "Depth", temporal(depth), active=ACTIVE)
+        del f["File Version"]
+
+
 def wl_no_active():
     with new_file("wl_no_active.xmdf") as f:
         mx = folder(f, "River/Maximums")
@@ -360,5 +380,6 @@ if __name__ == "__main__":
     cycle()
     deep()
     bad_values()
+    damaged()
     wl_no_active()
     broken()

@@ -39,10 +39,12 @@ FILES = {
     "bad_number.tab": table('  Type "RASTER"', [(100, 200, 0, 0), ("1l0", 200, 20, 0), (110, 190, 20, 10)]),
 }
 
+# Lines 5 and 6 are the centre of the top-left pixel: the table's corner (pixel (0,0)) plus half a pixel.
 EXPECTED = {
-    "small.wld": " 0.5\n0.0\n0.0\n -1.0\n 100.0\n 200.0\n",
-    "offset.wld": " 0.5\n0.0\n0.0\n -1.0\n 100.0\n 200.0\n",
-    "aerial.wld": " 33.333333333333336\n0.0\n0.0\n -0.25\n 321000.0\n 6251000.0\n",
+    "small.wld": " 0.5\n0.0\n0.0\n -1.0\n 100.25\n 199.5\n",
+    "offset.wld": " 0.5\n0.0\n0.0\n -1.0\n 100.25\n 199.5\n",
+    # 321000 + 33.333333333333336 / 2 rounds to 321016.6666666667; 6251000 - 0.125 is exact.
+    "aerial.wld": " 33.333333333333336\n0.0\n0.0\n -0.25\n 321016.6666666667\n 6250999.875\n",
 }
 
 for name, text in {**FILES, **EXPECTED}.items():

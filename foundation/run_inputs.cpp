@@ -1,0 +1,56 @@
+// The files a run reads (see run_inputs.h).
+#include "foundation/run_inputs.h"
+
+#include <vector>
+
+#include "foundation/text.h"
+#include "foundation/unit_file.h"
+#include "foundation/units.h"
+#include "platform/console.h"
+#include "platform/os.h"
+
+namespace {
+
+struct RunInput {
+  std::string name;    // as the run named it
+  std::string osName;  // as the operating system was given it
+};
+
+std::vector<RunInput>& inputs() {
+  static std::vector<RunInput> list;
+  return list;
+}
+
+}  // namespace
+
+void noteRunInput(std::string_view name) {
+  const std::string given(contentOf(name));
+  if (given.empty()) return;
+  const std::string os = osPath(given);
+  for (const RunInput& r : inputs())
+    if (r.osName == os) return;
+  inputs().push_back({given, os});
+}
+
+std::string runInputAt(std::string_view outputName) {
+  const std::string given(contentOf(outputName));
+  if (given.empty() || inputs().empty()) return {};
+  // The input exists (it was read), so an output that lands on it names that file: the system tells.
+  const std::string os = osPath(given);
+  for (const RunInput& r : inputs())
+    if (osSameFile(os, r.osName)) return r.name;
+  return {};
+}
+
+void refuseOutputOverInput(std::string_view outputName) {
+  const std::string input = runInputAt(outputName);
+  if (input.empty()) return;
+  consoleWriteLine();
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Output " + std::string(contentOf(outputName)) + " would replace " + input +
+                   ", an input of this run.");
+  consoleWriteLine("   The input is left as it is: give the output another name, or the input another place.");
+  EXITS(kExitError);
+}
+
+void forgetRunInputs() { inputs().clear(); }

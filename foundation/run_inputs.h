@@ -1,0 +1,18 @@
+// The files a run reads, so that no output of the run is written over one of them. Every file opened as
+// an input through the file-unit manager is noted there; inputs opened another way (an .xmdf file, which
+// the HDF5 library opens) are noted by their reader. An output is the same file as an input when its
+// name leads to it, also under another spelling of the path (case, separators, "..", a link).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Notes a file the run reads (as named; its operating-system name is taken now).
+void noteRunInput(std::string_view name);
+// The input of the run that an output of this name would replace, as the input was named; "" when none.
+std::string runInputAt(std::string_view outputName);
+// An output of this name that would replace an input of the run: an error naming both, and the end of
+// the run (status 1) before anything is written to it. Returns when there is no such input.
+void refuseOutputOverInput(std::string_view outputName);
+// Forgets every input (a new run).
+void forgetRunInputs();
