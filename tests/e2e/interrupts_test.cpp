@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <thread>
 
@@ -27,6 +28,7 @@ constexpr int kSteps = 5;
 // big.2dm, a square mesh of quadrilaterals 1 m apart, and big_h.dat, water levels at kSteps times.
 void writeBigModel() {
   std::ofstream mesh("big.2dm", std::ios::binary);
+  mesh.imbue(std::locale::classic());  // no digit grouping under the German locale of the second run
   mesh << "MESH2D    1000.000000 2000.000000 0.000000 2.000000 3.000000 1.000000 1.000000 0.000000\n";
   for (int j = 0; j < kSide; ++j)
     for (int i = 0; i < kSide; ++i)
