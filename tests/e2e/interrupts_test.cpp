@@ -1,6 +1,8 @@
 // End-to-end cases of runs interrupted while they write (SIGINT, SIGTERM, SIGHUP) over the outputs of an
 // earlier run of the same names: the run ends as killed by the signal, no temporary file is left, and
 // every output name holds either its earlier file or the whole new one, the files of one layer alike.
+// A Windows build under Wine takes SIGINT as Ctrl-C and ends with the status of a Ctrl-C (0xC000013A, of
+// which a Linux parent sees the low byte); the other signals are Linux's own.
 // The model is made by the test, large enough that a -tAll run is still writing when the signal comes: it
 // is sent once a step has taken its names and a temporary file of a later one is in the folder.
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <locale>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "e2e/e2e_harness.h"
@@ -90,14 +93,36 @@ struct Interruption {
 
 void PrintTo(const Interruption& c, std::ostream* os) { *os << ::strsignal(c.signal) << ": " << c.args; }
 
+// The process of the program under test: the child itself, or under Wine the Windows program that the
+// child's wine-run.sh started (a process whose parent is the child); -1 when none shows within a minute.
+pid_t programProcess(pid_t child) {
+  if (!windowsProgram()) return child;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until) {
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string stat = readFile(e.path() / "stat");
+      const std::size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(stat.substr(close + 2));
+      char state = 0;
+      long parent = 0;
+      fields >> state >> parent;
+      if (parent == child && readFile(e.path() / "cmdline").find(".exe") != std::string::npos)
+        return static_cast<pid_t>(std::stol(e.path().filename().string()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
 class Interrupts : public ScratchFolder, public ::testing::WithParamInterface<Interruption> {
  protected:
   Interrupts() : ScratchFolder("e2e_interrupts", {"Projection.prj"}) {}
 };
 
 TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
-  if (windowsProgram()) GTEST_SKIP() << "Linux signals";
   const Interruption& c = GetParam();
+  if (windowsProgram() && c.signal != SIGINT) GTEST_SKIP() << "a Linux signal";
   writeBigModel();
   const auto models = filesHere();
   const std::string command = binary() + " -b " + c.args + " big_h.dat";
@@ -143,7 +168,9 @@ TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
     std::error_code ec;
     for (const auto& [name, bytes] : whole) stepDone = stepDone || fs::file_size(name, ec) != before.at(name).size();
     if (stepDone && temporaryHere()) {
-      ::kill(child, c.signal);
+      const pid_t program = programProcess(child);
+      if (program <= 0) break;
+      ::kill(program, c.signal);
       sent = true;
       ::waitpid(child, &status, 0);
       break;
@@ -155,7 +182,10 @@ TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
     ::waitpid(child, &status, 0);
   }
   ASSERT_TRUE(sent) << "the run ended before a later step was being written: the model is too small";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+  if (windowsProgram())
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x3A) << "status " << status;
+  else
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
 
   EXPECT_FALSE(temporaryHere(true));
   const auto after = filesHere();
