@@ -539,7 +539,7 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
   const std::string m(mode);
   const bool update = m.find('+') != std::string::npos;
   DWORD access = 0, disposition = 0;
-  int flags = _O_BINARY;
+  int flags = m.find('b') != std::string::npos ? _O_BINARY : _O_TEXT;
   switch (m.empty() ? 'r' : m[0]) {
     case 'w': access = GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
     case 'a': access = GENERIC_WRITE; disposition = OPEN_ALWAYS; flags |= _O_APPEND; break;
