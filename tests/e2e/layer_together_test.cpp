@@ -119,6 +119,9 @@ TEST_P(LayerTogether, NoFileOfTheEarlierLayerChanges) {
     if (e.is_regular_file()) fs::copy_file(e.path(), fs::path("fresh") / e.path().filename());
   ASSERT_EQ(run("cd fresh && " + binary() + " " + t.rerun + " </dev/null", &console), 0) << console;
   ASSERT_EQ(runHere(t.earlier, &console), 0) << console;
+  // An earlier .prj of other bytes than the rerun's, so that one replaced shows.
+  for (const std::string& f : t.unchanged)
+    if (fs::path(f).extension() == ".prj") std::ofstream(f, std::ios::binary | std::ios::app) << "\n";
 
   std::string earlierFeatures;
   if (windowsProgram() && haveTool("ogrinfo")) {
