@@ -124,17 +124,18 @@ TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   EXPECT_FALSE(listed(temporary));
   EXPECT_FALSE(fs::exists(temporary));
 
+  const std::size_t others = osListedTemporaries().size();
   {
     UnitFile u;
     ASSERT_TRUE(u.open(at("unit.txt"), OpenHow::Replace));
-    EXPECT_EQ(osListedTemporaries().size(), 1u);
+    EXPECT_EQ(osListedTemporaries().size(), others + 1);
     u.writeLine("x");
     EXPECT_TRUE(u.closeQuietly());
-    EXPECT_TRUE(osListedTemporaries().empty());
+    EXPECT_EQ(osListedTemporaries().size(), others);
     ASSERT_TRUE(u.open(at("unit2.txt"), OpenHow::Replace));
-    EXPECT_EQ(osListedTemporaries().size(), 1u);
+    EXPECT_EQ(osListedTemporaries().size(), others + 1);
   }  // given up by its end
-  EXPECT_TRUE(osListedTemporaries().empty());
+  EXPECT_EQ(osListedTemporaries().size(), others);
   EXPECT_FALSE(fs::exists(at("unit2.txt")));
 }
 
