@@ -10,6 +10,7 @@
 #include "foundation/units.h"
 #include "platform/console.h"
 #include "platform/os.h"
+#include "platform/output_replace.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ bool forWantOfMemory(const std::exception& e) {
 
 int main(int argc, char** argv) {
   int status = kExitNormal;
+  // An interruption removes the temporary files of outputs not finished before the run ends.
+  osCatchInterrupts();
   try {
     try {
       // On Windows the arguments come from the wide command line, so that names outside the code page

@@ -8,6 +8,7 @@
 #include "foundation/byte_order.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "platform/output_replace.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct OutputNames {
   };
   int open = 0;  // members not closed yet, and the scope that made the group until it ends
   bool givenUp = false;
-  std::vector<Waiting> waiting;
+  std::vector<Waiting> waiting;  // closed cleanly, under their temporary names
 };
 
 namespace {
@@ -38,23 +39,28 @@ std::shared_ptr<OutputNames>& currentGroup() {
   return group;
 }
 
-// A group whose files could not all take their names when its scope ended, found by the run's end.
-std::string& lateFailure() {
-  static std::string name;
-  return name;
+// A group whose files could not all take their names when its scope ended, found by the run's end: the
+// file that could not, and why.
+struct LateFailure {
+  std::string name;
+  OsFailure why;
+};
+
+LateFailure& lateFailure() {
+  static LateFailure late;
+  return late;
 }
 
-// The last of a group closed: every file waiting takes its name, or, when one was given up, none does.
-// failed receives the first name not taken.
-bool nameTogether(OutputNames& g, std::string& failed) {
-  bool ok = !g.givenUp;
-  for (OutputNames::Waiting& w : g.waiting) {
-    if (!osFinishTemporary(w.temporary, w.final, ok)) {
-      if (ok) failed = w.shown;
-      ok = false;
-    }
-    osLetGoUnfinished(w.hold);
-  }
+// The last of a group closed: every file waiting takes its name, or, when one was given up or one cannot
+// take its name, none does and the earlier files stay (osFinishTogether). failed receives the name not
+// taken and why; it stays empty when the group was given up.
+bool nameTogether(OutputNames& g, std::string& failed, OsFailure& why) {
+  std::vector<OsReplacement> files;
+  for (const OutputNames::Waiting& w : g.waiting) files.push_back(OsReplacement{w.temporary, w.final});
+  std::size_t failedAt = 0;
+  const bool ok = osFinishTogether(files, !g.givenUp, failedAt, why);
+  if (!ok && failedAt < g.waiting.size()) failed = g.waiting[failedAt].shown;
+  for (const OutputNames::Waiting& w : g.waiting) osLetGoUnfinished(w.hold);
   g.waiting.clear();
   return ok;
 }
@@ -76,13 +82,16 @@ OutputGroupScope::~OutputGroupScope() {
   currentGroup() = previous_;
   if (!made_ || --made_->open > 0) return;
   std::string failed;
-  if (!nameTogether(*made_, failed) && !failed.empty() && lateFailure().empty()) lateFailure() = failed;
+  OsFailure why;
+  if (!nameTogether(*made_, failed, why) && !failed.empty() && lateFailure().name.empty())
+    lateFailure() = LateFailure{failed, why};
 }
 
-bool UnitFile::takeLateFailure(std::string& name) {
-  if (lateFailure().empty()) return false;
-  name = std::move(lateFailure());
-  lateFailure().clear();
+bool UnitFile::takeLateFailure(std::string& name, std::string& reason) {
+  if (lateFailure().name.empty()) return false;
+  name = std::move(lateFailure().name);
+  reason = osFailureText(lateFailure().why);
+  lateFailure() = LateFailure{};
   return true;
 }
 
@@ -103,7 +112,7 @@ std::string inputRefusal(OsFileKind kind) {
 }
 
 UnitFile::~UnitFile() {
-  if (temporary_.empty())
+  if (temporary_.empty() && !together_)
     closeQuietly();
   else
     discard();
@@ -113,18 +122,18 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
   name_ = std::string(name);
   failedAs_.clear();
+  failedWhy_ = OsFailure{};
   bigEndian_ = bigEndian;
   failed_ = false;
   crLineEnds_ = false;
   std::string p = osPath(name);
   if (how == OpenHow::Replace) {
-    fp_ = osCreateTemporaryFor(p, temporary_, final_);
+    fp_ = osOpenOutput(p, temporary_, final_);
     if (!fp_) return false;
-    if (!temporary_.empty()) {
-      hold_ = osHoldUnfinished([this] { discard(); });
-      together_ = currentGroup();
-      if (together_) ++together_->open;
-    }
+    if (!temporary_.empty()) hold_ = osHoldUnfinished([this] { discard(); });
+    // One written in place (a device, a pipe) has no name to take, but its failure stops its group.
+    together_ = currentGroup();
+    if (together_) ++together_->open;
   } else {
     const char* mode = "rb";
     switch (how) {
@@ -359,7 +368,12 @@ bool UnitFile::closeStream() {
 bool UnitFile::finish(bool ok) {
   if (together_) return finishTogether(ok);
   if (!temporary_.empty()) {
-    ok = osFinishTemporary(temporary_, final_, ok);
+    std::size_t failedAt = 0;
+    OsFailure why;
+    if (!osFinishTogether({OsReplacement{temporary_, final_}}, ok, failedAt, why) && ok) {
+      failedWhy_ = why;
+      ok = false;
+    }
     letGoOfTemporary();
   }
   return ok;
@@ -370,19 +384,22 @@ bool UnitFile::finish(bool ok) {
 bool UnitFile::finishTogether(bool ok) {
   const std::shared_ptr<OutputNames> group = std::move(together_);
   --group->open;
-  if (ok) {
-    OutputNames::Waiting waiting{temporary_, final_, name_};
-    letGoOfTemporary();
-    waiting.hold = osHoldUnfinished([temporary = waiting.temporary] { osRemoveFile(temporary); });
-    group->waiting.push_back(std::move(waiting));
-  } else {
-    osRemoveFile(temporary_);
-    letGoOfTemporary();
+  if (!ok) {
     group->givenUp = true;
+    if (!temporary_.empty()) osRemoveTemporary(temporary_);
+  } else if (!temporary_.empty()) {
+    OutputNames::Waiting waiting{temporary_, final_, name_};
+    waiting.hold = osHoldUnfinished([temporary = temporary_] { osRemoveTemporary(temporary); });
+    group->waiting.push_back(std::move(waiting));
   }
+  letGoOfTemporary();
   std::string failed;
-  if (group->open == 0 && !nameTogether(*group, failed)) {
-    if (ok && !failed.empty()) failedAs_ = failed;
+  OsFailure why;
+  if (group->open == 0 && !nameTogether(*group, failed, why)) {
+    if (ok && !failed.empty()) {
+      failedAs_ = failed;
+      failedWhy_ = why;
+    }
     ok = false;
   }
   return ok;
@@ -410,6 +427,7 @@ void UnitFile::close() {
 void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
-  consoleWriteLine("ERROR - Could not write file: " + failedName());
+  const std::string reason = failedReason();
+  consoleWriteLine("ERROR - Could not write file: " + failedName() + (reason.empty() ? "" : " (" + reason + ")"));
   EXITS();
 }

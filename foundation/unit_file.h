@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/os.h"
+#include "platform/os_failure.h"
 
 // How an output is opened.
 enum class OpenHow {
@@ -110,9 +111,11 @@ class UnitFile {
   // The name a failed close reports: the file's own, or that of a file of its group that could not take
   // its name when this close named them all.
   const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
+  // Why that file could not take its name, in the system's words; empty when that is not what failed.
+  std::string failedReason() const { return osFailureText(failedWhy_); }
   // The name of a file of a group that could not take its name when the group's scope ended (its last
-  // file having been closed inside it); false when there is none. Taken once, by the run's end.
-  static bool takeLateFailure(std::string& name);
+  // file having been closed inside it), and why; false when there is none. Taken once, by the run's end.
+  static bool takeLateFailure(std::string& name, std::string& reason);
 
  private:
   std::FILE* fp_ = nullptr;
@@ -128,6 +131,7 @@ class UnitFile {
   int hold_ = 0;
   std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
   std::string failedAs_;
+  OsFailure failedWhy_;
 
   bool closeStream();  // false when a write or the close failed
   bool finish(bool ok);
@@ -139,7 +143,9 @@ class UnitFile {
 // While one is alive, the new outputs opened take their names together, when the last of them has been
 // closed cleanly and the scope has ended: the files of one product (a layer's .shp, .shx, .dbf, .prj and
 // .cpg; a grid and its .prj; the -txt table and its layer) appear together or not at all. One made inside
-// another joins it; one given a file joins the group of that file (an output still open).
+// another joins it; one given a file joins the group of that file (an output still open). An output
+// written in place (a device, a pipe) joins too: when it cannot be written, no file of the group takes its
+// name.
 class OutputGroupScope {
  public:
   OutputGroupScope();

@@ -60,12 +60,15 @@ UnitFile* openFileOn(int unit) {
 }
 
 // Closes every open file without a word; false when an output could not be written completely. The
-// name of the first such file goes to failedName.
-bool closeEverythingQuietly(std::string& failedName) {
+// name of the first such file goes to failedName, and why, where known, to reason.
+bool closeEverythingQuietly(std::string& failedName, std::string& reason) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
-      if (ok) failedName = f->failedName();
+      if (ok) {
+        failedName = f->failedName();
+        reason = f->failedReason();
+      }
       ok = false;
     }
   }
@@ -76,8 +79,8 @@ bool closeEverythingQuietly(std::string& failedName) {
 // removed, so files of the same names from earlier runs stay as they were), then the rest is closed.
 void closeEverythingAfterError() {
   osDiscardUnfinished();
-  std::string failed;
-  closeEverythingQuietly(failed);
+  std::string failed, reason;
+  closeEverythingQuietly(failed, reason);
 }
 
 void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
@@ -256,13 +259,13 @@ void PAUSER() {
 }
 
 void EXITS(int status) {
-  std::string failed;
+  std::string failed, reason;
   if (status != kExitNormal) {
     closeEverythingAfterError();
-  } else if (!closeEverythingQuietly(failed) || UnitFile::takeLateFailure(failed)) {
+  } else if (!closeEverythingQuietly(failed, reason) || UnitFile::takeLateFailure(failed, reason)) {
     osDiscardUnfinished();
     consoleWriteLine();
-    consoleWriteLine("ERROR - Could not write file: " + failed);
+    consoleWriteLine("ERROR - Could not write file: " + failed + (reason.empty() ? "" : " (" + reason + ")"));
     status = kExitError;
   }
   if (exitPauseOn()) {

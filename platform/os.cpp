@@ -11,10 +11,13 @@
 #include <unordered_map>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <windows.h>
+
+#include <cerrno>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -530,10 +533,48 @@ std::string osNameInRunForm(const std::string& name) {
   return out;
 }
 
+// Files are opened with leave for others to delete them (FILE_SHARE_DELETE), which _wfopen does not give:
+// an interrupted run removes its temporary files while they are still open (platform/output_replace).
 std::FILE* osOpenFile(const std::string& osName, const char* mode) {
-  std::wstring wideMode;
-  for (const char* c = mode; *c; ++c) wideMode += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-  return ::_wfopen(osWideName(osName).c_str(), wideMode.c_str());
+  const std::string m(mode);
+  const bool update = m.find('+') != std::string::npos;
+  DWORD access = 0, disposition = 0;
+  int flags = m.find('b') != std::string::npos ? _O_BINARY : _O_TEXT;
+  switch (m.empty() ? 'r' : m[0]) {
+    case 'w': access = GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
+    case 'a': access = GENERIC_WRITE; disposition = OPEN_ALWAYS; flags |= _O_APPEND; break;
+    default: access = GENERIC_READ; disposition = OPEN_EXISTING; break;
+  }
+  if (update) access = GENERIC_READ | GENERIC_WRITE;
+  flags |= update ? _O_RDWR : (access == GENERIC_READ ? _O_RDONLY : _O_WRONLY);
+  const HANDLE h = ::CreateFileW(osWideName(osName).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // errno as _wfopen sets it for the usual failures; the Windows error stays for osLastFailure.
+    const DWORD error = ::GetLastError();
+    switch (error) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_NAME:
+      case ERROR_FILENAME_EXCED_RANGE: errno = ENOENT; break;
+      case ERROR_FILE_EXISTS:
+      case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+      case ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+      default: errno = EACCES; break;
+    }
+    ::SetLastError(error);
+    return nullptr;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* fp = ::_fdopen(fd, mode);
+  if (!fp) ::_close(fd);
+  return fp;
 }
 
 bool osRemoveFile(const std::string& osName) {
@@ -1057,12 +1098,6 @@ bool osReplaceFile(const std::string& temporaryName, const std::string& finalNam
 }
 
 #endif
-
-bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok) {
-  if (ok && osReplaceFile(temporaryName, finalName)) return true;
-  osRemoveFile(temporaryName);
-  return false;
-}
 
 bool osSameName(const std::string& a, const std::string& b) {
   auto form = [](const std::string& name) {

@@ -25,5 +25,6 @@ trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 (cd build-w64 && ctest --output-on-failure -j"$(nproc)" </dev/null)
 KESTRUM_E2E_WINDOWS=1 \
   KESTRUM_E2E_BINARY="bash $PWD/scripts/wine-run.sh $PWD/build-windows/kestrum_w64.exe" \
+  KESTRUM_E2E_HOLDER="bash $PWD/scripts/wine-run.sh $PWD/build-w64/tests/kestrum_hold_file.exe" \
   build/tests/test_e2e </dev/null
 echo "== Windows part took $(( $(date +%s) - start )) s"

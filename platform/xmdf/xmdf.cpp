@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/os.h"
+#include "platform/output_replace.h"
 #include "platform/xmdf/hdf5_handle.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct Entry {
 };
 
 // A file created here: written under temporaryName, which takes finalName at a clean close; hold is its
-// place on the run's list of unfinished outputs (see osCreateTemporaryFor).
+// place on the run's list of unfinished outputs (see osOpenOutput).
 struct Unfinished {
   std::string temporaryName;
   std::string finalName;
@@ -652,14 +653,14 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
     // Written under a temporary name, which takes the real one at xfclosefile_f: a run ended part-way
     // leaves an earlier file of that name as it was.
     std::string temporary, target;
-    std::FILE* made = osCreateTemporaryFor(name, temporary, target);
+    std::FILE* made = osOpenOutput(name, temporary, target);
     if (made == nullptr) return kFail;
     std::fclose(made);
     // Removes the temporary file after the handle below is closed, unless the file was handed out.
     struct RemoveUnlessKept {
       std::string name;
       ~RemoveUnlessKept() {
-        if (!name.empty()) osRemoveFile(name);
+        if (!name.empty()) osRemoveTemporary(name);
       }
     } removal{temporary};
     const std::string createdAs = temporary.empty() ? name : temporary;

@@ -61,9 +61,9 @@ void replaceLine(const std::string& name, int line, const std::string& text) {
   writeText(name, out);
 }
 
-// Runs a shell command with the file-size limit set (and SIGXFSZ ignored, so that a write past it fails
-// instead of killing the program) in the child before it starts; what it printed goes through a pipe,
-// which the limit does not touch.
+// Runs a shell command with the file-size limit set in the child before it starts, SIGXFSZ at its default
+// action (which kills a program that writes past the limit unless it ignores the signal itself); what it
+// printed goes through a pipe, which the limit does not touch.
 int runWithFileSizeLimit(const std::string& command, rlim_t bytes, std::string& output) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return -1;
@@ -77,7 +77,7 @@ int runWithFileSizeLimit(const std::string& command, rlim_t bytes, std::string& 
     ::dup2(none, 0);
     const struct rlimit limit = {bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_DFL);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -159,6 +159,9 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
       {"a file-size limit of 1000 bytes: the grid outgrows it after its .prj is written",
        [](KeptOutputs& t) { t.runGood("-b -asc -grid0.5 -t1 plane_h.dat"); }, "-b -asc -grid0.5 -t1 plane_h.dat",
        "ERROR - Could not write file: plane_h_t1.0000_g0.50.asc", 1000},
+      {"a file-size limit of 1000 bytes met by -tAll: the first grid outgrows it",
+       [](KeptOutputs& t) { t.runGood("-b -asc -grid0.5 -tAll plane_h.dat"); }, "-b -asc -grid0.5 -tAll plane_h.dat",
+       "ERROR - Could not write file: plane_h_t", 1000},
       {"a file-size limit of 1 byte: the .prj and the rest of the sets",
        [](KeptOutputs& t) { t.runGood("-b -shp small.2dm"); }, "-b -shp small.2dm",
        "ERROR - Could not write file: ", 1},

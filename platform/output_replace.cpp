@@ -1,0 +1,360 @@
+#include "platform/output_replace.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/os.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+namespace {
+
+// The temporary files of the run. The handler reads the slots; they change only inside a step, under the
+// lock, so that the handler (which waits for the steps running) never meets one half written.
+constexpr std::size_t kListSlots = 1024;
+static_assert(std::atomic<char*>::is_always_lock_free, "the handler reads the list without a lock");
+
+struct TemporaryList {
+  std::mutex lock;
+  std::atomic<char*> slots[kListSlots] = {};
+};
+
+TemporaryList& temporaryList() {
+  static TemporaryList list;
+  return list;
+}
+
+std::atomic<int> stepsRunning{0};
+std::atomic<bool> ending{false};
+std::atomic<bool> noExchange{false};
+
+// Listed inside a step. A run that holds more temporary files at once than the list has slots lists the
+// first ones only; the rest are removed as before, unless an interruption comes.
+void listTemporary(const std::string& name) {
+  TemporaryList& list = temporaryList();
+  std::lock_guard<std::mutex> hold(list.lock);
+  for (std::atomic<char*>& slot : list.slots) {
+    if (slot.load() != nullptr) continue;
+    char* copy = static_cast<char*>(std::malloc(name.size() + 1));
+    if (!copy) return;
+    std::memcpy(copy, name.c_str(), name.size() + 1);
+    slot.store(copy);
+    return;
+  }
+}
+
+void unlistTemporary(const std::string& name) {
+  TemporaryList& list = temporaryList();
+  std::lock_guard<std::mutex> hold(list.lock);
+  for (std::atomic<char*>& slot : list.slots) {
+    char* listed = slot.load();
+    if (listed == nullptr || name != listed) continue;
+    slot.store(nullptr);
+    std::free(listed);
+    return;
+  }
+}
+
+// Waits (a few seconds at most) for the steps running on other threads, then removes every file listed.
+// Called once, by the first interruption; the list is not changed any more (see Step).
+void removeListedTemporaries() {
+#ifndef _WIN32
+  for (int waited = 0; waited < 1000 && stepsRunning.load() > 0; ++waited) ::poll(nullptr, 0, 10);
+#else
+  for (int waited = 0; waited < 1000 && stepsRunning.load() > 0; ++waited) ::Sleep(10);
+#endif
+  for (std::atomic<char*>& slot : temporaryList().slots) {
+    const char* name = slot.load();
+    if (name == nullptr) continue;
+#ifndef _WIN32
+    ::unlink(name);
+#else
+    // Open files of the run were opened with leave to delete them: they go when the process ends.
+    ::DeleteFileW(osWideName(name).c_str());
+#endif
+  }
+}
+
+// Waits for the end of the run, which an interruption on another thread is bringing.
+[[noreturn]] void waitForTheEnd() {
+  for (;;) {
+#ifndef _WIN32
+    ::pause();
+#else
+    ::Sleep(INFINITE);
+#endif
+  }
+}
+
+#ifndef _WIN32
+const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t interruptSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kInterrupts) sigaddset(&set, sig);
+  return set;
+}
+#endif
+
+// A change to the list and to the files it names that an interruption must not cut in half. On Linux
+// the interruptions are held on this thread meanwhile (delivered at its end), so the handler runs on
+// another thread and waits for it.
+class Step {
+ public:
+  Step() {
+#ifndef _WIN32
+    const sigset_t set = interruptSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &held_);
+#endif
+    stepsRunning.fetch_add(1);
+    if (ending.load()) {
+      stepsRunning.fetch_sub(1);
+      waitForTheEnd();
+    }
+  }
+  ~Step() {
+    stepsRunning.fetch_sub(1);
+#ifndef _WIN32
+    ::pthread_sigmask(SIG_SETMASK, &held_, nullptr);
+#endif
+  }
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t held_;
+#endif
+};
+
+#ifndef _WIN32
+
+void onInterrupt(int sig) {
+  if (ending.exchange(true)) waitForTheEnd();  // another thread's handler ends the run
+  removeListedTemporaries();
+  // The signal's own action: the run ends as killed by it.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(sig, &byDefault, nullptr);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+#else
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: break;
+    default: return FALSE;
+  }
+  if (ending.exchange(true)) waitForTheEnd();
+  removeListedTemporaries();
+  // As the system's own handler ends the process, without the run's exit code (no static destructors,
+  // which would give up outputs again on a list that no longer changes).
+  ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+
+#endif
+
+// ---- Names taken together ---------------------------------------------------------------------------
+
+enum class How { Moved, Swapped, SetAside };
+
+struct Done {
+  How how = How::Moved;
+  std::string aside;
+};
+
+bool moveName(const std::string& from, const std::string& to) {
+#ifndef _WIN32
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#else
+  return ::MoveFileExW(osWideName(from).c_str(), osWideName(to).c_str(), 0) != 0;
+#endif
+}
+
+bool exists(const std::string& name) {
+#ifndef _WIN32
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0;
+#else
+  return ::GetFileAttributesW(osWideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+#endif
+}
+
+#ifndef _WIN32
+bool swapNames(const std::string& a, const std::string& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+#endif
+
+// A name of the run's own beside final, short so that it fits wherever final's temporary name fits.
+std::string asideNameFor(const std::string& final) {
+  static std::atomic<unsigned long> count{0};
+#ifdef _WIN32
+  const std::size_t slash = final.find_last_of("/\\");
+  const unsigned long process = ::GetCurrentProcessId();
+#else
+  const std::size_t slash = final.rfind('/');
+  const unsigned long process = static_cast<unsigned long>(::getpid());
+#endif
+  const std::string folder = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
+  return folder + "kestrum-old" + std::to_string(process) + "-" + std::to_string(++count);
+}
+
+// The temporary file takes its final name; an earlier file there is kept (swapped into the temporary
+// name, or moved aside) until every file of the product has taken its name.
+bool takeName(const OsReplacement& f, Done& done, OsFailure& why) {
+  if (!exists(f.final)) {
+    done.how = How::Moved;
+    if (osReplaceFile(f.temporary, f.final)) return true;
+    why = osLastFailure();
+    return false;
+  }
+#ifndef _WIN32
+  if (!noExchange.load()) {
+    done.how = How::Swapped;
+    if (swapNames(f.temporary, f.final)) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+      why = osLastFailure();
+      return false;
+    }
+  }
+#endif
+  done.how = How::SetAside;
+  done.aside = asideNameFor(f.final);
+  if (!moveName(f.final, done.aside)) {
+    why = osLastFailure();
+    return false;
+  }
+  if (osReplaceFile(f.temporary, f.final)) return true;
+  why = osLastFailure();
+  moveName(done.aside, f.final);
+  return false;
+}
+
+// Undoes takeName: the new file goes back to its temporary name, the earlier one to its name.
+void putBack(const OsReplacement& f, const Done& done) {
+  switch (done.how) {
+    case How::Moved: moveName(f.final, f.temporary); break;
+#ifndef _WIN32
+    case How::Swapped: swapNames(f.temporary, f.final); break;
+#else
+    case How::Swapped: break;
+#endif
+    case How::SetAside:
+      moveName(f.final, f.temporary);
+      moveName(done.aside, f.final);
+      break;
+  }
+}
+
+void dropEarlier(const OsReplacement& f, const Done& done) {
+  if (done.how == How::Swapped) osRemoveFile(f.temporary);
+  if (done.how == How::SetAside) osRemoveFile(done.aside);
+}
+
+bool takeNamesTogether(const std::vector<OsReplacement>& files, std::size_t& failedAt, OsFailure& why) {
+  std::vector<Done> done(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (takeName(files[i], done[i], why)) continue;
+    failedAt = i;
+    for (std::size_t j = i; j-- > 0;) putBack(files[j], done[j]);
+    return false;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) dropEarlier(files[i], done[i]);
+  return true;
+}
+
+}  // namespace
+
+void osCatchInterrupts() {
+#ifndef _WIN32
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+  struct sigaction catching {};
+  catching.sa_handler = onInterrupt;
+  catching.sa_mask = interruptSet();
+  for (int sig : kInterrupts) {
+    struct sigaction before {};
+    if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &catching, nullptr);
+  }
+#else
+  ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#endif
+}
+
+std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName) {
+  // Opening a named pipe for writing waits for a reader: outside a step, so that an interruption ends the
+  // wait. Nothing is listed for a pipe or a device (written as they are) nor for a folder (refused).
+  const OsFileKind kind = osFileKind(osName);
+  if (kind != OsFileKind::Missing && kind != OsFileKind::Regular)
+    return osCreateTemporaryFor(osName, temporaryName, finalName);
+  Step step;
+  std::FILE* fp = osCreateTemporaryFor(osName, temporaryName, finalName);
+  if (fp && !temporaryName.empty()) listTemporary(temporaryName);
+  return fp;
+}
+
+bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why) {
+  failedAt = files.size();
+  why = OsFailure{};
+  Step step;
+  const bool named = ok && takeNamesTogether(files, failedAt, why);
+  for (const OsReplacement& f : files) {
+    if (!named) osRemoveFile(f.temporary);
+    unlistTemporary(f.temporary);
+  }
+  return named;
+}
+
+bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok) {
+  std::size_t failedAt = 0;
+  OsFailure why;
+  return osFinishTogether({OsReplacement{temporaryName, finalName}}, ok, failedAt, why);
+}
+
+void osRemoveTemporary(const std::string& temporaryName) {
+  Step step;
+  osRemoveFile(temporaryName);
+  unlistTemporary(temporaryName);
+}
+
+void osSimulateNoExchange(bool on) { noExchange.store(on); }
+
+std::vector<std::string> osListedTemporaries() {
+  TemporaryList& list = temporaryList();
+  std::lock_guard<std::mutex> hold(list.lock);
+  std::vector<std::string> names;
+  for (std::atomic<char*>& slot : list.slots)
+    if (const char* name = slot.load()) names.emplace_back(name);
+  return names;
+}

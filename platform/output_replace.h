@@ -1,0 +1,57 @@
+// Outputs replaced whole at every edge: the temporary files of the run kept on a list that an
+// interruption empties, and the files of one product taking their names together or not at all.
+//
+// Interruptions. SIGINT, SIGTERM and SIGHUP on Linux, and Ctrl-C, Ctrl-Break and closing the console
+// window on Windows, remove every temporary file the run holds and then end the run as that signal ends a
+// program by default (Linux: killed by the signal; Windows: status 0xC000013A). Outputs that had taken their
+// names stay; the earlier files of the names still being written stay as they were. A signal ignored when
+// the run starts (as nohup ignores SIGHUP) stays ignored. SIGXFSZ is ignored: a write past the process's
+// file-size limit then fails (EFBIG) as any failed write does, and the run ends with its error.
+// Only a kill that cannot be caught (SIGKILL, a closed process on Windows) may leave a temporary file.
+//
+// Every change to the list runs as one step that an interruption waits for: a file created and listed,
+// renamed and taken off the list, the files of a product taking their names. The interruption never sees
+// half of one (on Linux the signals are held while the step runs on its thread; a thread that starts a
+// step once the interruption has begun waits for the end of the run). The handler itself only reads the
+// list and removes files (async-signal-safe).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/os_failure.h"
+
+// Installs the handlers of the interruptions and ignores SIGXFSZ (Linux); once, at the start of the run.
+void osCatchInterrupts();
+
+// osCreateTemporaryFor (platform/os.h), with the temporary file made put on the list that an
+// interruption removes.
+std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName);
+
+// A temporary file and the name it is to take.
+struct OsReplacement {
+  std::string temporary;
+  std::string final;
+};
+
+// The end of the temporary files of one product. When ok, each takes its final name, replacing a file
+// of that name, or, when one cannot, none does: the files moved before it are put back, so every earlier
+// file is as it was. Otherwise, or after such a failure, the temporary files are removed. Each leaves the
+// list. True when every file took its name; else failedAt gives the file that could not (files.size()
+// when ok was false) and why the system's reason.
+// Each file replaced keeps its earlier one until the new one is in place: on Linux the two names swap in
+// one step (RENAME_EXCHANGE), or, where the file system cannot swap, and on Windows, the earlier file is
+// first moved aside in its folder (kestrum-old<process id>-<n>), removed at the end. A file that another
+// program holds open without leave to delete it (Windows) cannot be moved aside: nothing changes.
+bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why);
+// One temporary file: osFinishTogether of it alone. True when it took its name.
+bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok);
+// Removes a temporary file that will not take its name, and takes it off the list.
+void osRemoveTemporary(const std::string& temporaryName);
+
+// Tests only: as a file system that cannot swap two names, so that the earlier files are moved aside (Linux).
+void osSimulateNoExchange(bool on);
+// Tests only: the temporary files on the list now.
+std::vector<std::string> osListedTemporaries();

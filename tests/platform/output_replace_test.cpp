@@ -1,0 +1,147 @@
+// The files of one product take their names together or not at all (platform/output_replace.h), whether
+// the earlier files are swapped out in one step or moved aside first; and the list of the run's temporary
+// files that an interruption removes follows every file made, renamed and removed.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/unit_file.h"
+#include "platform/os.h"
+#include "platform/output_replace.h"
+#include "support/test_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Every entry of a folder with its bytes.
+std::vector<std::pair<std::string, std::string>> contents(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> all;
+  for (const auto& e : fs::directory_iterator(folder)) all.emplace_back(e.path().filename().string(), readAll(e.path()));
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+bool listed(const std::string& name) {
+  const std::vector<std::string> names = osListedTemporaries();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class OutputReplace : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("kestrum_replace_" + std::to_string(testProcessId()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    osSimulateNoExchange(GetParam());
+  }
+  void TearDown() override {
+    osSimulateNoExchange(false);
+    if (!HasFailure()) fs::remove_all(folder_);
+  }
+  std::string at(const std::string& leaf) const { return (folder_ / leaf).string(); }
+  fs::path folder_;
+};
+
+// Three files of a layer, two of them over earlier files. A product that cannot take its last name leaves
+// the folder as it was before the new files were made: earlier files whole, no new file, nothing aside.
+TEST_P(OutputReplace, AProductTakesItsNamesTogetherOrNotAtAll) {
+  for (const bool lastFails : {false, true}) {
+    SCOPED_TRACE(lastFails ? "the last file cannot take its name" : "every file takes its name");
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    writeAll(at("lay.shp"), "earlier shp");
+    writeAll(at("lay.dbf"), "earlier dbf");
+    const auto before = contents(folder_);
+    const std::vector<OsReplacement> files = {
+        {at("lay.shp.part"), at("lay.shp")}, {at("lay.prj.part"), at("lay.prj")}, {at("lay.dbf.part"), at("lay.dbf")}};
+    for (const OsReplacement& f : files)
+      if (!(lastFails && &f == &files.back())) writeAll(f.temporary, "new " + fs::path(f.final).extension().string());
+    std::size_t failedAt = 99;
+    OsFailure why;
+    const bool named = osFinishTogether(files, true, failedAt, why);
+    if (lastFails) {
+      EXPECT_FALSE(named);
+      EXPECT_EQ(failedAt, 2u);
+      EXPECT_EQ(osFailureText(why), "No such file or directory");
+      EXPECT_EQ(contents(folder_), before);
+    } else {
+      EXPECT_TRUE(named);
+      EXPECT_EQ(failedAt, files.size());
+      EXPECT_EQ(contents(folder_), (std::vector<std::pair<std::string, std::string>>{
+                                       {"lay.dbf", "new .dbf"}, {"lay.prj", "new .prj"}, {"lay.shp", "new .shp"}}));
+    }
+  }
+}
+
+// A product given up (ok false) changes nothing and leaves no temporary file.
+TEST_P(OutputReplace, AProductGivenUpLeavesTheEarlierFiles) {
+  writeAll(at("grid.asc"), "earlier");
+  writeAll(at("grid.asc.part"), "new");
+  writeAll(at("grid.prj.part"), "new");
+  std::size_t failedAt = 0;
+  OsFailure why;
+  EXPECT_FALSE(osFinishTogether({{at("grid.asc.part"), at("grid.asc")}, {at("grid.prj.part"), at("grid.prj")}}, false,
+                                failedAt, why));
+  EXPECT_EQ(failedAt, 2u);
+  EXPECT_EQ(contents(folder_), (std::vector<std::pair<std::string, std::string>>{{"grid.asc", "earlier"}}));
+}
+
+// The list follows a file made, renamed, and given up; a unit file's own open and close alike.
+TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
+  writeAll(at("kept.asc"), "earlier");
+  std::string temporary, final;
+  std::FILE* fp = osOpenOutput(at("kept.asc"), temporary, final);
+  ASSERT_NE(fp, nullptr);
+  ASSERT_FALSE(temporary.empty());
+  EXPECT_TRUE(listed(temporary));
+  std::fputs("new", fp);
+  std::fclose(fp);
+  EXPECT_TRUE(osFinishTemporary(temporary, final, true));
+  EXPECT_FALSE(listed(temporary));
+  EXPECT_EQ(readAll(at("kept.asc")), "new");
+
+  fp = osOpenOutput(at("dropped.asc"), temporary, final);
+  ASSERT_NE(fp, nullptr);
+  std::fclose(fp);
+  EXPECT_TRUE(listed(temporary));
+  osRemoveTemporary(temporary);
+  EXPECT_FALSE(listed(temporary));
+  EXPECT_FALSE(fs::exists(temporary));
+
+  const std::size_t others = osListedTemporaries().size();
+  {
+    UnitFile u;
+    ASSERT_TRUE(u.open(at("unit.txt"), OpenHow::Replace));
+    EXPECT_EQ(osListedTemporaries().size(), others + 1);
+    u.writeLine("x");
+    EXPECT_TRUE(u.closeQuietly());
+    EXPECT_EQ(osListedTemporaries().size(), others);
+    ASSERT_TRUE(u.open(at("unit2.txt"), OpenHow::Replace));
+    EXPECT_EQ(osListedTemporaries().size(), others + 1);
+  }  // given up by its end
+  EXPECT_EQ(osListedTemporaries().size(), others);
+  EXPECT_FALSE(fs::exists(at("unit2.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Earlier, OutputReplace, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "MovedAside" : "SwappedOrMovedAside");
+                         });
+
+}  // namespace
