@@ -97,9 +97,10 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_vi
     if (attributes.width[k] > 0) {
       out += '(';
       out += gisText::plainInt(attributes.width[k]);
-      if (attributes.decimals[k] > 0) {
+      // A Decimal is declared with both numbers, Decimal(20,0) too: readers refuse Decimal(20).
+      if (attributes.decimals[k] > 0 || gisText::sameIgnoringCase(attributes.type[k], "Decimal")) {
         out += ',';
-        out += gisText::plainInt(attributes.decimals[k]);
+        out += gisText::plainInt(std::max(attributes.decimals[k], 0));
       }
       out += ')';
     }
