@@ -12,6 +12,7 @@
 #include "foundation/number_text.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
+#include "gis/text_encoding.h"
 #include "platform/console.h"
 #include "platform/os.h"
 
@@ -194,10 +195,12 @@ DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine,
     const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;
     std::string_view value = withoutTrailingBlanks(scratch.values[i]);
     const bool character = (layer.fieldType[i] == 'C' || layer.fieldType[i] == 'c');
-    std::string refit;  // only a number too wide for its field needs a text of its own
+    std::string refit;  // only a value too wide for its field needs a text of its own
     if (static_cast<int>(value.size()) > length) {
       if (character) {
-        value = withoutTrailingBlanks(value.substr(0, static_cast<std::size_t>(length)));
+        // Cut on a whole letter of the table's encoding.
+        refit = textCutToLetters(value, static_cast<std::size_t>(length), dbfTextCodePage(layer));
+        value = withoutTrailingBlanks(refit);
       } else {
         refit = refitNumber(std::string(value), length, layer.fieldDecimals[i] > 0 || layer.fieldType[i] == 'F' ||
                                                             layer.fieldType[i] == 'f');

@@ -15,9 +15,11 @@
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
 #include "gis/shapefile.h"
+#include "gis/text_encoding.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -151,8 +153,9 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
     differences = false;
   }
   const std::string trimmed = cpLpResultName(outputName);
-  at.add(trimmed.substr(0, 32), "Float");
-  at.add(("diff_" + trimmed).substr(0, 32), "Float");
+  // Cut on whole letters of the run's names, so a header in UTF-8 holds no half letter.
+  at.add(textCutToLetters(trimmed, 32, osNameCodePage()), "Float");
+  at.add(textCutToLetters("diff_" + trimmed, 32, osNameCodePage()), "Float");
   return differences;
 }
 
@@ -194,6 +197,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   const bool shapefile = ASAME(FILEEXT(cpFile), ".shp");
   const bool differences = fillCopyColumns(input, shapefile, dataset.outputName);
   checkMultiPoints(input, shapefile);
+  const unsigned textCodePage = gisTextCodePage(input);
 
   int output = gisOpenLayer(cpLpOutputName(cpFile, dataset, timeTag), "P", "O ", false);
   gisWriteHeader(output);
@@ -220,7 +224,8 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     int n = 0;
     float angle = 0.0f, length = 0.0f;
     gisReadObject(input, g.gisO_, x, y, 2, n, p.x, p.y, angle, length, true);
-    if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record, gisRecordPlace(input));
+    if (!readCalibrationRecord(record, p.observed, p.label, textCodePage))
+      recordUnreadable(record, gisRecordPlace(input), textCodePage);
 
     float value2d = 0.0f, value1d = 0.0f, bed2d = 0.0f, lb = 0.0f, bed1d = 0.0f, rb = 0.0f;
     int cell = 0;
