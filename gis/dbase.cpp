@@ -42,7 +42,7 @@ FieldSpec fieldSpecOf(std::string_view typeWord, int width, int decimals) {
   std::string t = gisText::upper(gisText::trim(typeWord));
   if (startsWith(t, "CHAR")) return {'C', width, 0};
   if (startsWith(t, "LOGICAL")) return {'C', 1, 0};
-  if (startsWith(t, "FLOAT")) return {'N', 16, 5};
+  if (startsWith(t, "FLOAT")) return {'N', kDbfFloatLength, kDbfFloatDecimals};
   if (startsWith(t, "INTEGER")) return {'N', 8, 0};
   if (startsWith(t, "DECIMAL")) return {'N', width, decimals > 0 ? decimals : 0};
   dbfInternalStop("Should not be here [Unrecognised DBF field]");
@@ -181,6 +181,15 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
 }
 
 }  // namespace
+
+bool dbfSplitDataLine(std::string_view line, int nfields, DbfRecordScratch& scratch) {
+  return splitDataLine(line, nfields, scratch);
+}
+
+std::string dbfStoredNumber(std::string_view text, int length, bool real) {
+  if (static_cast<int>(text.size()) <= length) return std::string(text);
+  return refitNumber(std::string(text), length, real);
+}
 
 DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
                                std::string& out) {

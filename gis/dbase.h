@@ -15,6 +15,10 @@
 
 #include "gis/gis_layers.h"
 
+// The numeric field of a "Float" column: N(16,5).
+inline constexpr int kDbfFloatLength = 16;
+inline constexpr int kDbfFloatDecimals = 5;
+
 void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer);
 // One record from gisDataLine (dbfdatalinelarge: gisDataLineLarge).
 void dbfdataline(DbfLayer& layer);
@@ -29,6 +33,12 @@ struct DbfRecordFault {
 // written and the fault says why; the values stay in scratch.
 DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
                                std::string& out);
+// The values 1..nfields of a data line as dbfFormatRecord takes them (views into the line, or into scratch);
+// false when a quoted value is not closed.
+bool dbfSplitDataLine(std::string_view line, int nfields, DbfRecordScratch& scratch);
+// A number text as a numeric field of that length stores it: the text itself when it fits, else the
+// shorter form that dbfFormatRecord writes (real: the field has decimals); empty when no form fits.
+std::string dbfStoredNumber(std::string_view text, int length, bool real);
 // Appends the end byte 26, rewrites the record count with nrecDone and closes the table.
 void dbfCompleteTable(DbfLayer& layer);
 

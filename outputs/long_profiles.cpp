@@ -441,9 +441,10 @@ void sampleProfile(ProfileVertices& v, const Mesh& mesh, const Dataset& dataset,
   }
 }
 
-// Every polyline is read once before anything of the profiles is written: a marker distance that cannot
-// step along one, or more markers on one than kProfileMaxMarkers, ends the run naming the polyline (its
-// name and its object number in the layer) and the layer. The layer is then read again from its start.
+// Every polyline is read once before anything of the profiles is written: a record whose name cannot be
+// read, a marker distance that cannot step along one, or more markers on one than kProfileMaxMarkers, ends
+// the run naming the polyline (its name and its object number in the layer) and the layer. The layer is
+// then read again from its start.
 void checkMarkerCounts(int input, std::string_view layerName, float markerDistance) {
   GisState& g = gisState();
   ProfileVertices v;
@@ -460,11 +461,12 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
     readPolyline(input, v, bx, by);
     profileChainages(v);
     const float length = v.count > 0 ? v.chainage[v.count - 1] : 0.0f;
+    // An unreadable name (a quote left open) is refused here too, before anything is written.
+    const unsigned codePage = gisTextCodePage(input);
     std::string name;
-    // An unreadable name is refused where the profiles are written.
-    readRecordName(record, name, 100, gisTextCodePage(input));
-    const std::string which = "\"" + osConsoleTextOf(name, gisTextCodePage(input)) + "\" (object " +
-                              AINTEGER(object) + ") of " + std::string(layerName);
+    if (!readRecordName(record, name, 100, codePage)) recordUnreadable(record, gisRecordPlace(input), codePage);
+    const std::string which = "\"" + osConsoleTextOf(name, codePage) + "\" (object " + AINTEGER(object) + ") of " +
+                              std::string(layerName);
     if (!markerDistanceMovesChainage(length, markerDistance)) {
       blankThen("ERROR - Long profile marker distance (-lpmd) " + shortestRealText(markerDistance) +
                 " is too small to step along polyline " + which + ": added to its length of " +

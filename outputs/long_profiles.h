@@ -14,7 +14,8 @@
 // same call gets "_2", "_3", ... so that no profile overwrites another; a sample without a value (at or
 // below -99998, or not a number) leaves its .csv cell empty, and so does a picked point's model value
 // next to such a sample. Before anything of the profiles is written, every polyline is read once and the
-// run refused where the marker distance cannot step along one or its markers would pass kProfileMaxMarkers.
+// run refused where its name cannot be read (a quote left open), the marker distance cannot step along one
+// or its markers would pass kProfileMaxMarkers. A name longer than 100 bytes is cut on a whole letter.
 #pragma once
 
 #include <string>
