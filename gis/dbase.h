@@ -1,7 +1,9 @@
 // dBASE III tables (.dbf) of the shapefile sets: header and field descriptors from the attribute
 // definitions (types Char, Logical, Float, Integer, Decimal as C and N fields), one fixed-width record per
 // attribute line, the end byte and the record count at close. At most 128 fields of 1 to 255 bytes,
-// records of at most 65535 bytes. Field names are cut to 10 characters and made unique in the table.
+// records of at most 65535 bytes. Field names (letters and digits of ASCII and "_") are cut to 10
+// characters and made unique in the table; a text longer than its Char field is cut on a whole letter of
+// the table's encoding (dbfTextCodePage).
 // The language-driver byte (29), which names the encoding of the texts, is kept from an input table and
 // written as the layer gives it (0 unless copied from an input).
 // Reading takes dBASE III tables of other writers too: the records start where the header says, and a
