@@ -1,8 +1,8 @@
 // The encoding an input layer declares for its texts, as the number of the Windows code page that holds
 // it (65001 UTF-8, 1252, 1251, 28591 ISO-8859-1, 437, ...), by which a name made from the text is given
-// its letters (osNameOfText) and the text is cut (textCutToLetters). A shapefile's .cpg names it, else its .dbf language-driver
-// byte; a MapInfo layer's Charset names it. kOsTextUndeclared where none names a known one (no .cpg and
-// language driver 0, Charset "Neutral" or no Charset line): the bytes as they are.
+// its letters (osNameOfText) and the text is cut (textCutToLetters). A shapefile's .cpg names it, else
+// its .dbf language-driver byte; a MapInfo layer's Charset names it. kOsTextUndeclared where none names a
+// known one (no .cpg and language driver 0, Charset "Neutral" or no Charset line): the bytes as they are.
 #pragma once
 
 #include <string>

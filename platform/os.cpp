@@ -1,7 +1,5 @@
 #include "platform/os.h"
 
-#include "platform/code_pages.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+
+#include "platform/code_pages.h"
 
 #ifdef _WIN32
 #include <io.h>

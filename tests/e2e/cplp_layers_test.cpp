@@ -383,11 +383,17 @@ TEST_F(CplpQgisLayers, CopiedNumbersKeepTheirDigits) {
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
   std::string fields;
   ASSERT_EQ(run("ogrinfo -ro -so -al qgis_points_wide_plane_h_1._P.shp", &fields), 0);
-  for (const char* field : {"Observed: Real (16.5)", "Big: Real (20.0)", "Stamp: Real (16.5)", "Lon: Real (16.5)"})
+  for (const char* field :
+       {"Observed: Real (16.5)", "Big: Real (20.0)", "Stamp: Real (16.5)", "Lon: Real (16.5)", "Fine: Real (24.15)"})
     EXPECT_NE(fields.find(field), std::string::npos) << field << "\n" << fields;
   const std::vector<std::string> big = {"-9007199254740992", "4611686018427387904", "12", "-4611686018427387904"};
   EXPECT_EQ(gdalValues("qgis_points_wide.shp", "Big (Real)"), big);
   EXPECT_EQ(gdalValues("qgis_points_wide_plane_h_1._P.shp", "Big (Real)"), big);
+  // A real that the Float field would round (0.123456789012346 to 0.12345678901235) keeps its field too.
+  const std::vector<std::string> fine = {"0.123456789012346", "1.500000000000000", "-2.000000000000000",
+                                         "0.000000000000000"};
+  EXPECT_EQ(gdalValues("qgis_points_wide.shp", "Fine (Real)"), fine);
+  EXPECT_EQ(gdalValues("qgis_points_wide_plane_h_1._P.shp", "Fine (Real)"), fine);
   EXPECT_EQ(gdalValues("qgis_points_wide_plane_h_1._P.shp", "Stamp (Real)"),
             (std::vector<std::string>{"1700000000000.00000", "1700000000001.00000", "-1700000000000.00000", "0.00000"}));
 }

@@ -12,9 +12,10 @@ qgis_points_dec.mif/.mid             the same points with the observed column a 
                                      is saved to MIF.
 qgis_points_id.mif/.mid              the same points with a third column Id Real(20.0), which GDAL writes to MIF
                                      as Decimal(20,0), the form of a 64-bit integer field saved to MIF.
-qgis_points_wide.shp                 the same points with three more columns: Big Integer64 (-9007199254740992,
-                                     4611686018427387904, ...: a field of 19 places), Stamp Integer64
-                                     (1700000000000, ...: 18 places) and Lon Real (151.20930512, ...: 24.15).
+qgis_points_wide.shp                 the same points with four more columns: Big Integer64 (-9007199254740992,
+                                     4611686018427387904, ...: a field of 20 places), Stamp Integer64
+                                     (1700000000000, ...: 18 places), Lon Real (151.20930512, ...: 24.15) and
+                                     Fine Real (0.1234567890123456, ...: 24.15, saved as 0.123456789012346).
 qgis_points_long.mif/.mid            the same points, the label of Q1 39 letters "P" followed by "üü-tail" (Label
                                      String(60); Charset "Neutral", UTF-8 texts).
 qgis_lines.shp and .mif/.mid         polylines "Main" and "Spur" (Name String(30)).
@@ -118,8 +119,10 @@ def open_quote(source, stem, record, text):
         f.write("\n".join(lines))
 
 
-WIDE = [("-9007199254740992", "1700000000000", "151.20930512"), ("4611686018427387904", "1700000000001", "151.2"),
-        ("12", "-1700000000000", "-33.86882"), ("-4611686018427387904", "0", "0.5")]
+WIDE = [("-9007199254740992", "1700000000000", "151.20930512", "0.1234567890123456"),
+        ("4611686018427387904", "1700000000001", "151.2", "1.5"),
+        ("12", "-1700000000000", "-33.86882", "-2"),
+        ("-4611686018427387904", "0", "0.5", "0")]
 
 
 def main():
@@ -137,8 +140,8 @@ def main():
               MIF[1])
     rows = [point_row("POINT (%.1f %.1f)" % (x, y), obs, label) + list(wide)
             for (x, y, obs, label), wide in zip(POINTS, WIDE)]
-    ogr_layer("qgis_points_wide", ["Observed", "Label", "Big", "Stamp", "Lon"],
-              ["Real", "String(20)", "Integer64", "Integer64", "Real"], rows)
+    ogr_layer("qgis_points_wide", ["Observed", "Label", "Big", "Stamp", "Lon", "Fine"],
+              ["Real", "String(20)", "Integer64", "Integer64", "Real", "Real"], rows)
     rows = [point_row("POINT (%.1f %.1f)" % (x, y), obs, "P" * 39 + "üü-tail" if label == "Q1" else label)
             for x, y, obs, label in POINTS]
     ogr_layer("qgis_points_long", ["Observed", "Label"], ["Real", "String(60)"], rows, MIF[0], MIF[1])
