@@ -12,6 +12,7 @@ namespace {
 
 constexpr unsigned kUtf8CodePage = 65001;
 
+#ifndef _WIN32
 // A code point appended to out as UTF-8 (below U+0800 is all that is needed here).
 void appendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
@@ -22,7 +23,6 @@ void appendUtf8(std::string& out, unsigned cp) {
   }
 }
 
-#ifndef _WIN32
 // The C library's name of a Windows code page.
 std::string iconvName(unsigned codePage) {
   if (codePage >= 28591 && codePage <= 28606) return "ISO-8859-" + std::to_string(codePage - 28590);
