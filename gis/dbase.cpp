@@ -12,6 +12,7 @@
 #include "foundation/number_text.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
+#include "gis/text_encoding.h"
 #include "platform/console.h"
 #include "platform/os.h"
 
@@ -41,7 +42,7 @@ FieldSpec fieldSpecOf(std::string_view typeWord, int width, int decimals) {
   std::string t = gisText::upper(gisText::trim(typeWord));
   if (startsWith(t, "CHAR")) return {'C', width, 0};
   if (startsWith(t, "LOGICAL")) return {'C', 1, 0};
-  if (startsWith(t, "FLOAT")) return {'N', 16, 5};
+  if (startsWith(t, "FLOAT")) return {'N', kDbfFloatLength, kDbfFloatDecimals};
   if (startsWith(t, "INTEGER")) return {'N', 8, 0};
   if (startsWith(t, "DECIMAL")) return {'N', width, decimals > 0 ? decimals : 0};
   dbfInternalStop("Should not be here [Unrecognised DBF field]");
@@ -181,6 +182,15 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
 
 }  // namespace
 
+bool dbfSplitDataLine(std::string_view line, int nfields, DbfRecordScratch& scratch) {
+  return splitDataLine(line, nfields, scratch);
+}
+
+std::string dbfStoredNumber(std::string_view text, int length, bool real) {
+  if (static_cast<int>(text.size()) <= length) return std::string(text);
+  return refitNumber(std::string(text), length, real);
+}
+
 DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
                                std::string& out) {
   if (!splitDataLine(dataLine, layer.nfields, scratch)) return {DbfRecordFault::Unclosed, 0};
@@ -194,10 +204,12 @@ DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine,
     const int length = layer.fieldLength[i] > 0 ? layer.fieldLength[i] : 0;
     std::string_view value = withoutTrailingBlanks(scratch.values[i]);
     const bool character = (layer.fieldType[i] == 'C' || layer.fieldType[i] == 'c');
-    std::string refit;  // only a number too wide for its field needs a text of its own
+    std::string refit;  // only a value too wide for its field needs a text of its own
     if (static_cast<int>(value.size()) > length) {
       if (character) {
-        value = withoutTrailingBlanks(value.substr(0, static_cast<std::size_t>(length)));
+        // Cut on a whole letter of the table's encoding.
+        refit = textCutToLetters(value, static_cast<std::size_t>(length), dbfTextCodePage(layer));
+        value = withoutTrailingBlanks(refit);
       } else {
         refit = refitNumber(std::string(value), length, layer.fieldDecimals[i] > 0 || layer.fieldType[i] == 'F' ||
                                                             layer.fieldType[i] == 'f');

@@ -1,7 +1,9 @@
 // dBASE III tables (.dbf) of the shapefile sets: header and field descriptors from the attribute
 // definitions (types Char, Logical, Float, Integer, Decimal as C and N fields), one fixed-width record per
 // attribute line, the end byte and the record count at close. At most 128 fields of 1 to 255 bytes,
-// records of at most 65535 bytes. Field names are cut to 10 characters and made unique in the table.
+// records of at most 65535 bytes. Field names (letters and digits of ASCII and "_") are cut to 10
+// characters and made unique in the table; a text longer than its Char field is cut on a whole letter of
+// the table's encoding (dbfTextCodePage).
 // The language-driver byte (29), which names the encoding of the texts, is kept from an input table and
 // written as the layer gives it (0 unless copied from an input).
 // Reading takes dBASE III tables of other writers too: the records start where the header says, and a
@@ -14,6 +16,10 @@
 #include <vector>
 
 #include "gis/gis_layers.h"
+
+// The numeric field of a "Float" column: N(16,5).
+inline constexpr int kDbfFloatLength = 16;
+inline constexpr int kDbfFloatDecimals = 5;
 
 void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer);
 // One record from gisDataLine (dbfdatalinelarge: gisDataLineLarge).
@@ -29,6 +35,12 @@ struct DbfRecordFault {
 // written and the fault says why; the values stay in scratch.
 DbfRecordFault dbfFormatRecord(const DbfLayer& layer, std::string_view dataLine, DbfRecordScratch& scratch,
                                std::string& out);
+// The values 1..nfields of a data line as dbfFormatRecord takes them (views into the line, or into scratch);
+// false when a quoted value is not closed.
+bool dbfSplitDataLine(std::string_view line, int nfields, DbfRecordScratch& scratch);
+// A number text as a numeric field of that length stores it: the text itself when it fits, else the
+// shorter form that dbfFormatRecord writes (real: the field has decimals); empty when no form fits.
+std::string dbfStoredNumber(std::string_view text, int length, bool real);
 // Appends the end byte 26, rewrites the record count with nrecDone and closes the table.
 void dbfCompleteTable(DbfLayer& layer);
 

@@ -13,7 +13,9 @@
 #include "foundation/units.h"
 #include "gis/gis_text.h"
 #include "gis/mif_keyword_window.h"
+#include "gis/text_encoding.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -97,9 +99,10 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_vi
     if (attributes.width[k] > 0) {
       out += '(';
       out += gisText::plainInt(attributes.width[k]);
-      if (attributes.decimals[k] > 0) {
+      // A Decimal is declared with both numbers, Decimal(20,0) too: readers refuse Decimal(20).
+      if (attributes.decimals[k] > 0 || gisText::sameIgnoringCase(attributes.type[k], "Decimal")) {
         out += ',';
-        out += gisText::plainInt(attributes.decimals[k]);
+        out += gisText::plainInt(std::max(attributes.decimals[k], 0));
       }
       out += ')';
     }
@@ -514,6 +517,7 @@ void mifReadHeader(MifLayer& layer) {
                  "             Requested" + fmtI(count, 8) + "        Limit" + fmtI(kGisMaxAttributes, 8));
   }
   layer.nattr = count;
+  const unsigned codePage = mifCharsetCodePage(layer.charset);
   std::string report = gisText::plainInt(count) + " MIF Fields: Name [#/Type]: ";
   for (int k = 1; k <= count; ++k) {
     if (!readCut(f, buffer, 1000))
@@ -530,11 +534,11 @@ void mifReadHeader(MifLayer& layer) {
     std::size_t blank = def.find(' ');
     std::string name = def.substr(0, blank);
     std::string type = (blank == std::string::npos) ? std::string() : gisText::trim(def.substr(blank + 1));
-    if (name.size() > 32) name.resize(32);
+    name = textCutToLetters(name, 32, codePage);
     if (type.size() > 24) type.resize(24);
     layer.attrName[k] = name;
     layer.attrType[k] = type;
-    report += name + " [" + gisText::plainInt(k) + "/" + type + "]  ";
+    report += osConsoleTextOf(name, codePage) + " [" + gisText::plainInt(k) + "/" + type + "]  ";
   }
   consoleWriteLine(report);
   GisState& g = gisState();

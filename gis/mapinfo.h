@@ -7,7 +7,9 @@
 // over; keywords in any case after blanks or TABs). Counts are checked before anything is read: at most
 // 256 columns, 10000 rings, and the caller's node limit. Lines end in CR, LF, CR LF or LF CR, as GIS
 // packages read them; a column line left empty is refused, and header errors name the line.
-// The header's Charset is written as the layer gives it (WindowsLatin1 unless copied from an input).
+// The header's Charset is written as the layer gives it (WindowsLatin1 unless copied from an input); a
+// Decimal column is declared with its width and decimals, Decimal(20,0) too. Column names read from an
+// input are cut to 32 bytes on a whole letter of the encoding its Charset names.
 // Coordinates are written as F16.6 (text boxes F16.3); a value too wide for that field is written at its
 // natural width after a blank instead of as asterisks, which the free-form layout still reads.
 #pragma once

@@ -1,10 +1,12 @@
 #include "gis/text_encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "gis/gis_layers.h"
 #include "gis/gis_text.h"
+#include "platform/code_pages.h"
 #include "platform/os.h"
 
 namespace {
@@ -98,9 +100,29 @@ unsigned gisTextCodePage(int gisID) {
   const GisState& g = gisState();
   if (gisID < 1 || gisID > kGisMaxLayers) return kOsTextUndeclared;
   if (g.gisFormat[gisID] == kGisMapInfo) return mifCharsetCodePage(g.mifLayer[gisID].charset);
-  const DbfLayer& d = g.dbfLayer[1][gisID];  // an input layer's table
+  return dbfTextCodePage(g.dbfLayer[1][gisID]);  // an input layer's table
+}
+
+unsigned dbfTextCodePage(const DbfLayer& d) {
   if (d.hasCodePage) {
     if (const unsigned fromCpg = cpgTextCodePage(d.codePage); fromCpg != kOsTextUndeclared) return fromCpg;
   }
   return dbfLanguageDriverCodePage(d.languageDriver);
+}
+
+std::string textCutToLetters(std::string_view text, std::size_t maxBytes, unsigned codePage) {
+  if (text.size() <= maxBytes) return std::string(text);
+  const bool utf8 = codePage == kOsTextUtf8 || (codePage == kOsTextUndeclared && isWellFormedUtf8(text));
+  std::size_t end = 0;
+  while (end < text.size()) {
+    std::size_t letter = 1;
+    if (utf8) {
+      letter = std::max<std::size_t>(utf8SequenceLength(text, end), 1);
+    } else if (codePageLeadByte(codePage, static_cast<unsigned char>(text[end])) && end + 1 < text.size()) {
+      letter = 2;
+    }
+    if (end + letter > maxBytes) break;
+    end += letter;
+  }
+  return std::string(text.substr(0, end));
 }

@@ -1,6 +1,7 @@
 #include "outputs/calibration_points.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "driver/options.h"
@@ -11,13 +12,16 @@
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "geometry/mesh_sampling.h"
+#include "gis/dbase.h"
 #include "gis/gis_layers.h"
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
 #include "gis/shapefile.h"
+#include "gis/text_encoding.h"
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -151,8 +155,9 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
     differences = false;
   }
   const std::string trimmed = cpLpResultName(outputName);
-  at.add(trimmed.substr(0, 32), "Float");
-  at.add(("diff_" + trimmed).substr(0, 32), "Float");
+  // Cut on whole letters of the run's names, so a header in UTF-8 holds no half letter.
+  at.add(textCutToLetters(trimmed, 32, osNameCodePage()), "Float");
+  at.add(textCutToLetters("diff_" + trimmed, 32, osNameCodePage()), "Float");
   return differences;
 }
 
@@ -169,17 +174,80 @@ bool severalPoints(const gisObject& obj) { return obj.multiPoint && obj.nparts >
   EXITS();
 }
 
-// Refuses a multipoint object of several points before the output layer is opened, then brings the layer
-// back to its start. Only a MIF layer or a shapefile of multipoints can hold one.
-void checkMultiPoints(int input, bool shapefile) {
+// A number text without its sign's "+", leading zeros and trailing decimal zeros ("-0" and "0" alike);
+// empty for a text that is no plain decimal number (an exponent, a letter).
+std::string plainDecimal(std::string_view t) {
+  bool negative = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  const std::size_t dot = t.find('.');
+  std::string_view whole = t.substr(0, dot), fraction = dot == std::string_view::npos ? "" : t.substr(dot + 1);
+  if (whole.empty() && fraction.empty()) return {};
+  for (std::string_view part : {whole, fraction})
+    for (char c : part)
+      if (c < '0' || c > '9') return {};
+  while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (whole.empty() && fraction.empty()) return "0";
+  return std::string(negative ? "-" : "") + std::string(whole) + (fraction.empty() ? "" : "." + std::string(fraction));
+}
+
+// Whether a number of a .dbf field reads back as the input held it once copied into the output's Float
+// field (16 places): it fits, or the shorter form written is the same whole number (a field without
+// decimals) or the same real (a field with decimals: 151.209305120000010 and 151.209305120000 alike).
+bool copiedNumberKeptWhole(std::string_view text, bool wholeNumber) {
+  const std::string stored = dbfStoredNumber(text, kDbfFloatLength, true);
+  if (stored.empty()) return false;
+  if (stored == text) return true;
+  if (wholeNumber) {
+    const std::string a = plainDecimal(text);
+    return !a.empty() && a == plainDecimal(stored);
+  }
+  double a = 0.0, b = 0.0;
+  std::string_view ta = text.substr(!text.empty() && text[0] == '+' ? 1 : 0);
+  const auto ra = std::from_chars(ta.data(), ta.data() + ta.size(), a);
+  const auto rb = std::from_chars(stored.data(), stored.data() + stored.size(), b);
+  return ra.ec == std::errc() && rb.ec == std::errc() && a == b;
+}
+
+// Reads every record before the output layer is opened, then brings the layer back to its start:
+// refuses a multipoint object of several points (only a MIF layer or a shapefile of multipoints can hold
+// one), and gives a numeric .dbf field whose numbers would lose digits in the output's Float field the
+// input field's width and decimals instead (a Decimal column), so that each copied number reads back as
+// the input held it: a 64-bit identifier such as -9007199254740992.
+void surveyRecords(int input, bool shapefile) {
   GisState& g = gisState();
-  if (shapefile && g.shpHeader[1][input].shapeType != 8) return;
+  const bool multiPoints = !shapefile || g.shpHeader[1][input].shapeType == 8;
+  const DbfLayer& d = g.dbfLayer[kShpPoints][input];
+  std::vector<int> wide;  // numeric fields wider than the Float field
+  if (shapefile) {
+    for (int i = 1; i <= d.nfields; ++i)
+      if ((d.fieldType[i] == 'N' || d.fieldType[i] == 'n') && d.fieldLength[i] > kDbfFloatLength) wide.push_back(i);
+  }
+  if (!multiPoints && wide.empty()) return;
+  std::vector<bool> widen(static_cast<std::size_t>(d.nfields) + 1, false);
+  DbfRecordScratch scratch;
   std::string record;
   while (!g.gisEoF[input]) {
     if (!gisObjectType(input, g.gisO_)) break;
     gisReadRecord(input, g.gisO_, record);
     if (severalPoints(g.gisO_)) refuseMultiPoint(input, g.gisO_);
     passOverObject(input, g.gisO_);
+    if (wide.empty() || !dbfSplitDataLine(record, d.nfields, scratch)) continue;
+    for (int i : wide) {
+      std::string_view value = scratch.values[i];
+      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+      if (!widen[i] && !value.empty() && !copiedNumberKeptWhole(value, d.fieldDecimals[i] == 0)) widen[i] = true;
+    }
+  }
+  gisAttributeDefs& at = g.gisAttributes;
+  for (int i : wide) {
+    if (!widen[i]) continue;
+    at.type[i] = "Decimal";
+    at.width[i] = d.fieldLength[i];
+    at.decimals[i] = d.fieldDecimals[i];
   }
   gisGotoBeginningOfData(input);
 }
@@ -193,7 +261,8 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   gisReadHeader(input);
   const bool shapefile = ASAME(FILEEXT(cpFile), ".shp");
   const bool differences = fillCopyColumns(input, shapefile, dataset.outputName);
-  checkMultiPoints(input, shapefile);
+  surveyRecords(input, shapefile);
+  const unsigned textCodePage = gisTextCodePage(input);
 
   int output = gisOpenLayer(cpLpOutputName(cpFile, dataset, timeTag), "P", "O ", false);
   gisWriteHeader(output);
@@ -220,7 +289,8 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     int n = 0;
     float angle = 0.0f, length = 0.0f;
     gisReadObject(input, g.gisO_, x, y, 2, n, p.x, p.y, angle, length, true);
-    if (!readCalibrationRecord(record, p.observed, p.label)) recordUnreadable(record, gisRecordPlace(input));
+    if (!readCalibrationRecord(record, p.observed, p.label, textCodePage))
+      recordUnreadable(record, gisRecordPlace(input), textCodePage);
 
     float value2d = 0.0f, value1d = 0.0f, bed2d = 0.0f, lb = 0.0f, bed1d = 0.0f, rb = 0.0f;
     int cell = 0;

@@ -14,10 +14,13 @@
 // points is refused, naming the layer and the record, before the output layer is opened. Other objects
 // (lines, regions, empty ones) are passed over, and a WARNING counts them and names the first.
 //
-// MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)"), and columns without
-// a width ("Integer", "Date", "Logical") are copied as they are; a column without a type, a Char or
-// Decimal without a width, or a width in parentheses that cannot be read ends the run, naming the file
-// and the column.
+// MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)", "Decimal(20,0)"), and
+// columns without a width ("Integer", "Date", "Logical") are copied as they are; a column without a type,
+// a Char or Decimal without a width, or a width in parentheses that cannot be read ends the run, naming
+// the file and the column. A numeric .dbf field becomes a Float column, or a Decimal of its own width and
+// decimals where a number of it would lose digits in the Float field. The two added columns are named
+// after the output name cut to 32 bytes on a whole letter. A record that leaves a quote open is refused
+// as an unreadable one.
 #pragma once
 
 #include <string>

@@ -331,12 +331,17 @@ std::string ProfileFileNames::claim(std::string_view stem, std::string_view poly
   return candidate + ".csv";
 }
 
-bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength) {
+bool recordQuoteLeftOpen(std::string_view record) {
+  // A quote inside a quoted value is doubled, so the quotes of a whole line pair up.
+  return std::count(record.begin(), record.end(), '"') % 2 != 0;
+}
+
+bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength, unsigned codePage) {
+  if (recordQuoteLeftOpen(record)) return false;
   FreeFields f(record);
   std::string word;
   if (f.readWord(word) != FreeFields::Result::Ok) return false;
-  if (word.size() > maxLength) word.resize(maxLength);
-  name = word;
+  name = textCutToLetters(word, maxLength, codePage);
   return true;
 }
 
@@ -355,22 +360,22 @@ double calibrationDifference(float sampled, double observed) {
   return back;
 }
 
-bool readCalibrationRecord(std::string_view record, double& observed, std::string& label) {
+bool readCalibrationRecord(std::string_view record, double& observed, std::string& label, unsigned codePage) {
+  if (recordQuoteLeftOpen(record)) return false;
   FreeFields f(record);
   double value = 0.0;
   if (f.readDouble(value) != FreeFields::Result::Ok) return false;
   std::string word;
   const FreeFields::Result r = f.readWord(word);
   if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) return false;
-  if (word.size() > 40) word.resize(40);
   observed = value;
-  label = word;
+  label = textCutToLetters(word, 40, codePage);
   return true;
 }
 
-void recordUnreadable(std::string_view record, std::string_view place) {
+void recordUnreadable(std::string_view record, std::string_view place, unsigned codePage) {
   blankThen("ERROR - Could not read the following line in .mid file - check for correct attributes");
-  blankThen(contentOf(record));
+  blankThen(osConsoleTextOf(contentOf(record), codePage));
   if (!place.empty()) consoleWriteLine("Where: " + std::string(place));
   EXITS();
 }
@@ -436,9 +441,10 @@ void sampleProfile(ProfileVertices& v, const Mesh& mesh, const Dataset& dataset,
   }
 }
 
-// Every polyline is read once before anything of the profiles is written: a marker distance that cannot
-// step along one, or more markers on one than kProfileMaxMarkers, ends the run naming the polyline (its
-// name and its object number in the layer) and the layer. The layer is then read again from its start.
+// Every polyline is read once before anything of the profiles is written: a record whose name cannot be
+// read, a marker distance that cannot step along one, or more markers on one than kProfileMaxMarkers, ends
+// the run naming the polyline (its name and its object number in the layer) and the layer. The layer is
+// then read again from its start.
 void checkMarkerCounts(int input, std::string_view layerName, float markerDistance) {
   GisState& g = gisState();
   ProfileVertices v;
@@ -455,9 +461,12 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
     readPolyline(input, v, bx, by);
     profileChainages(v);
     const float length = v.count > 0 ? v.chainage[v.count - 1] : 0.0f;
+    // An unreadable name (a quote left open) is refused here too, before anything is written.
+    const unsigned codePage = gisTextCodePage(input);
     std::string name;
-    readRecordName(record, name, 100);  // an unreadable name is refused where the profiles are written
-    const std::string which = "\"" + name + "\" (object " + AINTEGER(object) + ") of " + std::string(layerName);
+    if (!readRecordName(record, name, 100, codePage)) recordUnreadable(record, gisRecordPlace(input), codePage);
+    const std::string which = "\"" + osConsoleTextOf(name, codePage) + "\" (object " + AINTEGER(object) + ") of " +
+                              std::string(layerName);
     if (!markerDistanceMovesChainage(length, markerDistance)) {
       blankThen("ERROR - Long profile marker distance (-lpmd) " + shortestRealText(markerDistance) +
                 " is too small to step along polyline " + which + ": added to its length of " +
@@ -505,7 +514,8 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   consoleWriteLine();
 
   const std::string resultName = cpLpResultName(dataset.outputName);
-  ProfileFileNames csvNames(gisTextCodePage(input));
+  const unsigned textCodePage = gisTextCodePage(input);
+  ProfileFileNames csvNames(textCodePage);
   ProfileVertices v;
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
   std::string record;
@@ -533,7 +543,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
     const std::vector<ProfilePick> picks = profilePicks(v, points, options.cpSearchDistance);
 
     std::string name;
-    if (!readRecordName(record, name, 100)) recordUnreadable(record, gisRecordPlace(input));
+    if (!readRecordName(record, name, 100, textCodePage)) recordUnreadable(record, gisRecordPlace(input), textCodePage);
     int unit = 0;
     OPENFREE(unit, "O ", csvNames.claim(stem, name));
     unitFile(unit).write(profileCsvText(resultName, v, picks, points,

@@ -14,7 +14,8 @@
 // same call gets "_2", "_3", ... so that no profile overwrites another; a sample without a value (at or
 // below -99998, or not a number) leaves its .csv cell empty, and so does a picked point's model value
 // next to such a sample. Before anything of the profiles is written, every polyline is read once and the
-// run refused where the marker distance cannot step along one or its markers would pass kProfileMaxMarkers.
+// run refused where its name cannot be read (a quote left open), the marker distance cannot step along one
+// or its markers would pass kProfileMaxMarkers. A name longer than 100 bytes is cut on a whole letter.
 #pragma once
 
 #include <string>
@@ -128,15 +129,23 @@ class ProfileFileNames {
   unsigned textCodePage_;
 };
 
-// The first value of a record line read free-form (a quoted value loses its quotes), cut to maxLength;
-// false when the line holds no value there.
-bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength);
-// The observed value and the label of a calibration record; false when the first value is not a number
-// or no second value follows.
-bool readCalibrationRecord(std::string_view record, double& observed, std::string& label);
-// Prints the error about an unreadable record, with the record and, when given, the line "Where: " +
-// place (gisRecordPlace: the file and record it came from), and ends the run.
-[[noreturn]] void recordUnreadable(std::string_view record, std::string_view place = {});
+// Whether a record line leaves a double quote open (a value whose closing quote is missing): no reader
+// of the layer would find its columns.
+bool recordQuoteLeftOpen(std::string_view record);
+// The first value of a record line read free-form (a quoted value loses its quotes), cut to maxLength
+// bytes at a whole letter of the text's encoding (codePage, textCutToLetters); false when the line holds
+// no value there or leaves a quote open.
+bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength,
+                    unsigned codePage = kOsTextUndeclared);
+// The observed value and the label of a calibration record (cut to 40 bytes as a name is); false when the
+// first value is not a number, no second value follows, or the line leaves a quote open.
+bool readCalibrationRecord(std::string_view record, double& observed, std::string& label,
+                           unsigned codePage = kOsTextUndeclared);
+// Prints the error about an unreadable record, with the record (its letters, in the encoding codePage
+// names: osConsoleTextOf) and, when given, the line "Where: " + place (gisRecordPlace: the file and record
+// it came from), and ends the run.
+[[noreturn]] void recordUnreadable(std::string_view record, std::string_view place = {},
+                                   unsigned codePage = kOsTextUndeclared);
 
 // Reads past the coordinates of an object that the caller does not use (every part or point of it), so
 // that the next object of a shapefile is found where it starts.

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/code_pages.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -375,7 +377,15 @@ bool osRemoveFile(const std::string& osName) { return std::remove(osName.c_str()
 
 std::string osHdf5Name(const std::string& osName) { return osName; }
 
-std::string osNameOfText(std::string_view text, unsigned) { return std::string(text); }
+std::string osNameOfText(std::string_view text, unsigned codePage) {
+  std::string letters;
+  if (codePageToUtf8(text, codePage, letters)) return letters;
+  return std::string(text);
+}
+
+std::string osConsoleTextOf(std::string_view text, unsigned codePage) { return osNameOfText(text, codePage); }
+
+unsigned osNameCodePage() { return kOsTextUndeclared; }
 
 std::string osNameInRunForm(const std::string& name) { return name; }
 
@@ -513,6 +523,10 @@ std::string osInnerName(const std::wstring& wide) {
   toCodePage(wide, nameForm() == OsNameForm::Utf8 ? CP_UTF8 : CP_ACP, false, out);
   return out;
 }
+
+std::string osConsoleTextOf(std::string_view text, unsigned) { return std::string(text); }
+
+unsigned osNameCodePage() { return nameForm() == OsNameForm::Utf8 ? kOsTextUtf8 : ::GetACP(); }
 
 std::string osNameOfText(std::string_view text, unsigned codePage) {
   const std::string bytes(text);

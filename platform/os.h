@@ -75,12 +75,19 @@ std::string osHdf5Name(const std::string& osName);
 // layers of Charset "Neutral").
 inline constexpr unsigned kOsTextUndeclared = 0;
 inline constexpr unsigned kOsTextUtf8 = 65001;
-// The text in the inner form of names, naming the letters it holds. Linux: the bytes as they are.
+// The text in the inner form of names, naming the letters it holds. Linux: the letters of a code page
+// the system knows as UTF-8 (platform/code_pages.h), the bytes as they are for UTF-8 and undeclared text.
 // Windows: the code page's bytes while the run's names are the code page's and it has every letter;
 // else UTF-8, and the run's names are UTF-8 from then on (osNameForm). Names made before still lead to
 // their files, as the UTF-8 form reads bytes that are no UTF-8 as the code page; osNameInRunForm
 // rewrites one that a new name is made from. A code page the system does not know counts as undeclared.
 std::string osNameOfText(std::string_view text, unsigned codePage);
+// Layer text shown in a console line (a record, a polyline's name). Linux: its letters, as osNameOfText
+// gives them. Windows: the bytes as they are, which a console window shows in its own code page.
+std::string osConsoleTextOf(std::string_view text, unsigned codePage);
+// The encoding of the run's names, as a code page for the text routines: UTF-8 on Windows once the names
+// are UTF-8, else the system code page; kOsTextUndeclared on Linux (the bytes as the command line gives them).
+unsigned osNameCodePage();
 // A name made from the arguments (in the form the command line chose) in the form of the run's names
 // now: the code page's bytes as UTF-8 once osNameOfText has made the run's names UTF-8 (Linux: as it is).
 std::string osNameInRunForm(const std::string& name);

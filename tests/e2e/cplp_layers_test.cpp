@@ -170,10 +170,11 @@ namespace {
 // The layers of make_cplp_qgis_fixtures.py, as GIS packages save them, on the plane model.
 std::vector<std::string> qgisModels() {
   std::vector<std::string> m = {"plane.2dm", "plane_h.dat"};
-  for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_multi2", "qgis_lines"})
+  for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_multi2", "qgis_points_wide", "qgis_lines"})
     for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) m.push_back(std::string(stem) + ext);
-  for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_mixed", "qgis_points_dec", "qgis_lines",
-                           "qgis_lines_multi1", "qgis_lines_multi2"})
+  for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_mixed", "qgis_points_dec", "qgis_points_id",
+                           "qgis_points_long", "qgis_points_open", "qgis_lines", "qgis_lines_open", "qgis_lines_multi1",
+                           "qgis_lines_multi2"})
     for (const char* ext : {".mif", ".mid"}) m.push_back(std::string(stem) + ext);
   return m;
 }
@@ -327,4 +328,126 @@ TEST_F(CplpQgisLayers, DecimalObservedColumnGetsTheDifferences) {
   ASSERT_EQ(want.size(), 4u);
   EXPECT_EQ(added(linuxText("qgis_points_dec_plane_h_1..mid")), want);
   EXPECT_NE(linuxText("qgis_points_dec_plane_h_1..mif").find("  Observed Decimal(20,5)\n"), std::string::npos);
+}
+
+namespace {
+
+// The values of one field of every feature of a layer, as GDAL reads them ("Id (Real) = " and the rest).
+std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType) {
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  const std::string key = "  " + fieldAndType + " = ";
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
+  return out;
+}
+
+// Whether every byte of a text belongs to a well-formed UTF-8 letter.
+bool wellFormedUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+// GIS packages save a 64-bit integer field to MIF as Decimal(20,0): the copy declares the column so too,
+// and GDAL reads the copy's values.
+TEST_F(CplpQgisLayers, DecimalColumnOfNoDecimalsKeepsItsDeclaration) {
+  std::string console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points_id.mif -t1 plane_h.dat", console), 0) << console;
+  const std::string mif = linuxText("qgis_points_id_plane_h_1..mif");
+  EXPECT_NE(mif.find("\n  Id Decimal(20,0)\n"), std::string::npos) << mif;
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  EXPECT_EQ(gdalValues("qgis_points_id_plane_h_1..mif", "Id (Real)"),
+            (std::vector<std::string>{"1700000000000", "1700000000001", "1700000000002", "1700000000003"}));
+}
+
+// A number of a .dbf field that the output's Float field (16 places) would hold only with fewer digits
+// gives its column the input field's width: each copied number reads back as the input held it. Columns
+// whose numbers fit keep the Float field, and their numbers the text they get today.
+TEST_F(CplpQgisLayers, CopiedNumbersKeepTheirDigits) {
+  std::string console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points_wide.shp -t1 plane_h.dat", console), 0) << console;
+  std::string dbf = readFile("qgis_points_wide_plane_h_1._P.dbf");
+  EXPECT_NE(dbf.find("Q1                     -9007199254740992   1700000000000151.209305120000"), std::string::npos);
+  EXPECT_NE(dbf.find("Q2                   4611686018427387904   1700000000001151.200000000000"), std::string::npos);
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  std::string fields;
+  ASSERT_EQ(run("ogrinfo -ro -so -al qgis_points_wide_plane_h_1._P.shp", &fields), 0);
+  for (const char* field :
+       {"Observed: Real (16.5)", "Big: Real (20.0)", "Stamp: Real (16.5)", "Lon: Real (16.5)", "Fine: Real (24.15)"})
+    EXPECT_NE(fields.find(field), std::string::npos) << field << "\n" << fields;
+  const std::vector<std::string> big = {"-9007199254740992", "4611686018427387904", "12", "-4611686018427387904"};
+  EXPECT_EQ(gdalValues("qgis_points_wide.shp", "Big (Real)"), big);
+  EXPECT_EQ(gdalValues("qgis_points_wide_plane_h_1._P.shp", "Big (Real)"), big);
+  // A real that the Float field would round (0.123456789012346 to 0.12345678901235) keeps its field too.
+  const std::vector<std::string> fine = {"0.123456789012346", "1.500000000000000", "-2.000000000000000",
+                                         "0.000000000000000"};
+  EXPECT_EQ(gdalValues("qgis_points_wide.shp", "Fine (Real)"), fine);
+  EXPECT_EQ(gdalValues("qgis_points_wide_plane_h_1._P.shp", "Fine (Real)"), fine);
+  EXPECT_EQ(gdalValues("qgis_points_wide_plane_h_1._P.shp", "Stamp (Real)"),
+            (std::vector<std::string>{"1700000000000.00000", "1700000000001.00000", "-1700000000000.00000", "0.00000"}));
+}
+
+// A record whose quote is never closed (a hand-edited .mid) is refused as an unreadable record, naming it,
+// before anything is written: in a calibration-point layer and in a long-profile layer.
+TEST_F(CplpQgisLayers, RecordWithAQuoteLeftOpenIsRefused) {
+  expectRefused("-b -cp qgis_points_open.mif -t1 plane_h.dat",
+                "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n"
+                "7.75,\"Q3\nWhere: line 3 of qgis_points_open.mid (GIS layer 1 [qgis_points_open.mif], object 3)\n",
+                "qgis_points_open");
+  expectRefused("-b -lp qgis_lines_open.mif -t1 plane_h.dat",
+                "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n"
+                "\"Spur\nWhere: line 2 of qgis_lines_open.mid (GIS layer 1 [qgis_lines_open.mif], object 2)\n",
+                "qgis_lines_open");
+}
+
+// A label cut to the 40 places of a profile's "Label CP" ends on a whole letter: a label of 39 letters and
+// "üü-tail" keeps its 39 letters and a blank, and the profile stays UTF-8 as its layer.
+TEST_F(CplpQgisLayers, ProfileLabelIsCutOnAWholeLetter) {
+  std::string console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points_long.mif -lp qgis_lines.mif -cpsd20 -t1 plane_h.dat", console), 0)
+      << console;
+  const std::string csv = linuxText("qgis_lines_plane_h_1._Main.csv");
+  EXPECT_NE(csv.find(",\"" + std::string(39, 'P') + " \","), std::string::npos) << csv;
+  EXPECT_TRUE(wellFormedUtf8(csv)) << csv;
+  // The layer copied keeps the whole label.
+  EXPECT_NE(linuxText("qgis_points_long_plane_h_1..mid").find(std::string(39, 'P') + "\xC3\xBC\xC3\xBC-tail\""),
+            std::string::npos);
+}
+
+// The two columns named after a long output name (its first 32 bytes, and "diff_" with the name cut to 32)
+// end on a whole letter: the Linux program's names are UTF-8, the Windows program's (under Wine) of code
+// page 1252, which holds the whole name in 32 bytes. The .dbf field names hold letters of ASCII only.
+TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
+  const std::string model = "\xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F" "ere";
+  fs::copy_file("plane.2dm", fs::path(std::u8string(model.begin(), model.end()) + u8".2dm"));
+  fs::copy_file("plane_h.dat", fs::path(std::u8string(model.begin(), model.end()) + u8"_d.dat"));
+  const std::string program = (windowsProgram() ? "LC_ALL=C.UTF-8 " : "") + binary();
+  for (const char* layer : {"qgis_points.mif", "qgis_points.shp"}) {
+    SCOPED_TRACE(layer);
+    std::string console;
+    ASSERT_EQ(run(program + " -b -cp " + layer + " -t1 '" + model + "_d.dat' </dev/null", &console), 0) << console;
+  }
+  const std::string out = "qgis_points_" + model + "_d_1.";
+  const std::string mif = linuxText(fs::path(std::u8string(out.begin(), out.end()) + u8".mif").string());
+  const std::string columns = windowsProgram()
+                                  ? "  \xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF" "ere_d Float\n"
+                                    "  diff_\xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF Float\n"
+                                  : "  \xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F" "e Float\n"
+                                    "  diff_\xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_ Float\n";
+  EXPECT_NE(mif.find("  Label Char(20)\n" + columns + "Data\n"), std::string::npos) << mif;
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  std::string fields;
+  ASSERT_EQ(run("ogrinfo -ro -so -al '" + out + "_P.shp'", &fields), 0) << fields;
+  EXPECT_NE(fields.find("berflutung: Real (16.5)\ndiff_berfl: Real (16.5)\n"), std::string::npos) << fields;
 }

@@ -1,9 +1,10 @@
 // Long-profile .csv files named after polylines whose names hold letters outside ASCII: every file
 // names the letters its layer holds, in the encoding the layer declares (a .cpg of UTF-8, a MapInfo
-// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251). The Linux program
-// names them by the bytes as the layer holds them. The Windows program (under Wine, code page 1252) runs
-// on arguments that all fit its code page: a name the code page holds stays in it, and the first that it
-// does not makes the run's names UTF-8, the folder of the name too.
+// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251, a .cpg of 88591), and a name longer than
+// 100 bytes is cut on its last whole letter. The Linux program names them in UTF-8. The Windows program
+// (under Wine, code page 1252) runs on arguments that all fit its code page: a name the code page holds
+// stays in it, and the first that it does not makes the run's names UTF-8, the folder of the name too.
+// Both programs give every file the same letters.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,10 +16,10 @@ using namespace e2e;
 
 namespace {
 
+// One polyline's name as the .csv name holds it (the layer holds it as make_lp_names_fixtures.py wrote it).
 struct PolylineName {
-  const char* layerBytes;  // as the layer holds it
-  const char* letters;     // in UTF-8
-  const char* codePage;    // in code page 1252; nullptr where it lacks a letter
+  std::string letters;   // in UTF-8
+  const char* codePage;  // in code page 1252; nullptr where it lacks a letter
 };
 
 struct NamedProfiles {
@@ -72,13 +73,12 @@ TEST_P(LongProfileNames, EveryCsvNamesTheLettersOfItsPolyline) {
   for (const PolylineName& n : c.names) {
     SCOPED_TRACE(n.letters);
     const std::string stem = c.stem;
-    const fs::path file =
-        csvFolder / (windowsProgram() ? fromUtf8(stem + n.letters + ".csv") : fs::path(stem + n.layerBytes + ".csv"));
+    const fs::path file = csvFolder / fromUtf8(stem + n.letters + ".csv");
     expected.push_back(file);
     EXPECT_TRUE(fs::exists(file)) << file << "\n" << console;
     // The console names each file in the program's form of names; the folder follows the form.
     utf8Names = utf8Names || !n.codePage;
-    const std::string shown = !windowsProgram() ? shownFolder + stem + n.layerBytes
+    const std::string shown = !windowsProgram() ? shownFolder + stem + n.letters
                               : utf8Names       ? shownFolder + stem + n.letters
                                                 : shownFolderCodePage + stem + n.codePage;
     EXPECT_NE(console.find("Trying to open file " + shown + ".csv...OK"), std::string::npos) << shown << "\n" << console;
@@ -92,9 +92,13 @@ TEST_P(LongProfileNames, EveryCsvNamesTheLettersOfItsPolyline) {
   EXPECT_EQ(written, expected);
 }
 
-const PolylineName kBruecke{"Br\xC3\xBC" "cke", "Br\xC3\xBC" "cke", "Br\xFC" "cke"};
-const PolylineName kMost{"\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", nullptr};
-const PolylineName kPontOmega{"Pont \xCE\xA9", "Pont \xCE\xA9", nullptr};
+const PolylineName kBruecke{"Br\xC3\xBC" "cke", "Br\xFC" "cke"};
+const PolylineName kMost{"\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", nullptr};
+const PolylineName kPontOmega{"Pont \xCE\xA9", nullptr};
+// 99 letters and "é", 98 letters and "🌊": cut at 100 bytes, the last letter does not fit whole.
+const std::string kLong99(99, 'L'), kLong98(98, 'W');
+const PolylineName kLongE{kLong99, kLong99.c_str()};
+const PolylineName kLongWave{kLong98, kLong98.c_str()};
 
 const std::vector<std::string> kTextModel = {"cplp_text.2dm", "cplp_text_h.dat"};
 
@@ -110,11 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "lpnames_neutral_cplp_text_h_1._", false, {kBruecke, kMost, kPontOmega}},
         NamedProfiles{"lpnames_1251.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_1251_cplp_text_h_1._",
                       false,
-                      {{"\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", nullptr},
-                       {"\xD0\xE5\xEA\xE0", "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0", nullptr}}},
+                      {{"\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", nullptr}, {"\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0", nullptr}}},
         NamedProfiles{"lpnames_latin1.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
                       "lpnames_latin1_cplp_text_h_1._", false,
-                      {{"Br\xFC" "cke", "Br\xC3\xBC" "cke", "Br\xFC" "cke"}, {"\xCE" "le", "\xC3\x8E" "le", "\xCE" "le"}}}),
+                      {{"Br\xC3\xBC" "cke", "Br\xFC" "cke"}, {"\xC3\x8E" "le", "\xCE" "le"}}},
+        NamedProfiles{"lpnames_88591.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat",
+                      "lpnames_88591_cplp_text_h_1._", false, {{"S\xC3\xBC" "d-Ost", "S\xFC" "d-Ost"}}},
+        NamedProfiles{"lpnames_long.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_long_cplp_text_h_1._",
+                      false, {kLongE, kLongWave}},
+        NamedProfiles{"lpnames_long_neutral.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
+                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}}),
     [](const ::testing::TestParamInfo<NamedProfiles>& info) {
       return fs::path(info.param.layer).stem().string().substr(8);
     });

@@ -159,6 +159,36 @@ TEST_F(DbaseTest, RecordValuesAreSplitCutAndAlignedByFieldType) {
   EXPECT_EQ(records("t_P.dbf", 32 * 3 + 33, 45), expected);
 }
 
+// A text longer than its Char field is cut on a whole letter of the table's encoding: UTF-8 where the
+// table declares it, or declares nothing and the text is well-formed UTF-8; a single-byte code page at
+// the byte. The rest of the field is blank.
+TEST_F(DbaseTest, TextsAreCutOnAWholeLetterOfTheTablesEncoding) {
+  struct Case {
+    int languageDriver;  // 0: none; 87: code page 1252
+    const char* value;
+    const char* field;
+  };
+  const Case cases[] = {
+      {0, "Brau\xC3\xBC" "cke", "Brau "},             // "ü" would end past the fifth byte
+      {0, "Br\xC3\xBC" "cke", "Br\xC3\xBC" "c"},       // "c" ends on the fifth
+      {0, "Br\xFC" "cke Nord", "Br\xFC" "ck"},         // no UTF-8: the byte cut
+      {87, "Brau\xC3\xBC" "cke", "Brau\xC3"},          // a single-byte code page: the byte cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    g().gisAttributes.clear();
+    g().gisAttributes.add("T", "Char", 5);
+    int id = gisOpenLayer(path("cut.shp"), "P", "O ", false);
+    table(id).languageDriver = c.languageDriver;
+    gisWriteHeader(id);
+    gisInitialiseObject(g().gisO_);
+    g().gisO_.point = true;
+    writePoint(id, std::string("\"") + c.value + "\"");
+    gisCloseLayer(id);
+    EXPECT_EQ(records("cut_P.dbf", 32 + 33, 6), std::vector<std::string>{std::string(" ") + c.field});
+  }
+}
+
 TEST_F(DbaseTest, NumbersTooWideForTheirFieldAreRoundedOrRefusedNeverCut) {
   g().gisAttributes.add("Value", "Float");
   g().gisAttributes.add("Count", "Integer");

@@ -1083,32 +1083,50 @@ TEST_F(ReadLayers, CountsAndRewinding) {
 namespace {
 
 // A Decimal column keeps its width and decimals when a layer is written, and reads back with them, by
-// this module and by GDAL.
+// this module and by GDAL: one without decimals too, which a MIF header declares as Decimal(20,0) (GDAL
+// refuses a header holding Decimal(20)).
 TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
   KESTRUM_SKIP_WITHOUT_LINUX_TOOLS();
-  for (const char* name : {"dec.mif", "dec.shp"}) {
-    SCOPED_TRACE(name);
-    g().gisAttributes.clear();
-    g().gisAttributes.add("Amount", "Decimal", 10, 2);
-    int id = gisOpenLayer(path(name), "P", "O ", false);
-    gisWriteHeader(id);
-    gisInitialiseObject(g().gisO_);
-    writePointObject(id, 1, 2, "12.25");
-    gisCloseLayer(id);
-    const std::string written = std::string(name) == "dec.mif" ? "dec.mif" : "dec_P.shp";
-    std::string out = commandOutput("ogrinfo -ro -al \"" + path(written) + "\"");
-    EXPECT_NE(out.find("Amount: Real (10.2)"), std::string::npos) << out;
-    EXPECT_NE(out.find("Amount (Real) = 12.25"), std::string::npos) << out;
+  struct DecimalCase {
+    int width, decimals;
+    const char* value;
+    const char* mifType;
+    const char* gdalField;
+    const char* gdalValue;
+  };
+  const DecimalCase cases[] = {
+      {10, 2, "12.25", "Decimal(10,2)", "Amount: Real (10.2)", "Amount (Real) = 12.25"},
+      {20, 0, "-9007199254740992", "Decimal(20,0)", "Amount: Real (20.0)", "Amount (Real) = -9007199254740992"},
+  };
+  for (const DecimalCase& c : cases) {
+    for (const char* name : {"dec.mif", "dec.shp"}) {
+      SCOPED_TRACE(std::string(name) + " " + c.mifType);
+      g().gisAttributes.clear();
+      g().gisAttributes.add("Amount", "Decimal", c.width, c.decimals);
+      int id = gisOpenLayer(path(name), "P", "O ", false);
+      gisWriteHeader(id);
+      gisInitialiseObject(g().gisO_);
+      writePointObject(id, 1, 2, c.value);
+      gisCloseLayer(id);
+      const bool mif = std::string(name) == "dec.mif";
+      const std::string written = mif ? "dec.mif" : "dec_P.shp";
+      if (mif) {
+        EXPECT_NE(readText(written).find(std::string("  Amount ") + c.mifType + "\n"), std::string::npos);
+      }
+      std::string out = commandOutput("ogrinfo -ro -al \"" + path(written) + "\"");
+      EXPECT_NE(out.find(c.gdalField), std::string::npos) << out;
+      EXPECT_NE(out.find(c.gdalValue), std::string::npos) << out;
 
-    id = gisOpenLayer(path(written), "", "I ", false);
-    gisReadHeader(id);
-    if (std::string(name) == "dec.mif") {
-      EXPECT_EQ(g().mifLayer[id].attrType[1], "Decimal(10,2)");
-    } else {
-      EXPECT_EQ(g().dbfLayer[1][id].fieldLength[1], 10);
-      EXPECT_EQ(g().dbfLayer[1][id].fieldDecimals[1], 2);
+      id = gisOpenLayer(path(written), "", "I ", false);
+      gisReadHeader(id);
+      if (mif) {
+        EXPECT_EQ(g().mifLayer[id].attrType[1], c.mifType);
+      } else {
+        EXPECT_EQ(g().dbfLayer[1][id].fieldLength[1], c.width);
+        EXPECT_EQ(g().dbfLayer[1][id].fieldDecimals[1], c.decimals);
+      }
+      gisCloseLayer(id);
     }
-    gisCloseLayer(id);
   }
 }
 

@@ -206,6 +206,11 @@ TEST_F(CpLpMifTest, UnreadableRecordsEndTheRunWithTheRecord) {
             std::string::npos)
       << out;
   CLOSEALL();
+  // A quote left open: no reader would find the columns of the copy.
+  write("cal.mid", "5.5,\"in quad\"\n1,\"a line\"\n2.25,\"x\n4,\"y\"\n");
+  out = runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false); });
+  EXPECT_NE(out.find("check for correct attributes\n\n2.25,\"x\n"), std::string::npos) << out;
+  CLOSEALL();
   write("cal.mif", "Version 300\nColumns two\n  A Float\nData\n");
   out = runEnd([&] { writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false); });
   EXPECT_NE(out.find("check for correct attributes\n\nColumns two\n"), std::string::npos) << out;

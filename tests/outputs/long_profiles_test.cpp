@@ -521,7 +521,13 @@ TEST(CalibrationRecords, ObservedValueThenLabel) {
            {"3.5,\"" + std::string(50, 'L') + "\"", true, 3.5, std::string(40, 'L')},
            {"123456789.123,\"G\"", true, 123456789.123, "G"},
            {"16777217,\"H\"", true, 16777217.0, "H"},
+           // A doubled quote inside a label is one quote; a label cut to 40 bytes keeps its letters whole.
+           {"2,\"say \"\"hi\"\"\"", true, 2.0, "say \"hi\""},
+           {"3.5,\"" + std::string(39, 'L') + "\xC3\xBC\xC3\xBC-tail\"", true, 3.5, std::string(39, 'L')},
            {"\"abc\",\"x\"", false, 0.0, ""},
+           // A quote never closed, in the label or in a later value.
+           {"3.0,\"C", false, 0.0, ""},
+           {"3.0,\"C\",\"D", false, 0.0, ""},
            {"3.5", false, 0.0, ""},
            {",\"x\"", false, 0.0, ""},
            {"", false, 0.0, ""},
@@ -545,6 +551,12 @@ TEST(CalibrationRecords, PolylineNameIsTheFirstValue) {
   EXPECT_EQ(name, std::string(100, 'n'));
   EXPECT_FALSE(readRecordName("   ", name, 100));
   EXPECT_FALSE(readRecordName(",x", name, 100));
+  EXPECT_FALSE(readRecordName("\"Spur", name, 100));
+  // Cut at 100 bytes on the last whole letter: of UTF-8, or of the layer's single-byte code page.
+  EXPECT_TRUE(readRecordName(std::string(99, 'L') + "\xC3\xA9", name, 100));
+  EXPECT_EQ(name, std::string(99, 'L'));
+  EXPECT_TRUE(readRecordName(std::string(99, 'L') + "\xC3\xA9", name, 100, 1252));
+  EXPECT_EQ(name, std::string(99, 'L') + "\xC3");
 }
 
 }  // namespace

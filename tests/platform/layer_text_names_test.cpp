@@ -1,11 +1,12 @@
 // Text from inside a layer that becomes part of a file name: the encoding each layer declares (a .cpg,
-// a .dbf language driver, a MapInfo Charset), and on Windows the letters the name then holds and the
-// form of the run's names (the code page while it has every letter, else UTF-8).
+// a .dbf language driver, a MapInfo Charset), the letters the name then holds, and on Windows the form of
+// the run's names (the code page while it has every letter, else UTF-8).
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "gis/text_encoding.h"
+#include "platform/code_pages.h"
 #include "outputs/long_profiles.h"
 #include "platform/os.h"
 
@@ -64,14 +65,18 @@ class LayerTextNames : public ::testing::Test {
   void TearDown() override { osSetNameForm(OsNameForm::CodePage); }
 };
 
-TEST_F(LayerTextNames, TheDeclaredEncodingGivesTheLettersOnWindowsAndTheBytesOnLinux) {
+// Linux names a declared code page's text by its letters in UTF-8 (on a system of any locale) and
+// keeps undeclared bytes as they are; console lines show the same.
+TEST_F(LayerTextNames, TheDeclaredEncodingGivesTheLettersOfTheName) {
   for (const LayerText& c : kCases) {
     SCOPED_TRACE(std::string(c.declaration) + " " + c.letters);
     EXPECT_EQ(declaredCodePage(c), c.codePage);
     osSetNameForm(OsNameForm::CodePage);
     const std::string name = osNameOfText(c.bytes, c.codePage);
     if (!kWindowsBuild) {
-      EXPECT_EQ(name, c.bytes);
+      const std::string expected = c.codePage == kOsTextUndeclared ? c.bytes : c.letters;
+      EXPECT_EQ(name, expected);
+      EXPECT_EQ(osConsoleTextOf(c.bytes, c.codePage), expected);
       EXPECT_EQ(osNameForm(), OsNameForm::CodePage);
       continue;
     }
@@ -106,6 +111,80 @@ TEST_F(LayerTextNames, AStemOfTheCodePageAndAPolylineNameOutsideItMakeOneName) {
     EXPECT_EQ(osNameLetters(names.claim(stem, polyline)), folder + file);
   }
   EXPECT_EQ(osNameForm(), kWindowsBuild ? OsNameForm::Utf8 : OsNameForm::CodePage);
+}
+
+}  // namespace
+
+namespace {
+
+// The letters of a code page's text are the same on both programs (iconv on Linux, the system's tables on
+// Windows): single-byte and double-byte code pages, a byte a code page leaves undefined, and code pages
+// no system knows.
+TEST(CodePageLetters, BothProgramsReadACodePageAlike) {
+  struct Case {
+    unsigned codePage;
+    const char* bytes;
+    const char* letters;  // nullptr: not a code page the program converts
+  };
+  const Case cases[] = {
+      {1252, "S\xFC" "d-Ost", "S\xC3\xBC" "d-Ost"},
+      {1252, "\x80 \x81", "\xE2\x82\xAC \xC2\x81"},  // the euro sign; 0x81 is undefined
+      {1251, "\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82"},
+      {1250, "\x8A\xE8", "\xC5\xA0\xC4\x8D"},
+      {866, "\x8C\xAE\xE1\xE2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82"},
+      {850, "Br\x81" "cke", "Br\xC3\xBC" "cke"},
+      {28591, "\xCEle", "\xC3\x8Ele"},
+      {28597, "\xD9", "\xCE\xA9"},
+      {10000, "\x9F", "\xC3\xBC"},
+      {932, "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {936, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {949, "\xC7\xD1", "\xED\x95\x9C"},
+      {1252, "", ""},
+      {0, "abc", nullptr},
+      {65001, "abc", nullptr},
+      {12345, "abc", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.codePage) + " " + c.bytes);
+    std::string letters = "untouched";
+    EXPECT_EQ(codePageToUtf8(c.bytes, c.codePage, letters), c.letters != nullptr);
+    EXPECT_EQ(letters, c.letters ? c.letters : "untouched");
+  }
+}
+
+// Text cut to a number of bytes ends on a whole letter of its encoding: UTF-8 (declared, or undeclared
+// bytes that are well formed), the double-byte code pages; a single-byte code page and undeclared bytes
+// that are no UTF-8 are cut at the byte.
+TEST(TextCutToLetters, TheCutEndsOnAWholeLetter) {
+  const std::string a39(39, 'a');
+  struct Case {
+    std::string text;
+    std::size_t maxBytes;
+    unsigned codePage;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {a39 + "\xC3\xBC\xC3\xBC-tail", 40, kOsTextUtf8, a39},
+      {a39 + "\xC3\xBC\xC3\xBC-tail", 40, kOsTextUndeclared, a39},
+      {a39 + "\xC3\xBC\xC3\xBC-tail", 41, kOsTextUndeclared, a39 + "\xC3\xBC"},
+      {std::string(98, 'x') + "\xF0\x9F\x8C\x8A", 100, kOsTextUndeclared, std::string(98, 'x')},
+      {"Br\xC3\xBC" "cke", 100, kOsTextUtf8, "Br\xC3\xBC" "cke"},
+      // Undeclared bytes that are no UTF-8, and single-byte code pages: the byte cut.
+      {a39 + "\xC3\xBC\xFC", 40, kOsTextUndeclared, a39 + "\xC3"},
+      {a39 + "\xC3\xBC", 40, 1252, a39 + "\xC3"},
+      {"\xCC\xEE\xF1\xF2", 3, 1251, "\xCC\xEE\xF1"},
+      // A byte that starts no letter counts as one in declared UTF-8.
+      {"a\xFF" "bc", 3, kOsTextUtf8, "a\xFF" "b"},
+      // Double-byte code pages: a trail byte may look like ASCII, so the letters are counted from the start.
+      {"\x93\xFA\x96\x7B", 3, 932, "\x93\xFA"},
+      {"a\x96\x7B", 2, 932, "a"},
+      {"\xD6\xD0\xCE\xC4", 3, 936, "\xD6\xD0"},
+      {"", 0, kOsTextUtf8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " to " + std::to_string(c.maxBytes) + " in " + std::to_string(c.codePage));
+    EXPECT_EQ(textCutToLetters(c.text, c.maxBytes, c.codePage), c.kept);
+  }
 }
 
 }  // namespace

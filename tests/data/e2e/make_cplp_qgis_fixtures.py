@@ -10,12 +10,23 @@ qgis_points_mixed.mif/.mid           the same points with a line (record 2) and 
                                      between them.
 qgis_points_dec.mif/.mid             the same points with the observed column a Decimal(20,5), as a real field
                                      is saved to MIF.
+qgis_points_id.mif/.mid              the same points with a third column Id Real(20.0), which GDAL writes to MIF
+                                     as Decimal(20,0), the form of a 64-bit integer field saved to MIF.
+qgis_points_wide.shp                 the same points with four more columns: Big Integer64 (-9007199254740992,
+                                     4611686018427387904, ...: a field of 20 places), Stamp Integer64
+                                     (1700000000000, ...: 18 places), Lon Real (151.20930512, ...: 24.15) and
+                                     Fine Real (0.1234567890123456, ...: 24.15, saved as 0.123456789012346).
+qgis_points_long.mif/.mid            the same points, the label of Q1 39 letters "P" followed by "üü-tail" (Label
+                                     String(60); Charset "Neutral", UTF-8 texts).
 qgis_lines.shp and .mif/.mid         polylines "Main" and "Spur" (Name String(30)).
 qgis_lines_multi1.mif/.mid           the same polylines as MultiLineStrings: "PLINE MULTIPLE 1" objects.
 qgis_lines_multi2.mif/.mid           "Main" of one section, then "Split" of two sections.
 
 Made from a GDAL layer, as GDAL writes a multipoint to MIF as separate points:
 qgis_points_multi.mif/.mid           qgis_points.mif with every Point object written as "MultiPoint 1".
+Made from GDAL layers, as a hand edit of a .mid leaves them:
+qgis_points_open.mif/.mid            qgis_points.mif with the record of Q3 written 7.75,"Q3 (its quote left open).
+qgis_lines_open.mif/.mid             qgis_lines.mif with the record of Spur written "Spur (its quote left open).
 
 Run: python3 tests/data/e2e/make_cplp_qgis_fixtures.py
 """
@@ -98,6 +109,22 @@ def multipoint_mif(source, stem):
     shutil.copyfile(os.path.join(HERE, source + ".mid"), os.path.join(HERE, stem + ".mid"))
 
 
+def open_quote(source, stem, record, text):
+    """Copies the MIF pair source as stem with record (1-based) of its .mid replaced by text."""
+    shutil.copyfile(os.path.join(HERE, source + ".mif"), os.path.join(HERE, stem + ".mif"))
+    with open(os.path.join(HERE, source + ".mid"), newline="") as f:
+        lines = f.read().split("\n")
+    lines[record - 1] = text
+    with open(os.path.join(HERE, stem + ".mid"), "w", newline="") as f:
+        f.write("\n".join(lines))
+
+
+WIDE = [("-9007199254740992", "1700000000000", "151.20930512", "0.1234567890123456"),
+        ("4611686018427387904", "1700000000001", "151.2", "1.5"),
+        ("12", "-1700000000000", "-33.86882", "-2"),
+        ("-4611686018427387904", "0", "0.5", "0")]
+
+
 def main():
     for driver in (("ESRI Shapefile", ()), MIF):
         points_layer("qgis_points", plain_rows(), driver=driver)
@@ -107,6 +134,19 @@ def main():
     points_layer("qgis_points_mixed", mixed_rows(), driver=MIF)
     points_layer("qgis_points_dec", plain_rows(), "Real(20.5)", driver=MIF)
     multipoint_mif("qgis_points", "qgis_points_multi")
+    rows = [point_row("POINT (%.1f %.1f)" % (x, y), obs, label) + ["%d" % (1700000000000 + k)]
+            for k, (x, y, obs, label) in enumerate(POINTS)]
+    ogr_layer("qgis_points_id", ["Observed", "Label", "Id"], ["Real", "String(20)", "Real(20.0)"], rows, MIF[0],
+              MIF[1])
+    rows = [point_row("POINT (%.1f %.1f)" % (x, y), obs, label) + list(wide)
+            for (x, y, obs, label), wide in zip(POINTS, WIDE)]
+    ogr_layer("qgis_points_wide", ["Observed", "Label", "Big", "Stamp", "Lon", "Fine"],
+              ["Real", "String(20)", "Integer64", "Integer64", "Real", "Real"], rows)
+    rows = [point_row("POINT (%.1f %.1f)" % (x, y), obs, "P" * 39 + "üü-tail" if label == "Q1" else label)
+            for x, y, obs, label in POINTS]
+    ogr_layer("qgis_points_long", ["Observed", "Label"], ["Real", "String(60)"], rows, MIF[0], MIF[1])
+    open_quote("qgis_points", "qgis_points_open", 3, '7.75,"Q3')
+    open_quote("qgis_lines", "qgis_lines_open", 2, '"Spur')
     lines_layer("qgis_lines_multi1", LINES, driver=MIF, multi=True)
     lines_layer("qgis_lines_multi2", [LINES[0], SPLIT], driver=MIF, multi=True)
 

@@ -14,6 +14,11 @@ lpnames_latin1    "Brücke" and "Île" as a MapInfo pair with -lco ENCODING=CP12
                   texts of Windows code page 1252).
 lpnames_river     "Brücke", "Мост" and "Pont Ω" as lpnames_utf8, on the polylines of cplp_river_lines (river.2dm,
                   river.xmdf): an .xmdf result puts the folder of the result in front of the .csv names.
+lpnames_88591     "Süd-Ost" as a shapefile set with -lco ENCODING=ISO-8859-1 (Latin-1 texts), its .cpg then
+                  rewritten as "88591", the number other GIS packages write there.
+lpnames_long      99 letters "L" and "é", and 98 letters "W" and "🌊", as a shapefile set with -lco ENCODING=UTF-8
+                  (Name String(120)): names cut at 100 bytes, the last letter of each beyond the cut.
+lpnames_long_neutral  the same as a MapInfo pair (Charset "Neutral").
 
 Run: python3 tests/data/e2e/make_lp_names_fixtures.py
 """
@@ -31,10 +36,10 @@ VERTICES = [
 ]
 
 
-def lines(stem, names, driver, options, polylines=VERTICES):
+def lines(stem, names, driver, options, polylines=VERTICES, width=30):
     rows = [['"LINESTRING (%s)"' % ",".join("%.1f %.1f" % v for v in vertices), '"%s"' % name]
             for name, vertices in zip(names, polylines)]
-    ogr_layer(stem, ["Name"], ["String(30)"], rows, driver, options)
+    ogr_layer(stem, ["Name"], ["String(%d)" % width], rows, driver, options)
 
 
 def main():
@@ -44,8 +49,16 @@ def main():
     lines("lpnames_latin1", ["Brücke", "Île"], "MapInfo File", ("-lco", "ENCODING=CP1252"))
     lines("lpnames_river", ["Brücke", "Мост", "Pont Ω"], "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"),
           [vertices for _, vertices in RIVER_LINES])
+    lines("lpnames_88591", ["Süd-Ost"], "ESRI Shapefile", ("-lco", "ENCODING=ISO-8859-1"))
+    with open(os.path.join(HERE, "lpnames_88591.cpg"), "w", newline="") as f:
+        f.write("88591")
+    long_names = ["L" * 99 + "é", "W" * 98 + "🌊"]
+    lines("lpnames_long", long_names, "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"), width=120)
+    lines("lpnames_long_neutral", long_names, "MapInfo File", (), width=120)
     with open(os.path.join(HERE, "lpnames_1251.dbf"), "rb") as f:
         assert f.read(30)[29] == 201, "language driver of code page 1251"
+    with open(os.path.join(HERE, "lpnames_88591.cpg"), "rb") as f:
+        assert f.read().strip() == b"88591", "code page of ISO-8859-1"
 
 
 if __name__ == "__main__":

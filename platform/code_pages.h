@@ -1,0 +1,23 @@
+// The letters of text in a Windows code page (the number a layer declares: 1252, 1251, 850, 932, 28591
+// for ISO-8859-1, ...), as UTF-8. Both programs read a code page with their system's own tables: the C
+// library's converters (iconv) on Linux, MultiByteToWideChar on Windows, so that a name made from such
+// text holds the same letters on both. A byte that a single-byte code page leaves undefined (0x81 of 1252)
+// reads as the letter of its own number (U+0081), as Windows reads it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The letters of text in codePage as UTF-8; false, with utf8 untouched, where the system knows no such
+// code page (and for 0 and 65001, which name no single code page's bytes).
+bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8);
+
+// The length of the well-formed UTF-8 sequence at text[i] (shortest form, no surrogates, at most U+10FFFF);
+// 0 where none starts there.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
+// Whether every byte of text belongs to a well-formed UTF-8 sequence.
+bool isWellFormedUtf8(std::string_view text);
+// Whether a byte of text in codePage starts a letter of two bytes: the double-byte code pages 932, 936,
+// 949, 950 and 1361; false for every other code page.
+bool codePageLeadByte(unsigned codePage, unsigned char byte);
