@@ -8,6 +8,7 @@
 
 #include "gis_fixture.h"
 #include "foundation/number_read.h"
+#include "foundation/run_inputs.h"
 #include "geometry/plane.h"
 #include "gis/mapinfo.h"
 #include "gis/mi_coordsys.h"
@@ -1126,6 +1127,8 @@ TEST_F(ReadLayers, DecimalColumnsKeepWidthAndDecimals) {
         EXPECT_EQ(g().dbfLayer[1][id].fieldDecimals[1], c.decimals);
       }
       gisCloseLayer(id);
+      // The next case writes the layer again, as a new run would: this run's inputs are forgotten.
+      forgetRunInputs();
     }
   }
 }
