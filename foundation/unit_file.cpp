@@ -115,11 +115,15 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   failedAs_.clear();
   bigEndian_ = bigEndian;
   failed_ = false;
+  failure_ = OsFailure{};
   crLineEnds_ = false;
   std::string p = osPath(name);
   if (how == OpenHow::Replace) {
     fp_ = osCreateTemporaryFor(p, temporary_, final_);
-    if (!fp_) return false;
+    if (!fp_) {
+      failure_ = osLastFailure();
+      return false;
+    }
     if (!temporary_.empty()) {
       hold_ = osHoldUnfinished([this] { discard(); });
       together_ = currentGroup();
@@ -134,7 +138,10 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
     }
     const bool creates = how != OpenHow::Read && !osExists(p);
     fp_ = osOpenFile(p, mode);
-    if (!fp_) return false;
+    if (!fp_) {
+      failure_ = osLastFailure();
+      return false;
+    }
     if (creates) osNoteCreated(p);
   }
   buffer_ = new char[kBufferSize];
@@ -226,7 +233,7 @@ bool UnitFile::writeBytesQuietly(const void* data, std::size_t n) {
   if (!fp_) return false;
   if (n == 0) return true;
   if (std::fwrite(data, 1, n, fp_) == n) return true;
-  failed_ = true;
+  noteFailure(osLastFailure());
   return false;
 }
 
@@ -236,7 +243,7 @@ bool UnitFile::writeThrough(const void* data, std::size_t n) {
   std::uint64_t at = 0;
   // The stream is put at the end of the block again, so that its own idea of the position holds.
   if (std::fflush(fp_) != 0 || !osTell(fp_, at) || !osWriteRaw(fp_, data, n) || !osSeek(fp_, at + n)) {
-    failed_ = true;
+    noteFailure(osLastFailure());
     return false;
   }
   return true;
@@ -323,7 +330,10 @@ bool UnitFile::atEnd() {
 }
 
 void UnitFile::seek(std::uint64_t offset) {
-  if (fp_ && !osSeek(fp_, offset)) writeFailed();
+  if (fp_ && !osSeek(fp_, offset)) {
+    noteFailure(osLastFailure());
+    writeFailed();
+  }
 }
 
 std::uint64_t UnitFile::tell() {
@@ -346,7 +356,12 @@ bool UnitFile::closeStream() {
   bool ok = true;
   if (fp_) {
     if (std::ferror(fp_)) ok = false;
-    if (std::fclose(fp_) != 0) ok = false;
+    if (std::fclose(fp_) != 0) {
+      // The buffer's last bytes are written at the close: its failure is the first one met.
+      const OsFailure why = osLastFailure();
+      if (ok && !failed_) failure_ = why;
+      ok = false;
+    }
     fp_ = nullptr;
   }
   delete[] buffer_;
@@ -388,6 +403,12 @@ bool UnitFile::finishTogether(bool ok) {
   return ok;
 }
 
+// The first failure of a file is its reason: later ones follow from it.
+void UnitFile::noteFailure(const OsFailure& why) {
+  if (!failed_) failure_ = why;
+  failed_ = true;
+}
+
 void UnitFile::discard() {
   closeStream();
   finish(false);
@@ -410,6 +431,6 @@ void UnitFile::close() {
 void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
-  consoleWriteLine("ERROR - Could not write file: " + failedName());
+  consoleWriteLine(osWithReason("ERROR - Could not write file: " + failedName(), failure_));
   EXITS();
 }

@@ -8,6 +8,7 @@
 #include "foundation/text.h"
 #include "platform/console.h"
 #include "platform/os.h"
+#include "platform/os_failure.h"
 
 namespace {
 
@@ -59,12 +60,12 @@ UnitFile* openFileOn(int unit) {
 }
 
 // Closes every open file without a word; false when an output could not be written completely. The
-// name of the first such file goes to failedName.
+// name of the first such file goes to failedName, with the reason where it is known.
 bool closeEverythingQuietly(std::string& failedName) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
-      if (ok) failedName = f->failedName();
+      if (ok) failedName = osWithReason(f->failedName(), f->failure());
       ok = false;
     }
   }
@@ -422,9 +423,16 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         unit = 0;
         return;
       }
+      const OsFailure why = slotFile->failure();
       consoleWriteLine("Can't Open");
       consoleWriteLine();
-      consoleWriteLine(" Can't open: " + fileName);
+      if (osFailureIsNameTooLong(why) || osFailureIsNoRoom(why)) {
+        // Trying again cannot help: the name is too long for the system, or the device has no room for
+        // the new file (writing over the earlier one instead would lose it when the room runs out).
+        consoleWriteLine(osWithReason("ERROR - Could not open file: " + fileName, why));
+        EXITS(kExitError);
+      }
+      consoleWriteLine(osWithReason(" Can't open: " + fileName, why));
       consoleWriteLine();
       consoleWriteLine(" Another application or user maybe using it,");
       consoleWriteLine("    or the file's folder does not exist.");
@@ -432,7 +440,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       consoleWriteLine();
       consoleWrite("Press Enter to Continue");
       std::string line;
-      if (!consoleReadLine(line)) noAnswer("Could not open file: " + fileName);
+      if (!consoleReadLine(line)) noAnswer(osWithReason("Could not open file: " + fileName, why));
     }
   }
 }

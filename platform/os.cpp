@@ -1,6 +1,10 @@
 #include "platform/os.h"
 
+#include "platform/os_failure.h"
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -941,30 +945,149 @@ std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const
 
 namespace {
 
-// Beside the final name, with this process's number: two runs writing one output do not meet, and no
-// input a lookup searches for ends so.
-std::string temporaryNameOf(const std::string& finalName) {
+// The temporary file of an output is named beside it, in its folder, with this process's number: two
+// runs writing one output do not meet, and no input a lookup searches for ends so. Where
+// "<name>.kestrum-tmp<process>" would pass the limits of a name, the short form keeps the start of the
+// leaf before ".kestrum-tmp<process>-<n>", n counting the short forms of the process (long names that
+// begin alike are cut to one start).
+constexpr char kTemporaryMark[] = ".kestrum-tmp";
+
+unsigned long processNumber() {
 #ifdef _WIN32
-  const unsigned long process = ::GetCurrentProcessId();
+  return ::GetCurrentProcessId();
 #else
-  const unsigned long process = static_cast<unsigned long>(::getpid());
+  return static_cast<unsigned long>(::getpid());
 #endif
-  return finalName + ".kestrum-tmp" + std::to_string(process);
+}
+
+std::atomic<unsigned> shortTemporaryNames{0};
+
+// Where the leaf of an operating-system name starts: after its last separator (Windows: "\", "/" or a
+// drive's colon).
+std::size_t leafStart(const std::string& name) {
+  const std::size_t cut = name.find_last_of(kWindowsBuild ? "\\/:" : "/");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// The limits a name meets, in the units the system counts (Linux: bytes; Windows: UTF-16 units): a leaf
+// of at most leaf units, a whole name of at most path units; pathUsed of them taken by the name now,
+// leafUsed by its leaf.
+struct NameRoom {
+  std::size_t leaf = 255;
+  std::size_t path = 0;
+  std::size_t pathUsed = 0;
+  std::size_t leafUsed = 0;
+  bool fits() const { return leafUsed <= leaf && pathUsed <= path; }
+  // The units a leaf may take in the same folder.
+  std::size_t leafRoom() const {
+    const std::size_t folder = pathUsed - leafUsed;
+    return std::min(leaf, path > folder ? path - folder : 0);
+  }
+};
+
+#ifndef _WIN32
+
+// Linux counts the bytes of the name as given (PATH_MAX, the terminating NUL included) and of its leaf
+// against the NAME_MAX of the folder's file system (255 where it cannot be asked).
+NameRoom nameRoomOf(const std::string& name) {
+  NameRoom room;
+  const std::size_t start = leafStart(name);
+  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+  errno = 0;
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0) room.leaf = static_cast<std::size_t>(nameMax);
+  else if (nameMax < 0 && errno == 0) room.leaf = std::numeric_limits<std::size_t>::max();  // no limit
+  room.path = PATH_MAX - 1;
+  room.pathUsed = name.size();
+  room.leafUsed = name.size() - start;
+  return room;
+}
+
+// A leaf cut to at most n bytes, on the start of a UTF-8 sequence (a name of another encoding is cut on
+// a whole byte, which is as good for a temporary name).
+std::string leafCut(const std::string& leaf, std::size_t n) {
+  if (n >= leaf.size()) return leaf;
+  while (n > 0 && (static_cast<unsigned char>(leaf[n]) & 0xC0) == 0x80) --n;
+  return leaf.substr(0, n);
+}
+
+void failNameTooLong() { errno = ENAMETOOLONG; }
+
+#else
+
+// The program keeps the path limit of Windows (no long-path prefix, no long-path manifest): the absolute
+// form of a name, in UTF-16 units, of at most MAX_PATH - 1, a leaf of at most 255 (NTFS, FAT32 and exFAT).
+NameRoom nameRoomOf(const std::string& name) {
+  NameRoom room;
+  room.path = MAX_PATH - 1;
+  const std::wstring wide = osWideName(name);
+  const std::wstring leaf = osWideName(name.substr(leafStart(name)));
+  room.leafUsed = leaf.size();
+  const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  room.pathUsed = size > 0 ? size - 1 : wide.size();  // size counts the terminating NUL
+  return room;
+}
+
+std::string leafCut(const std::string& leaf, std::size_t n) {
+  std::wstring wide = osWideName(leaf);
+  if (n >= wide.size()) return leaf;
+  if (n > 0 && wide[n] >= 0xDC00 && wide[n] <= 0xDFFF) --n;  // not between the halves of a surrogate pair
+  wide.resize(n);
+  return osInnerName(wide);
+}
+
+void failNameTooLong() {
+  errno = ENAMETOOLONG;
+  ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+}
+
+#endif
+
+// The temporary name for finalName (whose own name fits its limits); empty where not even the short form
+// fits (a folder within a few letters of the path limit).
+std::string temporaryNameOf(const std::string& finalName) {
+  const std::string process = std::to_string(processNumber());
+  NameRoom room = nameRoomOf(finalName);
+  const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
+  room.leafUsed += longTail;
+  room.pathUsed += longTail;
+  if (room.fits()) return finalName + kTemporaryMark + process;
+  room.leafUsed -= longTail;
+  room.pathUsed -= longTail;
+  const std::string tail = kTemporaryMark + process + "-" + std::to_string(++shortTemporaryNames);
+  const std::size_t leafRoom = room.leafRoom();
+  if (leafRoom < tail.size()) return std::string();
+  const std::size_t start = leafStart(finalName);
+  return finalName.substr(0, start) + leafCut(finalName.substr(start), leafRoom - tail.size()) + tail;
 }
 
 // The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
 // is there now. What stops writing that file in place stops the output as before (a folder, a read-only
-// file, one held by another program on Windows). A folder that takes no new file while its file can be
-// written: the file is written in place, as before, and temporaryName stays empty.
+// file, one held by another program on Windows), and so does a name past the system's limits. A folder
+// that refuses new files by its permissions while its file may be written (a shared folder): the file is
+// written in place, as before, unprotected, and temporaryName stays empty; so is one where no temporary
+// name fits. A temporary file that cannot be made for another reason (no room or no inode left on the
+// device) stops the output: writing in place would lose the earlier file when the room runs out. On
+// nullptr errno (and the Windows error) holds the reason.
 std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
+  if (!nameRoomOf(finalName).fits()) {
+    failNameTooLong();
+    return nullptr;
+  }
   if (replaces) {
     std::FILE* probe = osOpenFile(finalName, "r+b");
     if (!probe) return nullptr;
     std::fclose(probe);
   }
   const std::string temporary = temporaryNameOf(finalName);
+  if (temporary.empty()) return osOpenFile(finalName, "w+b");
   std::FILE* fp = osOpenFile(temporary, "w+b");
-  if (!fp) return replaces ? osOpenFile(finalName, "w+b") : nullptr;
+  if (!fp) {
+    const OsFailure why = osLastFailure();
+    if (replaces && osFailureIsPermission(why)) return osOpenFile(finalName, "w+b");
+    osRestoreFailure(why);
+    return nullptr;
+  }
   osNoteCreated(temporary);
   temporaryName = temporary;
   return fp;
