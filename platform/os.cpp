@@ -1,9 +1,8 @@
 #include "platform/os.h"
 
-#include "platform/os_failure.h"
-
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -27,12 +26,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "platform/os_failure.h"
 
 // Offsets and sizes pass through 64-bit types on every build: a .dat file of several GiB is read on the
 // 32-bit program too.
@@ -1167,7 +1166,10 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
   struct _stat64 st;
   const bool existed = statOf(osName, st);
   if (existed) {
-    if ((st.st_mode & _S_IFMT) == _S_IFDIR) return nullptr;
+    if ((st.st_mode & _S_IFMT) == _S_IFDIR) {
+      osRestoreFailure(OsFailure{EISDIR, 0});
+      return nullptr;
+    }
     // A device (NUL) is no file to replace: it is written as it is.
     if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
   }
