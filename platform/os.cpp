@@ -1042,11 +1042,10 @@ void failNameTooLong() {
 
 #endif
 
-// The temporary name for finalName (whose own name fits its limits); empty where not even the short form
-// fits (a folder within a few letters of the path limit).
-std::string temporaryNameOf(const std::string& finalName) {
+// The temporary name for finalName, whose own name fits its limits (room); empty where not even the
+// short form fits (a folder within a few letters of the path limit).
+std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
   const std::string process = std::to_string(processNumber());
-  NameRoom room = nameRoomOf(finalName);
   const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
   room.leafUsed += longTail;
   room.pathUsed += longTail;
@@ -1069,7 +1068,8 @@ std::string temporaryNameOf(const std::string& finalName) {
 // device) stops the output: writing in place would lose the earlier file when the room runs out. On
 // nullptr errno (and the Windows error) holds the reason.
 std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
-  if (!nameRoomOf(finalName).fits()) {
+  const NameRoom room = nameRoomOf(finalName);
+  if (!room.fits()) {
     failNameTooLong();
     return nullptr;
   }
@@ -1078,7 +1078,7 @@ std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::st
     if (!probe) return nullptr;
     std::fclose(probe);
   }
-  const std::string temporary = temporaryNameOf(finalName);
+  const std::string temporary = temporaryNameOf(finalName, room);
   if (temporary.empty()) return osOpenFile(finalName, "w+b");
   std::FILE* fp = osOpenFile(temporary, "w+b");
   if (!fp) {
