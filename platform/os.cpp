@@ -656,15 +656,24 @@ bool osReadLine(std::FILE* fp, std::string& line) {
 
 void osReadAhead(std::FILE*, std::uint64_t, std::uint64_t) {}
 
+// WriteFile on the stream's handle: the C library's _write takes a part written for a failure and leaves
+// no reason for it, where the next WriteFile says why (the disk is full).
 bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
-  const int fd = ::_fileno(fp);
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(fp)));
+  if (h == INVALID_HANDLE_VALUE) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    const unsigned part = static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30));
-    const int k = ::_write(fd, p, part);
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
+    const DWORD part = static_cast<DWORD>(n < (1u << 30) ? n : (1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(h, p, part, &written, nullptr)) {
+      const DWORD why = ::GetLastError();
+      errno = why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+      ::SetLastError(why);
+      return false;
+    }
+    if (written == 0) return false;
+    p += written;
+    n -= written;
   }
   return true;
 }

@@ -32,6 +32,7 @@ const char* errnoWords(int error) {
     case EMFILE: return "Too many open files";
     case EBUSY: return "Device or resource busy";
     case EXDEV: return "Invalid cross-device link";
+    case EINVAL: return "Invalid argument";
     default: return nullptr;
   }
 }

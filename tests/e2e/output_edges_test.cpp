@@ -102,13 +102,21 @@ class OutputEdges : public ScratchFolder {
  protected:
   OutputEdges() : ScratchFolder("output_edges", {"plane.2dm", "plane_h.dat"}) {}
 
+  // The program on args, without standard input; its console with "\n" line ends (the Windows console
+  // writes "\r\n").
+  int runPlain(const std::string& args, std::string& console) {
+    const int status = runHere(args, &console);
+    if (windowsProgram()) console = linuxLineEnds(console);
+    return status;
+  }
+
   // The grid of a good run in a folder of its own: what every run below must write where it can.
   std::string freshGrid() {
     fs::create_directory("fresh");
     fs::copy_file("plane.2dm", "fresh/plane.2dm");
     fs::copy_file("plane_h.dat", "fresh/plane_h.dat");
     std::string console;
-    EXPECT_EQ(runHere(kGridArgs + " fresh/plane_h.dat", &console), 0) << console;
+    EXPECT_EQ(runPlain(kGridArgs + " fresh/plane_h.dat", console), 0) << console;
     const std::string grid = readFile("fresh/" + kGrid);
     fs::remove_all("fresh");
     return grid;
@@ -122,7 +130,7 @@ class OutputEdges : public ScratchFolder {
       fs::copy_file("plane_h.dat", folder / "plane_h.dat");
     }
     std::string console;
-    ASSERT_EQ(runHere(kGridArgs + " " + (folder / "plane_h.dat").string(), &console), 0) << console;
+    ASSERT_EQ(runPlain(kGridArgs + " " + (folder / "plane_h.dat").string(), console), 0) << console;
     std::ofstream(folder / kGrid, std::ios::binary | std::ios::app) << "earlier";
   }
 };
@@ -131,16 +139,17 @@ class OutputEdges : public ScratchFolder {
 
 // -out with a name near the 255-byte limit of a leaf: written as with a short name (the temporary name
 // is made shorter); a name whose output passes the limit is refused with the reason at once, not with the
-// pause for a missing folder.
+// pause for a missing folder. (On Windows the path limit comes first: the test below.)
 TEST_F(OutputEdges, LongNamesAreWrittenAsBeforeAndOnesPastTheLimitRefused) {
+  if (windowsProgram()) GTEST_SKIP() << "a leaf near 255 letters passes the Windows path limit in any folder";
   const std::string grid = freshGrid();
   const std::string near(240, 'a');  // <240 letters>.asc: 244 bytes
   std::string console;
-  ASSERT_EQ(runHere(kGridArgs + " -out " + near + " plane_h.dat", &console), 0) << console;
+  ASSERT_EQ(runPlain(kGridArgs + " -out " + near + " plane_h.dat", console), 0) << console;
   EXPECT_TRUE(readFile(near + ".asc") == grid);
   const std::string past(252, 'b');  // <252 letters>.asc: 256 bytes
   console.clear();
-  EXPECT_EQ(runHere(kGridArgs + " -out " + past + " plane_h.dat", &console), 1);
+  EXPECT_EQ(runPlain(kGridArgs + " -out " + past + " plane_h.dat", console), 1);
   EXPECT_NE(console.find("Can't Open\n\nERROR - Could not open file: " + past + ".asc (File name too long)\n"),
             std::string::npos)
       << console;
@@ -161,10 +170,10 @@ TEST_F(OutputEdges, WindowsNamesNearThePathLimit) {
   const std::string sub(257 - here - 1 - 1 - 40, 's');  // <here>\<sub>\<stem>.asc: 257 letters
   fs::create_directory(sub);
   std::string console;
-  ASSERT_EQ(runHere(kGridArgs + " -out " + sub + "/" + stem + " plane_h.dat", &console), 0) << console;
+  ASSERT_EQ(runPlain(kGridArgs + " -out " + sub + "/" + stem + " plane_h.dat", console), 0) << console;
   EXPECT_TRUE(readFile(sub + "/" + stem + ".asc") == grid);
   console.clear();
-  EXPECT_EQ(runHere(kGridArgs + " -out " + sub + "/" + stem + "xyz plane_h.dat", &console), 1);
+  EXPECT_EQ(runPlain(kGridArgs + " -out " + sub + "/" + stem + "xyz plane_h.dat", console), 1);
   EXPECT_NE(console.find("(File name too long)"), std::string::npos) << console;
   EXPECT_EQ(snapshot(sub).size(), 1u);
 }
@@ -175,7 +184,7 @@ TEST_F(OutputEdges, AFailedWriteGivesTheReason) {
   // The output a symbolic link to /dev/full: written where it leads, where no write finds room.
   fs::create_symlink("/dev/full", kGrid);
   std::string console;
-  EXPECT_EQ(runHere(kGridArgs + " plane_h.dat", &console), 1);
+  EXPECT_EQ(runPlain(kGridArgs + " plane_h.dat", console), 1);
   EXPECT_NE(console.find("\nERROR - Could not write file: " + kGrid + " (No space left on device)\n"),
             std::string::npos)
       << console;
@@ -203,7 +212,7 @@ TEST_F(OutputEdges, AFullDeviceKeepsTheEarlierFile) {
     fillLeaving("small", 4096);
     const auto before = snapshot("small");
     std::string console;
-    EXPECT_EQ(runHere(kGridArgs + " small/plane_h.dat", &console), 1);
+    EXPECT_EQ(runPlain(kGridArgs + " small/plane_h.dat", console), 1);
     EXPECT_NE(console.find("\nERROR - Could not write file: small/" + kGrid + " (No space left on device)\n"),
               std::string::npos)
         << console;
@@ -216,7 +225,7 @@ TEST_F(OutputEdges, AFullDeviceKeepsTheEarlierFile) {
     earlierGridIn("noinode");
     const auto before = snapshot("noinode");
     std::string console;
-    EXPECT_EQ(runHere(kGridArgs + " noinode/plane_h.dat", &console), 1);
+    EXPECT_EQ(runPlain(kGridArgs + " noinode/plane_h.dat", console), 1);
     EXPECT_NE(console.find("Can't Open\n\nERROR - Could not open file: noinode/" + kGrid +
                            " (No space left on device)\n"),
               std::string::npos)
@@ -241,12 +250,11 @@ TEST_F(OutputEdges, AFolderThatRefusesNewFilesSaysWhy) {
     ASSERT_TRUE(device.remountReadOnly());
     const auto before = snapshot("readonly");
     std::string console;
-    EXPECT_EQ(runHere(kGridArgs + " readonly/plane_h.dat", &console), 1);
+    EXPECT_EQ(runPlain(kGridArgs + " readonly/plane_h.dat", console), 1);
     const std::string name = "readonly/" + kGrid;
-    EXPECT_NE(console.find(" Can't open: " + name + " (Read-only file system)" + hint + name +
-                           " (Read-only file system)\n"),
-              std::string::npos)
-        << console;
+    // Wine reports a read-only file system as access denied.
+    const std::string why = windowsProgram() ? " (Permission denied)" : " (Read-only file system)";
+    EXPECT_NE(console.find(" Can't open: " + name + why + hint + name + why + "\n"), std::string::npos) << console;
     EXPECT_TRUE(snapshot("readonly") == before);
   }
   if (windowsProgram() || !amRoot() || !haveTool("setpriv")) return;
