@@ -55,7 +55,13 @@ herr_t noteSystemFailure(hid_t stack, void*);
 
 class IdTable {
  public:
-  IdTable() { H5Eset_auto2(H5E_DEFAULT, noteSystemFailure, nullptr); }
+  // HDF5's own end at the program's exit is left out: the ids still open are closed by this table's
+  // destructor, and HDF5 1.10 keeps the id of a file whose close failed (its last write found no room)
+  // pointing at freed memory, which its end would close again and crash on.
+  IdTable() {
+    H5dont_atexit();
+    H5Eset_auto2(H5E_DEFAULT, noteSystemFailure, nullptr);
+  }
 
   std::int32_t add(Entry entry) {
     if (next_ == std::numeric_limits<std::int32_t>::max()) return kFail;
