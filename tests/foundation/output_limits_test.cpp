@@ -53,6 +53,7 @@ constexpr std::size_t kLeafLimit = 255;
 // Each name fits the system; "<name>.kestrum-tmp<pid>" would not. The output is written under a shorter
 // temporary name in the same folder and takes its own name at the close, as any other.
 TEST(OutputNameLimits, ANameNearTheLimitIsWrittenUnderAShorterTemporaryName) {
+  if (kWindowsBuild) GTEST_SKIP() << "a leaf near 255 letters passes the Windows path limit: WindowsPathLimit";
   ScratchDir dir;
   const std::string pid = std::to_string(testProcessId());
   struct Case {
@@ -154,6 +155,22 @@ TEST(OutputNameLimits, WindowsPathLimit) {
     EXPECT_TRUE(f.closeQuietly());
     EXPECT_EQ(readFile(out), "within the limit");
     EXPECT_EQ(entries(folder), std::set<std::string>{leaf});
+  }
+  // Two such names that differ only at the end, open at once: a temporary file each.
+  {
+    const std::string start = leaf.substr(0, leaf.size() - 1);
+    UnitFile a, b;
+    ASSERT_TRUE(a.open((folder / (start + "a")).string(), OpenHow::Replace));
+    ASSERT_TRUE(b.open((folder / (start + "b")).string(), OpenHow::Replace));
+    EXPECT_EQ(entries(folder).size(), 3u);
+    a.write("a");
+    b.write("b");
+    EXPECT_TRUE(a.closeQuietly());
+    EXPECT_TRUE(b.closeQuietly());
+    EXPECT_EQ(readFile((folder / (start + "a")).string()), "a");
+    EXPECT_EQ(readFile((folder / (start + "b")).string()), "b");
+    fs::remove(folder / (start + "a"));
+    fs::remove(folder / (start + "b"));
   }
   UnitFile past;
   EXPECT_FALSE(past.open((folder / ("past_" + leaf)).string(), OpenHow::Replace));

@@ -467,7 +467,8 @@ TEST_F(ResultWriterTest, XmdfFileThatCannotBeCreatedEndsTheRun) {
   EXPECT_EQ(runEndStatus([&] { resOpenOutput(w); }), kExitError);
   EXPECT_NE(
       console.text().find("\nERROR - Creating file [XF_CREATE_FILE]" + w.fileName + " (No such file or directory)\n"),
-      std::string::npos);
+      std::string::npos)
+      << console.text();
 }
 
 TEST_F(ResultWriterTest, TextWriterOnlyOpensAndClosesAndNoKindOnlyComplains) {
