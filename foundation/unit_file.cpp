@@ -87,10 +87,10 @@ OutputGroupScope::~OutputGroupScope() {
     lateFailure() = LateFailure{failed, why};
 }
 
-bool UnitFile::takeLateFailure(std::string& name, std::string& reason) {
+bool UnitFile::takeLateFailure(std::string& name, OsFailure& why) {
   if (lateFailure().name.empty()) return false;
   name = std::move(lateFailure().name);
-  reason = osFailureText(lateFailure().why);
+  why = lateFailure().why;
   lateFailure() = LateFailure{};
   return true;
 }
@@ -122,14 +122,17 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
   name_ = std::string(name);
   failedAs_.clear();
-  failedWhy_ = OsFailure{};
   bigEndian_ = bigEndian;
   failed_ = false;
+  failure_ = OsFailure{};
   crLineEnds_ = false;
   std::string p = osPath(name);
   if (how == OpenHow::Replace) {
     fp_ = osOpenOutput(p, temporary_, final_);
-    if (!fp_) return false;
+    if (!fp_) {
+      failure_ = osLastFailure();
+      return false;
+    }
     if (!temporary_.empty()) hold_ = osHoldUnfinished([this] { discard(); });
     // One written in place (a device, a pipe) has no name to take, but its failure stops its group.
     together_ = currentGroup();
@@ -143,7 +146,10 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
     }
     const bool creates = how != OpenHow::Read && !osExists(p);
     fp_ = osOpenFile(p, mode);
-    if (!fp_) return false;
+    if (!fp_) {
+      failure_ = osLastFailure();
+      return false;
+    }
     if (creates) osNoteCreated(p);
   }
   buffer_ = new char[kBufferSize];
@@ -235,7 +241,7 @@ bool UnitFile::writeBytesQuietly(const void* data, std::size_t n) {
   if (!fp_) return false;
   if (n == 0) return true;
   if (std::fwrite(data, 1, n, fp_) == n) return true;
-  failed_ = true;
+  noteFailure(osLastFailure());
   return false;
 }
 
@@ -245,7 +251,7 @@ bool UnitFile::writeThrough(const void* data, std::size_t n) {
   std::uint64_t at = 0;
   // The stream is put at the end of the block again, so that its own idea of the position holds.
   if (std::fflush(fp_) != 0 || !osTell(fp_, at) || !osWriteRaw(fp_, data, n) || !osSeek(fp_, at + n)) {
-    failed_ = true;
+    noteFailure(osLastFailure());
     return false;
   }
   return true;
@@ -332,7 +338,10 @@ bool UnitFile::atEnd() {
 }
 
 void UnitFile::seek(std::uint64_t offset) {
-  if (fp_ && !osSeek(fp_, offset)) writeFailed();
+  if (fp_ && !osSeek(fp_, offset)) {
+    noteFailure(osLastFailure());
+    writeFailed();
+  }
 }
 
 std::uint64_t UnitFile::tell() {
@@ -355,7 +364,12 @@ bool UnitFile::closeStream() {
   bool ok = true;
   if (fp_) {
     if (std::ferror(fp_)) ok = false;
-    if (std::fclose(fp_) != 0) ok = false;
+    if (std::fclose(fp_) != 0) {
+      // The buffer's last bytes are written at the close: its failure is the first one met.
+      const OsFailure why = osLastFailure();
+      if (ok && !failed_) failure_ = why;
+      ok = false;
+    }
     fp_ = nullptr;
   }
   delete[] buffer_;
@@ -371,7 +385,7 @@ bool UnitFile::finish(bool ok) {
     std::size_t failedAt = 0;
     OsFailure why;
     if (!osFinishTogether({OsReplacement{temporary_, final_}}, ok, failedAt, why) && ok) {
-      failedWhy_ = why;
+      failure_ = why;
       ok = false;
     }
     letGoOfTemporary();
@@ -398,11 +412,17 @@ bool UnitFile::finishTogether(bool ok) {
   if (group->open == 0 && !nameTogether(*group, failed, why)) {
     if (ok && !failed.empty()) {
       failedAs_ = failed;
-      failedWhy_ = why;
+      failure_ = why;
     }
     ok = false;
   }
   return ok;
+}
+
+// The first failure of a file is its reason: later ones follow from it.
+void UnitFile::noteFailure(const OsFailure& why) {
+  if (!failed_) failure_ = why;
+  failed_ = true;
 }
 
 void UnitFile::discard() {
@@ -427,7 +447,6 @@ void UnitFile::close() {
 void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
-  const std::string reason = failedReason();
-  consoleWriteLine("ERROR - Could not write file: " + failedName() + (reason.empty() ? "" : " (" + reason + ")"));
+  consoleWriteLine(osWithReason("ERROR - Could not write file: " + failedName(), failure_));
   EXITS();
 }

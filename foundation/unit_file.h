@@ -44,8 +44,12 @@ class UnitFile {
   UnitFile(const UnitFile&) = delete;
   UnitFile& operator=(const UnitFile&) = delete;
 
-  // Opens name (mapped through osPath). False when it cannot be opened; nothing is printed.
+  // Opens name (mapped through osPath). False when it cannot be opened (failure() says why); nothing is
+  // printed.
   bool open(std::string_view name, OpenHow how, bool bigEndian = false);
+  // Why the file could not be opened, or the first write, flush or close that failed: the system's
+  // failure, read where it happened (on a pool thread for the writes made there); empty when unknown.
+  const OsFailure& failure() const { return failure_; }
   bool isOpen() const { return fp_ != nullptr; }
   const std::string& name() const { return name_; }
   // The operating-system name a new output still open will take; empty for other files.
@@ -104,24 +108,24 @@ class UnitFile {
   bool closeQuietly();
   // Closes without finishing: a new output's temporary file is removed, its real name keeps what it had.
   void discard();
-  // Flushes and closes; a failure prints "ERROR - Could not write file: <name>" and ends the run.
+  // Flushes and closes; a failure prints "ERROR - Could not write file: <name> (<reason>)" and ends the run.
   void close();
-  // Prints "ERROR - Could not write file: <name>" and ends the run.
+  // Prints "ERROR - Could not write file: <name> (<reason>)" (the reason where failure() knows one) and
+  // ends the run.
   [[noreturn]] void writeFailed();
   // The name a failed close reports: the file's own, or that of a file of its group that could not take
   // its name when this close named them all.
   const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
-  // Why that file could not take its name, in the system's words; empty when that is not what failed.
-  std::string failedReason() const { return osFailureText(failedWhy_); }
   // The name of a file of a group that could not take its name when the group's scope ended (its last
   // file having been closed inside it), and why; false when there is none. Taken once, by the run's end.
-  static bool takeLateFailure(std::string& name, std::string& reason);
+  static bool takeLateFailure(std::string& name, OsFailure& why);
 
  private:
   std::FILE* fp_ = nullptr;
   std::string name_;
   bool bigEndian_ = false;
   bool failed_ = false;
+  OsFailure failure_;
   bool crLineEnds_ = false;  // a lone "\r" was met: readLineAnyEnd goes on byte by byte
   char* buffer_ = nullptr;
   // A new output: the temporary file written, the name it goes to at the close, its hold on the list of
@@ -131,9 +135,9 @@ class UnitFile {
   int hold_ = 0;
   std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
   std::string failedAs_;
-  OsFailure failedWhy_;
 
   bool closeStream();  // false when a write or the close failed
+  void noteFailure(const OsFailure& why);
   bool finish(bool ok);
   void letGoOfTemporary();
   bool finishTogether(bool ok);

@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "platform/console.h"
 #include "platform/os.h"
+#include "platform/os_failure.h"
 
 namespace {
 
@@ -60,14 +61,14 @@ UnitFile* openFileOn(int unit) {
 }
 
 // Closes every open file without a word; false when an output could not be written completely. The
-// name of the first such file goes to failedName, and why, where known, to reason.
-bool closeEverythingQuietly(std::string& failedName, std::string& reason) {
+// name of the first such file goes to failedName, and why, where known, to why.
+bool closeEverythingQuietly(std::string& failedName, OsFailure& why) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
       if (ok) {
         failedName = f->failedName();
-        reason = f->failedReason();
+        why = f->failure();
       }
       ok = false;
     }
@@ -79,8 +80,9 @@ bool closeEverythingQuietly(std::string& failedName, std::string& reason) {
 // removed, so files of the same names from earlier runs stay as they were), then the rest is closed.
 void closeEverythingAfterError() {
   osDiscardUnfinished();
-  std::string failed, reason;
-  closeEverythingQuietly(failed, reason);
+  std::string failed;
+  OsFailure why;
+  closeEverythingQuietly(failed, why);
 }
 
 void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
@@ -259,13 +261,14 @@ void PAUSER() {
 }
 
 void EXITS(int status) {
-  std::string failed, reason;
+  std::string failed;
+  OsFailure why;
   if (status != kExitNormal) {
     closeEverythingAfterError();
-  } else if (!closeEverythingQuietly(failed, reason) || UnitFile::takeLateFailure(failed, reason)) {
+  } else if (!closeEverythingQuietly(failed, why) || UnitFile::takeLateFailure(failed, why)) {
     osDiscardUnfinished();
     consoleWriteLine();
-    consoleWriteLine("ERROR - Could not write file: " + failed + (reason.empty() ? "" : " (" + reason + ")"));
+    consoleWriteLine(osWithReason("ERROR - Could not write file: " + failed, why));
     status = kExitError;
   }
   if (exitPauseOn()) {
@@ -429,9 +432,16 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         unit = 0;
         return;
       }
+      const OsFailure why = slotFile->failure();
       consoleWriteLine("Can't Open");
       consoleWriteLine();
-      consoleWriteLine(" Can't open: " + fileName);
+      if (osFailureIsNameTooLong(why) || osFailureIsNoRoom(why)) {
+        // Trying again cannot help: the name is too long for the system, or the device has no room for
+        // the new file (writing over the earlier one instead would lose it when the room runs out).
+        consoleWriteLine(osWithReason("ERROR - Could not open file: " + fileName, why));
+        EXITS(kExitError);
+      }
+      consoleWriteLine(osWithReason(" Can't open: " + fileName, why));
       consoleWriteLine();
       consoleWriteLine(" Another application or user maybe using it,");
       consoleWriteLine("    or the file's folder does not exist.");
@@ -439,7 +449,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       consoleWriteLine();
       consoleWrite("Press Enter to Continue");
       std::string line;
-      if (!consoleReadLine(line)) noAnswer("Could not open file: " + fileName);
+      if (!consoleReadLine(line)) noAnswer(osWithReason("Could not open file: " + fileName, why));
     }
   }
 }

@@ -107,7 +107,7 @@ class EnsightSink {
 void openOwn(UnitFile& file, const std::string& name) {
   if (file.open(name, OpenHow::Replace)) return;
   consoleWriteLine();
-  consoleWriteLine("ERROR - Could not open file: " + name);
+  consoleWriteLine(osWithReason("ERROR - Could not open file: " + name, file.failure()));
   EXITS();
 }
 

@@ -121,7 +121,7 @@ void resCloseOutput(ResultWriter& writer) {
     // The ids are spent: a later close of this writer must not reach ids handed out since.
     writer.vectorId = writer.scalarId = writer.groupId = writer.unit = 0;
     writer.isOpen = false;
-    if (!closed) fail("ERROR - Could not write file: " + trimmed(writer.fileName));
+    if (!closed) fail(osWithReason("ERROR - Could not write file: " + trimmed(writer.fileName), xflastsystemfailure()));
     emptyLineThen("Done.");
   } else if (writer.isDat) {
     emptyLineThen("Writing END cards");
@@ -177,7 +177,7 @@ void xmdfCreateOutputFile(ResultWriter& writer) {
   // A failed create leaves nothing open, so no stale id is closed here.
   if (xfcreatefile_f(name, fileId, true) < 0) {
     writer.unit = 0;
-    consoleWriteLine("ERROR - Creating file [XF_CREATE_FILE]" + name);
+    consoleWriteLine(osWithReason("ERROR - Creating file [XF_CREATE_FILE]" + name, xflastsystemfailure()));
     EXITS();
   }
   writer.unit = fileId;
@@ -238,8 +238,9 @@ void xmdfWriteOutputTimestep(ResultWriter& writer, Dataset& dataset) {
     line("Writing vector data at " + AREAL(dataset.time));
     if (xfwritevectortimestep_f(writer.vectorId, time, dataset.nValues, 2, work) < 0 ||
         xfwriteactivitytimestep_f(writer.vectorId, dataset.nCells, activeFlags(dataset)) < 0) {
+      const OsFailure why = xflastsystemfailure();
       closeAfterFailure(writer, writer.vectorId);
-      consoleWriteLine("ERROR - Writing data [XF_WRITE_VECTOR_TIMESTEP] " + group);
+      consoleWriteLine(osWithReason("ERROR - Writing data [XF_WRITE_VECTOR_TIMESTEP] " + group, why));
       EXITS();
     }
     line("   Done.");
@@ -252,8 +253,9 @@ void xmdfWriteOutputTimestep(ResultWriter& writer, Dataset& dataset) {
   for (std::size_t i = 0; i < n; ++i) work[i] = dataset.values[i + 1].x;
   if (xfwritescalartimestep_f(writer.scalarId, time, dataset.nValues, std::span<const float>(work.data(), n)) < 0 ||
       xfwriteactivitytimestep_f(writer.scalarId, dataset.nCells, activeFlags(dataset)) < 0) {
+    const OsFailure why = xflastsystemfailure();
     closeAfterFailure(writer, writer.scalarId);
-    consoleWriteLine("ERROR - Writing data [XF_WRITE_SCALAR_TIMESTEP] " + group);
+    consoleWriteLine(osWithReason("ERROR - Writing data [XF_WRITE_SCALAR_TIMESTEP] " + group, why));
     EXITS();
   }
   line("   Done.");

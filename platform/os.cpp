@@ -1,6 +1,9 @@
 #include "platform/os.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,12 +31,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "platform/os_failure.h"
 
 // Offsets and sizes pass through 64-bit types on every build: a .dat file of several GiB is read on the
 // 32-bit program too.
@@ -708,15 +711,24 @@ bool osReadLine(std::FILE* fp, std::string& line) {
 
 void osReadAhead(std::FILE*, std::uint64_t, std::uint64_t) {}
 
+// WriteFile on the stream's handle: the C library's _write takes a part written for a failure and leaves
+// no reason for it, where the next WriteFile says why (the disk is full).
 bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
-  const int fd = ::_fileno(fp);
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(fp)));
+  if (h == INVALID_HANDLE_VALUE) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    const unsigned part = static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30));
-    const int k = ::_write(fd, p, part);
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
+    const DWORD part = static_cast<DWORD>(n < (1u << 30) ? n : (1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(h, p, part, &written, nullptr)) {
+      const DWORD why = ::GetLastError();
+      errno = why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+      ::SetLastError(why);
+      return false;
+    }
+    if (written == 0) return false;
+    p += written;
+    n -= written;
   }
   return true;
 }
@@ -996,30 +1008,149 @@ std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const
 
 namespace {
 
-// Beside the final name, with this process's number: two runs writing one output do not meet, and no
-// input a lookup searches for ends so.
-std::string temporaryNameOf(const std::string& finalName) {
+// The temporary file of an output is named beside it, in its folder, with this process's number: two
+// runs writing one output do not meet, and no input a lookup searches for ends so. Where
+// "<name>.kestrum-tmp<process>" would pass the limits of a name, the short form keeps the start of the
+// leaf before ".kestrum-tmp<process>-<n>", n counting the short forms of the process (long names that
+// begin alike are cut to one start).
+constexpr char kTemporaryMark[] = ".kestrum-tmp";
+
+unsigned long processNumber() {
 #ifdef _WIN32
-  const unsigned long process = ::GetCurrentProcessId();
+  return ::GetCurrentProcessId();
 #else
-  const unsigned long process = static_cast<unsigned long>(::getpid());
+  return static_cast<unsigned long>(::getpid());
 #endif
-  return finalName + ".kestrum-tmp" + std::to_string(process);
+}
+
+std::atomic<unsigned> shortTemporaryNames{0};
+
+// Where the leaf of an operating-system name starts: after its last separator (Windows: "\", "/" or a
+// drive's colon).
+std::size_t leafStart(const std::string& name) {
+  const std::size_t cut = name.find_last_of(kWindowsBuild ? "\\/:" : "/");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// The limits a name meets, in the units the system counts (Linux: bytes; Windows: UTF-16 units): a leaf
+// of at most leaf units, a whole name of at most path units; pathUsed of them taken by the name now,
+// leafUsed by its leaf.
+struct NameRoom {
+  std::size_t leaf = 255;
+  std::size_t path = 0;
+  std::size_t pathUsed = 0;
+  std::size_t leafUsed = 0;
+  bool fits() const { return leafUsed <= leaf && pathUsed <= path; }
+  // The units a leaf may take in the same folder.
+  std::size_t leafRoom() const {
+    const std::size_t folder = pathUsed - leafUsed;
+    return std::min(leaf, path > folder ? path - folder : 0);
+  }
+};
+
+#ifndef _WIN32
+
+// Linux counts the bytes of the name as given (PATH_MAX, the terminating NUL included) and of its leaf
+// against the NAME_MAX of the folder's file system (255 where it cannot be asked).
+NameRoom nameRoomOf(const std::string& name) {
+  NameRoom room;
+  const std::size_t start = leafStart(name);
+  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+  errno = 0;
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0) room.leaf = static_cast<std::size_t>(nameMax);
+  else if (nameMax < 0 && errno == 0) room.leaf = std::numeric_limits<std::size_t>::max();  // no limit
+  room.path = PATH_MAX - 1;
+  room.pathUsed = name.size();
+  room.leafUsed = name.size() - start;
+  return room;
+}
+
+// A leaf cut to at most n bytes, on the start of a UTF-8 sequence (a name of another encoding is cut on
+// a whole byte, which is as good for a temporary name).
+std::string leafCut(const std::string& leaf, std::size_t n) {
+  if (n >= leaf.size()) return leaf;
+  while (n > 0 && (static_cast<unsigned char>(leaf[n]) & 0xC0) == 0x80) --n;
+  return leaf.substr(0, n);
+}
+
+void failNameTooLong() { errno = ENAMETOOLONG; }
+
+#else
+
+// The program keeps the path limit of Windows (no long-path prefix, no long-path manifest): the absolute
+// form of a name, in UTF-16 units, of at most MAX_PATH - 1, a leaf of at most 255 (NTFS, FAT32 and exFAT).
+NameRoom nameRoomOf(const std::string& name) {
+  NameRoom room;
+  room.path = MAX_PATH - 1;
+  const std::wstring wide = osWideName(name);
+  const std::wstring leaf = osWideName(name.substr(leafStart(name)));
+  room.leafUsed = leaf.size();
+  const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  room.pathUsed = size > 0 ? size - 1 : wide.size();  // size counts the terminating NUL
+  return room;
+}
+
+std::string leafCut(const std::string& leaf, std::size_t n) {
+  std::wstring wide = osWideName(leaf);
+  if (n >= wide.size()) return leaf;
+  if (n > 0 && wide[n] >= 0xDC00 && wide[n] <= 0xDFFF) --n;  // not between the halves of a surrogate pair
+  wide.resize(n);
+  return osInnerName(wide);
+}
+
+void failNameTooLong() {
+  errno = ENAMETOOLONG;
+  ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+}
+
+#endif
+
+// The temporary name for finalName, whose own name fits its limits (room); empty where not even the
+// short form fits (a folder within a few letters of the path limit).
+std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
+  const std::string process = std::to_string(processNumber());
+  const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
+  room.leafUsed += longTail;
+  room.pathUsed += longTail;
+  if (room.fits()) return finalName + kTemporaryMark + process;
+  room.leafUsed -= longTail;
+  room.pathUsed -= longTail;
+  const std::string tail = kTemporaryMark + process + "-" + std::to_string(++shortTemporaryNames);
+  const std::size_t leafRoom = room.leafRoom();
+  if (leafRoom < tail.size()) return std::string();
+  const std::size_t start = leafStart(finalName);
+  return finalName.substr(0, start) + leafCut(finalName.substr(start), leafRoom - tail.size()) + tail;
 }
 
 // The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
 // is there now. What stops writing that file in place stops the output as before (a folder, a read-only
-// file, one held by another program on Windows). A folder that takes no new file while its file can be
-// written: the file is written in place, as before, and temporaryName stays empty.
+// file, one held by another program on Windows), and so does a name past the system's limits. A folder
+// that refuses new files by its permissions while its file may be written (a shared folder): the file is
+// written in place, as before, unprotected, and temporaryName stays empty; so is one where no temporary
+// name fits. A temporary file that cannot be made for another reason (no room or no inode left on the
+// device) stops the output: writing in place would lose the earlier file when the room runs out. On
+// nullptr errno (and the Windows error) holds the reason.
 std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
+  const NameRoom room = nameRoomOf(finalName);
+  if (!room.fits()) {
+    failNameTooLong();
+    return nullptr;
+  }
   if (replaces) {
     std::FILE* probe = osOpenFile(finalName, "r+b");
     if (!probe) return nullptr;
     std::fclose(probe);
   }
-  const std::string temporary = temporaryNameOf(finalName);
+  const std::string temporary = temporaryNameOf(finalName, room);
+  if (temporary.empty()) return osOpenFile(finalName, "w+b");
   std::FILE* fp = osOpenFile(temporary, "w+b");
-  if (!fp) return replaces ? osOpenFile(finalName, "w+b") : nullptr;
+  if (!fp) {
+    const OsFailure why = osLastFailure();
+    if (replaces && osFailureIsPermission(why)) return osOpenFile(finalName, "w+b");
+    osRestoreFailure(why);
+    return nullptr;
+  }
   osNoteCreated(temporary);
   temporaryName = temporary;
   return fp;
@@ -1099,7 +1230,10 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
   struct _stat64 st;
   const bool existed = statOf(osName, st);
   if (existed) {
-    if ((st.st_mode & _S_IFMT) == _S_IFDIR) return nullptr;
+    if ((st.st_mode & _S_IFMT) == _S_IFDIR) {
+      osRestoreFailure(OsFailure{EISDIR, 0});
+      return nullptr;
+    }
     // A device (NUL) is no file to replace: it is written as it is.
     if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
   }

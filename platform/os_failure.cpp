@@ -32,6 +32,7 @@ const char* errnoWords(int error) {
     case EMFILE: return "Too many open files";
     case EBUSY: return "Device or resource busy";
     case EXDEV: return "Invalid cross-device link";
+    case EINVAL: return "Invalid argument";
     default: return nullptr;
   }
 }
@@ -75,6 +76,45 @@ void osClearFailure() {
 #ifdef _WIN32
   ::SetLastError(0);
 #endif
+}
+
+void osRestoreFailure(const OsFailure& failure) {
+  errno = failure.error;
+#ifdef _WIN32
+  ::SetLastError(failure.system);
+#endif
+}
+
+std::string osWithReason(std::string line, const OsFailure& failure) {
+  const std::string words = osFailureText(failure);
+  if (!words.empty()) line += " (" + words + ")";
+  return line;
+}
+
+bool osFailureIsNoRoom(const OsFailure& failure) {
+#ifdef _WIN32
+  if (failure.system == ERROR_DISK_FULL || failure.system == ERROR_HANDLE_DISK_FULL) return true;
+#endif
+#ifdef EDQUOT
+  if (failure.error == EDQUOT) return true;
+#endif
+  return failure.error == ENOSPC;
+}
+
+bool osFailureIsNameTooLong(const OsFailure& failure) {
+#ifdef _WIN32
+  // The C library takes this Windows error for ENOENT.
+  if (failure.system == ERROR_FILENAME_EXCED_RANGE) return true;
+#endif
+  return failure.error == ENAMETOOLONG;
+}
+
+bool osFailureIsPermission(const OsFailure& failure) {
+#ifdef _WIN32
+  // The C library also says EACCES for a file held by another program.
+  if (failure.system != 0) return failure.system == ERROR_ACCESS_DENIED;
+#endif
+  return failure.error == EACCES || failure.error == EPERM;
 }
 
 std::string osFailureText(const OsFailure& failure) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -51,9 +52,17 @@ struct Unfinished {
 };
 
 // The open ids of the run: the module's one state object.
+herr_t noteSystemFailure(hid_t stack, void*);
+
 class IdTable {
  public:
-  IdTable() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
+  // HDF5's own end at the program's exit is left out: the ids still open are closed by this table's
+  // destructor, and HDF5 1.10 keeps the id of a file whose close failed (its last write found no room)
+  // pointing at freed memory, which its end would close again and crash on.
+  IdTable() {
+    H5dont_atexit();
+    H5Eset_auto2(H5E_DEFAULT, noteSystemFailure, nullptr);
+  }
 
   std::int32_t add(Entry entry) {
     if (next_ == std::numeric_limits<std::int32_t>::max()) return kFail;
@@ -125,6 +134,28 @@ std::string& failureCause() {
   return cause;
 }
 
+// The system's failure behind the last failing entry point (see xflastsystemfailure).
+OsFailure& systemFailure() {
+  static OsFailure failure;
+  return failure;
+}
+
+// HDF5's call on a failing API function (in place of printing its error stack). Its file drivers keep
+// the system's reason of a failed read, write or truncate only as "errno = <n>" in their message; the
+// first one found is kept.
+herr_t noteErrno(unsigned, const H5E_error2_t* error, void*) {
+  const char* at = error && error->desc ? std::strstr(error->desc, "errno = ") : nullptr;
+  if (at == nullptr || systemFailure().error != 0) return 0;
+  const int number = std::atoi(at + 8);
+  if (number > 0) systemFailure() = osFailureOf(number);
+  return 0;
+}
+
+herr_t noteSystemFailure(hid_t stack, void*) {
+  H5Ewalk2(stack, H5E_WALK_DOWNWARD, noteErrno, nullptr);
+  return 0;
+}
+
 // A failure with its cause recorded.
 int failWith(std::string cause) {
   failureCause() = std::move(cause);
@@ -142,7 +173,10 @@ int& entryDepth() {
 template <typename Body>
 int guarded(Body body) {
   ids();  // error printing off before the first HDF5 call
-  if (entryDepth() == 0) failureCause().clear();
+  if (entryDepth() == 0) {
+    failureCause().clear();
+    systemFailure() = OsFailure{};
+  }
   struct Nest {
     Nest() { ++entryDepth(); }
     ~Nest() { --entryDepth(); }
@@ -654,7 +688,10 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
     // leaves an earlier file of that name as it was.
     std::string temporary, target;
     std::FILE* made = osOpenOutput(name, temporary, target);
-    if (made == nullptr) return kFail;
+    if (made == nullptr) {
+      systemFailure() = osLastFailure();
+      return kFail;
+    }
     std::fclose(made);
     // Removes the temporary file after the handle below is closed, unless the file was handed out.
     struct RemoveUnlessKept {
@@ -969,3 +1006,5 @@ int xfcloseall() {
 }
 
 std::string xflastfailurecause() { return failureCause(); }
+
+OsFailure xflastsystemfailure() { return systemFailure(); }

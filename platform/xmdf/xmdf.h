@@ -33,6 +33,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os_failure.h"
+
 // ---- Files -----------------------------------------------------------------------------------------
 // Opens an existing .xmdf file (readOnly true: for reading only). Fails when the file does not exist, is
 // not HDF5, is damaged or truncated, or has no "File Type" of "Xmdf".
@@ -112,6 +114,11 @@ int xfwriteactivitytimestep_f(std::int32_t datasetId, std::int32_t nActive, std:
 // Times array holds 3 time steps and its Values array 4"). A sentence without its capital and full stop;
 // "" when nothing was recorded. Every entry point clears it when called.
 std::string xflastfailurecause();
+
+// The system's reason behind the last failure, where the layer met one: a file that could not be made,
+// or a write, flush or close of HDF5's file driver that failed (no space left, file too large). Empty
+// when none was met. Every entry point clears it when called.
+OsFailure xflastsystemfailure();
 
 // Closes every id still open (used by tests; ids still open at the end of the program are closed then).
 // The count of ids that were open.

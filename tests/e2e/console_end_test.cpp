@@ -35,7 +35,7 @@ std::vector<Case> consoleEndCases() {
        {"Check file exists and press enter or enter another file name: " + kEnded +
         "No other file name given: \"nothere.mif\" cannot be found.\n"}},
       {"console_end_output_folder_missing", "-b -mif -t0.5 -out nofolder/x small_d.dat", {}, {}, 1,
-       {"Press Enter to Continue" + kEnded + "Could not open file: nofolder/x.mif\n"}},
+       {"Press Enter to Continue" + kEnded + "Could not open file: nofolder/x.mif (No such file or directory)\n"}},
       // -out with no name would name the outputs by their extension alone.
       {"out_without_name_last", "-b -shp -t0.5 small_d.dat -out", {}, {}, 1, {outRefused("")}},
       {"out_without_name_blank", "-b -mif -out \"\" -t0.5 small_d.dat", {}, {}, 1, {outRefused("")}},

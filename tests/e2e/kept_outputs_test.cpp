@@ -184,6 +184,12 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
                            : runHere(r.args, &console);
     EXPECT_EQ(status, 1) << console;
     EXPECT_NE(console.find(r.message), std::string::npos) << r.message << "\n" << console;
+    // The limit is said as the system's reason on the same line.
+    if (r.fileSizeLimit != 0) {
+      const std::size_t at = console.find(r.message);
+      const std::size_t end = console.find('\n', at);
+      EXPECT_NE(console.substr(at, end - at).find(" (File too large)"), std::string::npos) << console;
+    }
     const auto after = snapshot();
     EXPECT_TRUE(after == before) << differences(before, after) << console;
   }

@@ -464,7 +464,7 @@ TEST(OpenFree, OutputThatCannotOpenIsRetriedAfterThePause) {
     OPENFREE(u, "O ", f);
     EXPECT_EQ(u, 1001);
     EXPECT_EQ(t.text(), "\nTrying to open file " + f + "...Can't Open\n\n Can't open: " + f +
-                            "\n\n Another application or user maybe using it,\n    or the file's folder does not "
+                            " (No such file or directory)\n\n Another application or user maybe using it,\n    or the file's folder does not "
                             "exist.\n If so, close the file or create file path.\n\nPress Enter to Continue"
                             "OK.  File Unit:1001\n");
   }
@@ -478,7 +478,7 @@ TEST(OpenFree, OutputThatCannotOpenIsRetriedAfterThePause) {
     for (std::size_t p = out.find("Can't open:"); p != std::string::npos; p = out.find("Can't open:", p + 1)) ++tries;
     EXPECT_EQ(tries, 2u);
     EXPECT_NE(out.find("Press Enter to Continue\n\nERROR - No answer: the console input has ended. Could not open "
-                       "file: " + dir.file("never/out.txt") + "\n"),
+                       "file: " + dir.file("never/out.txt") + " (No such file or directory)\n"),
               std::string::npos)
         << out;
   }
@@ -618,7 +618,7 @@ TEST(ConsoleHelpers, EveryQuestionEndsAlikeWhenTheConsoleInputEnds) {
        "Check file exists and press enter or enter another file name: ",
        "No other file name given: " + busy + " is already open."},
       {"output that cannot open", "", [&] { int u = 0; OPENFREE(u, "O ", never); }, "Press Enter to Continue",
-       "Could not open file: " + never},
+       "Could not open file: " + never + " (No such file or directory)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

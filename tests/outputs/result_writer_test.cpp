@@ -465,7 +465,10 @@ TEST_F(ResultWriterTest, XmdfFileThatCannotBeCreatedEndsTheRun) {
   w.isXmdf = true;
   w.fileName = path("no_such_folder/out.xmdf");
   EXPECT_EQ(runEndStatus([&] { resOpenOutput(w); }), kExitError);
-  EXPECT_NE(console.text().find("\nERROR - Creating file [XF_CREATE_FILE]" + w.fileName + "\n"), std::string::npos);
+  EXPECT_NE(
+      console.text().find("\nERROR - Creating file [XF_CREATE_FILE]" + w.fileName + " (No such file or directory)\n"),
+      std::string::npos)
+      << console.text();
 }
 
 TEST_F(ResultWriterTest, TextWriterOnlyOpensAndClosesAndNoKindOnlyComplains) {
