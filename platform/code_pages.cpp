@@ -88,12 +88,15 @@ bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8)
 #endif
 }
 
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
+std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b = byte(i);
-  if (b < 0x80) return 1;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
   std::size_t len = 0;
-  char32_t cp = 0, min = 0;
+  char32_t min = 0;
   if (b >= 0xC2 && b <= 0xDF) {
     len = 2, cp = b & 0x1F, min = 0x80;
   } else if (b >= 0xE0 && b <= 0xEF) {
@@ -110,6 +113,11 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
+}
+
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
+  char32_t cp = 0;
+  return utf8Sequence(text, i, cp);
 }
 
 bool isWellFormedUtf8(std::string_view text) {

@@ -13,6 +13,8 @@
 // code page (and for 0 and 65001, which name no single code page's bytes).
 bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8);
 
+// The length of the well-formed UTF-8 sequence at text[i] (as utf8SequenceLength) and its code point.
+std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp);
 // The length of the well-formed UTF-8 sequence at text[i] (shortest form, no surrogates, at most U+10FFFF);
 // 0 where none starts there.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i);

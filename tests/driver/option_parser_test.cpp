@@ -237,6 +237,7 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
     std::string arg;
     std::string cause;
   };
+  const std::string pointLine = "   A value is one number, with nothing after it; decimals take a point.";
   for (const Case& c : std::vector<Case>{
            {"-cd", "   Option -cd needs a value."},
            {"-cd0.5x", "   Option -cd cannot take the value \"0.5x\"."},
@@ -248,17 +249,10 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
            {"-s99999999999", "   Option -s cannot take the value \"99999999999\"."},
            {"-prec2147483647.5", "   Option -prec cannot take the value \"2147483647.5\"."},
            {"-sfbig", "   Option -sf cannot take the value \"big\"."},
-           {"-ttf", "   Option -ttf needs a value."}}) {
-    SCOPED_TRACE(c.arg);
-    Parsed p = parse({c.arg});
-    EXPECT_TRUE(p.c.ended);
-    EXPECT_EQ(p.c.status, kExitError);
-    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + c.cause + "\n\n\nPress Enter to Close\n");
-  }
-  // A number is read whole: text after it (a decimal comma above all) is refused, not cut off, and the
-  // refusal says that decimals take a point, with the value so written where that makes it one number.
-  const std::string pointLine = "   A value is one number, with nothing after it; decimals take a point.";
-  for (const Case& c : std::vector<Case>{
+           {"-ttf", "   Option -ttf needs a value."},
+           // A number is read whole: text after it (a decimal comma above all) is refused, not cut off, and
+           // the refusal says that decimals take a point, with the value so written where that makes it one
+           // number.
            {"-t3,5", "   Option -t cannot take the value \"3,5\".\n   A value is one number, and decimals take a point (-t3.5)."},
            {"-grid2,5", "   Option -grid cannot take the value \"2,5\".\n   A value is one number, and decimals take a point (-grid2.5)."},
            {"-cd0,05", "   Option -cd cannot take the value \"0,05\".\n   A value is one number, and decimals take a point (-cd0.05)."},

@@ -55,6 +55,12 @@ void zeroDbfDate(std::string& bytes);
 // Runs a shell command, returns its exit status and (optionally) what it printed.
 int run(const std::string& command, std::string* output = nullptr);
 bool haveTool(const char* tool);
+// Runs a shell command with a file-size limit of bytes set in the child before it starts, without
+// standard input, and returns its exit status (-1 when killed) and what it printed (through a pipe, which
+// the limit does not touch). SIGXFSZ keeps its default action (which kills a program that writes past the
+// limit unless the program ignores it itself), or is ignored, so that such a write fails with EFBIG.
+int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, std::string& output,
+                         bool ignoreSignal = false);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
 

@@ -61,36 +61,6 @@ void replaceLine(const std::string& name, int line, const std::string& text) {
   writeText(name, out);
 }
 
-// Runs a shell command with the file-size limit set in the child before it starts, SIGXFSZ at its default
-// action (which kills a program that writes past the limit unless it ignores the signal itself); what it
-// printed goes through a pipe, which the limit does not touch.
-int runWithFileSizeLimit(const std::string& command, rlim_t bytes, std::string& output) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], 1);
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    const int none = ::open("/dev/null", O_RDONLY);
-    ::dup2(none, 0);
-    const struct rlimit limit = {bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_DFL);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(pipeEnds[1]);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class KeptOutputs : public ScratchFolder {
  protected:
   KeptOutputs() : ScratchFolder("kept_outputs") {}

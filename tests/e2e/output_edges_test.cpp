@@ -69,35 +69,6 @@ void fillLeaving(const fs::path& folder, std::uint64_t left) {
   ASSERT_LE(static_cast<std::uint64_t>(s.f_bavail) * s.f_frsize, left);
 }
 
-// Runs a shell command with the file-size limit set in the child (SIGXFSZ ignored, so that a write past
-// it fails with EFBIG instead of killing the program); what it printed comes through a pipe.
-int runWithFileSizeLimit(const std::string& command, rlim_t bytes, std::string& output) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], 1);
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    const int none = ::open("/dev/null", O_RDONLY);
-    ::dup2(none, 0);
-    const struct rlimit limit = {bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(pipeEnds[1]);
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class OutputEdges : public ScratchFolder {
  protected:
   OutputEdges() : ScratchFolder("output_edges", {"plane.2dm", "plane_h.dat"}) {}
@@ -194,7 +165,7 @@ TEST_F(OutputEdges, AFailedWriteGivesTheReason) {
   earlierGridIn(".");
   const auto before = snapshot(".");
   console.clear();
-  EXPECT_EQ(runWithFileSizeLimit(binary() + " " + kGridArgs + " plane_h.dat", 8192, console), 1);
+  EXPECT_EQ(runWithFileSizeLimit(binary() + " " + kGridArgs + " plane_h.dat", 8192, console, true), 1);
   EXPECT_NE(console.find("\nERROR - Could not write file: " + kGrid + " (File too large)\n"), std::string::npos)
       << console;
   EXPECT_TRUE(snapshot(".") == before);
