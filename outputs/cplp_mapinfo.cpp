@@ -40,6 +40,17 @@ void openLayer(std::string_view name, int& mifUnit, int& midUnit, std::string_vi
                    projection, false);
 }
 
+// A column line declared Decimal(w), as a header edited by hand may have it, with its decimals written
+// out (Decimal(w,0)): GIS packages refuse the short form and with it the whole layer.
+std::string decimalDeclaredWhole(const std::string& line) {
+  const std::string upper = UPPERCASE(line);
+  const std::size_t at = upper.find("DECIMAL(");
+  if (at == std::string::npos) return line;
+  const std::size_t close = line.find(')', at);
+  if (close == std::string::npos || line.find(',', at) < close) return line;
+  return line.substr(0, close) + ",0" + line.substr(close);
+}
+
 bool readLine(int unit, std::string& line) {
   if (!unitFile(unit).readLine(line)) return false;
   if (line.size() > 1000) line.resize(1000);
@@ -82,6 +93,7 @@ void calibrationPoints(std::string_view cpFile, const CpLpMifMesh& mesh, std::st
   UnitFile& in = unitFile(inMif);
   UnitFile& out = unitFile(outMif);
   std::string line;
+  bool inColumns = false;
   while (!in.atEnd()) {
     if (!readLine(inMif, line)) readingFailed();
     if (FLAGEXISTS(line, "Columns")) {
@@ -89,6 +101,7 @@ void calibrationPoints(std::string_view cpFile, const CpLpMifMesh& mesh, std::st
       if (line.size() < 8 || FreeFields(std::string_view(line).substr(7)).readInt(count) != FreeFields::Result::Ok)
         recordUnreadable(line);
       out.writeLine("Columns " + fmtI(count + 2, 3));
+      inColumns = true;
     } else if (FLAGEXISTS(line, "Data")) {
       // NUMBERLINE looks at the whole result name (left-adjusted in place), folder included.
       out.writeLine("  " + std::string(NUMBERLINE(resultName) ? "_" : "") + base + " Float");
@@ -97,7 +110,7 @@ void calibrationPoints(std::string_view cpFile, const CpLpMifMesh& mesh, std::st
       out.writeLine("");
       break;
     } else {
-      out.writeLine(contentOf(line));
+      out.writeLine(inColumns ? decimalDeclaredWhole(std::string(contentOf(line))) : contentOf(line));
     }
   }
 

@@ -190,6 +190,19 @@ TEST_F(CpLpMifTest, AColumnNamedLikeDataEndsTheHeader) {
                                 "    Symbol (35,16776960,14,\"MapInfo Symbols\",16,0)\n");
 }
 
+// A Decimal column of a header edited by hand, declared without its decimals, is copied with them: GIS
+// packages refuse the short form and with it the whole output layer.
+TEST_F(CpLpMifTest, ADecimalColumnIsCopiedWithItsDecimals) {
+  write("cal.mif", "Version 300\nColumns 3\n  Obs Decimal(12, 3)\n  Id decimal(20)\n  Label Char(8)\nData\n\nPoint 4 6\n");
+  write("cal.mid", "5.5,17,\"gauge\"\n");
+  std::string result = "x_h";
+  writeCpLpMif("", path("cal.mif"), 100.0f, 100.0f, smallMesh(), result, "", false);
+  const std::string header =
+      "Version 300\nColumns   5\n  Obs Decimal(12, 3)\n  Id decimal(20,0)\n  Label Char(8)\n  x_h Float\n"
+      "  Diff_x_h Decimal(10, 2)\n";
+  EXPECT_EQ(read("cal_cp.mif").substr(0, header.size()), header);
+}
+
 TEST_F(CpLpMifTest, NewerTableStopsTheProfilesWhenNobodyCanReexport) {
   std::filesystem::last_write_time(path("lines.tab"), std::filesystem::last_write_time(path("lines.mid")) +
                                                           std::chrono::hours(2));
