@@ -19,6 +19,7 @@
 #include "inputs/dat_binary.h"
 #include "inputs/dat_names.h"
 #include "inputs/dat_times.h"
+#include "inputs/xmdf_catalogue.h"
 #include "outputs/calibration_points.h"
 #include "inputs/xmdf_depth_duration.h"
 #include "inputs/xmdf_names.h"
@@ -207,7 +208,7 @@ std::string xmdfCountNaming(const InputState& in, const char* array, const char*
                             const char* meshWhat) {
   const XmdfFile& f = in.xmdf.files[1];
   const std::string path = f.scalar.paths.size() > 1 ? f.scalar.paths[1] : std::string();
-  return "   Dataset \"" + path + "\" of " + f.name + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
+  return "   Dataset " + xmdfQuoted(path) + " of " + f.name + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
          " per time step; the mesh " + in.meshName + " has " + AINTEGER(inMesh) + " " + meshWhat + ".";
 }
 

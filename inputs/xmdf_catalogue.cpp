@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
+#include "platform/code_pages.h"
 #include "platform/console.h"
 #include "platform/xmdf/xmdf.h"
 
@@ -156,12 +157,7 @@ std::string xmdfFileDatasetFailure(const std::string& message, const std::string
   return message + ", dataset " + xmdfQuoted(path) + (cause.empty() ? "" : ": " + cause) + ".";
 }
 
-std::string xmdfCutName(std::string_view text, std::size_t n) {
-  if (text.size() <= n) return std::string(text);
-  std::size_t cut = n;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(text.substr(0, cut));
-}
+std::string xmdfCutName(std::string_view text, std::size_t n) { return std::string(utf8CutToLetters(text, n)); }
 
 void xmdfCloseGroup(int& group) {
   const int status = xfclosegroup_f(group);
@@ -186,10 +182,13 @@ void xmdfFail(const std::string& text) {
 }
 
 void xmdfFailNaming(const std::string& text, const std::string& path, const std::string& fileName) {
-  const std::string cause = xflastfailurecause();
   xmdfBlankThen(text);
-  const std::string what = path.empty() ? "   File " + fileName : "   Dataset " + xmdfQuoted(path) + " of " + fileName;
-  consoleWriteLine(what + (cause.empty() ? "" : ": " + cause) + ".");
+  if (!path.empty()) {
+    consoleWriteLine(xmdfDatasetFailure("  ", path, fileName));  // "   Dataset "..." of <file>: <cause>."
+  } else {
+    const std::string cause = xflastfailurecause();
+    consoleWriteLine("   File " + fileName + (cause.empty() ? "" : ": " + cause) + ".");
+  }
   EXITS();
 }
 

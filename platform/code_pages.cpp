@@ -8,9 +8,9 @@
 #include <cerrno>
 #endif
 
-namespace {
+#include "platform/os.h"
 
-constexpr unsigned kUtf8CodePage = 65001;
+namespace {
 
 #ifndef _WIN32
 // A code point appended to out as UTF-8 (below U+0800 is all that is needed here).
@@ -40,7 +40,7 @@ std::string iconvName(unsigned codePage) {
 }  // namespace
 
 bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8) {
-  if (codePage == 0 || codePage == kUtf8CodePage) return false;
+  if (codePage == kOsTextUndeclared || codePage == kOsTextUtf8) return false;
 #ifdef _WIN32
   if (!::IsValidCodePage(codePage)) return false;
   std::string out;
@@ -118,6 +118,12 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
   char32_t cp = 0;
   return utf8Sequence(text, i, cp);
+}
+
+std::string_view utf8CutToLetters(std::string_view text, std::size_t n) {
+  if (n >= text.size()) return text;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
 }
 
 bool isWellFormedUtf8(std::string_view text) {

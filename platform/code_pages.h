@@ -18,6 +18,9 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp);
 // The length of the well-formed UTF-8 sequence at text[i] (shortest form, no surrogates, at most U+10FFFF);
 // 0 where none starts there.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
+// The first n bytes of text, less the tail of a UTF-8 letter that n would split (bytes that are no UTF-8
+// are cut where n falls).
+std::string_view utf8CutToLetters(std::string_view text, std::size_t n);
 // Whether every byte of text belongs to a well-formed UTF-8 sequence.
 bool isWellFormedUtf8(std::string_view text);
 // Whether a byte of text in codePage starts a letter of two bytes: the double-byte code pages 932, 936,

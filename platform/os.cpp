@@ -522,6 +522,26 @@ std::string osNameInRunForm(const std::string& name) {
   return out;
 }
 
+// A failed Windows call as the C library reports one: errno for the usual failures (otherwise for the
+// rest), and the Windows error kept for osLastFailure, which tells more (a file held by another program).
+namespace {
+void failWithWindowsError(DWORD error, int otherwise) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE: errno = ENOENT; break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    default: errno = otherwise; break;
+  }
+  ::SetLastError(error);
+}
+}  // namespace
+
 // Files are opened with leave for others to delete them (FILE_SHARE_DELETE), which _wfopen does not give:
 // an interrupted run removes its temporary files while they are still open (platform/output_replace).
 std::FILE* osOpenFile(const std::string& osName, const char* mode) {
@@ -539,21 +559,7 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
   const HANDLE h = ::CreateFileW(osWideName(osName).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    // errno as _wfopen sets it for the usual failures; the Windows error stays for osLastFailure.
-    const DWORD error = ::GetLastError();
-    switch (error) {
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
-      case ERROR_INVALID_NAME:
-      case ERROR_FILENAME_EXCED_RANGE: errno = ENOENT; break;
-      case ERROR_FILE_EXISTS:
-      case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
-      case ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
-      case ERROR_DISK_FULL:
-      case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-      default: errno = EACCES; break;
-    }
-    ::SetLastError(error);
+    failWithWindowsError(::GetLastError(), EACCES);  // as _wfopen reports it
     return nullptr;
   }
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
@@ -693,9 +699,7 @@ bool osWriteRaw(std::FILE* fp, const void* data, std::size_t n) {
     const DWORD part = static_cast<DWORD>(n < (1u << 30) ? n : (1u << 30));
     DWORD written = 0;
     if (!::WriteFile(h, p, part, &written, nullptr)) {
-      const DWORD why = ::GetLastError();
-      errno = why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
-      ::SetLastError(why);
+      failWithWindowsError(::GetLastError(), EIO);
       return false;
     }
     if (written == 0) return false;
@@ -987,14 +991,6 @@ namespace {
 // begin alike are cut to one start).
 constexpr char kTemporaryMark[] = ".kestrum-tmp";
 
-unsigned long processNumber() {
-#ifdef _WIN32
-  return ::GetCurrentProcessId();
-#else
-  return static_cast<unsigned long>(::getpid());
-#endif
-}
-
 std::atomic<unsigned> shortTemporaryNames{0};
 
 // Where the leaf of an operating-system name starts: after its last separator (Windows: "\", "/" or a
@@ -1040,11 +1036,7 @@ NameRoom nameRoomOf(const std::string& name) {
 
 // A leaf cut to at most n bytes, on the start of a UTF-8 sequence (a name of another encoding is cut on
 // a whole byte, which is as good for a temporary name).
-std::string leafCut(const std::string& leaf, std::size_t n) {
-  if (n >= leaf.size()) return leaf;
-  while (n > 0 && (static_cast<unsigned char>(leaf[n]) & 0xC0) == 0x80) --n;
-  return leaf.substr(0, n);
-}
+std::string leafCut(const std::string& leaf, std::size_t n) { return std::string(utf8CutToLetters(leaf, n)); }
 
 void failNameTooLong() { errno = ENAMETOOLONG; }
 
@@ -1081,7 +1073,7 @@ void failNameTooLong() {
 // The temporary name for finalName, whose own name fits its limits (room); empty where not even the
 // short form fits (a folder within a few letters of the path limit).
 std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
-  const std::string process = std::to_string(processNumber());
+  const std::string process = std::to_string(osProcessId());
   const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
   room.leafUsed += longTail;
   room.pathUsed += longTail;
@@ -1218,6 +1210,14 @@ bool osReplaceFile(const std::string& temporaryName, const std::string& finalNam
 }
 
 #endif
+
+unsigned long osProcessId() {
+#ifdef _WIN32
+  return ::GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(::getpid());
+#endif
+}
 
 bool osSameName(const std::string& a, const std::string& b) {
   auto form = [](const std::string& name) {

@@ -213,6 +213,8 @@ std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporar
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING); the case-insensitive lookups of osPath see the final name
 // from then on. False when it could not be moved; the temporary file is then still there.
 bool osReplaceFile(const std::string& temporaryName, const std::string& finalName);
+// The number of this process, which names the run's own temporary files.
+unsigned long osProcessId();
 // Whether two operating-system names name one file by their text alone (for a file not made yet): their
 // absolute forms compared with "\" and "/" alike, and on Windows ignoring the case of ASCII letters.
 bool osSameName(const std::string& a, const std::string& b);

@@ -216,15 +216,9 @@ bool swapNames(const std::string& a, const std::string& b) {
 // A name of the run's own beside final, short so that it fits wherever final's temporary name fits.
 std::string asideNameFor(const std::string& final) {
   static std::atomic<unsigned long> count{0};
-#ifdef _WIN32
-  const std::size_t slash = final.find_last_of("/\\");
-  const unsigned long process = ::GetCurrentProcessId();
-#else
-  const std::size_t slash = final.rfind('/');
-  const unsigned long process = static_cast<unsigned long>(::getpid());
-#endif
+  const std::size_t slash = final.find_last_of(kWindowsBuild ? "/\\" : "/");
   const std::string folder = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
-  return folder + "kestrum-old" + std::to_string(process) + "-" + std::to_string(++count);
+  return folder + "kestrum-old" + std::to_string(osProcessId()) + "-" + std::to_string(++count);
 }
 
 // The temporary file takes its final name; an earlier file there is kept (swapped into the temporary
