@@ -14,6 +14,7 @@
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
+#include "inputs/dataset.h"
 #include "inputs/mesh_2dm.h"
 #include "inputs/output_grid.h"
 #include "inputs/xmdf_catalogue.h"
@@ -129,15 +130,16 @@ void allocateResults(RunState& run, InputState& in) {
 
 // -sec enters times in seconds for .dat results, whose times are hours. The times of an .xmdf file are
 // searched and named as the file holds them, in its own time unit: a time typed in seconds would be
-// taken as hours there, so -sec with a time (-t) is refused, saying how to give it.
+// taken as hours there, so -sec with a time (-t) is refused, saying how to give it. A code (-t99999, the
+// maximum) is no time in any unit.
 void refuseSecondsForXmdf(const Options& o, const XmdfFile& f) {
-  if (!o.sec || !o.tGiven) return;
+  if (!o.sec || !o.tGiven || isRequestTimeCode(o.time)) return;
   const std::string units(contentOf(TRIMF(f.timeUnits)));
   blankThen("ERROR - -sec (times in seconds) is taken for .dat results only: the time of .xmdf results is given in "
             "the unit of their times" + (units.empty() ? std::string() : ", " + units + " in " + f.name) + ".");
   if (ASAME(units, "Hours"))
-    consoleWriteLine("   Give -" + std::string(contentOf(o.timeText)) + " in hours without -sec: -t" + AREAL(o.time / 3600.0f) +
-                     ".");
+    consoleWriteLine("   Give -" + std::string(contentOf(o.timeText)) + " in hours without -sec: -t" +
+                     shortestRealText(o.time / 3600.0f) + ".");
   else
     consoleWriteLine("   Give the time (-" + std::string(contentOf(o.timeText)) + ") in that unit, without -sec.");
   EXITS(kExitError);

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::size_t kArgumentLength = 1000;
-constexpr std::size_t kPrecisionTextLength = 16;
 constexpr std::size_t kTypeTextLength = 40;
 constexpr std::size_t kPtsLength = 10;
 constexpr std::size_t kPartNameLength = 100;
@@ -75,7 +73,8 @@ class ArgumentParser {
 
   void run() {
     for (index_ = 0; index_ < args_.size(); ++index_) {
-      std::string arg = args_[index_].substr(0, std::min(args_[index_].size(), kArgumentLength));
+      // Every argument is read whole: a name or number cut short would be another name or number.
+      const std::string& arg = args_[index_];
       if (outPending_) {
         outPending_ = false;
         o_.outName = std::string(contentOf(arg));
@@ -134,29 +133,31 @@ class ArgumentParser {
   std::string next() {
     if (index_ + 1 >= args_.size()) return std::string();
     ++index_;
-    return args_[index_].substr(0, std::min(args_[index_].size(), kArgumentLength));
+    return args_[index_];
   }
 
   // Reads a real or integer value of the option; a missing or bad value ends the run. NoValue (the rest
-  // begins with a comma or slash) leaves the target as it was.
+  // begins with a comma or slash) leaves the target as it was, where that is a value of its own (a
+  // default); an option that says a value was given (-t, -s, -v, -dttol, -vmax) refuses it, since the
+  // target would hold a value never typed (-t, read as the time 0).
   template <typename T>
-  void readValue(std::string_view rest, T& target) {
+  void readValue(std::string_view rest, T& target, bool valueNeeded = false) {
     FreeRead r;
     if constexpr (std::is_same_v<T, int>)
       r = readFreeInt(rest, target);
     else
       r = readFreeReal(rest, target);
-    checkNumber(r, !std::is_same_v<T, int>);
+    checkNumber(r, !std::is_same_v<T, int>, valueNeeded);
   }
   void checkRead(FreeRead r) {
     if (r == FreeRead::EndOfData || r == FreeRead::Error) readOptionError(arg_.substr(0, mark_ + word_), rest());
   }
   // A number is read whole: text after it ("-t3,5", a decimal comma) would otherwise be cut off without a
-  // word. A rest that is only a comma or a slash keeps the field's value, as always.
-  void checkNumber(FreeRead r, bool real = true) {
+  // word. A rest that is only a comma or a slash keeps the field's value unless valueNeeded.
+  void checkNumber(FreeRead r, bool real = true, bool valueNeeded = false) {
     checkRead(r);
     const std::string option = arg_.substr(0, mark_ + word_);
-    if (!textAfterValue(rest()).empty())
+    if (!textAfterValue(rest()).empty() || (valueNeeded && r == FreeRead::NoValue))
       readOptionError(option, rest(),
                       real ? decimalPointHint(option, rest()) : "   A value is one whole number, with nothing after it.");
   }
@@ -201,8 +202,7 @@ class ArgumentParser {
       o.lp = true;
       o.lpFile = std::string(contentOf(next()));
     } else if (is("prec")) {
-      std::string r = rest();
-      applyPrecision(o, r.substr(0, std::min(r.size(), kPrecisionTextLength)));
+      applyPrecision(o, rest());
     } else if (is("vector") || is("arrow")) {
       o.vector = true;
     } else if (is("region")) {
@@ -225,7 +225,7 @@ class ArgumentParser {
     } else if (is("slant")) {
       readValue(rest(), o.slant);
     } else if (is("vmax")) {
-      readValue(rest(), o.vmax);
+      readValue(rest(), o.vmax, true);
       o.vmaxDefault = false;
     } else if (is("b")) {
       o.batch = true;
@@ -271,16 +271,16 @@ class ArgumentParser {
     } else if (is("t")) {
       o.timeGiven = true;
       o.tGiven = true;
-      readValue(rest(), o.time);
+      readValue(rest(), o.time, true);
       o.timeText = std::string(contentOf(arg_.substr(mark_)));
     } else if (is("s")) {
       o.idGiven = true;
       o.sGiven = true;
-      readValue(rest(), o.sId);
+      readValue(rest(), o.sId, true);
     } else if (is("v")) {
       o.idGiven = true;
       o.vGiven = true;
-      readValue(rest(), o.vId);
+      readValue(rest(), o.vId, true);
     } else if (isFlag("path")) {
       o.pathGiven = true;
       o.pathText = std::string(contentOf(rest()));
@@ -289,7 +289,7 @@ class ArgumentParser {
       o.folderText = std::string(contentOf(rest()));
     } else if (isFlag("dttol")) {
       o.dttolGiven = true;
-      readValue(rest(), o.dttol);
+      readValue(rest(), o.dttol, true);
     } else if (isFlag("cc")) {
       o.cc = true;
     } else {
@@ -373,11 +373,7 @@ int precisionPart(const std::string& digits, const std::string& text) {
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i] ? argv[i] : "";
-    if (a.size() > kArgumentLength) a.resize(kArgumentLength);
-    args.push_back(a);
-  }
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   return args;
 }
 
@@ -407,8 +403,7 @@ void applyPrecision(Options& o, std::string text) {
       if (POSITIVEINTEGERNUMBER(before)) {
         u = precisionPart(before, text);
         if (u == 0) u = 1;
-        std::size_t end = std::min(text.size(), kPrecisionTextLength);
-        std::string after = p + 1 < end ? std::string(contentOf(text.substr(p + 1, end - p - 1))) : std::string();
+        std::string after = std::string(contentOf(text.substr(p + 1)));
         if (POSITIVEINTEGERNUMBER(after)) {
           d = precisionPart(after, text);
           // A width beyond an integer is as unreadable as a digit string beyond one.
@@ -426,7 +421,7 @@ void applyPrecision(Options& o, std::string text) {
       noAnswer("No precision specification given" +
                (refused.empty() ? std::string(".") : ": \"" + refused + "\" is not one."));
     }
-    text = answer.substr(0, std::min(answer.size(), kPrecisionTextLength));
+    text = answer;
   }
   consoleWriteLine();
   consoleWriteLine("Specified an output precision of " + AINTEGER(u) + " units and " + AINTEGER(d) +

@@ -13,7 +13,7 @@
 struct Options;
 struct RunState;
 
-// The process arguments after the program's name, each cut to 1000 characters.
+// The process arguments after the program's name, each whole.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // Length of the option mark that begins arg; 0 when arg is not an option.

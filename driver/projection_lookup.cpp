@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr std::size_t kCoordSysLineLength = 1000;
+
 // folder + first when that file exists, else folder + second; exists tells whether the result does.
 std::string headerName(const std::string& folder, const char* first, const char* second, bool& exists) {
   std::string name = ADDFOLDER(folder, first);
@@ -46,6 +48,15 @@ void mifProjection(RunState& run, const std::string& folder) {
     if (!header.readLine(line)) readDataError();
     if (FLAGEXISTS(line, "CoordSys")) {
       gisCoordSys = std::string(contentOf(line));
+      // The line is copied into every .mif output: one past the 1000 characters that a .mif line holds here
+      // would be cut where such a layer is read again, and a very long one makes it unreadable to GDAL.
+      if (gisCoordSys.size() > kCoordSysLineLength) {
+        consoleWriteLine();
+        consoleWriteLine("ERROR - The CoordSys line of " + name + " is " + std::to_string(gisCoordSys.size()) +
+                         " characters long: a CoordSys line takes at most " + std::to_string(kCoordSysLineLength) +
+                         ".");
+        EXITS(kExitError);
+      }
       consoleWriteLine();
       consoleWriteLine("mif Projection: " + gisCoordSys);
       return;

@@ -864,6 +864,10 @@ void gisReadRecord(int gisID, gisObject& obj, std::string& line) {
     }
     case kGisShapefile: {
       DbfLayer& d = g.dbfLayer[1][gisID];
+      // A table that ends before this object's record (without its end mark): the refusal names the object,
+      // the .dbf and the record after which it ends.
+      if (g.shpHeader[1][gisID].shpUnitLE > 0 && d.dbfUnit > 0 && unitIsOpen(d.dbfUnit) && unitFile(d.dbfUnit).atEnd())
+        gisReadError(0, gisRecordPlace(gisID), "ERROR 0408 - End of .dbf file encountered whilst reading record.");
       ReadContext context(gisID);
       bool endOfData = false;
       dbfReadRecord(d, endOfData, line);

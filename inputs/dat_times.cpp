@@ -23,13 +23,21 @@ void endOfDat() {
   consoleWriteLine();
   consoleWriteLine("ERROR - Could not find specified timestep in .dat file.");
   const std::string file = datFile.empty() ? std::string() : " of " + datFile;
-  consoleWriteLine("   No time step" + file + " lies within " + AREAL(tolerance) + " of the time asked for, " +
-                   AREAL(target) + (seconds ? " seconds." : " hours."));
+  if (isRequestTimeCode(target)) {
+    const char* what = isTimeCode(target, kTimeMaximum)   ? "the maximum"
+                       : isTimeCode(target, kTimeMinimum) ? "the minimum"
+                                                          : "the time of peak";
+    consoleWriteLine("   No time step" + file + " holds " + what + " (time " + shortestRealText(target) + ").");
+  } else {
+    consoleWriteLine("   No time step" + file + " lies within " + AREAL(tolerance) + " of the time asked for, " +
+                     AREAL(target) + (seconds ? " seconds." : " hours."));
+  }
   EXITS();
 }
 
+// A step's time (hours) against the time asked for; a code (-max, -t99999) is matched as it stands.
 bool within(float stepTime, float target, float tolerance, bool seconds) {
-  float t = seconds ? stepTime * 3600.0f : stepTime;
+  float t = seconds && !isRequestTimeCode(target) ? stepTime * 3600.0f : stepTime;
   return std::fabs(t - target) < tolerance;
 }
 

@@ -28,6 +28,11 @@ inline bool isTimeCode(float t, float code) {
   float d = t - code;
   return (d < 0 ? -d : d) < kTimeCodeTolerance;
 }
+// Whether a requested time is the code of -max, -min or -tmax (-t99999 is the maximum too): a code stands
+// for no time in any unit, so -sec leaves it as it is.
+inline bool isRequestTimeCode(float t) {
+  return isTimeCode(t, kTimeMaximum) || isTimeCode(t, kTimeMinimum) || isTimeCode(t, kTimeOfPeakRequest);
+}
 
 // ---- Dataset -----------------------------------------------------------------------------------------
 struct DatasetValue {

@@ -58,6 +58,16 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
       {{"-cd.5 "}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
       {{"-cd,"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.01f); }},
       {{"-cd/"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.01f); }},
+      // The other numeric options keep their defaults, or the value an earlier one gave, for a rest without
+      // a value; -grid without a spacing asks for one later.
+      {{"-cpsd,", "-lpmd/", "-slant,", "-ttf,"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.cpSearchDistance, 100.0f);
+         EXPECT_EQ(r.options.lpMarkerDistance, 100.0f);
+         EXPECT_EQ(r.options.slant, 0.0f);
+         EXPECT_EQ(r.options.ttf, 0.0f);
+       }},
+      {{"-grid,"}, [](const RunState& r) { EXPECT_EQ(r.grid.spacingX, 0.0); }},
+      {{"-grid5", "-grid,"}, [](const RunState& r) { EXPECT_EQ(r.grid.spacingX, 5.0); }},
       {{"-t1.5d0"}, [](const RunState& r) { EXPECT_EQ(r.options.time, 1.5f); }},
       {{"-cd5e-1"}, [](const RunState& r) { EXPECT_EQ(r.options.cutoffDepth, 0.5f); }},
       {{"-cpsd50"}, [](const RunState& r) {
@@ -265,7 +275,15 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
            {"-cd.5/x", "   Option -cd cannot take the value \".5/x\".\n" + pointLine},
            {"-t3 5", "   Option -t cannot take the value \"3 5\".\n" + pointLine},
            {"-slant1,", "   Option -slant cannot take the value \"1,\".\n" + pointLine},
-           {"-s1,2", "   Option -s cannot take the value \"1,2\".\n   A value is one whole number, with nothing after it."}}) {
+           {"-s1,2", "   Option -s cannot take the value \"1,2\".\n   A value is one whole number, with nothing after it."},
+           // A comma or slash alone gives no value: refused where the option says a value was given (-t, would
+           // otherwise be the time 0); the others keep their defaults (below).
+           {"-t,", "   Option -t cannot take the value \",\".\n" + pointLine},
+           {"-T/", "   Option -T cannot take the value \"/\".\n" + pointLine},
+           {"-dttol,", "   Option -dttol cannot take the value \",\".\n" + pointLine},
+           {"-vmax,", "   Option -vmax cannot take the value \",\".\n" + pointLine},
+           {"-s,", "   Option -s cannot take the value \",\".\n   A value is one whole number, with nothing after it."},
+           {"-v/", "   Option -v cannot take the value \"/\".\n   A value is one whole number, with nothing after it."}}) {
     SCOPED_TRACE(c.arg);
     Parsed p = parse({c.arg});
     EXPECT_TRUE(p.c.ended);
@@ -300,6 +318,43 @@ TEST(OptionTable, ValueErrorsEndTheRunWithReadError) {
     EXPECT_EQ(p.c.status, kExitError);
     EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
   }
+}
+
+// Arguments past 1000 characters are read whole: cut there, a path would name another file and a number
+// another number (1200 zeros and a 3 would be the time 0).
+TEST(OptionTable, LongArgumentsAreReadWhole) {
+  const std::string zeros(1200, '0');
+  std::string folder;
+  for (int k = 0; k < 8; ++k) folder += std::string(200, static_cast<char>('a' + k)) + "/";
+  const std::string out = folder + "result";
+  char program[] = "kestrum";
+  std::string t = "-t" + zeros + "3", o = "-out";
+  char* argv[] = {program, t.data(), o.data(), const_cast<char*>(out.c_str())};
+  const std::vector<std::string> args = commandLineArguments(4, argv);
+  ASSERT_EQ(args.size(), 3u);
+  EXPECT_EQ(args[0], t);
+  EXPECT_EQ(args[2], out);
+
+  Parsed p = parse({t, "-out", out, "-cp", folder + "cp.shp", "-lp", folder + "lp.mif", "-2dm", folder + "m.2dm",
+                    "-s" + zeros + "2", "-dttol" + zeros + ".01", "-prec5." + zeros + "3", folder + "x_h.dat"});
+  EXPECT_FALSE(p.c.ended) << p.c.out;
+  const Options& r = p.run.options;
+  EXPECT_EQ(r.time, 3.0f);
+  EXPECT_EQ(r.timeText, t.substr(1));
+  EXPECT_EQ(r.outName, out);
+  EXPECT_EQ(r.cpFile, folder + "cp.shp");
+  EXPECT_EQ(r.lpFile, folder + "lp.mif");
+  EXPECT_EQ(p.run.meshArgument, folder + "m.2dm");
+  EXPECT_EQ(p.run.inputName, folder + "x_h.dat");
+  EXPECT_EQ(r.sId, 2);
+  EXPECT_EQ(r.dttol, 0.01f);
+  EXPECT_EQ(r.precDecimals, 3);
+  EXPECT_EQ(r.precWidth, 9);
+
+  // Text after a long number is still refused, not cut off with the text past 1000 characters.
+  Parsed after = parse({"-t" + zeros + "3,5"});
+  EXPECT_EQ(after.c.status, kExitError);
+  EXPECT_NE(after.c.out.find("(-t" + zeros + "3.5)."), std::string::npos) << after.c.out;
 }
 
 TEST(OptionTable, OutNamesThatStartWithDotsAreFiles) {

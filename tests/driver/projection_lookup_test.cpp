@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/options.h"
 #include "driver/projection_lookup.h"
@@ -40,6 +42,34 @@ TEST(ProjectionLookup, MifHeaderGivesTheFirstCoordSysLine) {
     EXPECT_EQ(gisCoordSys, "  coordsys earth Projection 1, 104");
     EXPECT_EQ(run.mifHeaderUnit, 1001);  // stays open to the end of the run
     EXPECT_TRUE(unitIsOpen(1001));
+  }
+}
+
+// The CoordSys line is copied into every .mif output: one of 1000 characters is taken (trailing blanks do
+// not count), a longer one refused with the file and its length.
+TEST(ProjectionLookup, CoordSysLinePastItsLengthIsRefused) {
+  const std::string head = "CoordSys Earth Projection 1, 104 Bounds (";
+  const std::string fits = head + std::string(1000 - head.size() - 1, '9') + ")";
+  for (const std::string& line : {fits, fits + "   "}) {
+    TempFolder dir("coordsys1000");
+    dir.write("Header.mif", "Version 300\n" + line + "\nData\n");
+    RunState run;
+    Captured c = lookup(run, dir.file("x_h.dat"), true, false, false);
+    EXPECT_FALSE(c.ended) << c.out;
+    EXPECT_EQ(gisCoordSys, fits);
+  }
+  for (const auto& [file, extra] : std::vector<std::pair<std::string, std::size_t>>{{"Header.mif", 1},
+                                                                                      {"Projection.mif", 1 << 20}}) {
+    SCOPED_TRACE(file);
+    TempFolder dir("coordsyslong");
+    dir.write(file, "Version 300\n" + fits.substr(0, fits.size() - 1) + std::string(extra, '9') + ")\nData\n");
+    RunState run;
+    Captured c = lookup(run, dir.file("x_h.dat"), true, false, false);
+    EXPECT_EQ(c.status, kExitError);
+    EXPECT_EQ(c.out.substr(c.out.find("for setting projection.\n")),
+              "for setting projection.\n\nERROR - The CoordSys line of " + dir.file(file) + " is " +
+                  std::to_string(1000 + extra) + " characters long: a CoordSys line takes at most 1000.\n" +
+                  "\nPress Enter to Close\n");
   }
 }
 

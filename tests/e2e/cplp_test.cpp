@@ -396,6 +396,11 @@ TEST_F(CplpPlane, DamagedLayersAreNamed) {
             "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\n"
             "Where: object 3 of GIS layer 1 [cplp_short_points.shp], which has no record: cplp_short_points.dbf ends "
             "after record 2\n"},
+           // The same without the table's end mark: the file ends where the next record would begin.
+           {"-b -cp cplp_few_points.shp -t1 plane_h.dat",
+            "\nERROR 0408 - End of .dbf file encountered whilst reading record.\n"
+            "Where: object 4 of GIS layer 1 [cplp_few_points.shp], which has no record: cplp_few_points.dbf ends "
+            "after record 3\n"},
            {"-b -cp cplp_nan_points.shp -lp cplp_lines.shp -t1 plane_h.dat",
             "\nERROR 0429 - Reading .shp file object coordinates.\n"
             "Vertex 1 of the object has a coordinate that is not a finite number.\n"

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,27 @@ TEST(DatTimes, FindTimeWithinToleranceReportsTheTarget) {
   datFindTime(f.file, f.d, 20.0f, 0.0001f, "depth_d.dat");
   EXPECT_EQ(f.d.values[1].x, 2.0f);
   EXPECT_EQ(f.d.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+}
+
+// -max, -min and -t99999 are codes, not times: -sec leaves them as they are. A file without the step
+// says which step it lacks, in no unit.
+TEST(DatTimes, TimeCodesAreFoundInAnyUnit) {
+  for (const float code : {99999.0f, -99999.0f}) {
+    for (const bool seconds : {false, true}) {
+      Console console;
+      DatFile f("velocity_V.dat");
+      datFindTime(f.file, f.d, code, 0.0001f, "velocity_V.dat", seconds);
+      EXPECT_EQ(f.d.time, code) << seconds;
+    }
+  }
+  for (const auto& [code, what] : std::vector<std::pair<float, std::string>>{{99999.0f, "the maximum (time 99999)"},
+                                                                              {-99999.0f, "the minimum (time -99999)"}}) {
+    Console console;
+    DatFile f("depth_d.dat");
+    EXPECT_EQ(endStatus([&] { datFindTime(f.file, f.d, code, 0.0001f, "depth_d.dat", true); }), kExitError);
+    EXPECT_NE(console.text().find("\n   No time step of depth_d.dat holds " + what + ".\n"), std::string::npos)
+        << console.text();
+  }
 }
 
 TEST(DatTimes, FindTimeMissingStopsTheRun) {

@@ -10,6 +10,8 @@ cplp_deleted_points.shp                four points whose second .dbf record is t
                                       as a GIS package leaves a deleted feature until the table is packed.
 cplp_deleted_lines.shp                 three polylines whose first .dbf record is marked deleted.
 cplp_short_points.shp                  three points whose .dbf is then cut to two records.
+cplp_few_points.shp                    four points whose .dbf is then cut to three records without its end
+                                      mark, its header counting three.
 cplp_nan_points.shp                    three points; the x of the second is then made a NaN.
 
 Written by hand, as no peer writes them:
@@ -90,11 +92,11 @@ def mark_deleted(record):
     return edit
 
 
-def keep_records(n):
+def keep_records(n, end_mark=True):
     def edit(data):
         header_length, record_length = dbf_layout(data)
         data[4:8] = struct.pack("<I", n)
-        return data[:header_length + record_length * n] + b"\x1a"
+        return data[:header_length + record_length * n] + (b"\x1a" if end_mark else b"")
     return edit
 
 
@@ -129,6 +131,8 @@ def main():
     patch("cplp_deleted_lines.dbf", mark_deleted(0))
     points_layer("cplp_short_points", PLAIN_POINTS)
     patch("cplp_short_points.dbf", keep_records(2))
+    points_layer("cplp_few_points", plane_points(["F1", "F2", "F3", "F4"]))
+    patch("cplp_few_points.dbf", keep_records(3, end_mark=False))
     points_layer("cplp_nan_points", PLAIN_POINTS)
     patch("cplp_nan_points.shp", nan_x_of_point(1))
     hand_mif("cplp_char0_points", ["Observed Float", "Label Char(0)"],
