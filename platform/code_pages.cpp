@@ -23,6 +23,16 @@ void appendUtf8(std::string& out, unsigned cp) {
   }
 }
 
+// A converter that keeps a letter back (cp1255 and cp1258 do, to combine it with a mark that may
+// follow) appends it to out and starts afresh.
+void giveUpHeldLetter(iconv_t cd, std::string& out) {
+  char buffer[16];
+  char* to = buffer;
+  std::size_t toLeft = sizeof buffer;
+  ::iconv(cd, nullptr, nullptr, &to, &toLeft);
+  out.append(buffer, static_cast<std::size_t>(to - buffer));
+}
+
 // The C library's name of a Windows code page.
 std::string iconvName(unsigned codePage) {
   if (codePage >= 28591 && codePage <= 28606) return "ISO-8859-" + std::to_string(codePage - 28590);
@@ -71,17 +81,14 @@ bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8)
     const int error = errno;
     out.append(buffer, static_cast<std::size_t>(to - buffer));
     if (r != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-    // A byte the code page leaves undefined, or a letter cut short at the end: the byte's own number.
+    // A byte the code page leaves undefined, or a letter cut short at the end: the byte's own number,
+    // after the letter the converter may hold back before it.
+    giveUpHeldLetter(cd, out);
     appendUtf8(out, static_cast<unsigned char>(*in));
     ++in;
     --inLeft;
-    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  // A converter that keeps a letter back (to combine it with a mark) gives it up at the end.
-  char* to = buffer;
-  std::size_t toLeft = sizeof buffer;
-  ::iconv(cd, nullptr, nullptr, &to, &toLeft);
-  out.append(buffer, static_cast<std::size_t>(to - buffer));
+  giveUpHeldLetter(cd, out);
   ::iconv_close(cd);
   utf8 = std::move(out);
   return true;

@@ -139,6 +139,12 @@ TEST(CodePageLetters, BothProgramsReadACodePageAlike) {
       {932, "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
       {936, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
       {949, "\xC7\xD1", "\xED\x95\x9C"},
+      {950, "\xB3\x5C", "許"},
+      // Beside an undefined byte no letter is lost, though the converter holds one back to combine it
+      // with a mark that may follow (cp1255, cp1258).
+      {1255, "\xE0\xE1\xFF\xE2", "\xD7\x90\xD7\x91\xC3\xBF\xD7\x92"},
+      {1255, "\xE0\xE1\xFF", "\xD7\x90\xD7\x91\xC3\xBF"},
+      {1258, "a\x81" "b", "a\xC2\x81" "b"},
       {1252, "", ""},
       {0, "abc", nullptr},
       {65001, "abc", nullptr},
