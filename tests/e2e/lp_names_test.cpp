@@ -102,6 +102,12 @@ const PolylineName kLongWave{kLong98, kLong98.c_str()};
 
 const std::vector<std::string> kTextModel = {"cplp_text.2dm", "cplp_text_h.dat"};
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += text;
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layers, LongProfileNames,
     ::testing::Values(
@@ -123,9 +129,41 @@ INSTANTIATE_TEST_SUITE_P(
         NamedProfiles{"lpnames_long.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_long_cplp_text_h_1._",
                       false, {kLongE, kLongWave}},
         NamedProfiles{"lpnames_long_neutral.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
-                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}}),
+                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}},
+        // Double-byte code pages that a .cpg names in words: a trail byte 0x5C ("\") stays part of its
+        // letter, and a name of 101 bytes is cut at 99, on its last whole letter.
+        NamedProfiles{"cpgnames_sjis.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_sjis_cplp_text_h_1._",
+                      false, {{"表示", nullptr}, {"水位", nullptr}, {"a" + repeated("表", 49), nullptr}}},
+        NamedProfiles{"cpgnames_gbk.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_gbk_cplp_text_h_1._",
+                      false, {{"中文", nullptr}, {"河道", nullptr}}},
+        NamedProfiles{"cpgnames_big5.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_big5_cplp_text_h_1._",
+                      false, {{"許可", nullptr}, {"河道", nullptr}}},
+        NamedProfiles{"cpgnames_euckr.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat",
+                      "cpgnames_euckr_cplp_text_h_1._", false, {{"한국", nullptr}, {"하천", nullptr}}}),
     [](const ::testing::TestParamInfo<NamedProfiles>& info) {
-      return fs::path(info.param.layer).stem().string().substr(8);
+      const std::string stem = fs::path(info.param.layer).stem().string();
+      return stem.substr(stem.find('_') + 1);
     });
+
+// A calibration point's label in a profile is cut at 40 bytes on a whole letter of the encoding its
+// layer's .cpg names ("shift_jis"), and keeps that encoding: "a" and 19 letters of two bytes, then a blank.
+class LongProfileLabels : public ScratchFolder {
+ protected:
+  LongProfileLabels()
+      : ScratchFolder("e2e_lp_labels", {"cplp_text.2dm", "cplp_text_h.dat", "cpgnames_sjis.shp", "cpgnames_sjis.shx",
+                                        "cpgnames_sjis.dbf", "cpgnames_sjis.prj", "cpgnames_sjis.cpg",
+                                        "cpgnames_sjis_points.shp", "cpgnames_sjis_points.shx",
+                                        "cpgnames_sjis_points.dbf", "cpgnames_sjis_points.prj",
+                                        "cpgnames_sjis_points.cpg"}) {}
+};
+
+TEST_F(LongProfileLabels, ALabelIsCutOnAWholeLetter) {
+  std::string console;
+  ASSERT_EQ(runHere("-b -cp cpgnames_sjis_points.shp -lp cpgnames_sjis.shp -t1 cplp_text_h.dat", &console), 0)
+      << console;
+  const std::string csv = readFile(work_ / fromUtf8("cpgnames_sjis_cplp_text_h_1._表示.csv"));
+  const std::string label = "a" + repeated("\x95\x5C", 19) + " ";  // 表 in code page 932
+  EXPECT_NE(csv.find(",\"" + label + "\","), std::string::npos) << csv;
+}
 
 }  // namespace
