@@ -1,6 +1,7 @@
 // Long-profile .csv files named after polylines whose names hold letters outside ASCII: every file
 // names the letters its layer holds, in the encoding the layer declares (a .cpg of UTF-8, a MapInfo
-// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251, a .cpg of 88591), and a name longer than
+// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251, a .cpg of 88591, a .cpg
+// naming a double-byte code page in words: "Shift_JIS", "GBK", "Big5", "euc-kr"), and a name longer than
 // 100 bytes is cut on its last whole letter. The Linux program names them in UTF-8. The Windows program
 // (under Wine, code page 1252) runs on arguments that all fit its code page: a name the code page holds
 // stays in it, and the first that it does not makes the run's names UTF-8, the folder of the name too.
@@ -16,7 +17,8 @@ using namespace e2e;
 
 namespace {
 
-// One polyline's name as the .csv name holds it (the layer holds it as make_lp_names_fixtures.py wrote it).
+// One polyline's name as the .csv name holds it (the layer holds it as make_lp_names_fixtures.py or
+// make_cpg_names_fixtures.py wrote it).
 struct PolylineName {
   std::string letters;   // in UTF-8
   const char* codePage;  // in code page 1252; nullptr where it lacks a letter
