@@ -64,6 +64,8 @@ const LayerText kCases[] = {
     {Declared::Charset, "CodePage850", 850, "Br\x81" "cke", "Br\xC3\xBC" "cke", true},
     {Declared::Charset, "ISO8859_7", 28597, "\xD9", "\xCE\xA9", false},
     {Declared::Charset, "UTF-8", kOsTextUtf8, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+    // A byte code page 1255 leaves undefined between letters: every letter is kept.
+    {Declared::Charset, "WindowsHebrew", 1255, "\xE0\xE1\xFF\xE2", "\xD7\x90\xD7\x91\xC3\xBF\xD7\x92", false},
 };
 
 class LayerTextNames : public ::testing::Test {
@@ -151,6 +153,10 @@ TEST(CodePageLetters, BothProgramsReadACodePageAlike) {
       {1255, "\xE0\xE1\xFF\xE2", "\xD7\x90\xD7\x91\xC3\xBF\xD7\x92"},
       {1255, "\xE0\xE1\xFF", "\xD7\x90\xD7\x91\xC3\xBF"},
       {1258, "a\x81" "b", "a\xC2\x81" "b"},
+      {1253, "\xD9\xAA", "\xCE\xA9\xC2\xAA"},
+      // A byte no letter of a double-byte code page starts, and a lead byte whose trail is no trail.
+      {932, "\xA0\x93\xFA", "\xC2\xA0\xE6\x97\xA5"},
+      {932, "\x81 \x93\xFA", "\xC2\x81 \xE6\x97\xA5"},
       {1252, "", ""},
       {0, "abc", nullptr},
       {65001, "abc", nullptr},
