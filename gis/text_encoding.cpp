@@ -36,6 +36,75 @@ unsigned iso8859(std::string_view part) {
   return n >= 1 && n <= 15 ? 28590 + n : kOsTextUndeclared;
 }
 
+// The code page of an encoding named in words, in any case: the names GDAL reads from a .cpg (QGIS and
+// GDAL write the encoding chosen on saving there by its name), for the encodings a Windows code page
+// holds whole. A name that holds a code page's number ("CP1251", "ISO-8859-5") is read by the number.
+unsigned encodingNameCodePage(std::string_view name) {
+  struct Names {
+    unsigned codePage;
+    const char* names;  // separated by blanks
+  };
+  static constexpr Names kNames[] = {
+      {kOsTextUtf8, "UTF-8 UTF8"},
+      {932, "Shift_JIS Shift-JIS SJIS MS_Kanji csShiftJIS MS932 Windows-31J csWindows31J SJIS-open SJIS-win"},
+      // GB2312 (EUC-CN) and EUC-KR are the letters of 936 and 949 that those code pages extend.
+      {936, "GBK GB2312 EUC-CN EUCCN CN-GB csGB2312 MS936 GB13000"},
+      {949, "EUC-KR EUCKR csEUCKR UHC MSCP949 ks_c_5601-1987"},
+      {950, "Big5 Big-5 Big-Five BigFive CN-Big5"},
+      {1361, "JOHAB MSCP1361"},
+      {1250, "MS-EE"},
+      {1251, "MS-CYRL"},
+      {1252, "MS-ANSI"},
+      {1253, "MS-GREEK"},
+      {1254, "MS-TURK"},
+      {1255, "MS-HEBR"},
+      {1256, "MS-ARAB"},
+      {1257, "WINBALTRIM"},
+      {874, "TIS-620 TIS620 TIS620-0 TIS620.2529-1 TIS620.2533-0 ISO-IR-166 IBM874"},
+      {437, "IBM437 csPC8CodePage437"},
+      {775, "IBM775 csPC775Baltic"},
+      {850, "IBM850 csPC850Multilingual"},
+      {852, "IBM852 csPCP852"},
+      {855, "IBM855 csIBM855"},
+      {857, "IBM857 csIBM857"},
+      {858, "IBM858 csPC858Multilingual"},
+      {860, "IBM860 csIBM860"},
+      {861, "IBM861 CPIBM861"},
+      {862, "IBM862 csPC862LatinHebrew"},
+      {863, "IBM863 csIBM863"},
+      {864, "IBM864 csIBM864"},
+      {865, "IBM865 csIBM865"},
+      {866, "IBM866 csIBM866"},
+      {869, "IBM869 csIBM869 CP-GR"},
+      {20866, "KOI8-R KOI8R csKOI8R"},
+      {21866, "KOI8-U KOI8U"},
+      {10000, "Macintosh Mac csMacintosh"},
+      {10007, "MS-MAC-CYRILLIC MSMACCYRILLIC"},
+      {10029, "MAC-CENTRALEUROPE CP1282"},
+      {28591, "Latin1 L1 csISOLatin1 ISO-IR-100 CP819 IBM819"},
+      {28592, "Latin2 L2 csISOLatin2 ISO-IR-101 CP912 IBM912"},
+      {28593, "Latin3 L3 csISOLatin3 ISO-IR-109"},
+      {28594, "Latin4 L4 csISOLatin4 ISO-IR-110"},
+      {28595, "Cyrillic csISOLatinCyrillic ISO-IR-144 CP915 IBM915"},
+      {28596, "Arabic csISOLatinArabic ISO-IR-127 ECMA-114 ASMO-708 CP1089 IBM1089"},
+      {28597, "Greek Greek8 csISOLatinGreek ISO-IR-126 ECMA-118 ELOT_928 CP813 IBM813"},
+      {28598, "Hebrew csISOLatinHebrew ISO-IR-138 CP916 IBM916"},
+      {28599, "Latin5 L5 csISOLatin5 ISO-IR-148 ECMA-128 TS-5881 CP920 IBM920"},
+      {28600, "Latin6 L6 csISOLatin6 ISO-IR-157"},
+      {28603, "Latin7 L7 Baltic ISO-IR-179"},
+      {28604, "Latin8 L8 ISO-Celtic ISO-IR-199"},
+      {28605, "Latin9 Latin-9 ISO-IR-203"},
+  };
+  for (const Names& n : kNames) {
+    for (std::string_view names = n.names; !names.empty();) {
+      const std::size_t blank = names.find(' ');
+      if (gisText::sameIgnoringCase(name, names.substr(0, blank))) return n.codePage;
+      names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
+    }
+  }
+  return kOsTextUndeclared;
+}
+
 }  // namespace
 
 unsigned cpgTextCodePage(std::string_view cpg) {
@@ -44,11 +113,12 @@ unsigned cpgTextCodePage(std::string_view cpg) {
   const std::string_view text = first == std::string_view::npos
                                     ? std::string_view()
                                     : cpg.substr(first, cpg.find_last_not_of(" \t\r\n") + 1 - first);
+  if (const unsigned named = encodingNameCodePage(text); named != kOsTextUndeclared) return named;
   std::string_view rest;
-  if (gisText::sameIgnoringCase(text, "UTF-8") || gisText::sameIgnoringCase(text, "UTF8")) return kOsTextUtf8;
   if (startsWith(text, "LDID/", rest)) return dbfLanguageDriverCodePage(static_cast<int>(wholeNumber(rest)));
-  if (startsWith(text, "ISO-8859", rest) || startsWith(text, "ISO8859", rest) || startsWith(text, "8859", rest))
-    return iso8859(rest);
+  if (startsWith(text, "ISO-8859", rest) || startsWith(text, "ISO_8859", rest) || startsWith(text, "ISO8859", rest) ||
+      startsWith(text, "8859", rest))
+    return iso8859(rest.substr(0, rest.find(':')));  // "ISO_8859-1:1987" names its year too
   for (std::string_view prefix : {"ANSI ", "OEM ", "CP", "windows-"})
     if (startsWith(text, prefix, rest)) return wholeNumber(gisText::trim(rest));
   return wholeNumber(text);

@@ -10,7 +10,8 @@
 
 struct DbfLayer;
 
-// The code page of a .cpg file's text ("UTF-8", "1252", "ANSI 1251", "8859-1", "LDID/87", ...).
+// The code page of a .cpg file's text ("UTF-8", "1252", "ANSI 1251", "8859-1", "LDID/87", "Shift_JIS",
+// "GBK", "Big5", ...), its blanks and line ends aside.
 unsigned cpgTextCodePage(std::string_view cpg);
 // The code page of a .dbf language-driver byte (byte 29 of the header).
 unsigned dbfLanguageDriverCodePage(int languageDriver);

@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <iconv.h>
 
@@ -23,6 +25,16 @@ void appendUtf8(std::string& out, unsigned cp) {
   }
 }
 
+// A converter that keeps a letter back (cp1255 and cp1258 do, to combine it with a mark that may
+// follow) appends it to out and starts afresh.
+void giveUpHeldLetter(iconv_t cd, std::string& out) {
+  char buffer[16];
+  char* to = buffer;
+  std::size_t toLeft = sizeof buffer;
+  ::iconv(cd, nullptr, nullptr, &to, &toLeft);
+  out.append(buffer, static_cast<std::size_t>(to - buffer));
+}
+
 // The C library's name of a Windows code page.
 std::string iconvName(unsigned codePage) {
   if (codePage >= 28591 && codePage <= 28606) return "ISO-8859-" + std::to_string(codePage - 28590);
@@ -39,17 +51,44 @@ std::string iconvName(unsigned codePage) {
 
 }  // namespace
 
+#ifdef _WIN32
+std::wstring codePageToWide(std::string_view text, unsigned codePage) {
+  const auto convert = [codePage](const char* bytes, std::size_t n, std::wstring& w) {
+    const int in = static_cast<int>(std::min<std::size_t>(n, 0x7FFFFFFF));
+    const int size = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, in, nullptr, 0);
+    if (size <= 0) return false;
+    const std::size_t at = w.size();
+    w.resize(at + static_cast<std::size_t>(size));
+    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, in, w.data() + at, size);
+    return true;
+  };
+  std::wstring w;
+  if (text.empty() || convert(text.data(), text.size(), w)) return w;
+  // Letter by letter: a byte that starts no letter (the system's tables give it a private-use letter)
+  // is the letter of its own number, and the bytes after it are read afresh.
+  for (std::size_t i = 0; i < text.size();) {
+    const bool pair = codePageLeadByte(codePage, static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    if (pair && convert(text.data() + i, 2, w)) {
+      i += 2;
+    } else if (!pair && convert(text.data() + i, 1, w)) {
+      i += 1;
+    } else {
+      w += static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+      i += 1;
+    }
+  }
+  return w;
+}
+#endif
+
 bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8) {
   if (codePage == kOsTextUndeclared || codePage == kOsTextUtf8) return false;
 #ifdef _WIN32
   if (!::IsValidCodePage(codePage)) return false;
   std::string out;
-  if (!text.empty()) {
-    const int n = static_cast<int>(text.size());
-    const int wide = ::MultiByteToWideChar(codePage, 0, text.data(), n, nullptr, 0);
-    if (wide <= 0) return false;
-    std::wstring w(static_cast<std::size_t>(wide), L'\0');
-    ::MultiByteToWideChar(codePage, 0, text.data(), n, w.data(), wide);
+  const std::wstring w = codePageToWide(text, codePage);
+  if (!w.empty()) {
+    const int wide = static_cast<int>(w.size());
     const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return false;
     out.resize(static_cast<std::size_t>(bytes));
@@ -71,17 +110,14 @@ bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8)
     const int error = errno;
     out.append(buffer, static_cast<std::size_t>(to - buffer));
     if (r != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-    // A byte the code page leaves undefined, or a letter cut short at the end: the byte's own number.
+    // A byte the code page leaves undefined, or a letter cut short at the end: the byte's own number,
+    // after the letter the converter may hold back before it.
+    giveUpHeldLetter(cd, out);
     appendUtf8(out, static_cast<unsigned char>(*in));
     ++in;
     --inLeft;
-    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  // A converter that keeps a letter back (to combine it with a mark) gives it up at the end.
-  char* to = buffer;
-  std::size_t toLeft = sizeof buffer;
-  ::iconv(cd, nullptr, nullptr, &to, &toLeft);
-  out.append(buffer, static_cast<std::size_t>(to - buffer));
+  giveUpHeldLetter(cd, out);
   ::iconv_close(cd);
   utf8 = std::move(out);
   return true;

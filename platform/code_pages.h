@@ -1,8 +1,10 @@
 // The letters of text in a Windows code page (the number a layer declares: 1252, 1251, 850, 932, 28591
 // for ISO-8859-1, ...), as UTF-8. Both programs read a code page with their system's own tables: the C
 // library's converters (iconv) on Linux, MultiByteToWideChar on Windows, so that a name made from such
-// text holds the same letters on both. A byte that a single-byte code page leaves undefined (0x81 of 1252)
-// reads as the letter of its own number (U+0081), as Windows reads it.
+// text holds the same letters on both. A byte that a code page leaves undefined (0x81 of 1252, 0xFF of
+// 1255, 0xA0 of 932), or a lead byte without its trail, reads as the letter of its own number (U+0081,
+// U+00FF, U+00A0), where Windows' tables give some of them a private-use letter; no letter beside it is
+// lost.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,12 @@
 // The letters of text in codePage as UTF-8; false, with utf8 untouched, where the system knows no such
 // code page (and for 0 and 65001, which name no single code page's bytes).
 bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8);
+
+#ifdef _WIN32
+// The letters of text in a code page the system knows as wide text, by the same rule as codePageToUtf8: a
+// byte the code page leaves undefined, or a lead byte without its trail, is the letter of its own number.
+std::wstring codePageToWide(std::string_view text, unsigned codePage);
+#endif
 
 // The length of the well-formed UTF-8 sequence at text[i] (as utf8SequenceLength) and its code point.
 std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp);

@@ -506,7 +506,7 @@ unsigned osNameCodePage() { return nameForm() == OsNameForm::Utf8 ? kOsTextUtf8 
 std::string osNameOfText(std::string_view text, unsigned codePage) {
   const std::string bytes(text);
   const bool named = codePage != kOsTextUndeclared && codePage != kOsTextUtf8 && ::IsValidCodePage(codePage);
-  const std::wstring wide = named ? fromCodePage(bytes.data(), bytes.size(), codePage) : fromUtf8ElseCodePage(bytes);
+  const std::wstring wide = named ? codePageToWide(bytes, codePage) : fromUtf8ElseCodePage(bytes);
   std::string out;
   if (nameForm() == OsNameForm::CodePage && toCodePage(wide, CP_ACP, true, out)) return out;
   if (nameForm() == OsNameForm::CodePage) namesMadeUtf8ByText() = true;

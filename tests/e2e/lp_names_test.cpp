@@ -1,6 +1,7 @@
 // Long-profile .csv files named after polylines whose names hold letters outside ASCII: every file
 // names the letters its layer holds, in the encoding the layer declares (a .cpg of UTF-8, a MapInfo
-// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251, a .cpg of 88591), and a name longer than
+// Charset "Neutral" or "WindowsLatin1", a .dbf language driver of code page 1251, a .cpg of 88591, a .cpg
+// naming a double-byte code page in words: "Shift_JIS", "GBK", "Big5", "euc-kr"), and a name longer than
 // 100 bytes is cut on its last whole letter. The Linux program names them in UTF-8. The Windows program
 // (under Wine, code page 1252) runs on arguments that all fit its code page: a name the code page holds
 // stays in it, and the first that it does not makes the run's names UTF-8, the folder of the name too.
@@ -16,7 +17,8 @@ using namespace e2e;
 
 namespace {
 
-// One polyline's name as the .csv name holds it (the layer holds it as make_lp_names_fixtures.py wrote it).
+// One polyline's name as the .csv name holds it (the layer holds it as make_lp_names_fixtures.py or
+// make_cpg_names_fixtures.py wrote it).
 struct PolylineName {
   std::string letters;   // in UTF-8
   const char* codePage;  // in code page 1252; nullptr where it lacks a letter
@@ -102,6 +104,12 @@ const PolylineName kLongWave{kLong98, kLong98.c_str()};
 
 const std::vector<std::string> kTextModel = {"cplp_text.2dm", "cplp_text_h.dat"};
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += text;
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layers, LongProfileNames,
     ::testing::Values(
@@ -123,9 +131,41 @@ INSTANTIATE_TEST_SUITE_P(
         NamedProfiles{"lpnames_long.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_long_cplp_text_h_1._",
                       false, {kLongE, kLongWave}},
         NamedProfiles{"lpnames_long_neutral.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
-                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}}),
+                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}},
+        // Double-byte code pages that a .cpg names in words: a trail byte 0x5C ("\") stays part of its
+        // letter, and a name of 101 bytes is cut at 99, on its last whole letter.
+        NamedProfiles{"cpgnames_sjis.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_sjis_cplp_text_h_1._",
+                      false, {{"表示", nullptr}, {"水位", nullptr}, {"a" + repeated("表", 49), nullptr}}},
+        NamedProfiles{"cpgnames_gbk.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_gbk_cplp_text_h_1._",
+                      false, {{"中文", nullptr}, {"河道", nullptr}}},
+        NamedProfiles{"cpgnames_big5.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_big5_cplp_text_h_1._",
+                      false, {{"許可", nullptr}, {"河道", nullptr}}},
+        NamedProfiles{"cpgnames_euckr.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat",
+                      "cpgnames_euckr_cplp_text_h_1._", false, {{"한국", nullptr}, {"하천", nullptr}}}),
     [](const ::testing::TestParamInfo<NamedProfiles>& info) {
-      return fs::path(info.param.layer).stem().string().substr(8);
+      const std::string stem = fs::path(info.param.layer).stem().string();
+      return stem.substr(stem.find('_') + 1);
     });
+
+// A calibration point's label in a profile is cut at 40 bytes on a whole letter of the encoding its
+// layer's .cpg names ("shift_jis"), and keeps that encoding: "a" and 19 letters of two bytes, then a blank.
+class LongProfileLabels : public ScratchFolder {
+ protected:
+  LongProfileLabels()
+      : ScratchFolder("e2e_lp_labels", {"cplp_text.2dm", "cplp_text_h.dat", "cpgnames_sjis.shp", "cpgnames_sjis.shx",
+                                        "cpgnames_sjis.dbf", "cpgnames_sjis.prj", "cpgnames_sjis.cpg",
+                                        "cpgnames_sjis_points.shp", "cpgnames_sjis_points.shx",
+                                        "cpgnames_sjis_points.dbf", "cpgnames_sjis_points.prj",
+                                        "cpgnames_sjis_points.cpg"}) {}
+};
+
+TEST_F(LongProfileLabels, ALabelIsCutOnAWholeLetter) {
+  std::string console;
+  ASSERT_EQ(runHere("-b -cp cpgnames_sjis_points.shp -lp cpgnames_sjis.shp -t1 cplp_text_h.dat", &console), 0)
+      << console;
+  const std::string csv = readFile(work_ / fromUtf8("cpgnames_sjis_cplp_text_h_1._表示.csv"));
+  const std::string label = "a" + repeated("\x95\x5C", 19) + " ";  // 表 in code page 932
+  EXPECT_NE(csv.find(",\"" + label + "\","), std::string::npos) << csv;
+}
 
 }  // namespace

@@ -45,6 +45,12 @@ const LayerText kCases[] = {
     {Declared::Cpg, "ISO-8859-5", 28595, "\xBC\xDE\xE1\xE2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
     {Declared::Cpg, "LDID/201", 1251, "\xD0\xE5\xEA\xE0", "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xB0", false},
     {Declared::Cpg, "something else", kOsTextUndeclared, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+    // Encodings named in words, as QGIS and GDAL write them; a trail byte 0x5C is part of its letter.
+    {Declared::Cpg, "Shift_JIS", 932, "\x95\x5C\x8E\xA6", "表示", false},
+    {Declared::Cpg, "gbk\n", 936, "\xD6\xD0\xCE\xC4", "中文", false},
+    {Declared::Cpg, " Big5 \r\n", 950, "\xB3\x5C\xA5\x69", "許可", false},
+    {Declared::Cpg, "EUC-KR", 949, "\xC7\xD1\xB1\xB9", "한국", false},
+    {Declared::Cpg, "KOI8-R", 20866, "\xED\xCF\xD3\xD4", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
     {Declared::LanguageDriver, "87", 1252, "Stra\xDF" "e S\xFC" "d", "Stra\xC3\x9F" "e S\xC3\xBC" "d", true},
     {Declared::LanguageDriver, "201", 1251, "\xCC\xEE\xF1\xF2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
     {Declared::LanguageDriver, "38", 866, "\x8C\xAE\xE1\xE2", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", false},
@@ -58,6 +64,8 @@ const LayerText kCases[] = {
     {Declared::Charset, "CodePage850", 850, "Br\x81" "cke", "Br\xC3\xBC" "cke", true},
     {Declared::Charset, "ISO8859_7", 28597, "\xD9", "\xCE\xA9", false},
     {Declared::Charset, "UTF-8", kOsTextUtf8, "Pont \xCE\xA9", "Pont \xCE\xA9", false},
+    // A byte code page 1255 leaves undefined between letters: every letter is kept.
+    {Declared::Charset, "WindowsHebrew", 1255, "\xE0\xE1\xFF\xE2", "\xD7\x90\xD7\x91\xC3\xBF\xD7\x92", false},
 };
 
 class LayerTextNames : public ::testing::Test {
@@ -139,6 +147,16 @@ TEST(CodePageLetters, BothProgramsReadACodePageAlike) {
       {932, "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
       {936, "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
       {949, "\xC7\xD1", "\xED\x95\x9C"},
+      {950, "\xB3\x5C", "許"},
+      // Beside an undefined byte no letter is lost, though the converter holds one back to combine it
+      // with a mark that may follow (cp1255, cp1258).
+      {1255, "\xE0\xE1\xFF\xE2", "\xD7\x90\xD7\x91\xC3\xBF\xD7\x92"},
+      {1255, "\xE0\xE1\xFF", "\xD7\x90\xD7\x91\xC3\xBF"},
+      {1258, "a\x81" "b", "a\xC2\x81" "b"},
+      {1253, "\xD9\xAA", "\xCE\xA9\xC2\xAA"},
+      // A byte no letter of a double-byte code page starts, and a lead byte whose trail is no trail.
+      {932, "\xA0\x93\xFA", "\xC2\xA0\xE6\x97\xA5"},
+      {932, "\x81 \x93\xFA", "\xC2\x81 \xE6\x97\xA5"},
       {1252, "", ""},
       {0, "abc", nullptr},
       {65001, "abc", nullptr},
@@ -149,6 +167,30 @@ TEST(CodePageLetters, BothProgramsReadACodePageAlike) {
     std::string letters = "untouched";
     EXPECT_EQ(codePageToUtf8(c.bytes, c.codePage, letters), c.letters != nullptr);
     EXPECT_EQ(letters, c.letters ? c.letters : "untouched");
+  }
+}
+
+// The names of encodings GDAL reads from a .cpg, in any case, by the code page that holds each: every one
+// a code page the program converts. A name it cannot convert stays undeclared.
+TEST(CpgEncodingNames, EveryNameGdalReadsGivesItsCodePage) {
+  const std::pair<const char*, unsigned> cases[] = {
+      {"SJIS", 932}, {"ms_kanji", 932}, {"Windows-31J", 932}, {"CP932", 932}, {"932", 932},
+      {"GB2312", 936}, {"euc-cn", 936}, {"CP936", 936}, {"cp950", 950}, {"BIG-5", 950},
+      {"uhc", 949}, {"CP949", 949}, {"ks_c_5601-1987", 949}, {"JOHAB", 1361},
+      {"utf-8", kOsTextUtf8}, {"UTF8", kOsTextUtf8},
+      {"windows-1251", 1251}, {"MS-CYRL", 1251}, {"CP1252", 1252}, {"windows-874", 874}, {"TIS-620", 874},
+      {"IBM866", 866}, {"cp850", 850}, {"KOI8U", 21866}, {"macintosh", 10000},
+      {"ISO-8859-2", 28592}, {"iso_8859-1:1987", 28591}, {"Latin1", 28591}, {"l2", 28592}, {"latin-9", 28605},
+      {"ISO-8859-7", 28597}, {"Cyrillic", 28595},
+      {"EUC-JP", kOsTextUndeclared}, {"GB18030", kOsTextUndeclared}, {"Shift_JIS-2004", kOsTextUndeclared},
+      {"", kOsTextUndeclared}};
+  for (const auto& [name, codePage] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(cpgTextCodePage(name), codePage);
+    std::string letters;
+    if (codePage != kOsTextUndeclared && codePage != kOsTextUtf8) {
+      EXPECT_TRUE(codePageToUtf8("a", codePage, letters));
+    }
   }
 }
 
