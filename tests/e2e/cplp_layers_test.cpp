@@ -36,35 +36,6 @@ class CplpLayers : public ScratchFolder {
   }
 };
 
-// The values of one text field of every feature of a layer, as GDAL reads them.
-std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field) {
-  std::string text;
-  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  const std::string key = "  " + field + " (String) = ";
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
-  return out;
-}
-
-// What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the
-// language-driver byte of its .dbf and the bytes of its .cpg.
-std::string declaredEncoding(const std::string& layer) {
-  const fs::path p(layer);
-  if (p.extension() == ".mif") {
-    std::istringstream in(readFile(p));
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("Charset", 0) == 0) return line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
-    return "no Charset line";
-  }
-  const std::string dbf = readFile(fs::path(p).replace_extension(".dbf"));
-  const fs::path cpg = fs::path(p).replace_extension(".cpg");
-  return "language driver " + std::to_string(dbf.size() > 29 ? static_cast<unsigned char>(dbf[29]) : -1) + ", " +
-         (fs::exists(cpg) ? "code page \"" + readFile(cpg) + "\"" : "no code page");
-}
-
 // The layer files that one run writes from a calibration-point or long-profile layer: the MapInfo pair,
 // or the shapefile sets "_P" (points) or "_L" and "_P" (markers).
 std::vector<std::string> layersWritten(const std::string& input, bool markers) {

@@ -61,6 +61,13 @@ bool haveTool(const char* tool);
 // limit unless the program ignores it itself), or is ignored, so that such a write fails with EFBIG.
 int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, std::string& output,
                          bool ignoreSignal = false);
+// The values of one text field of every feature of a layer, as GDAL reads them.
+std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field);
+// The fields of a layer as GDAL reads them, each as its name and type: "Label (String)".
+std::vector<std::string> gdalFields(const std::string& layer);
+// What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the
+// language-driver byte of its .dbf and the bytes of its .cpg.
+std::string declaredEncoding(const std::string& layer);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
 
