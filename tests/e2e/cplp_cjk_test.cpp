@@ -32,10 +32,6 @@ fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.
 class CplpCjk : public ScratchFolder {
  protected:
   CplpCjk() : ScratchFolder("cplp_cjk", kModels) {}
-  void runOk(const std::string& args) {
-    std::string console;
-    ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
-  }
   // The model of cplp_text.2dm under another name (UTF-8): its mesh and water levels copied.
   void modelNamed(const std::string& name) {
     fs::copy_file("cplp_text.2dm", fromUtf8(name + ".2dm"), fs::copy_options::overwrite_existing);

@@ -29,11 +29,6 @@ const std::vector<std::string> kLabels = {"Brücke", "Straße Süd", "Île Verte
 class CplpLayers : public ScratchFolder {
  protected:
   CplpLayers() : ScratchFolder("cplp_layers", kModels) {}
-  // The program on args, which must end normally.
-  void runOk(const std::string& args) {
-    std::string console;
-    ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
-  }
 };
 
 // The layer files that one run writes from a calibration-point or long-profile layer: the MapInfo pair,
@@ -303,18 +298,6 @@ TEST_F(CplpQgisLayers, DecimalObservedColumnGetsTheDifferences) {
 
 namespace {
 
-// The values of one field of every feature of a layer, as GDAL reads them ("Id (Real) = " and the rest).
-std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType) {
-  std::string text;
-  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  const std::string key = "  " + fieldAndType + " = ";
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
-  return out;
-}
-
 // Whether every byte of a text belongs to a well-formed UTF-8 letter.
 bool wellFormedUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -398,7 +381,8 @@ TEST_F(CplpQgisLayers, ProfileLabelIsCutOnAWholeLetter) {
 
 // The two columns named after a long output name (its first 32 bytes, and "diff_" with the name cut to 32)
 // end on a whole letter: the Linux program's names are UTF-8, the Windows program's (under Wine) of code
-// page 1252, which holds the whole name in 32 bytes. The .dbf field names hold letters of ASCII only.
+// page 1252, which holds the whole name in 32 bytes. The .dbf field names hold the letters in Latin-1,
+// the encoding the layer declares (language driver 87), cut to 10 bytes.
 TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
   const std::string model = "\xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F" "ere";
   fs::copy_file("plane.2dm", fs::path(std::u8string(model.begin(), model.end()) + u8".2dm"));
@@ -420,5 +404,5 @@ TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
   std::string fields;
   ASSERT_EQ(run("ogrinfo -ro -so -al '" + out + "_P.shp'", &fields), 0) << fields;
-  EXPECT_NE(fields.find("berflutung: Real (16.5)\ndiff_berfl: Real (16.5)\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("\nÜberflutun: Real (16.5)\ndiff_Überf: Real (16.5)\n"), std::string::npos) << fields;
 }

@@ -81,15 +81,19 @@ int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, s
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field) {
+std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType) {
   std::string text;
   EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
   std::vector<std::string> out;
   std::istringstream in(text);
-  const std::string key = "  " + field + " (String) = ";
+  const std::string key = "  " + fieldAndType + " = ";
   for (std::string l; std::getline(in, l);)
     if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
   return out;
+}
+
+std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field) {
+  return gdalValues(layer, field + " (String)");
 }
 
 std::vector<std::string> gdalFields(const std::string& layer) {

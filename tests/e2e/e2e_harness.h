@@ -61,6 +61,8 @@ bool haveTool(const char* tool);
 // limit unless the program ignores it itself), or is ignored, so that such a write fails with EFBIG.
 int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, std::string& output,
                          bool ignoreSignal = false);
+// The values of one field of every feature of a layer, as GDAL reads them ("Id (Real) = " and the rest).
+std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType);
 // The values of one text field of every feature of a layer, as GDAL reads them.
 std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field);
 // The fields of a layer as GDAL reads them, each as its name and type: "Label (String)".
@@ -91,6 +93,11 @@ class ScratchFolder : public ::testing::Test {
   // The program on args, without standard input; what it printed goes to *console when given.
   int runHere(const std::string& args, std::string* console = nullptr) {
     return run(binary() + " " + args + " </dev/null", console);
+  }
+  // The program on args, which must end normally.
+  void runOk(const std::string& args) {
+    std::string console;
+    ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
   }
   std::filesystem::path work_, old_;
 
