@@ -2,6 +2,10 @@
 // Cyrillic, from make_cplp_cjk_fixtures.py: the output layer keeps the input's field and column names
 // letter for letter, its columns named after the output hold the output's letters in the encoding it
 // declares (cut on a whole letter), and a profile .csv is written in the one encoding of its labels.
+// The Windows program (under Wine) runs as on a Japanese system, whose code page is 932.
+#include <unistd.h>
+
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -29,9 +33,43 @@ const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.da
 
 fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
+// The variables that make Wine's code page 932: Wine takes it from the locale, which is compiled into a
+// folder of the tests' own (LOCPATH) where the system lacks it. Empty where it cannot be had.
+class JapaneseLocale {
+ public:
+  JapaneseLocale() {
+    std::string list;
+    if (run("locale -a", &list) == 0 &&
+        (list.find("ja_JP.utf8") != std::string::npos || list.find("ja_JP.UTF-8") != std::string::npos)) {
+      variables_ = "LC_ALL=ja_JP.UTF-8 ";
+      return;
+    }
+    folder_ = fs::temp_directory_path() / ("kestrum_locale_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    run("localedef -i ja_JP -f UTF-8 '" + (folder_ / "ja_JP.UTF-8").string() + "' >/dev/null 2>&1");
+    if (fs::exists(folder_ / "ja_JP.UTF-8" / "LC_CTYPE"))
+      variables_ = "LOCPATH='" + folder_.string() + "' LC_ALL=ja_JP.UTF-8 ";
+  }
+  ~JapaneseLocale() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+  const std::string& variables() const { return variables_; }
+
+ private:
+  std::string variables_;
+  fs::path folder_;
+};
+
 class CplpCjk : public ScratchFolder {
  protected:
-  CplpCjk() : ScratchFolder("cplp_cjk", kModels) {}
+  CplpCjk() : ScratchFolder("cplp_cjk", kModels) {
+    if (!windowsProgram()) return;
+    static const JapaneseLocale japanese;
+    // Without it the runs keep Wine's code page 1252 (the names are then UTF-8 in the program).
+    if (japanese.variables().empty()) std::cerr << "No ja_JP locale: the Windows program runs in code page 1252\n";
+    environment_ = japanese.variables();
+  }
   // The model of cplp_text.2dm under another name (UTF-8): its mesh and water levels copied.
   void modelNamed(const std::string& name) {
     fs::copy_file("cplp_text.2dm", fromUtf8(name + ".2dm"), fs::copy_options::overwrite_existing);
@@ -112,7 +150,12 @@ TEST_F(CplpCjk, ColumnsNamedAfterTheOutputHoldItsLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model + " " + c.layer);
     modelNamed(c.model);
-    runOk("-b -cp " + std::string(c.layer) + " -t1 '" + c.model + "_h.dat'");
+    std::string console;
+    ASSERT_EQ(runHere("-b -cp " + std::string(c.layer) + " -t1 '" + c.model + "_h.dat'", &console), 0) << console;
+    // The Windows program of code page 932 holds the names in it.
+    if (windowsProgram() && !environment_.empty() && c.model == "水位") {
+      EXPECT_NE(console.find("Trying to open file \x90\x85\x88\xCA_h.dat"), std::string::npos) << console;
+    }
     const std::string out = pointsWritten(c.layer, c.model);
     const std::vector<std::string> fields = gdalFields(out);
     ASSERT_EQ(fields.size(), 4u) << out;

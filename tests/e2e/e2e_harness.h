@@ -92,7 +92,7 @@ class ScratchFolder : public ::testing::Test {
   void TearDown() override { leaveScratchFolder(work_, old_, HasFailure()); }
   // The program on args, without standard input; what it printed goes to *console when given.
   int runHere(const std::string& args, std::string* console = nullptr) {
-    return run(binary() + " " + args + " </dev/null", console);
+    return run(environment_ + binary() + " " + args + " </dev/null", console);
   }
   // The program on args, which must end normally.
   void runOk(const std::string& args) {
@@ -100,6 +100,7 @@ class ScratchFolder : public ::testing::Test {
     ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
   }
   std::filesystem::path work_, old_;
+  std::string environment_;  // variables set for the program's runs ("LC_ALL=... "), empty for none
 
  private:
   std::string name_;
