@@ -50,7 +50,7 @@ FieldSpec fieldSpecOf(std::string_view typeWord, int width, int decimals) {
 
 // Field names are cut to 10 characters; a cut name that repeats an earlier one (ignoring case, as the
 // readers compare them) gets a number in its last characters so that every column stays reachable.
-std::string uniqueFieldName(const std::string& base, const DbfLayer& layer, int upTo) {
+std::string uniqueFieldName(const std::string& base, const DbfLayer& layer, int upTo, unsigned codePage) {
   auto taken = [&](const std::string& candidate) {
     for (int k = 1; k < upTo; ++k)
       if (gisText::sameIgnoringCase(layer.fieldName[k], candidate)) return true;
@@ -59,7 +59,7 @@ std::string uniqueFieldName(const std::string& base, const DbfLayer& layer, int 
   if (!taken(base)) return base;
   for (int n = 1;; ++n) {
     std::string digits = gisText::plainInt(n);
-    std::string candidate = base.substr(0, std::min<std::size_t>(base.size(), 10 - digits.size())) + digits;
+    std::string candidate = textCutToLetters(base, 10 - digits.size(), lettersCodePage(base, codePage)) + digits;
     if (!taken(candidate)) return candidate;
   }
 }
@@ -253,10 +253,11 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
   if (attributes.n < 1) dbfError("ERROR 0319 - No attributes specified when writing .dbf file.");
 
   const int n = attributes.n;
+  // Names are written in the encoding the table declares, a letter of it never split.
+  const unsigned codePage = dbfTextCodePage(layer);
   for (int i = 1; i <= n; ++i) {
-    std::string base = gisText::cleanAttributeName(gisText::trim(attributes.name[i]));
-    if (base.size() > 10) base.resize(10);
-    layer.fieldName[i] = uniqueFieldName(base, layer, i);
+    const std::string base = cleanAttributeNameIn(gisText::trim(attributes.name[i]), codePage, 10);
+    layer.fieldName[i] = uniqueFieldName(base, layer, i, codePage);
     FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i], attributes.decimals[i]);
     layer.fieldType[i] = spec.type;
     layer.fieldLength[i] = spec.length;
@@ -373,6 +374,8 @@ void dbfReadHeader(DbfLayer& layer) {
 
   layer.nfields = 0;
   layer.recordLength = 0;
+  // The names are read in the encoding the table declares (its .cpg, read before, or this header's byte).
+  const unsigned codePage = dbfTextCodePage(layer);
   for (;;) {
     unsigned char d[32];
     if (!f.readBytes(d, 1)) dbfHeaderEnd(layer);
@@ -380,7 +383,7 @@ void dbfReadHeader(DbfLayer& layer) {
     if (layer.nfields >= kDbfMaxFields) gisReadError(layer.dbfUnit, "", "ERROR 0401 - Exceeded maximum number of dbf Fields.");
     if (!f.readBytes(d + 1, 31)) dbfHeaderEnd(layer);
     const int i = ++layer.nfields;
-    layer.fieldName[i] = gisText::cleanAttributeName(std::string_view(reinterpret_cast<const char*>(d), 11));
+    layer.fieldName[i] = cleanAttributeNameIn(std::string_view(reinterpret_cast<const char*>(d), 11), codePage, 11);
     layer.fieldType[i] = static_cast<char>(d[11]);
     const int length = d[16];
     if (length < 1) {
@@ -409,7 +412,7 @@ void dbfReadHeader(DbfLayer& layer) {
 
   std::string line = gisText::plainInt(layer.nfields) + " DBF Fields (Name [#/Type/Length]): ";
   for (int i = 1; i <= layer.nfields; ++i) {
-    line += layer.fieldName[i] + " [" + gisText::plainInt(i) + "/" + std::string(1, layer.fieldType[i]) + "/" +
+    line += osConsoleTextOf(layer.fieldName[i], codePage) + " [" + gisText::plainInt(i) + "/" + std::string(1, layer.fieldType[i]) + "/" +
             gisText::plainInt(layer.fieldLength[i]) + "]  ";
   }
   consoleWriteLine(line);

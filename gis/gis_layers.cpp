@@ -749,9 +749,9 @@ void gisReadHeader(int gisID) {
         consoleWriteLine("Shapefile Version: " + gisText::plainInt(h.version) + "  Type: " + gisText::plainInt(h.shapeType));
       }
       DbfLayer& d = g.dbfLayer[1][gisID];
+      readCodePage(d);  // first: it gives the encoding of the field names
       dbfReadHeader(d);
       d.nrecDone = 0;
-      readCodePage(d);
       return;
     }
     default:

@@ -52,8 +52,6 @@ std::string fileExt(std::string_view path) { return FILEEXT(trimRight(path)); }
 
 std::string pathWithoutExt(std::string_view path) { return FILENAMEPATH(trimRight(path)); }
 
-std::string cleanAttributeName(std::string_view s) { return CLEANATTRIBUTENAME(s); }
-
 void midRecordInto(std::string_view dataLine, int ncolumns, std::string& out) {
   out.clear();
   midRecordAppend(dataLine, ncolumns, out);

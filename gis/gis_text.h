@@ -19,8 +19,6 @@ std::string plainInt(long long v);
 std::string fileExt(std::string_view path);
 // The path without the extension of its last part.
 std::string pathWithoutExt(std::string_view path);
-// Letters, digits and "_" of s; "X" when none is left.
-std::string cleanAttributeName(std::string_view s);
 // A .mid record into out (replacing its contents; one buffer serves every record): the data line without
 // trailing blanks, with one empty value appended for each column that the line does not reach (commas
 // inside double quotes do not separate values).

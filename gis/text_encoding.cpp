@@ -105,6 +105,52 @@ unsigned encodingNameCodePage(std::string_view name) {
   return kOsTextUndeclared;
 }
 
+// Whether a character outside ASCII may stand in a column name: the letters, digits and marks of every
+// script may; control codes, spaces, punctuation and symbols may not (Latin-1's signs, the blocks of
+// general punctuation and symbols, the CJK signs and brackets, the full-width signs, and the private
+// letters Windows gives the undefined bytes of code page 932).
+bool nameLetter(char32_t c) {
+  if (c < 0xC0) return c == 0xAA || c == 0xB5 || c == 0xBA;
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kSigns[] = {
+      {0xD7, 0xD7},       {0xF7, 0xF7},       {0x2000, 0x2BFF},   {0x2E00, 0x2E7F},   {0x3000, 0x3004},
+      {0x3008, 0x3020},   {0x3030, 0x3030},   {0x303D, 0x303F},   {0x30A0, 0x30A0},   {0x30FB, 0x30FB},
+      {0xF8F0, 0xF8FF},   {0xFE10, 0xFE1F},   {0xFE30, 0xFE6F},   {0xFEFF, 0xFEFF},   {0xFF00, 0xFF0F},
+      {0xFF1A, 0xFF20},   {0xFF3B, 0xFF3E},   {0xFF40, 0xFF40},   {0xFF5B, 0xFF65},   {0xFFE0, 0xFFFF}};
+  for (const Range& r : kSigns)
+    if (c >= r.first && c <= r.last) return false;
+  return true;
+}
+
+// One letter of a text read in codePage (as lettersCodePage gives it): its length in bytes and whether a
+// column name keeps it.
+struct NameLetter {
+  std::size_t length = 1;
+  bool keep = false;
+};
+
+NameLetter nameLetterAt(std::string_view text, std::size_t i, unsigned codePage) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    const bool kept = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
+    return {1, kept};
+  }
+  char32_t cp = 0;
+  if (codePage == kOsTextUtf8) {
+    const std::size_t length = utf8Sequence(text, i, cp);
+    return length == 0 ? NameLetter{} : NameLetter{length, nameLetter(cp)};
+  }
+  if (codePage == kOsTextUndeclared) return {};
+  // A lead byte and the byte after it are one letter, defined or not, as the cut takes them.
+  const std::size_t length = codePageLeadByte(codePage, b) && i + 1 < text.size() ? 2 : 1;
+  std::string utf8;
+  const bool one = codePageToUtf8(text.substr(i, length), codePage, utf8) && !utf8.empty() &&
+                   utf8Sequence(utf8, 0, cp) == utf8.size();
+  return {length, one && nameLetter(cp)};
+}
+
 }  // namespace
 
 unsigned cpgTextCodePage(std::string_view cpg) {
@@ -195,4 +241,33 @@ std::string textCutToLetters(std::string_view text, std::size_t maxBytes, unsign
     end += letter;
   }
   return std::string(text.substr(0, end));
+}
+
+unsigned lettersCodePage(std::string_view text, unsigned codePage) {
+  if (codePage != kOsTextUndeclared) return codePage;
+  return isWellFormedUtf8(text) ? kOsTextUtf8 : systemTextCodePage();
+}
+
+std::string cleanAttributeNameIn(std::string_view text, unsigned codePage, std::size_t maxBytes) {
+  const unsigned letters = lettersCodePage(text, codePage);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const NameLetter l = nameLetterAt(text, i, letters);
+    if (l.keep) {
+      if (out.size() + l.length > maxBytes) break;
+      out.append(text.substr(i, l.length));
+    }
+    i += l.length;
+  }
+  return out.empty() ? std::string("X") : out;
+}
+
+std::string textOfName(const std::string& name, unsigned codePage, std::string_view missing) {
+  if (codePage == kOsTextUndeclared) return name;
+  // A name that is no UTF-8 (a command line of another encoding on Linux) is taken as it stands.
+  const std::string letters = osNameLetters(name);
+  if (!isWellFormedUtf8(letters)) return name;
+  if (codePage == kOsTextUtf8) return letters;
+  std::string text;
+  return utf8ToCodePage(letters, codePage, missing, text) ? text : name;
 }

@@ -28,3 +28,16 @@ unsigned dbfTextCodePage(const DbfLayer& table);
 // code pages keep their letters whole; single-byte code pages, and undeclared bytes that are no UTF-8,
 // are cut at maxBytes. A byte that starts no letter of the encoding counts as one letter.
 std::string textCutToLetters(std::string_view text, std::size_t maxBytes, unsigned codePage);
+
+// The encoding in which the letters of text are read: codePage where it names one; for undeclared text,
+// UTF-8 where the bytes are well formed, else the system's code page (Windows; bytes on Linux).
+unsigned lettersCodePage(std::string_view text, unsigned codePage);
+// A column name of text in the encoding codePage names: the letters (of any script), digits and "_" it
+// holds, each letter kept whole or dropped whole (a sign, a space, a half letter), cut to at most
+// maxBytes bytes on a whole letter; "X" when nothing is left. Bytes of an encoding the system does not
+// know, and undeclared bytes that are no UTF-8 on Linux, keep only a-z, A-Z, 0-9 and "_".
+std::string cleanAttributeNameIn(std::string_view text, unsigned codePage, std::size_t maxBytes);
+// A name of the run (an output name, in the run's form of names) as text of a layer whose texts are in
+// codePage: its letters in that encoding, each letter the encoding cannot hold giving `missing` instead
+// (empty: dropped). An undeclared encoding, or one the system does not know, takes the name as it is.
+std::string textOfName(const std::string& name, unsigned codePage, std::string_view missing);

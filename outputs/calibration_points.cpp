@@ -154,10 +154,13 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
     consoleWriteLine();
     differences = false;
   }
-  const std::string trimmed = cpLpResultName(outputName);
-  // Cut on whole letters of the run's names, so a header in UTF-8 holds no half letter.
-  at.add(textCutToLetters(trimmed, 32, osNameCodePage()), "Float");
-  at.add(textCutToLetters("diff_" + trimmed, 32, osNameCodePage()), "Float");
+  // The two columns named after the output hold its letters in the encoding the output declares (a copy
+  // of the input's), a letter that encoding lacks dropped; cut on whole letters of that encoding.
+  const unsigned codePage = gisTextCodePage(input);
+  const std::string trimmed = textOfName(cpLpResultName(outputName), codePage, "");
+  const unsigned cutIn = codePage == kOsTextUndeclared ? osNameCodePage() : codePage;
+  at.add(textCutToLetters(trimmed, 32, cutIn), "Float");
+  at.add(textCutToLetters("diff_" + trimmed, 32, cutIn), "Float");
   return differences;
 }
 
@@ -252,8 +255,9 @@ void surveyRecords(int input, bool shapefile) {
   gisGotoBeginningOfData(input);
 }
 
+// The points, and in labelCodePage the encoding of their labels (that of the layer).
 std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
-                                              std::string_view timeTag) {
+                                              std::string_view timeTag, unsigned& labelCodePage) {
   GisState& g = gisState();
   std::vector<CalibrationPoint> points;
   const std::string cpFile = TRIMF(options.cpFile);
@@ -263,6 +267,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   const bool differences = fillCopyColumns(input, shapefile, dataset.outputName);
   surveyRecords(input, shapefile);
   const unsigned textCodePage = gisTextCodePage(input);
+  labelCodePage = textCodePage;
 
   int output = gisOpenLayer(cpLpOutputName(cpFile, dataset, timeTag), "P", "O ", false);
   gisWriteHeader(output);
@@ -391,8 +396,9 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& option
   const bool ownMarkers = cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers);
   const std::string tag = cpLpTimeTag(dataset);
   std::vector<CalibrationPoint> points;
-  if (cp) points = calibrationStep(mesh, dataset, options, tag);
+  unsigned labelCodePage = kOsTextUndeclared;
+  if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage);
   if (ownMarkers) applyProjection(markers, false);
-  if (lp) longProfileStep(mesh, dataset, options, points, tag);
+  if (lp) longProfileStep(mesh, dataset, options, points, tag, labelCodePage);
   blankThen("Finished Processing LP / CP data.");
 }

@@ -492,7 +492,7 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
 }  // namespace
 
 void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
-                     const std::vector<CalibrationPoint>& points, std::string_view timeTag) {
+                     const std::vector<CalibrationPoint>& points, std::string_view timeTag, unsigned labelCodePage) {
   GisState& g = gisState();
   const std::string lpFile = TRIMF(options.lpFile);
   int input = gisOpenLayer(lpFile, "", "I ", false);
@@ -513,7 +513,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   blankThen("Searching for Lines and Polylines...");
   consoleWriteLine();
 
-  const std::string resultName = cpLpResultName(dataset.outputName);
+  const std::string resultName = textOfName(cpLpResultName(dataset.outputName), labelCodePage, "?");
   const unsigned textCodePage = gisTextCodePage(input);
   ProfileFileNames csvNames(textCodePage);
   ProfileVertices v;

@@ -158,6 +158,9 @@ bool singlePolyline(const gisObject& obj);
 void refuseCombinedPolyline(int gisID, const gisObject& obj);
 
 // The long-profile step of one processCpLp call: reads options.lpFile, writes the marker layer and the
-// .csv profiles named with the dataset's outputName and the time tag (blank: none).
+// .csv profiles named with the dataset's outputName and the time tag (blank: none). A .csv is written in
+// one encoding, that of the points' labels (labelCodePage, their layer's): its header names the output
+// in it, "?" for each letter it lacks; undeclared labels leave the name as the run gives it.
 void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
-                     const std::vector<CalibrationPoint>& points, std::string_view timeTag);
+                     const std::vector<CalibrationPoint>& points, std::string_view timeTag,
+                     unsigned labelCodePage = kOsTextUndeclared);

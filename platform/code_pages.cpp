@@ -10,6 +10,8 @@
 #include <cerrno>
 #endif
 
+#include <string_view>
+
 #include "platform/os.h"
 
 namespace {
@@ -121,6 +123,74 @@ bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8)
   ::iconv_close(cd);
   utf8 = std::move(out);
   return true;
+#endif
+}
+
+bool utf8ToCodePage(std::string_view utf8, unsigned codePage, std::string_view missing, std::string& text) {
+  if (codePage == kOsTextUndeclared || codePage == kOsTextUtf8) return false;
+#ifdef _WIN32
+  if (!::IsValidCodePage(codePage)) return false;
+  // Flags that refuse near letters are not taken by every code page: a letter counts as held when it
+  // comes back from the code page as itself.
+  auto convert = [codePage](const wchar_t* w, int nw, std::string& bytes) {
+    char buffer[16];
+    const int n = ::WideCharToMultiByte(codePage, 0, w, nw, buffer, sizeof buffer, nullptr, nullptr);
+    if (n <= 0) return false;
+    wchar_t back[8];
+    const int nb = ::MultiByteToWideChar(codePage, 0, buffer, n, back, 8);
+    if (nb != nw || std::wstring_view(back, static_cast<std::size_t>(nb)) != std::wstring_view(w, static_cast<std::size_t>(nw)))
+      return false;
+    bytes.assign(buffer, static_cast<std::size_t>(n));
+    return true;
+  };
+#else
+  iconv_t cd = ::iconv_open(iconvName(codePage).c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  auto convert = [cd](std::string_view letter, std::string& bytes) {
+    char buffer[16];
+    char* in = const_cast<char*>(letter.data());
+    std::size_t inLeft = letter.size();
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    // A count above 0 is a letter given by a near one.
+    const bool held = ::iconv(cd, &in, &inLeft, &to, &toLeft) == 0 && inLeft == 0 &&
+                      ::iconv(cd, nullptr, nullptr, &to, &toLeft) == 0;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (held) bytes.assign(buffer, static_cast<std::size_t>(to - buffer));
+    return held;
+  };
+#endif
+  std::string out;
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t len = utf8SequenceLength(utf8, i);
+    if (len == 0) {
+      out += missing;
+      ++i;
+      continue;
+    }
+#ifdef _WIN32
+    wchar_t w[2];
+    const int nw = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data() + i, static_cast<int>(len), w, 2);
+    const bool held = nw > 0 && convert(w, nw, bytes);
+#else
+    const bool held = convert(utf8.substr(i, len), bytes);
+#endif
+    out += held ? std::string_view(bytes) : missing;
+    i += len;
+  }
+#ifndef _WIN32
+  ::iconv_close(cd);
+#endif
+  text = std::move(out);
+  return true;
+}
+
+unsigned systemTextCodePage() {
+#ifdef _WIN32
+  return ::GetACP();
+#else
+  return kOsTextUndeclared;
 #endif
 }
 

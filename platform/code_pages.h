@@ -14,6 +14,13 @@
 // The letters of text in codePage as UTF-8; false, with utf8 untouched, where the system knows no such
 // code page (and for 0 and 65001, which name no single code page's bytes).
 bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8);
+// The letters of a UTF-8 text in codePage, each converted alone: a letter the code page cannot hold (no
+// near letter is put in its place), and a byte that starts no well-formed UTF-8 sequence, gives `missing`
+// instead (empty: dropped). False, with text untouched, where codePageToUtf8 would be.
+bool utf8ToCodePage(std::string_view utf8, unsigned codePage, std::string_view missing, std::string& text);
+// The code page in which the system keeps texts that declare none: Windows' ANSI code page;
+// kOsTextUndeclared on Linux, whose texts are bytes.
+unsigned systemTextCodePage();
 
 #ifdef _WIN32
 // The letters of text in a code page the system knows as wide text, by the same rule as codePageToUtf8: a

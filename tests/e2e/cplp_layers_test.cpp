@@ -29,41 +29,7 @@ const std::vector<std::string> kLabels = {"Brücke", "Straße Süd", "Île Verte
 class CplpLayers : public ScratchFolder {
  protected:
   CplpLayers() : ScratchFolder("cplp_layers", kModels) {}
-  // The program on args, which must end normally.
-  void runOk(const std::string& args) {
-    std::string console;
-    ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
-  }
 };
-
-// The values of one text field of every feature of a layer, as GDAL reads them.
-std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field) {
-  std::string text;
-  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  const std::string key = "  " + field + " (String) = ";
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
-  return out;
-}
-
-// What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the
-// language-driver byte of its .dbf and the bytes of its .cpg.
-std::string declaredEncoding(const std::string& layer) {
-  const fs::path p(layer);
-  if (p.extension() == ".mif") {
-    std::istringstream in(readFile(p));
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("Charset", 0) == 0) return line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
-    return "no Charset line";
-  }
-  const std::string dbf = readFile(fs::path(p).replace_extension(".dbf"));
-  const fs::path cpg = fs::path(p).replace_extension(".cpg");
-  return "language driver " + std::to_string(dbf.size() > 29 ? static_cast<unsigned char>(dbf[29]) : -1) + ", " +
-         (fs::exists(cpg) ? "code page \"" + readFile(cpg) + "\"" : "no code page");
-}
 
 // The layer files that one run writes from a calibration-point or long-profile layer: the MapInfo pair,
 // or the shapefile sets "_P" (points) or "_L" and "_P" (markers).
@@ -332,18 +298,6 @@ TEST_F(CplpQgisLayers, DecimalObservedColumnGetsTheDifferences) {
 
 namespace {
 
-// The values of one field of every feature of a layer, as GDAL reads them ("Id (Real) = " and the rest).
-std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType) {
-  std::string text;
-  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  const std::string key = "  " + fieldAndType + " = ";
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
-  return out;
-}
-
 // Whether every byte of a text belongs to a well-formed UTF-8 letter.
 bool wellFormedUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -427,7 +381,8 @@ TEST_F(CplpQgisLayers, ProfileLabelIsCutOnAWholeLetter) {
 
 // The two columns named after a long output name (its first 32 bytes, and "diff_" with the name cut to 32)
 // end on a whole letter: the Linux program's names are UTF-8, the Windows program's (under Wine) of code
-// page 1252, which holds the whole name in 32 bytes. The .dbf field names hold letters of ASCII only.
+// page 1252, which holds the whole name in 32 bytes. The .dbf field names hold the letters in Latin-1,
+// the encoding the layer declares (language driver 87), cut to 10 bytes.
 TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
   const std::string model = "\xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F" "ere";
   fs::copy_file("plane.2dm", fs::path(std::u8string(model.begin(), model.end()) + u8".2dm"));
@@ -449,5 +404,5 @@ TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
   std::string fields;
   ASSERT_EQ(run("ogrinfo -ro -so -al '" + out + "_P.shp'", &fields), 0) << fields;
-  EXPECT_NE(fields.find("berflutung: Real (16.5)\ndiff_berfl: Real (16.5)\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("\nÜberflutun: Real (16.5)\ndiff_Überf: Real (16.5)\n"), std::string::npos) << fields;
 }

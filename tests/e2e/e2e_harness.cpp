@@ -81,6 +81,55 @@ int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, s
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType) {
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  const std::string key = "  " + fieldAndType + " = ";
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(key, 0) == 0) out.push_back(l.substr(key.size()));
+  return out;
+}
+
+std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field) {
+  return gdalValues(layer, field + " (String)");
+}
+
+std::vector<std::string> gdalFields(const std::string& layer) {
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  bool inFeature = false;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("OGRFeature(", 0) == 0) {
+      if (inFeature) break;  // the first feature names them all
+      inFeature = true;
+      continue;
+    }
+    const std::size_t type = l.find(" (");
+    if (inFeature && l.rfind("  ", 0) == 0 && type != std::string::npos && l.find(") = ", type) != std::string::npos)
+      out.push_back(l.substr(2, l.find(')', type) - 1));
+  }
+  return out;
+}
+
+std::string declaredEncoding(const std::string& layer) {
+  const fs::path p(layer);
+  if (p.extension() == ".mif") {
+    std::istringstream in(readFile(p));
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("Charset", 0) == 0) return line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    return "no Charset line";
+  }
+  const std::string dbf = readFile(fs::path(p).replace_extension(".dbf"));
+  const fs::path cpg = fs::path(p).replace_extension(".cpg");
+  return "language driver " + std::to_string(dbf.size() > 29 ? static_cast<unsigned char>(dbf[29]) : -1) + ", " +
+         (fs::exists(cpg) ? "code page \"" + readFile(cpg) + "\"" : "no code page");
+}
+
 bool haveTool(const char* tool) { return run(std::string("command -v ") + tool) == 0; }
 
 bool windowsProgram() {

@@ -61,6 +61,15 @@ bool haveTool(const char* tool);
 // limit unless the program ignores it itself), or is ignored, so that such a write fails with EFBIG.
 int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, std::string& output,
                          bool ignoreSignal = false);
+// The values of one field of every feature of a layer, as GDAL reads them ("Id (Real) = " and the rest).
+std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType);
+// The values of one text field of every feature of a layer, as GDAL reads them.
+std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field);
+// The fields of a layer as GDAL reads them, each as its name and type: "Label (String)".
+std::vector<std::string> gdalFields(const std::string& layer);
+// What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the
+// language-driver byte of its .dbf and the bytes of its .cpg.
+std::string declaredEncoding(const std::string& layer);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
 
@@ -83,9 +92,15 @@ class ScratchFolder : public ::testing::Test {
   void TearDown() override { leaveScratchFolder(work_, old_, HasFailure()); }
   // The program on args, without standard input; what it printed goes to *console when given.
   int runHere(const std::string& args, std::string* console = nullptr) {
-    return run(binary() + " " + args + " </dev/null", console);
+    return run(environment_ + binary() + " " + args + " </dev/null", console);
+  }
+  // The program on args, which must end normally.
+  void runOk(const std::string& args) {
+    std::string console;
+    ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
   }
   std::filesystem::path work_, old_;
+  std::string environment_;  // variables set for the program's runs ("LC_ALL=... "), empty for none
 
  private:
   std::string name_;

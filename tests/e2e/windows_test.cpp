@@ -69,10 +69,8 @@ class WindowsNames : public ScratchFolder, public ::testing::WithParamInterface<
 
 fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-// A name as the program holds it and writes it into outputs and console lines: code page 1252 bytes when
-// every letter of the command line is in the code page (Windows), UTF-8 otherwise.
-std::string programBytes(const std::string& utf8, bool codePage) {
-  if (!windowsProgram() || !codePage) return utf8;
+// A name of letters up to U+00FF in code page 1252, one byte each.
+std::string codePage1252(const std::string& utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto b = static_cast<unsigned char>(utf8[i]);
@@ -83,6 +81,12 @@ std::string programBytes(const std::string& utf8, bool codePage) {
     }
   }
   return out;
+}
+
+// A name as the program holds it and writes it into console lines: code page 1252 bytes when every
+// letter of the command line is in the code page (Windows), UTF-8 otherwise.
+std::string programBytes(const std::string& utf8, bool codePage) {
+  return windowsProgram() && codePage ? codePage1252(utf8) : utf8;
 }
 
 // An output compared with the expected file of a run on plain names; in text, the dataset name "river_h"
@@ -135,7 +139,9 @@ TEST_P(WindowsNames, DatAndXmdfInputsAndAnOutputFolderOpenUnderTheirNames) {
   const std::string shown = programBytes(std::string(m.folder) + sep + m.xmdfStem, m.codePage);
   EXPECT_NE(console.find("Opening XMDF file \"" + shown + ".xmdf\"."), std::string::npos) << console;
   const fs::path cpExpected = expectedDir() / "cplp_xmdf_cp_mif_one_time";
-  const std::string datasetName = programBytes(m.xmdfStem, m.codePage) + "_h";
+  // The columns named after the dataset hold its letters in the layer's Charset ("WindowsLatin1") on both
+  // programs; letters that code page lacks are dropped.
+  const std::string datasetName = (m.codePage ? codePage1252(m.xmdfStem) : std::string()) + "_h";
   for (const std::string ext : {".mif", ".mid"})
     expectSameOutput(folder / fromUtf8("cplp_river_points_" + std::string(m.xmdfStem) + "_h_t1.0000" + ext),
                      cpExpected / ("cplp_river_points_river_h_t1.0000" + ext), datasetName);

@@ -80,6 +80,45 @@ TEST_F(DbaseTest, FieldNamesAreCleanedCutAndMadeUnique) {
   EXPECT_EQ(std::string(b.begin() + 32 * 3, b.begin() + 32 * 3 + 11), std::string("Water_Lev1") + '\0');
 }
 
+// A table in a double-byte code page (its language driver names 932) keeps each letter of a name whole:
+// the trail byte of 名 and 前 (0x4F, "O") is no letter of its own, that of 表 ("\") stays, full-width
+// brackets are dropped, and a name is cut and made unique on whole letters. Read back, the names are the same.
+TEST_F(DbaseTest, FieldNamesOfADoubleByteCodePageKeepWholeLetters) {
+  const std::string kansoku = "\x8A\xCF\x91\xAA\x92\x6C";  // 観測値
+  struct Case {
+    std::string column;
+    std::string field;
+  } cases[] = {
+      {kansoku, kansoku},
+      {"\x96\xBC\x91\x4F", "\x96\xBC\x91\x4F"},                          // 名前
+      {"\x95\x5C\x8E\xA6\x81\x69m\x81\x6A", "\x95\x5C\x8E\xA6m"},        // 表示（m）
+      {kansoku + "\x8A\xCF\x91\xAA" "A", kansoku + "\x8A\xCF\x91\xAA"},  // 観測値観測A: 11 bytes
+      {kansoku + "\x8A\xCF\x91\xAA" "B", kansoku + "\x8A\xCF" "1"},      // the same 10 bytes
+      {"a" + kansoku + "\x8A\xCF\x91\xAA", "a" + kansoku + "\x8A\xCF"},     // 測 would end at byte 11
+  };
+  for (const Case& c : cases) g().gisAttributes.add(c.column, "Float");
+  int id = gisOpenLayer(path("t.shp"), "P", "O ", false);
+  table(id).languageDriver = 19;
+  gisWriteHeader(id);
+  for (int i = 1; i <= static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(table(id).fieldName[i], cases[i - 1].field);
+  }
+  gisCloseLayer(id);
+  Bytes b = readBytes("t_P.dbf");
+  ASSERT_GT(b.size(), 32u * 2);
+  EXPECT_EQ(std::string(b.begin() + 32, b.begin() + 32 + 11), kansoku + std::string(5, '\0'));
+  EXPECT_EQ(b[29], 19);
+
+  id = gisOpenLayer(path("t_P.shp"), "", "I ", false);
+  gisReadHeader(id);
+  for (int i = 1; i <= static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g().dbfLayer[1][id].fieldName[i], cases[i - 1].field);
+  }
+  gisCloseLayer(id);
+}
+
 TEST_F(DbaseTest, TypeWordsMapToFieldTypesLengthsAndDecimals) {
   struct Case {
     const char* type;

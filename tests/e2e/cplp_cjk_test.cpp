@@ -1,0 +1,194 @@
+// Calibration-point layers saved in the double-byte code pages (932, 936, 949, 950) and in Windows
+// Cyrillic, from make_cplp_cjk_fixtures.py: the output layer keeps the input's field and column names
+// letter for letter, its columns named after the output hold the output's letters in the encoding it
+// declares (cut on a whole letter), and a profile .csv is written in the one encoding of its labels.
+// The Windows program (under Wine) runs as on a Japanese system, whose code page is 932.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+std::vector<std::string> layerSet(const std::string& stem, bool withCpg) {
+  std::vector<std::string> files;
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) files.push_back(stem + ext);
+  if (withCpg) files.push_back(stem + ".cpg");
+  return files;
+}
+
+const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.dat", "cplp_text_lines.shp",
+                                                "cplp_text_lines.shx", "cplp_text_lines.dbf", "cplp_text_lines.prj",
+                                                "cjk932_points.mif", "cjk932_points.mid"},
+                                               layerSet("cjk932_points", true), layerSet("cjk936_points", true),
+                                               layerSet("cjk950_points", true), layerSet("cjk949_points", false),
+                                               layerSet("cyr1251_points", true), layerSet("cplp_text_points", false),
+                                               layerSet("cplp_text_utf8_points", true)});
+
+fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+// The variables that make Wine's code page 932: Wine takes it from the locale, which is compiled into a
+// folder of the tests' own (LOCPATH) where the system lacks it. Empty where it cannot be had.
+class JapaneseLocale {
+ public:
+  JapaneseLocale() {
+    std::string list;
+    if (run("locale -a", &list) == 0 &&
+        (list.find("ja_JP.utf8") != std::string::npos || list.find("ja_JP.UTF-8") != std::string::npos)) {
+      variables_ = "LC_ALL=ja_JP.UTF-8 ";
+      return;
+    }
+    folder_ = fs::temp_directory_path() / ("kestrum_locale_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    run("localedef -i ja_JP -f UTF-8 '" + (folder_ / "ja_JP.UTF-8").string() + "' >/dev/null 2>&1");
+    if (fs::exists(folder_ / "ja_JP.UTF-8" / "LC_CTYPE"))
+      variables_ = "LOCPATH='" + folder_.string() + "' LC_ALL=ja_JP.UTF-8 ";
+  }
+  ~JapaneseLocale() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+  const std::string& variables() const { return variables_; }
+
+ private:
+  std::string variables_;
+  fs::path folder_;
+};
+
+class CplpCjk : public ScratchFolder {
+ protected:
+  CplpCjk() : ScratchFolder("cplp_cjk", kModels) {
+    if (!windowsProgram()) return;
+    static const JapaneseLocale japanese;
+    // Without it the runs keep Wine's code page 1252 (the names are then UTF-8 in the program).
+    if (japanese.variables().empty()) std::cerr << "No ja_JP locale: the Windows program runs in code page 1252\n";
+    environment_ = japanese.variables();
+  }
+  // The model of cplp_text.2dm under another name (UTF-8): its mesh and water levels copied.
+  void modelNamed(const std::string& name) {
+    fs::copy_file("cplp_text.2dm", fromUtf8(name + ".2dm"), fs::copy_options::overwrite_existing);
+    fs::copy_file("cplp_text_h.dat", fromUtf8(name + "_h.dat"), fs::copy_options::overwrite_existing);
+  }
+};
+
+// The layer that a -cp run at time 1 writes from a calibration-point layer for a model.
+std::string pointsWritten(const std::string& input, const std::string& model) {
+  const std::string stem = fs::path(input).stem().string() + "_" + model + "_h_1.";
+  return fs::path(input).extension() == ".mif" ? stem + ".mif" : stem + "_P.shp";
+}
+
+struct Named {
+  const char* layer;
+  std::vector<std::string> fields;  // as GDAL reads the input and must read the output, in UTF-8
+  const char* label;                // the first point's
+};
+
+}  // namespace
+
+// Every field and column name of the input comes through whole in the encoding the input declares (a
+// .cpg of the code page's number, a .dbf language driver, a MapInfo Charset), and GDAL reads the same
+// names from the output as from the input.
+TEST_F(CplpCjk, FieldNamesKeepTheirLetters) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  const Named cases[] = {
+      {"cjk932_points.shp", {"観測値 (Real)", "名前 (String)"}, "東京"},
+      {"cjk932_points.mif", {"観測値 (Real)", "名前 (String)"}, "東京"},
+      {"cjk936_points.shp", {"观测值 (Real)", "名称 (String)"}, "北京"},
+      {"cjk950_points.shp", {"觀測值 (Real)", "名稱 (String)"}, "臺北"},
+      {"cjk949_points.shp", {"관측값 (Real)", "이름 (String)"}, "서울"},
+  };
+  for (const Named& c : cases) {
+    SCOPED_TRACE(c.layer);
+    runOk(std::string("-b -cp ") + c.layer + " -t1 cplp_text_h.dat");
+    const std::string out = pointsWritten(c.layer, "cplp_text");
+    const bool mif = fs::path(out).extension() == ".mif";
+    std::vector<std::string> fields = c.fields;
+    fields.push_back(mif ? "cplp_text_h (Real)" : "cplp_text_ (Real)");
+    fields.push_back(mif ? "diff_cplp_text_h (Real)" : "diff_cplp_ (Real)");
+    ASSERT_EQ(gdalFields(c.layer), std::vector<std::string>(c.fields));
+    EXPECT_EQ(gdalFields(out), fields);
+    const std::string labelField = c.fields[1].substr(0, c.fields[1].find(' '));
+    const std::vector<std::string> labels = gdalTexts(out, labelField);
+    EXPECT_TRUE(!labels.empty() && labels[0] == c.label) << out;
+    EXPECT_EQ(declaredEncoding(out), declaredEncoding(c.layer));
+  }
+  // The name's own bytes: 観測値 in code page 932, padded with NULs.
+  const std::string dbf = readFile(fs::path(pointsWritten("cjk932_points.shp", "cplp_text")).replace_extension(".dbf"));
+  ASSERT_GT(dbf.size(), 43u);
+  EXPECT_EQ(dbf.substr(32, 11), std::string("\x8A\xCF\x91\xAA\x92\x6C\0\0\0\0\0", 11));
+}
+
+// The two columns named after the output hold its letters in the encoding the output declares: a .dbf
+// name cut to 10 bytes and a MIF name to 32, each on a whole letter; a letter the encoding lacks is
+// dropped.
+TEST_F(CplpCjk, ColumnsNamedAfterTheOutputHoldItsLetters) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  struct Case {
+    std::string model;
+    const char* layer;
+    std::string result;  // the two columns as GDAL reads them
+    std::string difference;
+  };
+  // 14 letters of two bytes each in code page 932: "diff_" and 13 of them fill 31 of a MIF name's 32 bytes.
+  const std::string gauge = "水位観測所上流端左岸堤防天端";
+  const Case cases[] = {
+      {"水位", "cjk932_points.shp", "水位_h", "diff_水位_"},
+      {"水位", "cjk932_points.mif", "水位_h", "diff_水位_h"},
+      {"水位", "cplp_text_utf8_points.shp", "水位_h", "diff_水"},
+      {"水位", "cplp_text_points.shp", "_h", "diff__h"},  // Latin-1 holds neither letter
+      {"수위", "cjk949_points.shp", "수위_h", "diff_수위_"},
+      {"Пойма", "cyr1251_points.shp", "Пойма_h", "diff_Пойма"},
+      {"Пойма", "cjk932_points.shp", "Пойма", "diff_По"},  // two bytes a letter in code page 932
+      {gauge, "cjk932_points.mif", gauge + "_h", "diff_水位観測所上流端左岸堤防天"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model + " " + c.layer);
+    modelNamed(c.model);
+    std::string console;
+    ASSERT_EQ(runHere("-b -cp " + std::string(c.layer) + " -t1 '" + c.model + "_h.dat'", &console), 0) << console;
+    // The Windows program of code page 932 holds the names in it.
+    if (windowsProgram() && !environment_.empty() && c.model == "水位") {
+      EXPECT_NE(console.find("Trying to open file \x90\x85\x88\xCA_h.dat"), std::string::npos) << console;
+    }
+    const std::string out = pointsWritten(c.layer, c.model);
+    const std::vector<std::string> fields = gdalFields(out);
+    ASSERT_EQ(fields.size(), 4u) << out;
+    EXPECT_EQ(fields[2], c.result + " (Real)");
+    EXPECT_EQ(fields[3], c.difference + " (Real)");
+  }
+}
+
+// A profile .csv holds its labels in the encoding of the calibration-point layer and, in that encoding
+// too, the header's columns named after the output ("?" for a letter the encoding lacks): the file reads
+// as one encoding.
+TEST_F(CplpCjk, ProfileCsvIsInOneEncoding) {
+  struct Case {
+    const char* model;
+    const char* layer;
+    std::string header;  // the value column's header cell, in the layer's encoding
+    std::string label;   // the first point's label cell
+  };
+  const Case cases[] = {
+      {"Пойма", "cyr1251_points.shp", "\"2D_\xCF\xEE\xE9\xEC\xE0_h\"", "\"\xCC\xEE\xF1\xF2"},
+      {"水位", "cyr1251_points.shp", "\"2D_??_h\"", "\"\xCC\xEE\xF1\xF2"},
+      {"水位", "cjk932_points.shp", "\"2D_\x90\x85\x88\xCA_h\"", "\"\x93\x8C\x8B\x9E"},
+      {"水位", "cplp_text_utf8_points.shp", "\"2D_水位_h\"", "\"Brücke"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.layer);
+    modelNamed(c.model);
+    runOk(std::string("-b -cp ") + c.layer + " -lp cplp_text_lines.shp -t1 '" + c.model + "_h.dat'");
+    const std::string csv = readFile(fromUtf8("cplp_text_lines_" + std::string(c.model) + "_h_1._Main Reach.csv"));
+    EXPECT_NE(csv.find(c.header), std::string::npos) << csv;
+    EXPECT_NE(csv.find(c.label), std::string::npos) << csv;
+    if (std::string(c.layer) != "cplp_text_utf8_points.shp") {
+      EXPECT_EQ(csv.find(c.model), std::string::npos) << "the name in UTF-8\n" << csv;
+    }
+  }
+}
