@@ -74,7 +74,9 @@ TEST_P(OutputReplace, AProductTakesItsNamesTogetherOrNotAtAll) {
       if (!(lastFails && &f == &files.back())) writeAll(f.temporary, "new " + fs::path(f.final).extension().string());
     std::size_t failedAt = 99;
     OsFailure why;
-    const bool named = osFinishTogether(files, true, failedAt, why);
+    std::vector<OsLeftFile> left;
+    const bool named = osFinishTogether(files, true, failedAt, why, left);
+    EXPECT_TRUE(left.empty());
     if (lastFails) {
       EXPECT_FALSE(named);
       EXPECT_EQ(failedAt, 2u);
@@ -96,8 +98,10 @@ TEST_P(OutputReplace, AProductGivenUpLeavesTheEarlierFiles) {
   writeAll(at("grid.prj.part"), "new");
   std::size_t failedAt = 0;
   OsFailure why;
+  std::vector<OsLeftFile> left;
   EXPECT_FALSE(osFinishTogether({{at("grid.asc.part"), at("grid.asc")}, {at("grid.prj.part"), at("grid.prj")}}, false,
-                                failedAt, why));
+                                failedAt, why, left));
+  EXPECT_TRUE(left.empty());
   EXPECT_EQ(failedAt, 2u);
   EXPECT_EQ(contents(folder_), (std::vector<std::pair<std::string, std::string>>{{"grid.asc", "earlier"}}));
 }
@@ -112,7 +116,9 @@ TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   EXPECT_TRUE(listed(temporary));
   std::fputs("new", fp);
   std::fclose(fp);
-  EXPECT_TRUE(osFinishTemporary(temporary, final, true));
+  std::vector<OsLeftFile> left;
+  EXPECT_TRUE(osFinishTemporary(temporary, final, true, left));
+  EXPECT_TRUE(left.empty());
   EXPECT_FALSE(listed(temporary));
   EXPECT_EQ(readAll(at("kept.asc")), "new");
 
@@ -120,7 +126,7 @@ TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   ASSERT_NE(fp, nullptr);
   std::fclose(fp);
   EXPECT_TRUE(listed(temporary));
-  osRemoveTemporary(temporary);
+  EXPECT_TRUE(osRemoveTemporary(temporary).empty());
   EXPECT_FALSE(listed(temporary));
   EXPECT_FALSE(fs::exists(temporary));
 
