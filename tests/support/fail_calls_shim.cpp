@@ -1,0 +1,156 @@
+// A library preloaded into the program under test (LD_PRELOAD) that makes chosen calls on names fail, as
+// a file system that fails part-way would. Set by the environment of the program:
+//   KESTRUM_SHIM_NO_EXCHANGE=1      renameat2 with RENAME_EXCHANGE fails with EINVAL, as on a file system
+//                                   that cannot swap two names
+//   KESTRUM_SHIM_FAIL_RENAMES=3,4   the 3rd and 4th renames of the run (rename, renameat, renameat2) fail
+//                                   with EIO, without changing anything
+//   KESTRUM_SHIM_FAIL_REMOVE=text   unlink, unlinkat and remove of a name that holds text fail with EACCES
+//   KESTRUM_SHIM_STALL_RENAME=2:11  the 2nd rename is made (and logged), then its caller waits 11 seconds
+//                                   (a rename stalled on a network file system)
+//   KESTRUM_SHIM_LOG=file           each rename and removal is written to file, one line each
+// Linux only.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::atomic<int> renames{0};
+
+const char* setting(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// Whether n is in a comma-separated list of numbers.
+bool listed(const char* list, int n) {
+  while (list && *list) {
+    char* end = nullptr;
+    if (std::strtol(list, &end, 10) == n) return true;
+    if (end == list) return false;
+    list = *end == ',' ? end + 1 : end;
+  }
+  return false;
+}
+
+void log(const char* what, const char* a, const char* b, int result) {
+  const char* file = setting("KESTRUM_SHIM_LOG");
+  if (!file) return;
+  const int saved = errno;
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fprintf(f, "%s %s %s -> %d\n", what, a, b ? b : "", result);
+    std::fclose(f);
+  }
+  errno = saved;
+}
+
+template <typename F>
+F next(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// Counts a rename; true when it is to fail.
+bool renameFails(int& n) {
+  n = ++renames;
+  return listed(setting("KESTRUM_SHIM_FAIL_RENAMES"), n);
+}
+
+void stallAfter(int n) {
+  const char* stall = setting("KESTRUM_SHIM_STALL_RENAME");
+  if (!stall) return;
+  char* end = nullptr;
+  if (std::strtol(stall, &end, 10) != n || *end != ':') return;
+  ::sleep(static_cast<unsigned>(std::atoi(end + 1)));
+}
+
+bool removeFails(const char* name) {
+  const char* text = setting("KESTRUM_SHIM_FAIL_REMOVE");
+  return text && name && std::strstr(name, text) != nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  int n = 0;
+  int result = -1;
+  if ((flags & RENAME_EXCHANGE) && setting("KESTRUM_SHIM_NO_EXCHANGE")) {
+    errno = EINVAL;
+  } else if (renameFails(n)) {
+    errno = EIO;
+  } else {
+    result = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+  }
+  log(flags & RENAME_EXCHANGE ? "exchange" : flags & RENAME_NOREPLACE ? "noreplace" : "renameat2", from, to, result);
+  stallAfter(n);
+  return result;
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  int n = 0;
+  int result = -1;
+  if (renameFails(n)) {
+    errno = EIO;
+  } else {
+    result = next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+  }
+  log("renameat", from, to, result);
+  stallAfter(n);
+  return result;
+}
+
+int rename(const char* from, const char* to) {
+  int n = 0;
+  int result = -1;
+  if (renameFails(n)) {
+    errno = EIO;
+  } else {
+    result = next<int (*)(const char*, const char*)>("rename")(from, to);
+  }
+  log("rename", from, to, result);
+  stallAfter(n);
+  return result;
+}
+
+int unlink(const char* name) {
+  int result = -1;
+  if (removeFails(name))
+    errno = EACCES;
+  else
+    result = next<int (*)(const char*)>("unlink")(name);
+  log("unlink", name, nullptr, result);
+  return result;
+}
+
+int unlinkat(int dir, const char* name, int flags) {
+  int result = -1;
+  if (removeFails(name))
+    errno = EACCES;
+  else
+    result = next<int (*)(int, const char*, int)>("unlinkat")(dir, name, flags);
+  log("unlinkat", name, nullptr, result);
+  return result;
+}
+
+int remove(const char* name) {
+  int result = -1;
+  if (removeFails(name))
+    errno = EACCES;
+  else
+    result = next<int (*)(const char*)>("remove")(name);
+  log("remove", name, nullptr, result);
+  return result;
+}
+
+}  // extern "C"
