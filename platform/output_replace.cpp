@@ -206,6 +206,7 @@ bool exists(const std::string& name) {
 
 // Removes a name; one already gone counts as removed.
 bool removeName(const std::string& name, OsFailure& why) {
+  osClearFailure();  // Windows: the call below sets no errno
 #ifndef _WIN32
   if (::unlink(name.c_str()) == 0 || errno == ENOENT) return true;
 #else
@@ -246,6 +247,7 @@ Move moveToFreeName(const std::string& from, const std::string& to) {
   if (exists(to)) return Move::NameTaken;
   return ::rename(from.c_str(), to.c_str()) == 0 ? Move::Done : Move::Failed;
 #else
+  osClearFailure();
   if (::MoveFileExW(osWideName(from).c_str(), osWideName(to).c_str(), 0)) return Move::Done;
   const DWORD error = ::GetLastError();
   return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::NameTaken : Move::Failed;

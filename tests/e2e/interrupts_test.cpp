@@ -219,4 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(sig) + kind;
     });
 
+// A console that is a pipe its reader has closed (`| head -c 1`, a pager quit early): the run ends as
+// killed by SIGPIPE at its next console line, as an interrupted run ends, and leaves no temporary file.
+class ClosedConsole : public ScratchFolder {
+ protected:
+  ClosedConsole() : ScratchFolder("e2e_closed_console", {"Projection.prj"}) {}
+};
+
+TEST_F(ClosedConsole, TheRunEndsAsKilledBySigpipeAndLeavesNothing) {
+  if (windowsProgram()) GTEST_SKIP() << "a Linux signal";
+  writeBigModel();
+  for (const char* args : {"-shp -tAll", "-asc -grid0.5 -tAll"}) {
+    SCOPED_TRACE(args);
+    const std::string command =
+        "{ " + binary() + " -b " + args + " big_h.dat </dev/null; echo $? > status.txt; } | head -c 1 >/dev/null";
+    ASSERT_EQ(run(command), 0);
+    EXPECT_EQ(readFile("status.txt"), std::to_string(128 + SIGPIPE) + "\n");
+    EXPECT_FALSE(temporaryHere(true));
+  }
+}
+
 }  // namespace
