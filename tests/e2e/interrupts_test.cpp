@@ -219,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(sig) + kind;
     });
 
-// A console that is a pipe its reader has closed (`| head -c 1`, a pager quit early): the run ends as
-// killed by SIGPIPE at its next console line, as an interrupted run ends, and leaves no temporary file.
+// A console that is a pipe whose reader has gone (`| head`, a pager quit early; here its read end is
+// closed before the run starts): the run ends as killed by SIGPIPE at its first console write, which
+// comes while a layer is being written, as an interrupted run ends, and leaves no temporary file.
 class ClosedConsole : public ScratchFolder {
  protected:
   ClosedConsole() : ScratchFolder("e2e_closed_console", {"Projection.prj"}) {}
@@ -231,10 +232,25 @@ TEST_F(ClosedConsole, TheRunEndsAsKilledBySigpipeAndLeavesNothing) {
   writeBigModel();
   for (const char* args : {"-shp -tAll", "-asc -grid0.5 -tAll"}) {
     SCOPED_TRACE(args);
-    const std::string command =
-        "{ " + binary() + " -b " + args + " big_h.dat </dev/null; echo $? > status.txt; } | head -c 1 >/dev/null";
-    ASSERT_EQ(run(command), 0);
-    EXPECT_EQ(readFile("status.txt"), std::to_string(128 + SIGPIPE) + "\n");
+    int console[2];
+    ASSERT_EQ(::pipe(console), 0);
+    ::close(console[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int none = ::open("/dev/null", O_RDWR);
+      ::dup2(none, 0);
+      ::dup2(console[1], 1);
+      ::dup2(none, 2);
+      ::signal(SIGPIPE, SIG_DFL);
+      ::execl("/bin/sh", "sh", "-c", ("exec " + binary() + " -b " + args + " big_h.dat").c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(console[1]);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
     EXPECT_FALSE(temporaryHere(true));
   }
 }
