@@ -124,7 +124,8 @@ TEST_P(OutputReplace, NamesTakenAreNotMovedOnto) {
   const auto after = contents(folder_);
   ASSERT_EQ(after.size(), static_cast<std::size_t>(kPlanted + 1));
   for (const auto& [name, bytes] : after) {
-    if (name != "grid.asc") EXPECT_EQ(bytes, "planted " + name.substr(prefix.size())) << name;
+    if (name == "grid.asc") continue;
+    EXPECT_EQ(bytes, "planted " + name.substr(prefix.size())) << name;
   }
 }
 
