@@ -61,6 +61,10 @@ bool haveTool(const char* tool);
 // limit unless the program ignores it itself), or is ignored, so that such a write fails with EFBIG.
 int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, std::string& output,
                          bool ignoreSignal = false);
+// Starts a shell command in a child process ("exec <command>": the program it runs keeps the child's
+// process id) without standard input, its output going to the descriptor console or nowhere (-1), with
+// the default actions of SIGINT, SIGTERM, SIGHUP and SIGPIPE. The child's process id, for waitpid.
+int startCommand(const std::string& command, int console = -1);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
 

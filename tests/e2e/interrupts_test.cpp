@@ -147,16 +147,7 @@ TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
   for (const auto& [name, bytes] : whole) std::ofstream(name, std::ios::binary) << "earlier " << name;
   const auto before = filesHere();
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDWR);
-    ::dup2(none, 0);
-    ::dup2(none, 1);
-    ::dup2(none, 2);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const pid_t child = startCommand(command);
   ASSERT_GT(child, 0);
   // Once a step has taken its names and a later one is being written.
   bool sent = false;
@@ -235,17 +226,7 @@ TEST_F(ClosedConsole, TheRunEndsAsKilledBySigpipeAndLeavesNothing) {
     int console[2];
     ASSERT_EQ(::pipe(console), 0);
     ::close(console[0]);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int none = ::open("/dev/null", O_RDWR);
-      ::dup2(none, 0);
-      ::dup2(console[1], 1);
-      ::dup2(none, 2);
-      ::signal(SIGPIPE, SIG_DFL);
-      ::execl("/bin/sh", "sh", "-c", ("exec " + binary() + " -b " + args + " big_h.dat").c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    const pid_t child = startCommand(binary() + " -b " + args + " big_h.dat", console[1]);
     ::close(console[1]);
     ASSERT_GT(child, 0);
     int status = 0;

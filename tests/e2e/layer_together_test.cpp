@@ -228,13 +228,18 @@ class LayerFaults : public ScratchFolder {
                    kRerun + " </dev/null'",
                &console);
   }
-  // Every earlier file of the layer is somewhere in the folder, under its name or another.
+  // Every earlier file of the layer is somewhere in the folder, under its name or another, unless its
+  // name holds the file of the rerun: replaced, as the layer took its names.
   void expectNoEarlierFileLost(const std::map<std::string, std::string>& after) {
     for (const std::string& f : kLayer) {
-      bool found = false;
+      bool found = after.count(f) && isRerunFile(f, after.at(f));
       for (const auto& [name, bytes] : after) found = found || bytes == earlier_.at(f);
       EXPECT_TRUE(found) << "the earlier " << f << " is lost";
     }
+  }
+  bool isRerunFile(const std::string& f, std::string bytes) const {
+    if (fs::path(f).extension() == ".dbf") zeroDbfDate(bytes);
+    return bytes == fresh_.at(f);
   }
   static constexpr const char* kRerun = "-b -shp -out lay -t0.5 small_d.dat";
   const std::vector<std::string> kLayer = {"lay_P.shp", "lay_P.shx", "lay_P.dbf", "lay_P.prj"};
@@ -299,12 +304,9 @@ TEST_P(LayerFaultCases, EveryFileLeftIsNamedAndNoEarlierFileIsLost) {
   EXPECT_EQ(notRemoved, c.notRemoved) << console;
   for (const auto& [name, bytes] : after)
     EXPECT_TRUE(models_.count(name) || earlier_.count(name) || named.count(name)) << name << " left without a word";
-  if (c.status == 0)
-    for (const std::string& f : kLayer) {
-      std::string bytes = after.at(f);
-      if (fs::path(f).extension() == ".dbf") zeroDbfDate(bytes);
-      EXPECT_TRUE(bytes == fresh_.at(f)) << f << " is not the file of the rerun";
-    }
+  if (c.status == 0) {
+    for (const std::string& f : kLayer) EXPECT_TRUE(isRerunFile(f, after.at(f))) << f << " is not the file of the rerun";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,31 +336,18 @@ TEST_F(LayerFaults, NamesTakenAreNotMovedOnto) {
     ++planted;
   }
   EXPECT_EQ(planted, 8);
-  for (const std::string& f : kLayer) {
-    std::string bytes = after.at(f);
-    if (fs::path(f).extension() == ".dbf") zeroDbfDate(bytes);
-    EXPECT_TRUE(bytes == fresh_.at(f)) << f << " is not the file of the rerun";
-  }
+  for (const std::string& f : kLayer) EXPECT_TRUE(isRerunFile(f, after.at(f))) << f << " is not the file of the rerun";
   EXPECT_EQ(after.size(), models_.size() + kLayer.size() + 8) << console;
 }
 
 // SIGTERM while the swap of the first file has been made but has not returned (a rename stalled on a
-// network file system past the handler's wait): the temporary name then holds the earlier file, which
-// the handler must not remove.
+// network file system past the handler's wait, where the handler runs on a thread of the pool): the
+// temporary name then holds the earlier file, which the handler must not remove. (With no other thread
+// the signal waits for the end of the step, and the layer has its names.)
 TEST_F(LayerFaults, AnInterruptionDuringAStalledRenameKeepsTheEarlierFile) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDWR);
-    ::dup2(none, 0);
-    ::dup2(none, 1);
-    ::dup2(none, 2);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-    const std::string command = "exec env LD_PRELOAD=" KESTRUM_FAIL_CALLS
-                                " KESTRUM_SHIM_LOG=shim.log KESTRUM_SHIM_STALL_RENAME=1:12 " +
-                                binary() + " " + kRerun;
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const pid_t child = startCommand("env LD_PRELOAD=" KESTRUM_FAIL_CALLS
+                                   " KESTRUM_SHIM_LOG=shim.log KESTRUM_SHIM_STALL_RENAME=1:12 " +
+                                   binary() + " " + kRerun);
   ASSERT_GT(child, 0);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (readFile("shim.log").find("exchange") == std::string::npos && std::chrono::steady_clock::now() < until)

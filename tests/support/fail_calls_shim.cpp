@@ -78,79 +78,67 @@ bool removeFails(const char* name) {
   return text && name && std::strstr(name, text) != nullptr;
 }
 
+// A rename: counted, failed when chosen, logged, stalled after when chosen.
+template <typename Call>
+int aRename(const char* what, const char* from, const char* to, Call call) {
+  int n = 0;
+  int result = -1;
+  if (renameFails(n))
+    errno = EIO;
+  else
+    result = call();
+  log(what, from, to, result);
+  stallAfter(n);
+  return result;
+}
+
+template <typename Call>
+int aRemoval(const char* what, const char* name, Call call) {
+  int result = -1;
+  if (removeFails(name))
+    errno = EACCES;
+  else
+    result = call();
+  log(what, name, nullptr, result);
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
-  int n = 0;
-  int result = -1;
+  const char* what = flags & RENAME_EXCHANGE ? "exchange" : flags & RENAME_NOREPLACE ? "noreplace" : "renameat2";
   if ((flags & RENAME_EXCHANGE) && setting("KESTRUM_SHIM_NO_EXCHANGE")) {
     errno = EINVAL;
-  } else if (renameFails(n)) {
-    errno = EIO;
-  } else {
-    result = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+    log(what, from, to, -1);
+    return -1;
   }
-  log(flags & RENAME_EXCHANGE ? "exchange" : flags & RENAME_NOREPLACE ? "noreplace" : "renameat2", from, to, result);
-  stallAfter(n);
-  return result;
+  return aRename(what, from, to, [&] {
+    return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+  });
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
-  int n = 0;
-  int result = -1;
-  if (renameFails(n)) {
-    errno = EIO;
-  } else {
-    result = next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
-  }
-  log("renameat", from, to, result);
-  stallAfter(n);
-  return result;
+  return aRename("renameat", from, to, [&] {
+    return next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+  });
 }
 
 int rename(const char* from, const char* to) {
-  int n = 0;
-  int result = -1;
-  if (renameFails(n)) {
-    errno = EIO;
-  } else {
-    result = next<int (*)(const char*, const char*)>("rename")(from, to);
-  }
-  log("rename", from, to, result);
-  stallAfter(n);
-  return result;
+  return aRename("rename", from, to, [&] { return next<int (*)(const char*, const char*)>("rename")(from, to); });
 }
 
 int unlink(const char* name) {
-  int result = -1;
-  if (removeFails(name))
-    errno = EACCES;
-  else
-    result = next<int (*)(const char*)>("unlink")(name);
-  log("unlink", name, nullptr, result);
-  return result;
+  return aRemoval("unlink", name, [&] { return next<int (*)(const char*)>("unlink")(name); });
 }
 
 int unlinkat(int dir, const char* name, int flags) {
-  int result = -1;
-  if (removeFails(name))
-    errno = EACCES;
-  else
-    result = next<int (*)(int, const char*, int)>("unlinkat")(dir, name, flags);
-  log("unlinkat", name, nullptr, result);
-  return result;
+  return aRemoval("unlinkat", name, [&] { return next<int (*)(int, const char*, int)>("unlinkat")(dir, name, flags); });
 }
 
 int remove(const char* name) {
-  int result = -1;
-  if (removeFails(name))
-    errno = EACCES;
-  else
-    result = next<int (*)(const char*)>("remove")(name);
-  log("remove", name, nullptr, result);
-  return result;
+  return aRemoval("remove", name, [&] { return next<int (*)(const char*)>("remove")(name); });
 }
 
 }  // extern "C"
