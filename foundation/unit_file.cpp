@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/byte_order.h"
@@ -40,10 +41,11 @@ std::shared_ptr<OutputNames>& currentGroup() {
 }
 
 // A group whose files could not all take their names when its scope ended, found by the run's end: the
-// file that could not, and why.
+// file that could not, why, and the lines that name the files it left.
 struct LateFailure {
   std::string name;
   OsFailure why;
+  std::vector<std::string> notes;
 };
 
 LateFailure& lateFailure() {
@@ -53,12 +55,19 @@ LateFailure& lateFailure() {
 
 // The last of a group closed: every file waiting takes its name, or, when one was given up or one cannot
 // take its name, none does and the earlier files stay (osFinishTogether). failed receives the name not
-// taken and why; it stays empty when the group was given up.
-bool nameTogether(OutputNames& g, std::string& failed, OsFailure& why) {
+// taken and why; it stays empty when the group was given up. notes receives the lines that name the
+// files left.
+bool nameTogether(OutputNames& g, std::string& failed, OsFailure& why, std::vector<std::string>& notes) {
   std::vector<OsReplacement> files;
-  for (const OutputNames::Waiting& w : g.waiting) files.push_back(OsReplacement{w.temporary, w.final});
+  std::vector<std::string> shown;
+  for (const OutputNames::Waiting& w : g.waiting) {
+    files.push_back(OsReplacement{w.temporary, w.final});
+    shown.push_back(w.shown);
+  }
   std::size_t failedAt = 0;
-  const bool ok = osFinishTogether(files, !g.givenUp, failedAt, why);
+  std::vector<OsLeftFile> left;
+  const bool ok = osFinishTogether(files, !g.givenUp, failedAt, why, left);
+  notes = leftFileLines(left, shown);
   if (!ok && failedAt < g.waiting.size()) failed = g.waiting[failedAt].shown;
   for (const OutputNames::Waiting& w : g.waiting) osLetGoUnfinished(w.hold);
   g.waiting.clear();
@@ -66,6 +75,24 @@ bool nameTogether(OutputNames& g, std::string& failed, OsFailure& why) {
 }
 
 }  // namespace
+
+std::vector<std::string> leftFileLines(const std::vector<OsLeftFile>& left, const std::vector<std::string>& shown) {
+  auto earlierOf = [&](const OsLeftFile& f) { return f.of < shown.size() ? shown[f.of] : std::string("file"); };
+  std::vector<std::string> lines;
+  for (const OsLeftFile& f : left)
+    if (f.kept) lines.push_back("   The earlier " + earlierOf(f) + " is kept as " + f.name + ".");
+  for (const OsLeftFile& f : left) {
+    if (f.kept) continue;
+    lines.emplace_back();
+    lines.push_back(osWithReason("WARNING - Could not remove file: " + f.name, f.why));
+    if (f.earlier) lines.push_back("   It holds the earlier " + earlierOf(f) + ".");
+  }
+  return lines;
+}
+
+void sayLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) consoleWriteLine(line);
+}
 
 OutputGroupScope::OutputGroupScope() : previous_(currentGroup()) {
   if (currentGroup()) return;
@@ -83,14 +110,18 @@ OutputGroupScope::~OutputGroupScope() {
   if (!made_ || --made_->open > 0) return;
   std::string failed;
   OsFailure why;
-  if (!nameTogether(*made_, failed, why) && !failed.empty() && lateFailure().name.empty())
-    lateFailure() = LateFailure{failed, why};
+  std::vector<std::string> notes;
+  if (!nameTogether(*made_, failed, why, notes) && !failed.empty() && lateFailure().name.empty())
+    lateFailure() = LateFailure{failed, why, std::move(notes)};
+  else
+    sayLines(notes);
 }
 
-bool UnitFile::takeLateFailure(std::string& name, OsFailure& why) {
+bool UnitFile::takeLateFailure(std::string& name, OsFailure& why, std::vector<std::string>& notes) {
   if (lateFailure().name.empty()) return false;
   name = std::move(lateFailure().name);
   why = lateFailure().why;
+  notes.insert(notes.end(), lateFailure().notes.begin(), lateFailure().notes.end());
   lateFailure() = LateFailure{};
   return true;
 }
@@ -116,10 +147,12 @@ UnitFile::~UnitFile() {
     closeQuietly();
   else
     discard();
+  sayLines(takeFailureNotes());
 }
 
 bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
+  sayLines(takeFailureNotes());
   name_ = std::string(name);
   failedAs_.clear();
   bigEndian_ = bigEndian;
@@ -384,14 +417,27 @@ bool UnitFile::finish(bool ok) {
   if (!temporary_.empty()) {
     std::size_t failedAt = 0;
     OsFailure why;
-    if (!osFinishTogether({OsReplacement{temporary_, final_}}, ok, failedAt, why) && ok) {
+    std::vector<OsLeftFile> left;
+    if (!osFinishTogether({OsReplacement{temporary_, final_}}, ok, failedAt, why, left) && ok) {
       failure_ = why;
       ok = false;
     }
+    noteLeft(leftFileLines(left, {name_}), ok);
     letGoOfTemporary();
   }
   return ok;
 }
+
+// Lines that name files left: at once after a clean end, else after the error that reports the failure.
+void UnitFile::noteLeft(std::vector<std::string> lines, bool ok) {
+  if (ok) {
+    sayLines(lines);
+    return;
+  }
+  failureNotes_.insert(failureNotes_.end(), lines.begin(), lines.end());
+}
+
+std::vector<std::string> UnitFile::takeFailureNotes() { return std::exchange(failureNotes_, {}); }
 
 // Closed (cleanly when ok): the file waits for the rest of its group under its temporary name, which is
 // then all that its hold on the run's unfinished outputs removes; the last one names them all.
@@ -400,22 +446,25 @@ bool UnitFile::finishTogether(bool ok) {
   --group->open;
   if (!ok) {
     group->givenUp = true;
-    if (!temporary_.empty()) osRemoveTemporary(temporary_);
+    if (!temporary_.empty()) noteLeft(leftFileLines(osRemoveTemporary(temporary_), {}), false);
   } else if (!temporary_.empty()) {
     OutputNames::Waiting waiting{temporary_, final_, name_};
-    waiting.hold = osHoldUnfinished([temporary = temporary_] { osRemoveTemporary(temporary); });
+    waiting.hold = osHoldUnfinished(
+        [temporary = temporary_] { sayLines(leftFileLines(osRemoveTemporary(temporary), {})); });
     group->waiting.push_back(std::move(waiting));
   }
   letGoOfTemporary();
   std::string failed;
   OsFailure why;
-  if (group->open == 0 && !nameTogether(*group, failed, why)) {
+  std::vector<std::string> notes;
+  if (group->open == 0 && !nameTogether(*group, failed, why, notes)) {
     if (ok && !failed.empty()) {
       failedAs_ = failed;
       failure_ = why;
     }
     ok = false;
   }
+  noteLeft(std::move(notes), ok);
   return ok;
 }
 
@@ -425,9 +474,11 @@ void UnitFile::noteFailure(const OsFailure& why) {
   failed_ = true;
 }
 
+// Nothing reports the failure of a file given up: the files it left are named at once.
 void UnitFile::discard() {
   closeStream();
   finish(false);
+  sayLines(takeFailureNotes());
 }
 
 void UnitFile::letGoOfTemporary() {
@@ -448,5 +499,6 @@ void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
   consoleWriteLine(osWithReason("ERROR - Could not write file: " + failedName(), failure_));
+  sayLines(takeFailureNotes());
   EXITS();
 }

@@ -11,9 +11,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os.h"
 #include "platform/os_failure.h"
+
+struct OsLeftFile;
 
 // How an output is opened.
 enum class OpenHow {
@@ -33,6 +36,14 @@ bool fileExists(std::string_view name);
 std::string inputRefusal(OsFileKind kind);
 // The kind of the file a name leads to (after the mapping of osPath).
 OsFileKind fileKind(std::string_view name);
+
+// The lines that name the files an end of outputs left (osFinishTogether): for each earlier file that is
+// not back under its own name "   The earlier <x> is kept as <where>.", first; then for each file that
+// could not be removed an empty line, "WARNING - Could not remove file: <where> (<reason>)" and, where it
+// holds an earlier file, "   It holds the earlier <x>.". shown holds the names of the product's files as
+// the program knows them, in the order given to osFinishTogether.
+std::vector<std::string> leftFileLines(const std::vector<OsLeftFile>& left, const std::vector<std::string>& shown);
+void sayLines(const std::vector<std::string>& lines);
 
 struct OutputNames;
 
@@ -104,21 +115,25 @@ class UnitFile {
   std::uint64_t size();
 
   // Flushes and closes; a new output then takes its real name. False when a write, the close or the
-  // renaming failed (the error is not printed here): a new output is then removed.
+  // renaming failed (the error is not printed here): a new output is then removed, and the lines that
+  // name the files this left wait for the error (failureNotes). Files left by a clean end are named at once.
   bool closeQuietly();
+  // The lines (leftFileLines) to print after the error of a failed close, taken once.
+  std::vector<std::string> takeFailureNotes();
   // Closes without finishing: a new output's temporary file is removed, its real name keeps what it had.
   void discard();
   // Flushes and closes; a failure prints "ERROR - Could not write file: <name> (<reason>)" and ends the run.
   void close();
-  // Prints "ERROR - Could not write file: <name> (<reason>)" (the reason where failure() knows one) and
-  // ends the run.
+  // Prints "ERROR - Could not write file: <name> (<reason>)" (the reason where failure() knows one), then
+  // the lines that name the files the failure left, and ends the run.
   [[noreturn]] void writeFailed();
   // The name a failed close reports: the file's own, or that of a file of its group that could not take
   // its name when this close named them all.
   const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
   // The name of a file of a group that could not take its name when the group's scope ended (its last
-  // file having been closed inside it), and why; false when there is none. Taken once, by the run's end.
-  static bool takeLateFailure(std::string& name, OsFailure& why);
+  // file having been closed inside it), and why, and the lines that name the files it left (added to
+  // notes); false when there is none. Taken once, by the run's end.
+  static bool takeLateFailure(std::string& name, OsFailure& why, std::vector<std::string>& notes);
 
  private:
   std::FILE* fp_ = nullptr;
@@ -135,8 +150,10 @@ class UnitFile {
   int hold_ = 0;
   std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
   std::string failedAs_;
+  std::vector<std::string> failureNotes_;
 
-  bool closeStream();  // false when a write or the close failed
+  bool closeStream();
+  void noteLeft(std::vector<std::string> lines, bool ok);  // false when a write or the close failed
   void noteFailure(const OsFailure& why);
   bool finish(bool ok);
   void letGoOfTemporary();

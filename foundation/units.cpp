@@ -61,8 +61,9 @@ UnitFile* openFileOn(int unit) {
 }
 
 // Closes every open file without a word; false when an output could not be written completely. The
-// name of the first such file goes to failedName, and why, where known, to why.
-bool closeEverythingQuietly(std::string& failedName, OsFailure& why) {
+// name of the first such file goes to failedName, and why, where known, to why; the lines that name the
+// files left by every failure go to notes.
+bool closeEverythingQuietly(std::string& failedName, OsFailure& why, std::vector<std::string>& notes) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
@@ -71,6 +72,8 @@ bool closeEverythingQuietly(std::string& failedName, OsFailure& why) {
         why = f->failure();
       }
       ok = false;
+      const std::vector<std::string> left = f->takeFailureNotes();
+      notes.insert(notes.end(), left.begin(), left.end());
     }
   }
   return ok;
@@ -78,11 +81,15 @@ bool closeEverythingQuietly(std::string& failedName, OsFailure& why) {
 
 // The end of a run through an error: the outputs not finished are given up (their temporary files
 // removed, so files of the same names from earlier runs stay as they were), then the rest is closed.
+// The files left on the way are named.
 void closeEverythingAfterError() {
   osDiscardUnfinished();
   std::string failed;
   OsFailure why;
-  closeEverythingQuietly(failed, why);
+  std::vector<std::string> notes;
+  closeEverythingQuietly(failed, why, notes);
+  UnitFile::takeLateFailure(failed, why, notes);
+  sayLines(notes);
 }
 
 void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(unit, 4)); }
@@ -164,7 +171,10 @@ int unitHolding(const std::string& name) {
 // is not handed to another file while its owner still holds it; the owner's CLOSER clears it.
 void closeForReuse(int unit) {
   UnitFile* f = openFileOn(unit);
-  if (f && !f->closeQuietly()) STOPRUN("  Unable to close file.");
+  if (f && !f->closeQuietly()) {
+    sayLines(f->takeFailureNotes());
+    STOPRUN("  Unable to close file.");
+  }
 }
 
 // The prompt for another name; returns the new name (or the old one after a blank reply). why says what
@@ -194,7 +204,7 @@ void INITUNITS(int base) {
   forgetRunInputs();
   auto& t = tables();
   for (auto& f : t.files)
-    if (f) f->closeQuietly();
+    if (f && !f->closeQuietly()) sayLines(f->takeFailureNotes());
   t.base = base < 9 ? 9 : base;
   for (int s = 1; s <= kSlots; ++s) {
     t.slots[s].mode = "  ";
@@ -263,12 +273,17 @@ void PAUSER() {
 void EXITS(int status) {
   std::string failed;
   OsFailure why;
+  std::vector<std::string> notes;
   if (status != kExitNormal) {
     closeEverythingAfterError();
-  } else if (!closeEverythingQuietly(failed, why) || UnitFile::takeLateFailure(failed, why)) {
-    osDiscardUnfinished();
+  } else if (!closeEverythingQuietly(failed, why, notes) || UnitFile::takeLateFailure(failed, why, notes)) {
+    std::string alsoFailed;
+    OsFailure alsoWhy;
+    UnitFile::takeLateFailure(alsoFailed, alsoWhy, notes);
     consoleWriteLine();
     consoleWriteLine(osWithReason("ERROR - Could not write file: " + failed, why));
+    sayLines(notes);
+    osDiscardUnfinished();
     status = kExitError;
   }
   if (exitPauseOn()) {

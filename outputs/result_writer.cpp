@@ -8,6 +8,7 @@
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "inputs/dat_binary.h"
 #include "inputs/dataset.h"
@@ -47,6 +48,14 @@ void checkStep(const ResultWriter& writer, const Dataset& dataset) {
     fail("ERROR - Time step of " + AINTEGER(dataset.nValues) + " values and " + AINTEGER(dataset.nCells) +
          " cells does not match the header of " + AINTEGER(writer.nValues) + " values and " +
          AINTEGER(writer.nCells) + " cells: " + name);
+}
+
+// The files that the close of an XMDF output left, named (after its error, if any).
+void sayXmdfLeft(const ResultWriter& writer) { sayLines(leftFileLines(xftakeleftfiles(), {trimmed(writer.fileName)})); }
+
+[[noreturn]] void exitAfterXmdfFailure(const ResultWriter& writer) {
+  sayXmdfLeft(writer);
+  EXITS();
 }
 
 // Closes one XMDF dataset, the group and the file after a failed write or create.
@@ -121,7 +130,11 @@ void resCloseOutput(ResultWriter& writer) {
     // The ids are spent: a later close of this writer must not reach ids handed out since.
     writer.vectorId = writer.scalarId = writer.groupId = writer.unit = 0;
     writer.isOpen = false;
-    if (!closed) fail(osWithReason("ERROR - Could not write file: " + trimmed(writer.fileName), xflastsystemfailure()));
+    if (!closed) {
+      emptyLineThen(osWithReason("ERROR - Could not write file: " + trimmed(writer.fileName), xflastsystemfailure()));
+      exitAfterXmdfFailure(writer);
+    }
+    sayXmdfLeft(writer);
     emptyLineThen("Done.");
   } else if (writer.isDat) {
     emptyLineThen("Writing END cards");
@@ -190,7 +203,7 @@ void xmdfCreateOutputDatasets(ResultWriter& writer) {
     writer.groupId = 0;
     closeAfterFailure(writer, 0);
     consoleWriteLine("ERROR - Creating group [XF_CREATE_GENERIC_GROUP]" + group);
-    EXITS();
+    exitAfterXmdfFailure(writer);
   }
   const std::string name = trimmed(writer.datasetName);
   auto createScalar = [&](const std::string& scalarName) {
@@ -199,7 +212,7 @@ void xmdfCreateOutputDatasets(ResultWriter& writer) {
       writer.scalarId = 0;
       closeAfterFailure(writer, 0);
       consoleWriteLine("ERROR - Creating group [XF_CREATE_SCALAR_DATASET]" + group);
-      EXITS();
+      exitAfterXmdfFailure(writer);
     }
   };
   if (writer.isVector) {
@@ -208,7 +221,7 @@ void xmdfCreateOutputDatasets(ResultWriter& writer) {
       writer.vectorId = 0;
       closeAfterFailure(writer, 0);
       consoleWriteLine("ERROR - Creating group [XF_CREATE_VECTOR_DATASET]" + group);
-      EXITS();
+      exitAfterXmdfFailure(writer);
     }
     // "Vector Velocity" has the magnitude "Velocity"; another name gets "_mag".
     writer.magnitudeName = writer.datasetName.compare(0, 6, "Vector") == 0
@@ -241,7 +254,7 @@ void xmdfWriteOutputTimestep(ResultWriter& writer, Dataset& dataset) {
       const OsFailure why = xflastsystemfailure();
       closeAfterFailure(writer, writer.vectorId);
       consoleWriteLine(osWithReason("ERROR - Writing data [XF_WRITE_VECTOR_TIMESTEP] " + group, why));
-      EXITS();
+      exitAfterXmdfFailure(writer);
     }
     line("   Done.");
     for (std::size_t i = 1; i <= n; ++i) {
@@ -256,7 +269,7 @@ void xmdfWriteOutputTimestep(ResultWriter& writer, Dataset& dataset) {
     const OsFailure why = xflastsystemfailure();
     closeAfterFailure(writer, writer.scalarId);
     consoleWriteLine(osWithReason("ERROR - Writing data [XF_WRITE_SCALAR_TIMESTEP] " + group, why));
-    EXITS();
+    exitAfterXmdfFailure(writer);
   }
   line("   Done.");
 }

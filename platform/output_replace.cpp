@@ -70,7 +70,10 @@ void unlistTemporary(const std::string& name) {
 }
 
 // Waits (a few seconds at most) for the steps running on other threads, then removes every file listed.
-// Called once, by the first interruption; the list is not changed any more (see Step).
+// Called once, by the first interruption; the list is not changed any more (see Step). The wait stays
+// bounded: the interrupted thread may hold a lock of the C library that a step waits for. A step that
+// outlasts it (a rename stalled on a network file system) may leave a file, but never loses one: a
+// temporary name leaves the list before it may hold an earlier file.
 void removeListedTemporaries() {
 #ifndef _WIN32
   for (int waited = 0; waited < 1000 && stepsRunning.load() > 0; ++waited) ::poll(nullptr, 0, 10);
@@ -101,7 +104,8 @@ void removeListedTemporaries() {
 }
 
 #ifndef _WIN32
-const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE: a console that is a pipe closed by its reader (a pager quit early, `| head`).
+const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 sigset_t interruptSet() {
   sigset_t set;
@@ -188,15 +192,8 @@ enum class How { Moved, Swapped, SetAside };
 struct Done {
   How how = How::Moved;
   std::string aside;
+  bool earlierInTemporary = false;  // the temporary name holds the earlier file: never removed
 };
-
-bool moveName(const std::string& from, const std::string& to) {
-#ifndef _WIN32
-  return ::rename(from.c_str(), to.c_str()) == 0;
-#else
-  return ::MoveFileExW(osWideName(from).c_str(), osWideName(to).c_str(), 0) != 0;
-#endif
-}
 
 bool exists(const std::string& name) {
 #ifndef _WIN32
@@ -207,11 +204,55 @@ bool exists(const std::string& name) {
 #endif
 }
 
+// Removes a name; one already gone counts as removed.
+bool removeName(const std::string& name, OsFailure& why) {
+  osClearFailure();  // Windows: the call below sets no errno
+#ifndef _WIN32
+  if (::unlink(name.c_str()) == 0 || errno == ENOENT) return true;
+#else
+  if (::DeleteFileW(osWideName(name).c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+#endif
+  why = osLastFailure();
+  return false;
+}
+
 #ifndef _WIN32
 bool swapNames(const std::string& a, const std::string& b) {
   return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
+
+bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 #endif
+
+enum class Move { Done, NameTaken, Failed };
+
+// Moves from to the name to, only where nothing has that name: a file there is never replaced.
+Move moveToFreeName(const std::string& from, const std::string& to) {
+#ifndef _WIN32
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Move::Done;
+  if (errno == EEXIST) return Move::NameTaken;
+  if (!unsupported(errno)) return Move::Failed;
+  // A file system without that flag: a second link made only where the name is free, then the first
+  // one removed.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return Move::Done;
+    const OsFailure why = osLastFailure();
+    ::unlink(to.c_str());
+    osRestoreFailure(why);
+    return Move::Failed;
+  }
+  if (errno == EEXIST) return Move::NameTaken;
+  if (errno != EPERM && !unsupported(errno)) return Move::Failed;
+  // Nor links (FAT): the name is looked at first.
+  if (exists(to)) return Move::NameTaken;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? Move::Done : Move::Failed;
+#else
+  osClearFailure();
+  if (::MoveFileExW(osWideName(from).c_str(), osWideName(to).c_str(), 0)) return Move::Done;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::NameTaken : Move::Failed;
+#endif
+}
 
 // A name of the run's own beside final, short so that it fits wherever final's temporary name fits.
 std::string asideNameFor(const std::string& final) {
@@ -221,9 +262,27 @@ std::string asideNameFor(const std::string& final) {
   return folder + "kestrum-old" + std::to_string(osProcessId()) + "-" + std::to_string(++count);
 }
 
+// Moves the earlier file at final aside, to the first name of the run's own that is not taken.
+bool moveAside(const std::string& final, std::string& aside, OsFailure& why) {
+  constexpr int kTries = 10000;
+  for (int i = 0; i < kTries; ++i) {
+    aside = asideNameFor(final);
+    switch (moveToFreeName(final, aside)) {
+      case Move::Done: return true;
+      case Move::NameTaken: continue;
+      case Move::Failed: why = osLastFailure(); return false;
+    }
+  }
+  why = osFailureOf(EEXIST);
+  return false;
+}
+
 // The temporary file takes its final name; an earlier file there is kept (swapped into the temporary
-// name, or moved aside) until every file of the product has taken its name.
-bool takeName(const OsReplacement& f, Done& done, OsFailure& why) {
+// name, or moved aside) until every file of the product has taken its name. The temporary name leaves
+// the list first: from then on it may hold the earlier file, which an interruption must not remove.
+// An earlier file that could not be put back after a failure here is an entry of left.
+bool takeName(const OsReplacement& f, std::size_t at, Done& done, OsFailure& why, std::vector<OsLeftFile>& left) {
+  unlistTemporary(f.temporary);
   if (!exists(f.final)) {
     done.how = How::Moved;
     if (osReplaceFile(f.temporary, f.final)) return true;
@@ -233,55 +292,66 @@ bool takeName(const OsReplacement& f, Done& done, OsFailure& why) {
 #ifndef _WIN32
   if (!noExchange.load()) {
     done.how = How::Swapped;
-    if (swapNames(f.temporary, f.final)) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    if (swapNames(f.temporary, f.final)) {
+      done.earlierInTemporary = true;
+      return true;
+    }
+    if (!unsupported(errno)) {
       why = osLastFailure();
       return false;
     }
   }
 #endif
   done.how = How::SetAside;
-  done.aside = asideNameFor(f.final);
-  if (!moveName(f.final, done.aside)) {
-    why = osLastFailure();
-    return false;
-  }
+  if (!moveAside(f.final, done.aside, why)) return false;
   if (osReplaceFile(f.temporary, f.final)) return true;
   why = osLastFailure();
-  moveName(done.aside, f.final);
+  if (!osReplaceFile(done.aside, f.final)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
   return false;
 }
 
-// Undoes takeName: the new file goes back to its temporary name, the earlier one to its name.
-void putBack(const OsReplacement& f, const Done& done) {
+// Undoes takeName: the earlier file goes back to its name, the new one (given up) to its temporary name
+// or away. Where that fails, the earlier file stays where it is (an entry of left), never removed.
+void putBack(const OsReplacement& f, std::size_t at, Done& done, std::vector<OsLeftFile>& left) {
+  OsFailure why;
   switch (done.how) {
-    case How::Moved: moveName(f.final, f.temporary); break;
+    case How::Moved:
+      // No earlier file: the new one only has to go.
+      if (!removeName(f.final, why)) left.push_back(OsLeftFile{at, f.final, false, false, why});
+      break;
+    case How::Swapped:
 #ifndef _WIN32
-    case How::Swapped: swapNames(f.temporary, f.final); break;
-#else
-    case How::Swapped: break;
+      if (swapNames(f.temporary, f.final))
+        done.earlierInTemporary = false;
+      else
+        left.push_back(OsLeftFile{at, f.temporary, true, true, osLastFailure()});
 #endif
+      break;
     case How::SetAside:
-      moveName(f.final, f.temporary);
-      moveName(done.aside, f.final);
+      if (!osReplaceFile(done.aside, f.final)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
       break;
   }
 }
 
-void dropEarlier(const OsReplacement& f, const Done& done) {
-  if (done.how == How::Swapped) osRemoveFile(f.temporary);
-  if (done.how == How::SetAside) osRemoveFile(done.aside);
+// Every file took its name: the earlier ones go.
+void dropEarlier(const OsReplacement& f, std::size_t at, Done& done, std::vector<OsLeftFile>& left) {
+  const std::string* earlier = done.how == How::Swapped    ? &f.temporary
+                               : done.how == How::SetAside ? &done.aside
+                                                           : nullptr;
+  OsFailure why;
+  if (earlier && !removeName(*earlier, why)) left.push_back(OsLeftFile{at, *earlier, true, false, why});
+  done.earlierInTemporary = false;
 }
 
-bool takeNamesTogether(const std::vector<OsReplacement>& files, std::size_t& failedAt, OsFailure& why) {
-  std::vector<Done> done(files.size());
+bool takeNamesTogether(const std::vector<OsReplacement>& files, std::size_t& failedAt, OsFailure& why,
+                       std::vector<Done>& done, std::vector<OsLeftFile>& left) {
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (takeName(files[i], done[i], why)) continue;
+    if (takeName(files[i], i, done[i], why, left)) continue;
     failedAt = i;
-    for (std::size_t j = i; j-- > 0;) putBack(files[j], done[j]);
+    for (std::size_t j = i; j-- > 0;) putBack(files[j], j, done[j], left);
     return false;
   }
-  for (std::size_t i = 0; i < files.size(); ++i) dropEarlier(files[i], done[i]);
+  for (std::size_t i = 0; i < files.size(); ++i) dropEarlier(files[i], i, done[i], left);
   return true;
 }
 
@@ -318,28 +388,36 @@ std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, s
   return fp;
 }
 
-bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why) {
+bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why,
+                      std::vector<OsLeftFile>& left) {
   failedAt = files.size();
   why = OsFailure{};
   Step step;
-  const bool named = ok && takeNamesTogether(files, failedAt, why);
-  for (const OsReplacement& f : files) {
-    if (!named) osRemoveFile(f.temporary);
-    unlistTemporary(f.temporary);
+  std::vector<Done> done(files.size());
+  const bool named = ok && takeNamesTogether(files, failedAt, why, done, left);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    OsFailure notRemoved;
+    if (!named && !done[i].earlierInTemporary && !removeName(files[i].temporary, notRemoved))
+      left.push_back(OsLeftFile{i, files[i].temporary, false, false, notRemoved});
+    unlistTemporary(files[i].temporary);
   }
   return named;
 }
 
-bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok) {
+bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok,
+                       std::vector<OsLeftFile>& left) {
   std::size_t failedAt = 0;
   OsFailure why;
-  return osFinishTogether({OsReplacement{temporaryName, finalName}}, ok, failedAt, why);
+  return osFinishTogether({OsReplacement{temporaryName, finalName}}, ok, failedAt, why, left);
 }
 
-void osRemoveTemporary(const std::string& temporaryName) {
+std::vector<OsLeftFile> osRemoveTemporary(const std::string& temporaryName) {
   Step step;
-  osRemoveFile(temporaryName);
+  std::vector<OsLeftFile> left;
+  OsFailure why;
+  if (!removeName(temporaryName, why)) left.push_back(OsLeftFile{0, temporaryName, false, false, why});
   unlistTemporary(temporaryName);
+  return left;
 }
 
 void osSimulateNoExchange(bool on) { noExchange.store(on); }

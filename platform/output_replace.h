@@ -1,9 +1,9 @@
 // Outputs replaced whole at every edge: the temporary files of the run kept on a list that an
 // interruption empties, and the files of one product taking their names together or not at all.
 //
-// Interruptions. SIGINT, SIGTERM and SIGHUP on Linux, and Ctrl-C, Ctrl-Break and closing the console
-// window on Windows, remove every temporary file the run holds and then end the run as that signal ends a
-// program by default (Linux: killed by the signal; Windows: status 0xC000013A). Outputs that had taken their
+// Interruptions. SIGINT, SIGTERM, SIGHUP and SIGPIPE (a console that is a pipe closed by its reader) on
+// Linux, and Ctrl-C, Ctrl-Break and closing the console window on Windows, remove every temporary file the
+// run holds and then end the run as that signal ends a program by default (Linux: killed by the signal; Windows: status 0xC000013A). Outputs that had taken their
 // names stay; the earlier files of the names still being written stay as they were. A signal ignored when
 // the run starts (as nohup ignores SIGHUP) stays ignored. SIGXFSZ is ignored: a write past the process's
 // file-size limit then fails (EFBIG) as any failed write does, and the run ends with its error.
@@ -13,7 +13,8 @@
 // renamed and taken off the list, the files of a product taking their names. The interruption never sees
 // half of one (on Linux the signals are held while the step runs on its thread; a thread that starts a
 // step once the interruption has begun waits for the end of the run). The handler itself only reads the
-// list and removes files (async-signal-safe).
+// list and removes files (async-signal-safe). A temporary file leaves the list before it takes its name,
+// since from then on its name may hold the earlier file, which no interruption may remove.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,15 @@ struct OsReplacement {
   std::string final;
 };
 
+// A file that the end of a product leaves under a name of the run's own, for the caller to name.
+struct OsLeftFile {
+  std::size_t of = 0;     // the file of the product (its place in the list given) whose name it belongs to
+  std::string name;       // where it is
+  bool earlier = false;   // it holds the earlier file of that name, else a new file of the run
+  bool kept = false;      // an earlier file that could not be put back: kept on purpose, never removed
+  OsFailure why;          // why it could not be removed (or put back)
+};
+
 // The end of the temporary files of one product. When ok, each takes its final name, replacing a file
 // of that name, or, when one cannot, none does: the files moved before it are put back, so every earlier
 // file is as it was. Otherwise, or after such a failure, the temporary files are removed. Each leaves the
@@ -43,13 +53,19 @@ struct OsReplacement {
 // when ok was false) and why the system's reason.
 // Each file replaced keeps its earlier one until the new one is in place: on Linux the two names swap in
 // one step (RENAME_EXCHANGE), or, where the file system cannot swap, and on Windows, the earlier file is
-// first moved aside in its folder (kestrum-old<process id>-<n>), removed at the end. A file that another
-// program holds open without leave to delete it (Windows) cannot be moved aside: nothing changes.
-bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why);
+// first moved aside in its folder to a name not taken (kestrum-old<process id>-<n>), removed at the end.
+// A file that another program holds open without leave to delete it (Windows) cannot be moved aside:
+// nothing changes.
+// Nothing that may hold an earlier file is ever removed: where putting one back fails as well, it stays
+// where it is (an entry of left, kept). Every file that could not be removed is an entry of left too.
+bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why,
+                      std::vector<OsLeftFile>& left);
 // One temporary file: osFinishTogether of it alone. True when it took its name.
-bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok);
-// Removes a temporary file that will not take its name, and takes it off the list.
-void osRemoveTemporary(const std::string& temporaryName);
+bool osFinishTemporary(const std::string& temporaryName, const std::string& finalName, bool ok,
+                       std::vector<OsLeftFile>& left);
+// Removes a temporary file that will not take its name, and takes it off the list. A file that could not
+// be removed is returned (a new file of the run).
+std::vector<OsLeftFile> osRemoveTemporary(const std::string& temporaryName);
 
 // Tests only: as a file system that cannot swap two names, so that the earlier files are moved aside (Linux).
 void osSimulateNoExchange(bool on);

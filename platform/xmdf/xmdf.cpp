@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/os.h"
@@ -23,6 +24,11 @@
 #include "platform/xmdf/hdf5_handle.h"
 
 namespace {
+// The files left by the ends of created files (see xftakeleftfiles).
+std::vector<OsLeftFile>& leftFiles() {
+  static std::vector<OsLeftFile> left;
+  return left;
+}
 
 constexpr int kFail = -1;
 constexpr int kOk = 0;
@@ -103,7 +109,7 @@ class IdTable {
     const Unfinished u = std::move(it->second);
     unfinished_.erase(it);
     osLetGoUnfinished(u.hold);
-    return osFinishTemporary(u.temporaryName, u.finalName, finish && status >= 0) ? status : kFail;
+    return osFinishTemporary(u.temporaryName, u.finalName, finish && status >= 0, leftFiles()) ? status : kFail;
   }
   // The file of id is written under a temporary name until closeFile.
   void awaitClose(std::int32_t id, Unfinished u) { unfinished_[id] = std::move(u); }
@@ -697,7 +703,9 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
     struct RemoveUnlessKept {
       std::string name;
       ~RemoveUnlessKept() {
-        if (!name.empty()) osRemoveTemporary(name);
+        if (name.empty()) return;
+        const std::vector<OsLeftFile> left = osRemoveTemporary(name);
+        leftFiles().insert(leftFiles().end(), left.begin(), left.end());
       }
     } removal{temporary};
     const std::string createdAs = temporary.empty() ? name : temporary;
@@ -1008,3 +1016,5 @@ int xfcloseall() {
 std::string xflastfailurecause() { return failureCause(); }
 
 OsFailure xflastsystemfailure() { return systemFailure(); }
+
+std::vector<OsLeftFile> xftakeleftfiles() { return std::exchange(leftFiles(), {}); }

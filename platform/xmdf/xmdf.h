@@ -32,8 +32,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os_failure.h"
+#include "platform/output_replace.h"
 
 // ---- Files -----------------------------------------------------------------------------------------
 // Opens an existing .xmdf file (readOnly true: for reading only). Fails when the file does not exist, is
@@ -119,6 +121,11 @@ std::string xflastfailurecause();
 // or a write, flush or close of HDF5's file driver that failed (no space left, file too large). Empty
 // when none was met. Every entry point clears it when called.
 OsFailure xflastsystemfailure();
+
+// The files that the ends of created files have left under names of the layer's own (a temporary file
+// that could not be removed, an earlier file that could not be removed or put back: osFinishTogether),
+// taken once, for the caller to name. Not cleared by the entry points.
+std::vector<OsLeftFile> xftakeleftfiles();
 
 // Closes every id still open (used by tests; ids still open at the end of the program are closed then).
 // The count of ids that were open.

@@ -53,6 +53,20 @@ int run(const std::string& command, std::string* output) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+int startCommand(const std::string& command, int console) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int none = ::open("/dev/null", O_RDWR);
+    ::dup2(none, 0);
+    ::dup2(console >= 0 ? console : none, 1);
+    ::dup2(none, 2);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
 int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, std::string& output,
                          bool ignoreSignal) {
   int pipeEnds[2];

@@ -70,6 +70,10 @@ std::vector<std::string> gdalFields(const std::string& layer);
 // What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the
 // language-driver byte of its .dbf and the bytes of its .cpg.
 std::string declaredEncoding(const std::string& layer);
+// Starts a shell command in a child process ("exec <command>": the program it runs keeps the child's
+// process id) without standard input, its output going to the descriptor console or nowhere (-1), with
+// the default actions of SIGINT, SIGTERM, SIGHUP and SIGPIPE. The child's process id, for waitpid.
+int startCommand(const std::string& command, int console = -1);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
 

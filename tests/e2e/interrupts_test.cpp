@@ -147,16 +147,7 @@ TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
   for (const auto& [name, bytes] : whole) std::ofstream(name, std::ios::binary) << "earlier " << name;
   const auto before = filesHere();
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDWR);
-    ::dup2(none, 0);
-    ::dup2(none, 1);
-    ::dup2(none, 2);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const pid_t child = startCommand(command);
   ASSERT_GT(child, 0);
   // Once a step has taken its names and a later one is being written.
   bool sent = false;
@@ -218,5 +209,31 @@ INSTANTIATE_TEST_SUITE_P(
       const char* sig = info.param.signal == SIGINT ? "Int" : info.param.signal == SIGTERM ? "Term" : "Hup";
       return std::string(sig) + kind;
     });
+
+// A console that is a pipe whose reader has gone (`| head`, a pager quit early; here its read end is
+// closed before the run starts): the run ends as killed by SIGPIPE at its first console write, which
+// comes while a layer is being written, as an interrupted run ends, and leaves no temporary file.
+class ClosedConsole : public ScratchFolder {
+ protected:
+  ClosedConsole() : ScratchFolder("e2e_closed_console", {"Projection.prj"}) {}
+};
+
+TEST_F(ClosedConsole, TheRunEndsAsKilledBySigpipeAndLeavesNothing) {
+  if (windowsProgram()) GTEST_SKIP() << "a Linux signal";
+  writeBigModel();
+  for (const char* args : {"-shp -tAll", "-asc -grid0.5 -tAll"}) {
+    SCOPED_TRACE(args);
+    int console[2];
+    ASSERT_EQ(::pipe(console), 0);
+    ::close(console[0]);
+    const pid_t child = startCommand(binary() + " -b " + args + " big_h.dat", console[1]);
+    ::close(console[1]);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
+    EXPECT_FALSE(temporaryHere(true));
+  }
+}
 
 }  // namespace

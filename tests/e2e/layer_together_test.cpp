@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "e2e/e2e_harness.h"
@@ -178,5 +179,185 @@ INSTANTIATE_TEST_SUITE_P(
                  "lay_t1.0000.mid", {"lay_t1.0000.mif", "lay_t1.0000.mid", "layMax.mif", "layMax.mid"},
                  {"lay_t0.5000.mif", "lay_t0.5000.mid"}, "lay_t1.0000.mif"}),
     [](const ::testing::TestParamInfo<Together>& info) { return info.param.label; });
+
+// ---- A file system that fails part-way ----------------------------------------------------------------
+// A rerun over an earlier layer with a library preloaded into the program (tests/support/fail_calls_shim.cpp)
+// that fails chosen renames and removals: nothing that holds an earlier file is ever removed, and every
+// file left under a name of the run's own is named on the console (Linux).
+
+// The lines of a console text.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What a line "<start><name><end>" holds between start and end; empty when it is not such a line.
+std::string between(const std::string& line, const std::string& start, const std::string& end) {
+  if (line.rfind(start, 0) != 0 || line.size() < start.size() + end.size() ||
+      line.compare(line.size() - end.size(), end.size(), end) != 0)
+    return "";
+  return line.substr(start.size(), line.size() - start.size() - end.size());
+}
+
+class LayerFaults : public ScratchFolder {
+ protected:
+  LayerFaults() : ScratchFolder("e2e_layer_faults", {"small.2dm", "small_d.dat", "plane.2dm", "plane_h.dat", "Projection.prj"}) {}
+  void SetUp() override {
+    if (windowsProgram()) GTEST_SKIP() << "a library preloaded into the Linux program";
+    ScratchFolder::SetUp();
+    models_ = filesHere();
+    fs::create_directory("fresh");
+    for (const auto& [name, bytes] : models_) fs::copy_file(name, fs::path("fresh") / name);
+    std::string console;
+    ASSERT_EQ(run("cd fresh && " + binary() + " " + kRerun + " </dev/null", &console), 0) << console;
+    for (const std::string& f : kLayer) {
+      fresh_[f] = readFile(fs::path("fresh") / f);
+      if (fs::path(f).extension() == ".dbf") zeroDbfDate(fresh_[f]);
+    }
+    fs::remove_all("fresh");
+    // Bytes 1-3 zero, as filesHere masks them in a .dbf, whatever name the file has then.
+    for (const std::string& f : kLayer) std::ofstream(f, std::ios::binary) << std::string("E\0\0\0", 4) << "earlier " << f;
+    earlier_ = filesHere();
+  }
+  // The rerun with the library preloaded and its settings; before runs first in the same shell, whose
+  // process becomes the program's (its $$ is the program's process id).
+  int rerun(const std::string& settings, std::string& console, const std::string& before = "") {
+    return run("sh -c '" + before + "exec env LD_PRELOAD=" KESTRUM_FAIL_CALLS " " + settings + " " + binary() + " " +
+                   kRerun + " </dev/null'",
+               &console);
+  }
+  // Every earlier file of the layer is somewhere in the folder, under its name or another, unless its
+  // name holds the file of the rerun: replaced, as the layer took its names.
+  void expectNoEarlierFileLost(const std::map<std::string, std::string>& after) {
+    for (const std::string& f : kLayer) {
+      bool found = after.count(f) && isRerunFile(f, after.at(f));
+      for (const auto& [name, bytes] : after) found = found || bytes == earlier_.at(f);
+      EXPECT_TRUE(found) << "the earlier " << f << " is lost";
+    }
+  }
+  bool isRerunFile(const std::string& f, std::string bytes) const {
+    if (fs::path(f).extension() == ".dbf") zeroDbfDate(bytes);
+    return bytes == fresh_.at(f);
+  }
+  static constexpr const char* kRerun = "-b -shp -out lay -t0.5 small_d.dat";
+  const std::vector<std::string> kLayer = {"lay_P.shp", "lay_P.shx", "lay_P.dbf", "lay_P.prj"};
+  std::map<std::string, std::string> models_, fresh_, earlier_;
+};
+
+struct Fault {
+  std::string label;
+  std::string settings;  // of the preloaded library
+  int status;
+  std::size_t kept;        // "   The earlier <x> is kept as <y>." lines
+  std::size_t notRemoved;  // "WARNING - Could not remove file: <y> (<reason>)" lines
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
+
+class LayerFaultCases : public LayerFaults, public ::testing::WithParamInterface<Fault> {};
+
+// The layer takes its names, or keeps its earlier files; either way each file left under another name is
+// named, an earlier one with where it is, and no earlier file is lost.
+TEST_P(LayerFaultCases, EveryFileLeftIsNamedAndNoEarlierFileIsLost) {
+  const Fault& c = GetParam();
+  std::string console;
+  const int status = rerun(c.settings, console);
+  const auto after = filesHere();
+  EXPECT_EQ(status, c.status) << console;
+  expectNoEarlierFileLost(after);
+
+  const std::vector<std::string> lines = linesOf(console);
+  std::set<std::string> named;
+  std::size_t kept = 0, notRemoved = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string keptLine = between(lines[i], "   The earlier ", ".");
+    if (!keptLine.empty()) {
+      const std::size_t as = keptLine.find(" is kept as ");
+      ASSERT_NE(as, std::string::npos) << lines[i];
+      const std::string of = keptLine.substr(0, as), where = keptLine.substr(as + 12);
+      ASSERT_TRUE(after.count(where)) << lines[i];
+      EXPECT_EQ(after.at(where), earlier_.at(of)) << lines[i];
+      // Right under the error, or under another such line.
+      EXPECT_TRUE(lines[i - 1].rfind("ERROR - Could not write file: ", 0) == 0 ||
+                  lines[i - 1].rfind("   The earlier ", 0) == 0)
+          << console;
+      named.insert(where);
+      ++kept;
+    }
+    const std::string notRemovedLine = between(lines[i], "WARNING - Could not remove file: ", " (Permission denied)");
+    if (!notRemovedLine.empty()) {
+      ASSERT_TRUE(after.count(notRemovedLine)) << lines[i];
+      const std::string holds = i + 1 < lines.size() ? between(lines[i + 1], "   It holds the earlier ", ".") : "";
+      if (!holds.empty()) {
+        EXPECT_EQ(after.at(notRemovedLine), earlier_.at(holds)) << lines[i];
+      } else {
+        EXPECT_NE(notRemovedLine.find(".kestrum-tmp"), std::string::npos) << "a new file of the run: " << lines[i];
+        EXPECT_FALSE(earlier_.count(notRemovedLine)) << lines[i];
+      }
+      named.insert(notRemovedLine);
+      ++notRemoved;
+    }
+  }
+  EXPECT_EQ(kept, c.kept) << console;
+  EXPECT_EQ(notRemoved, c.notRemoved) << console;
+  for (const auto& [name, bytes] : after)
+    EXPECT_TRUE(models_.count(name) || earlier_.count(name) || named.count(name)) << name << " left without a word";
+  if (c.status == 0) {
+    for (const std::string& f : kLayer) EXPECT_TRUE(isRerunFile(f, after.at(f))) << f << " is not the file of the rerun";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, LayerFaultCases,
+    ::testing::Values(
+        // The third file cannot take its name, and the second cannot be swapped back.
+        Fault{"SwapBackFails", "KESTRUM_SHIM_FAIL_RENAMES=3,4", 1, 1, 0},
+        // The third earlier file cannot be moved aside, and the second cannot be put back.
+        Fault{"PutBackFails", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_FAIL_RENAMES=5,6", 1, 1, 0},
+        // The layer has its names; the earlier files, swapped out or moved aside, cannot be removed.
+        Fault{"SwappedOutEarlierStays", "KESTRUM_SHIM_FAIL_REMOVE=.kestrum-tmp", 0, 0, 4},
+        Fault{"MovedAsideEarlierStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_FAIL_REMOVE=kestrum-old", 0, 0, 4},
+        // The first file cannot take its name; the temporary files cannot be removed.
+        Fault{"TemporariesAfterAFailure", "KESTRUM_SHIM_FAIL_RENAMES=1 KESTRUM_SHIM_FAIL_REMOVE=.kestrum-tmp", 1, 0, 4}),
+    [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
+
+// Files of the names the earlier files are moved aside to, there before the run, are never replaced.
+TEST_F(LayerFaults, NamesTakenAreNotMovedOnto) {
+  std::string console;
+  const std::string plant = "for n in 1 2 3 4 5 6 7 8; do echo planted $n > kestrum-old$$-$n; done; ";
+  ASSERT_EQ(rerun("KESTRUM_SHIM_NO_EXCHANGE=1", console, plant), 0) << console;
+  const auto after = filesHere();
+  int planted = 0;
+  for (const auto& [name, bytes] : after) {
+    if (name.rfind("kestrum-old", 0) != 0) continue;
+    EXPECT_EQ(bytes, "planted " + name.substr(name.rfind('-') + 1) + "\n") << name;
+    ++planted;
+  }
+  EXPECT_EQ(planted, 8);
+  for (const std::string& f : kLayer) EXPECT_TRUE(isRerunFile(f, after.at(f))) << f << " is not the file of the rerun";
+  EXPECT_EQ(after.size(), models_.size() + kLayer.size() + 8) << console;
+}
+
+// SIGTERM while the swap of the first file has been made but has not returned (a rename stalled on a
+// network file system past the handler's wait, where the handler runs on a thread of the pool): the
+// temporary name then holds the earlier file, which the handler must not remove. (With no other thread
+// the signal waits for the end of the step, and the layer has its names.)
+TEST_F(LayerFaults, AnInterruptionDuringAStalledRenameKeepsTheEarlierFile) {
+  const pid_t child = startCommand("env LD_PRELOAD=" KESTRUM_FAIL_CALLS
+                                   " KESTRUM_SHIM_LOG=shim.log KESTRUM_SHIM_STALL_RENAME=1:12 " +
+                                   binary() + " " + kRerun);
+  ASSERT_GT(child, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (readFile("shim.log").find("exchange") == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  fs::remove("shim.log");
+  expectNoEarlierFileLost(filesHere());
+}
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST_P(OutputReplace, AProductTakesItsNamesTogetherOrNotAtAll) {
       if (!(lastFails && &f == &files.back())) writeAll(f.temporary, "new " + fs::path(f.final).extension().string());
     std::size_t failedAt = 99;
     OsFailure why;
-    const bool named = osFinishTogether(files, true, failedAt, why);
+    std::vector<OsLeftFile> left;
+    const bool named = osFinishTogether(files, true, failedAt, why, left);
+    EXPECT_TRUE(left.empty());
     if (lastFails) {
       EXPECT_FALSE(named);
       EXPECT_EQ(failedAt, 2u);
@@ -96,10 +98,35 @@ TEST_P(OutputReplace, AProductGivenUpLeavesTheEarlierFiles) {
   writeAll(at("grid.prj.part"), "new");
   std::size_t failedAt = 0;
   OsFailure why;
+  std::vector<OsLeftFile> left;
   EXPECT_FALSE(osFinishTogether({{at("grid.asc.part"), at("grid.asc")}, {at("grid.prj.part"), at("grid.prj")}}, false,
-                                failedAt, why));
+                                failedAt, why, left));
+  EXPECT_TRUE(left.empty());
   EXPECT_EQ(failedAt, 2u);
   EXPECT_EQ(contents(folder_), (std::vector<std::pair<std::string, std::string>>{{"grid.asc", "earlier"}}));
+}
+
+// Files of the names earlier files are moved aside to, there already, are never replaced: the earlier
+// file goes to the first name of the run's own not taken. The names of the run so far are fewer than those
+// planted here, so that the next ones are taken.
+TEST_P(OutputReplace, NamesTakenAreNotMovedOnto) {
+  constexpr int kPlanted = 300;
+  const std::string prefix = "kestrum-old" + std::to_string(osProcessId()) + "-";
+  for (int n = 1; n <= kPlanted; ++n) writeAll(at(prefix + std::to_string(n)), "planted " + std::to_string(n));
+  writeAll(at("grid.asc"), "earlier");
+  writeAll(at("grid.asc.part"), "new");
+  std::size_t failedAt = 0;
+  OsFailure why;
+  std::vector<OsLeftFile> left;
+  EXPECT_TRUE(osFinishTogether({{at("grid.asc.part"), at("grid.asc")}}, true, failedAt, why, left));
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(readAll(at("grid.asc")), "new");
+  const auto after = contents(folder_);
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(kPlanted + 1));
+  for (const auto& [name, bytes] : after) {
+    if (name == "grid.asc") continue;
+    EXPECT_EQ(bytes, "planted " + name.substr(prefix.size())) << name;
+  }
 }
 
 // The list follows a file made, renamed, and given up; a unit file's own open and close alike.
@@ -112,7 +139,9 @@ TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   EXPECT_TRUE(listed(temporary));
   std::fputs("new", fp);
   std::fclose(fp);
-  EXPECT_TRUE(osFinishTemporary(temporary, final, true));
+  std::vector<OsLeftFile> left;
+  EXPECT_TRUE(osFinishTemporary(temporary, final, true, left));
+  EXPECT_TRUE(left.empty());
   EXPECT_FALSE(listed(temporary));
   EXPECT_EQ(readAll(at("kept.asc")), "new");
 
@@ -120,7 +149,7 @@ TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   ASSERT_NE(fp, nullptr);
   std::fclose(fp);
   EXPECT_TRUE(listed(temporary));
-  osRemoveTemporary(temporary);
+  EXPECT_TRUE(osRemoveTemporary(temporary).empty());
   EXPECT_FALSE(listed(temporary));
   EXPECT_FALSE(fs::exists(temporary));
 

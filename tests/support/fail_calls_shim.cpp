@@ -1,0 +1,144 @@
+// A library preloaded into the program under test (LD_PRELOAD) that makes chosen calls on names fail, as
+// a file system that fails part-way would. Set by the environment of the program:
+//   KESTRUM_SHIM_NO_EXCHANGE=1      renameat2 with RENAME_EXCHANGE fails with EINVAL, as on a file system
+//                                   that cannot swap two names
+//   KESTRUM_SHIM_FAIL_RENAMES=3,4   the 3rd and 4th renames of the run (rename, renameat, renameat2) fail
+//                                   with EIO, without changing anything
+//   KESTRUM_SHIM_FAIL_REMOVE=text   unlink, unlinkat and remove of a name that holds text fail with EACCES
+//   KESTRUM_SHIM_STALL_RENAME=2:11  the 2nd rename is made (and logged), then its caller waits 11 seconds
+//                                   (a rename stalled on a network file system)
+//   KESTRUM_SHIM_LOG=file           each rename and removal is written to file, one line each
+// Linux only.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::atomic<int> renames{0};
+
+const char* setting(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// Whether n is in a comma-separated list of numbers.
+bool listed(const char* list, int n) {
+  while (list && *list) {
+    char* end = nullptr;
+    if (std::strtol(list, &end, 10) == n) return true;
+    if (end == list) return false;
+    list = *end == ',' ? end + 1 : end;
+  }
+  return false;
+}
+
+void log(const char* what, const char* a, const char* b, int result) {
+  const char* file = setting("KESTRUM_SHIM_LOG");
+  if (!file) return;
+  const int saved = errno;
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fprintf(f, "%s %s %s -> %d\n", what, a, b ? b : "", result);
+    std::fclose(f);
+  }
+  errno = saved;
+}
+
+template <typename F>
+F next(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// Counts a rename; true when it is to fail.
+bool renameFails(int& n) {
+  n = ++renames;
+  return listed(setting("KESTRUM_SHIM_FAIL_RENAMES"), n);
+}
+
+void stallAfter(int n) {
+  const char* stall = setting("KESTRUM_SHIM_STALL_RENAME");
+  if (!stall) return;
+  char* end = nullptr;
+  if (std::strtol(stall, &end, 10) != n || *end != ':') return;
+  ::sleep(static_cast<unsigned>(std::atoi(end + 1)));
+}
+
+bool removeFails(const char* name) {
+  const char* text = setting("KESTRUM_SHIM_FAIL_REMOVE");
+  return text && name && std::strstr(name, text) != nullptr;
+}
+
+// A rename: counted, failed when chosen, logged, stalled after when chosen.
+template <typename Call>
+int aRename(const char* what, const char* from, const char* to, Call call) {
+  int n = 0;
+  int result = -1;
+  if (renameFails(n))
+    errno = EIO;
+  else
+    result = call();
+  log(what, from, to, result);
+  stallAfter(n);
+  return result;
+}
+
+template <typename Call>
+int aRemoval(const char* what, const char* name, Call call) {
+  int result = -1;
+  if (removeFails(name))
+    errno = EACCES;
+  else
+    result = call();
+  log(what, name, nullptr, result);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  const char* what = flags & RENAME_EXCHANGE ? "exchange" : flags & RENAME_NOREPLACE ? "noreplace" : "renameat2";
+  if ((flags & RENAME_EXCHANGE) && setting("KESTRUM_SHIM_NO_EXCHANGE")) {
+    errno = EINVAL;
+    log(what, from, to, -1);
+    return -1;
+  }
+  return aRename(what, from, to, [&] {
+    return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDir, from, toDir, to, flags);
+  });
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  return aRename("renameat", from, to, [&] {
+    return next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+  });
+}
+
+int rename(const char* from, const char* to) {
+  return aRename("rename", from, to, [&] { return next<int (*)(const char*, const char*)>("rename")(from, to); });
+}
+
+int unlink(const char* name) {
+  return aRemoval("unlink", name, [&] { return next<int (*)(const char*)>("unlink")(name); });
+}
+
+int unlinkat(int dir, const char* name, int flags) {
+  return aRemoval("unlinkat", name, [&] { return next<int (*)(int, const char*, int)>("unlinkat")(dir, name, flags); });
+}
+
+int remove(const char* name) {
+  return aRemoval("remove", name, [&] { return next<int (*)(const char*)>("remove")(name); });
+}
+
+}  // extern "C"
