@@ -100,6 +100,8 @@ const std::string kLong99(99, 'L'), kLong98(98, 'W');
 const PolylineName kLongE{kLong99, kLong99.c_str()};
 const PolylineName kLongWave{kLong98, kLong98.c_str()};
 
+const std::string kHyouji = "\xE8\xA1\xA8\xE7\xA4\xBA";                     // 表示
+const std::string kSoPo = "\xE3\x82\xBD_\xE3\x83\x9D";                       // ソ\ポ as the name holds it
 const std::vector<std::string> kTextModel = {"cplp_text.2dm", "cplp_text_h.dat"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedProfiles{"lpnames_long.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_long_cplp_text_h_1._",
                       false, {kLongE, kLongWave}},
         NamedProfiles{"lpnames_long_neutral.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat",
-                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}}),
+                      "lpnames_long_neutral_cplp_text_h_1._", false, {kLongE, kLongWave}},
+        // Letters of code page 932 whose second byte is that of "\" or "|"; a "\" of its own is replaced.
+        NamedProfiles{"lpnames_932.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_932_cplp_text_h_1._",
+                      false, {{kHyouji, nullptr}, {kSoPo, nullptr}}}),
     [](const ::testing::TestParamInfo<NamedProfiles>& info) {
       return fs::path(info.param.layer).stem().string().substr(8);
     });
