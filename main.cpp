@@ -24,12 +24,15 @@ bool forWantOfMemory(const std::exception& e) {
   return why == std::errc::not_enough_memory || why == std::errc::resource_unavailable_try_again;
 }
 
+// An interruption removes the temporary files of outputs not finished before the run ends. The handlers
+// come before the program's static objects are made, which takes a while under Wine: a Ctrl-C meanwhile
+// met Wine's own handler, which ends a run with status 0 as if it had finished.
+__attribute__((constructor(101))) void catchInterruptsFirst() { osCatchInterrupts(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int status = kExitNormal;
-  // An interruption removes the temporary files of outputs not finished before the run ends.
-  osCatchInterrupts();
   try {
     try {
       // On Windows the arguments come from the wide command line, so that names outside the code page

@@ -1,6 +1,7 @@
 #include "foundation/paths.h"
 
 #include "foundation/text.h"
+#include "platform/code_pages.h"
 
 namespace {
 
@@ -176,12 +177,41 @@ bool unsafeInFileName(unsigned char c) {
 
 }  // namespace
 
-std::string safeNamePart(std::string_view text) {
+namespace {
+
+// The second bytes of the letters of two bytes of a double-byte code page (from 0x40 on: a Johab letter
+// whose second byte is lower is cut, as nothing of another kind may pass for one).
+bool trailByte(unsigned codePage, unsigned char b) {
+  switch (codePage) {
+    case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case 936: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 950: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    case 1361: return (b >= 0x41 && b <= 0x7E) || (b >= 0x81 && b <= 0xFE);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::size_t nameLetterLength(std::string_view text, std::size_t i, unsigned codePage) {
+  // A lead byte before a byte that ends no letter stands alone, and so does that byte.
+  if (i + 1 < text.size() && codePageLeadByte(codePage, static_cast<unsigned char>(text[i])) &&
+      trailByte(codePage, static_cast<unsigned char>(text[i + 1])))
+    return 2;
+  return 1;
+}
+
+std::string safeNamePart(std::string_view text, unsigned codePage) {
   std::string out = TRIMF(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (unsafeInFileName(c)) out[i] = '_';
-    if (c == '.' && i > 0 && out[i - 1] == '.') out[i] = '_';
+  for (std::size_t i = 0; i < out.size();) {
+    const std::size_t letter = nameLetterLength(out, i, codePage);
+    if (letter == 1) {
+      const unsigned char c = static_cast<unsigned char>(out[i]);
+      if (unsafeInFileName(c)) out[i] = '_';
+      if (c == '.' && i > 0 && out[i - 1] == '.') out[i] = '_';
+    }
+    i += letter;
   }
   return out.empty() ? std::string("_") : out;
 }

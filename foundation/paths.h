@@ -40,4 +40,10 @@ void DRIVETOFOLDER(std::string& path);
 // stand in an output file name: separators, the drive colon, the other characters that Windows refuses
 // in a file name (" < > | ? *) and control characters become "_", a dot that follows a dot becomes "_"
 // (no ".." component), outer blanks go; an empty result is "_". Other text, non-ASCII too, stays.
-std::string safeNamePart(std::string_view text);
+// The text is walked by the letters of codePage, the encoding the system reads the name in (the run's
+// names, osNameCodePage): a letter of two bytes of a double-byte code page is kept whole, so its second
+// byte is never taken for "\" or "|" (表 in 932 is 95 5C).
+std::string safeNamePart(std::string_view text, unsigned codePage);
+// The bytes of the letter at text[i] as safeNamePart walks a name in codePage: 2 for a letter of two
+// bytes of a double-byte code page, else 1.
+std::size_t nameLetterLength(std::string_view text, std::size_t i, unsigned codePage);

@@ -16,6 +16,7 @@
 #include "inputs/dataset.h"
 #include "inputs/xmdf_times.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -121,15 +122,22 @@ bool writesOneFile(const XmdfFile& f, const Options& o, int nTimes) {
 }  // namespace
 
 std::string xmdfNamePart(const std::string& text) {
+  const unsigned codePage = osNameCodePage();
+  const std::string trimmed = TRIMF(text);
   std::string s;
-  for (char c : TRIMF(text)) {
-    const bool gap = c == ' ' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*';
+  bool afterUnderscore = false;  // the last letter written is "_" (a letter of two bytes may end in 0x5F)
+  for (std::size_t i = 0; i < trimmed.size();) {
+    const std::size_t letter = nameLetterLength(trimmed, i, codePage);
+    const char c = trimmed[i];
+    const bool gap = letter == 1 && (c == ' ' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*');
     if (!gap)
-      s.push_back(c);
-    else if (s.empty() || s.back() != '_')
+      s.append(trimmed, i, letter);
+    else if (!afterUnderscore)
       s.push_back('_');
+    afterUnderscore = gap || (letter == 1 && c == '_');
+    i += letter;
   }
-  return safeNamePart(s);
+  return safeNamePart(s, codePage);
 }
 
 void xmdf_set_output_names(XmdfFileSet& set) {

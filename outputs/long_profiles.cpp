@@ -311,7 +311,9 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
 
 std::string ProfileFileNames::claim(std::string_view stem, std::string_view polylineName) {
   // Once polyline letters have made the run's names UTF-8 (Windows), the stem follows them.
-  const std::string text = safeNamePart(osNameOfText(polylineName, textCodePage_));
+  const std::string letters = osNameOfText(polylineName, textCodePage_);
+  // Walked in the form the names have now, which osNameOfText may just have changed.
+  const std::string text = safeNamePart(letters, osNameCodePage());
   const std::string base = osNameInRunForm(std::string(stem)) + "_" + text;
   std::string candidate = base;
   // Names given in either form are compared by their letters.

@@ -25,6 +25,16 @@ else
 fi
 mkdir -p "$cache"
 
+# One build of a cache at a time: two checkouts building at once (or the tests beside a build) would
+# remove each other's working folder. The second waits, then finds what the first made. flock holds the
+# lock itself and closes it in the build, so that a Wine server left running by the build holds nothing.
+lock="$cache/kestrum-build.lock"
+if [ "${KESTRUM_MINGW_CACHE_LOCKED:-}" != "$cache" ]; then
+  export KESTRUM_MINGW_CACHE_LOCKED="$cache"
+  flock -n "$lock" true || echo "Waiting for another build of HDF5 for mingw-w64 in $cache" >&2
+  exec flock -o "$lock" bash "$here/build-hdf5-mingw.sh" "$@"
+fi
+
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 apt_quiet() { $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" </dev/null; }

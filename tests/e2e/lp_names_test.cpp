@@ -102,6 +102,8 @@ const std::string kLong99(99, 'L'), kLong98(98, 'W');
 const PolylineName kLongE{kLong99, kLong99.c_str()};
 const PolylineName kLongWave{kLong98, kLong98.c_str()};
 
+const std::string kHyouji = "\xE8\xA1\xA8\xE7\xA4\xBA";                     // 表示
+const std::string kSoPo = "\xE3\x82\xBD_\xE3\x83\x9D";                       // ソ\ポ as the name holds it
 const std::vector<std::string> kTextModel = {"cplp_text.2dm", "cplp_text_h.dat"};
 
 std::string repeated(const std::string& text, int times) {
@@ -141,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedProfiles{"cpgnames_big5.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat", "cpgnames_big5_cplp_text_h_1._",
                       false, {{"許可", nullptr}, {"河道", nullptr}}},
         NamedProfiles{"cpgnames_euckr.shp", "", "", kTextModel, "-t1", "cplp_text_h.dat",
-                      "cpgnames_euckr_cplp_text_h_1._", false, {{"한국", nullptr}, {"하천", nullptr}}}),
+                      "cpgnames_euckr_cplp_text_h_1._", false, {{"한국", nullptr}, {"하천", nullptr}}},
+        // Letters of code page 932 whose second byte is that of "\" or "|"; a "\" of its own is replaced.
+        NamedProfiles{"lpnames_932.mif", "", "", kTextModel, "-t1", "cplp_text_h.dat", "lpnames_932_cplp_text_h_1._",
+                      false, {{kHyouji, nullptr}, {kSoPo, nullptr}}}),
     [](const ::testing::TestParamInfo<NamedProfiles>& info) {
       const std::string stem = fs::path(info.param.layer).stem().string();
       return stem.substr(stem.find('_') + 1);

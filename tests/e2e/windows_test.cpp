@@ -1,10 +1,13 @@
 // End-to-end checks of what only the Windows build does, run when the program under test is one
 // (KESTRUM_E2E_WINDOWS=1, under Wine): "/" as the option mark, an input named by a drive letter and "\"
 // separators, and names typed in another case than the files have on disk. Also names with letters of
-// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes).
+// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes), and
+// names made from layer text on a system of a double-byte code page.
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "e2e/e2e_harness.h"
 
@@ -154,6 +157,39 @@ TEST_P(WindowsNames, DatAndXmdfInputsAndAnOutputFolderOpenUnderTheirNames) {
   for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
     expectSameOutput(outFolder / fromUtf8(std::string("r\xC3\xA9sultat_P") + ext),
                      expectedDir() / "out_name_shp" / (std::string("result_P") + ext));
+}
+
+// A Japanese system (code page 932, Wine's in a Japanese locale): the polylines 表示 and ソ\ポ of a
+// WindowsJapanese layer keep their letters in the .csv names although 表 (95 5C), ソ (83 5C) and ポ (83 7C)
+// end in the bytes of "\" and "|"; the "\" of its own is replaced. The names are the code page's bytes.
+class JapaneseSystem : public ScratchFolder {
+ protected:
+  JapaneseSystem()
+      : ScratchFolder("e2e_windows_932",
+                      {"cplp_text.2dm", "cplp_text_h.dat", "lpnames_932.mif", "lpnames_932.mid", "Projection.prj"}) {}
+};
+
+TEST_F(JapaneseSystem, PolylineNamesKeepTheirDoubleByteLetters) {
+  if (!windowsProgram()) GTEST_SKIP() << "for a Windows build of the program (KESTRUM_E2E_WINDOWS=1)";
+  // Wine takes its code page from the locale, which the system may not have made: then it is made here.
+  std::string locale = "LC_ALL=ja_JP.UTF-8";
+  if (run("locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\\?8'") != 0) {
+    if (run("mkdir -p locales && localedef -i ja_JP -f UTF-8 locales/ja_JP.UTF-8 >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "no ja_JP.UTF-8 locale, and localedef cannot make one";
+    locale = "LOCPATH=" + (work_ / "locales").string() + " " + locale;
+  }
+  std::string console;
+  ASSERT_EQ(run(locale + " " + binary() + " -b -lp lpnames_932.mif -t1 cplp_text_h.dat </dev/null", &console), 0)
+      << console;
+  const std::string stem = "lpnames_932_cplp_text_h_1._";
+  EXPECT_NE(console.find("Trying to open file " + stem + "\x95\x5c\x8e\xa6.csv...OK"), std::string::npos) << console;
+  EXPECT_NE(console.find("Trying to open file " + stem + "\x83\x5c_\x83\x7c.csv...OK"), std::string::npos) << console;
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(work_))
+    if (e.path().extension() == ".csv") written.push_back(e.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{stem + "\xE3\x82\xBD_\xE3\x83\x9D.csv",           // ソ_ポ
+                                                stem + "\xE8\xA1\xA8\xE7\xA4\xBA.csv"}));         // 表示
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "platform/os.h"
+
 TEST(Paths, ExtensionsAndNames) {
   struct Case { const char* p; const char* ext; const char* extKc; const char* name; const char* nameExt; };
   const Case cases[] = {
@@ -115,5 +119,30 @@ TEST(Paths, SafeNamePart) {
       {"\x01start\x1f" "end\r\n", "_start_end__"}, {"Ufer (links) #2 & 50%", "Ufer (links) #2 & 50%"},
       {"Stra\xc3\x9f" "e N\xc2\xb0 1", "Stra\xc3\x9f" "e N\xc2\xb0 1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(safeNamePart(c.text), c.want) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(safeNamePart(c.text, kOsTextUndeclared), c.want) << c.text;
+}
+
+// Names in a double-byte code page (a Windows system of code page 932, 936, 949 or 950): a letter's second
+// byte 0x5C or 0x7C is no "\" or "|"; a "\" of its own, and a byte that can end no letter, is still replaced.
+TEST(Paths, SafeNamePartByLettersOfTheCodePage) {
+  struct Case { unsigned codePage; std::string_view text; std::string_view want; };
+  const Case cases[] = {
+      {932, "\x95\x5c", "\x95\x5c"},                                  // 表
+      {932, "\x83\x5c\\x", "\x83\x5c_x"},                             // ソ, then a "\" of its own
+      {932, "\x95\x5c/\x83\x7c|", "\x95\x5c_\x83\x7c_"},            // 表/ポ|
+      {932, "a\x95\x5c\x95\x5c..b", "a\x95\x5c\x95\x5c._b"},         // 表表..b
+      {932, "\xb1\\", "\xb1_"},                                        // a half-width ｱ is one byte
+      {932, "\x95/x", "\x95_x"},                                        // a lead byte before "/" stands alone
+      {932, "\x95\x7f\\", "\x95__"},
+      {932, "x\x95", "x\x95"},                                          // a lead byte at the end
+      {936, "\x81\x5c\\", "\x81\x5c_"},                               // 乗 in GBK, then "\"
+      {950, "\xa5\x5c:\xb3\x5c", "\xa5\x5c_\xb3\x5c"},               // 功:許 in Big5
+      {949, "\xb0\xa1\x81\x5c", "\xb0\xa1\x81_"},                     // 가, and 0x5C ends no letter in 949
+      // The same bytes where the names are of a single-byte code page or UTF-8: every "\" is replaced.
+      {1252, "\x95\x5c", "\x95_"},
+      {kOsTextUtf8, "\x95\x5c\xe8\xa1\xa8", "\x95_\xe8\xa1\xa8"},
+      {kOsTextUndeclared, "\x83\x5c", "\x83_"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(safeNamePart(c.text, c.codePage), c.want) << c.codePage << ": " << ::testing::PrintToString(std::string(c.text));
 }

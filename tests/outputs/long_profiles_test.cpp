@@ -14,6 +14,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "outputs/long_profiles.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -441,7 +442,7 @@ TEST(ProfileFileNames, SafeAndNeverGivenTwice) {
 std::vector<std::string> namesComparedOneByOne(const std::vector<std::pair<std::string, std::string>>& claims) {
   std::vector<std::string> given, out;
   for (const auto& [stem, name] : claims) {
-    const std::string base = stem + "_" + safeNamePart(name);
+    const std::string base = stem + "_" + safeNamePart(name, osNameCodePage());
     std::string candidate = base;
     auto taken = [&](const std::string& c) {
       for (const std::string& g : given)

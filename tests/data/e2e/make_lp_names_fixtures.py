@@ -19,6 +19,9 @@ lpnames_88591     "Süd-Ost" as a shapefile set with -lco ENCODING=ISO-8859-1 (L
 lpnames_long      99 letters "L" and "é", and 98 letters "W" and "🌊", as a shapefile set with -lco ENCODING=UTF-8
                   (Name String(120)): names cut at 100 bytes, the last letter of each beyond the cut.
 lpnames_long_neutral  the same as a MapInfo pair (Charset "Neutral").
+lpnames_932       "表示" and "ソ\\ポ" as a MapInfo pair with -lco ENCODING=CP932 (Charset "WindowsJapanese", texts of
+                  Windows code page 932): 表 (95 5C), ソ (83 5C) and ポ (83 7C) end in the bytes of "\\" and "|",
+                  and the second name holds a "\\" of its own.
 
 Run: python3 tests/data/e2e/make_lp_names_fixtures.py
 """
@@ -55,10 +58,13 @@ def main():
     long_names = ["L" * 99 + "é", "W" * 98 + "🌊"]
     lines("lpnames_long", long_names, "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"), width=120)
     lines("lpnames_long_neutral", long_names, "MapInfo File", (), width=120)
+    lines("lpnames_932", ["表示", "ソ\\ポ"], "MapInfo File", ("-lco", "ENCODING=CP932"))
     with open(os.path.join(HERE, "lpnames_1251.dbf"), "rb") as f:
         assert f.read(30)[29] == 201, "language driver of code page 1251"
     with open(os.path.join(HERE, "lpnames_88591.cpg"), "rb") as f:
         assert f.read().strip() == b"88591", "code page of ISO-8859-1"
+    with open(os.path.join(HERE, "lpnames_932.mid"), "rb") as f:
+        assert b"\x95\x5c" in f.read(), "texts of code page 932"
 
 
 if __name__ == "__main__":
