@@ -348,6 +348,19 @@ OsCommandLine osCommandLine(int argc, char** argv) { return narrowCommandLine(ar
 
 std::FILE* osOpenFile(const std::string& osName, const char* mode) { return std::fopen(osName.c_str(), mode); }
 
+std::FILE* osCreateNewFile(const std::string& osName) {
+  const int fd = ::open(osName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* fp = ::fdopen(fd, "w+b");
+  if (!fp) {
+    const OsFailure why = osLastFailure();
+    ::close(fd);
+    ::unlink(osName.c_str());
+    osRestoreFailure(why);
+  }
+  return fp;
+}
+
 bool osRemoveFile(const std::string& osName) { return std::remove(osName.c_str()) == 0 || !osExists(osName); }
 
 std::string osHdf5Name(const std::string& osName) { return osName; }
@@ -540,11 +553,11 @@ void failWithWindowsError(DWORD error, int otherwise) {
   }
   ::SetLastError(error);
 }
-}  // namespace
 
 // Files are opened with leave for others to delete them (FILE_SHARE_DELETE), which _wfopen does not give:
 // an interrupted run removes its temporary files while they are still open (platform/output_replace).
-std::FILE* osOpenFile(const std::string& osName, const char* mode) {
+// createNew: only where the name is free (CREATE_NEW), whatever the mode.
+std::FILE* openStream(const std::string& osName, const char* mode, bool createNew) {
   const std::string m(mode);
   const bool update = m.find('+') != std::string::npos;
   DWORD access = 0, disposition = 0;
@@ -554,6 +567,7 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
     case 'a': access = GENERIC_WRITE; disposition = OPEN_ALWAYS; flags |= _O_APPEND; break;
     default: access = GENERIC_READ; disposition = OPEN_EXISTING; break;
   }
+  if (createNew) disposition = CREATE_NEW;
   if (update) access = GENERIC_READ | GENERIC_WRITE;
   flags |= update ? _O_RDWR : (access == GENERIC_READ ? _O_RDONLY : _O_WRONLY);
   const HANDLE h = ::CreateFileW(osWideName(osName).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -571,6 +585,11 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
   if (!fp) ::_close(fd);
   return fp;
 }
+}  // namespace
+
+std::FILE* osOpenFile(const std::string& osName, const char* mode) { return openStream(osName, mode, false); }
+
+std::FILE* osCreateNewFile(const std::string& osName) { return openStream(osName, "w+b", true); }
 
 bool osRemoveFile(const std::string& osName) {
   return ::_wremove(osWideName(osName).c_str()) == 0 || !osExists(osName);

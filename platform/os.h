@@ -64,6 +64,11 @@ std::string osInnerName(const std::wstring& wide);
 std::string osPath(std::string_view name);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
+// Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never
+// over a file there and never through a symbolic link of that name (Linux: O_EXCL and O_NOFOLLOW;
+// Windows: CREATE_NEW, with the leave for others to delete it that osOpenFile gives). nullptr when it
+// cannot be made, with errno EEXIST where the name is taken.
+std::FILE* osCreateNewFile(const std::string& osName);
 // Removes the file of an operating-system name; true when it is gone (or was never there).
 bool osRemoveFile(const std::string& osName);
 // An operating-system name in the form the HDF5 library opens and creates files by: UTF-8 on Windows

@@ -100,11 +100,23 @@ NameRoom nameRoomOf(const std::string& name) {
   return room;
 }
 
+// A leaf cut to at most n UTF-16 units, on whole letters, and to at most n bytes in UTF-8 as well: a
+// folder whose file system keeps names in UTF-8 (a Linux folder under Wine, a network share) may count
+// its leaves in bytes, and a temporary name need not be long.
 std::string leafCut(const std::string& leaf, std::size_t n) {
   std::wstring wide = osWideName(leaf);
-  if (n >= wide.size()) return leaf;
-  if (n > 0 && wide[n] >= 0xDC00 && wide[n] <= 0xDFFF) --n;  // not between the halves of a surrogate pair
-  wide.resize(n);
+  std::size_t units = 0, bytes = 0;
+  while (units < wide.size()) {
+    const wchar_t c = wide[units];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && units + 1 < wide.size();
+    const std::size_t letterUnits = pair ? 2 : 1;
+    const std::size_t letterBytes = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (units + letterUnits > n || bytes + letterBytes > n) break;
+    units += letterUnits;
+    bytes += letterBytes;
+  }
+  if (units == wide.size()) return leaf;
+  wide.resize(units);
   return osInnerName(wide);
 }
 
@@ -115,14 +127,15 @@ void failNameTooLong() {
 
 #endif
 
-// The temporary name for finalName, whose own name fits its limits (room); empty where not even the
-// short form fits (a folder within a few letters of the path limit).
-std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
+// The temporary name for finalName, whose own name fits its limits (room): the long form where it fits
+// and is not ruled out (shortForm), else a short form not given before; empty where not even the short
+// form fits (a folder within a few letters of the path limit).
+std::string temporaryNameOf(const std::string& finalName, NameRoom room, bool shortForm) {
   const std::string process = std::to_string(osProcessId());
   const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
   room.leafUsed += longTail;
   room.pathUsed += longTail;
-  if (room.fits()) return finalName + kTemporaryMark + process;
+  if (room.fits() && !shortForm) return finalName + kTemporaryMark + process;
   room.leafUsed -= longTail;
   room.pathUsed -= longTail;
   const std::string tail = kTemporaryMark + process + "-" + std::to_string(++shortTemporaryNames);
@@ -130,6 +143,15 @@ std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
   if (leafRoom < tail.size()) return std::string();
   const std::size_t start = leafStart(finalName);
   return finalName.substr(0, start) + leafCut(finalName.substr(start), leafRoom - tail.size()) + tail;
+}
+
+// Names a temporary file may be tried under before the output is refused: each one found taken (a file
+// or a link that someone else put there) is passed over for the next short form.
+constexpr int kTemporaryTries = 16;
+
+bool folderOfExists(const std::string& name) {
+  const std::size_t start = leafStart(name);
+  return osFileKind(start == 0 ? std::string(".") : name.substr(0, start)) == OsFileKind::Folder;
 }
 
 // The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
@@ -140,6 +162,10 @@ std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
 // name fits. A temporary file that cannot be made for another reason (no room or no inode left on the
 // device) stops the output: writing in place would lose the earlier file when the room runs out. On
 // nullptr errno (and the Windows error) holds the reason.
+// The temporary file is made only under a name that is free, never through a link found there: a name
+// taken is passed over for another. A long form that the folder refuses for its length, or as not found
+// while the folder is there (a file system that counts a leaf in other units than the system's own, as
+// the Linux folders under Wine count UTF-8 bytes), is passed over for the short form.
 std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
   const NameRoom room = nameRoomOf(finalName);
   if (!room.fits()) {
@@ -151,45 +177,120 @@ std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::st
     if (!probe) return nullptr;
     std::fclose(probe);
   }
-  const std::string temporary = temporaryNameOf(finalName, room);
-  if (temporary.empty()) return osOpenFile(finalName, "w+b");
-  std::FILE* fp = osOpenFile(temporary, "w+b");
-  if (!fp) {
+  bool shortForm = false;
+  for (int tried = 0; tried < kTemporaryTries; ++tried) {
+    const std::string temporary = temporaryNameOf(finalName, room, shortForm);
+    if (temporary.empty()) {
+      if (!shortForm) return osOpenFile(finalName, "w+b");
+      break;
+    }
+    if (std::FILE* fp = osCreateNewFile(temporary)) {
+      osNoteCreated(temporary);
+      temporaryName = temporary;
+      return fp;
+    }
     const OsFailure why = osLastFailure();
+    const bool taken = why.error == EEXIST;
+    const bool tooLongHere =
+        !shortForm && (osFailureIsNameTooLong(why) || (why.error == ENOENT && folderOfExists(finalName)));
+    if (taken || tooLongHere) {
+      shortForm = true;
+      continue;
+    }
     if (replaces && osFailureIsPermission(why)) return osOpenFile(finalName, "w+b");
     osRestoreFailure(why);
     return nullptr;
   }
-  osNoteCreated(temporary);
-  temporaryName = temporary;
-  return fp;
+  osRestoreFailure(OsFailure{EEXIST, 0});
+  return nullptr;
 }
 
 #ifndef _WIN32
 
-std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName) {
-  temporaryName.clear();
-  finalName = osName;
-  struct stat st;
-  if (::lstat(osName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* target = ::realpath(osName.c_str(), nullptr)) {
-      finalName = target;
-      std::free(target);
+// As many links in a row as Linux itself follows before it gives up (ELOOP).
+constexpr int kLinksFollowed = 40;
+
+// A name spelled as the system knows it (absolute, without links or ".."), where that can be had: its
+// folder's spelling for a file not made yet; the name as it is otherwise.
+std::string realName(const std::string& name) {
+  const std::size_t start = leafStart(name);
+  std::string leaf;
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (!real) {
+    real = ::realpath(start == 0 ? "." : name.substr(0, start).c_str(), nullptr);
+    leaf = "/" + name.substr(start);
+  }
+  if (!real) return name;
+  std::string spelled = real + leaf;
+  std::free(real);
+  return spelled;
+}
+
+// The name a symbolic link of that name finally leads to, whether a file is there yet or not: each link
+// read in turn, a relative target from the folder of its link. The name itself where it is no link;
+// false, with the reason in errno, where a link cannot be read or the links go round (ELOOP).
+bool linkTarget(const std::string& name, std::string& target) {
+  target = name;
+  for (int followed = 0; followed <= kLinksFollowed; ++followed) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (followed > 0) target = realName(target);
+      return true;
+    }
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+    if (n < 0) return false;
+    if (n == 0 || static_cast<std::size_t>(n) >= to.size()) {
+      errno = n == 0 ? ENOENT : ENAMETOOLONG;
+      return false;
+    }
+    to.resize(static_cast<std::size_t>(n));
+    target = to.front() == '/' ? to : target.substr(0, leafStart(target)) + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The temporary file of a replaced file takes the earlier file's owner and group and its permission
+// bits, where they differ and the run may set them; what it could not set, notKept says with the reason.
+// As root, or as the owner who belongs to the earlier group, nothing changes; otherwise the group alone
+// may still be kept.
+void keepOwnerAndPermissions(int fd, const struct stat& earlier, OsNotKept* notKept) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return;
+  if (now.st_uid != earlier.st_uid || now.st_gid != earlier.st_gid) {
+    const uid_t uid = now.st_uid != earlier.st_uid ? earlier.st_uid : static_cast<uid_t>(-1);
+    const gid_t gid = now.st_gid != earlier.st_gid ? earlier.st_gid : static_cast<gid_t>(-1);
+    if (::fchown(fd, uid, gid) != 0) {
+      const OsFailure why = osLastFailure();
+      if (uid != static_cast<uid_t>(-1) && gid != static_cast<gid_t>(-1)) ::fchown(fd, static_cast<uid_t>(-1), gid);
+      if (notKept) notKept->owner = why;
     }
   }
+  if ((now.st_mode & 0777) != (earlier.st_mode & 0777) && ::fchmod(fd, earlier.st_mode & 0777) != 0 && notKept)
+    notKept->permissions = osLastFailure();
+}
+
+std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                              OsNotKept* notKept) {
+  temporaryName.clear();
+  finalName = osName;
+  if (!linkTarget(osName, finalName)) return nullptr;
+  struct stat st;
   const bool replaces = ::stat(finalName.c_str(), &st) == 0;
   if (replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     // A device or a pipe is no file to replace: it is written as it is.
     return std::fopen(finalName.c_str(), "w+b");
   }
   std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
-  if (fp && replaces && !temporaryName.empty()) ::fchmod(::fileno(fp), st.st_mode & 0777);
+  if (fp && replaces && !temporaryName.empty()) keepOwnerAndPermissions(::fileno(fp), st, notKept);
   return fp;
 }
 
 #else
 
-std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName) {
+std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                              OsNotKept*) {
   temporaryName.clear();
   finalName = osName;
   const OsFileKind kind = osFileKind(osName);
@@ -491,14 +592,15 @@ void osCatchInterrupts() {
 #endif
 }
 
-std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName) {
+std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                        OsNotKept* notKept) {
   // Opening a named pipe for writing waits for a reader: outside a step, so that an interruption ends the
   // wait. Nothing is listed for a pipe or a device (written as they are) nor for a folder (refused).
   const OsFileKind kind = osFileKind(osName);
   if (kind != OsFileKind::Missing && kind != OsFileKind::Regular)
-    return createTemporaryFor(osName, temporaryName, finalName);
+    return createTemporaryFor(osName, temporaryName, finalName, notKept);
   Step step;
-  std::FILE* fp = createTemporaryFor(osName, temporaryName, finalName);
+  std::FILE* fp = createTemporaryFor(osName, temporaryName, finalName, notKept);
   if (fp && !temporaryName.empty()) listTemporary(temporaryName);
   return fp;
 }

@@ -32,7 +32,8 @@ void osCatchInterrupts();
 //
 // Creates and opens ("w+b") the temporary file for an output of this operating-system name, and puts it
 // on the list that an interruption removes. finalName receives the name the finished file goes to: the
-// name itself, or on Linux the file a symbolic link of that name leads to (the link stays). The temporary
+// name itself, or on Linux the file a symbolic link of that name leads to, through links to links, made
+// there when it is not there yet (the link stays; a missing folder there refuses it). The temporary
 // file is "<name>.kestrum-tmp<process id>", or, where that would pass the limits of a name (a leaf of 255
 // bytes on Linux; on Windows also the path limit of MAX_PATH the program keeps), the start of the leaf
 // before ".kestrum-tmp<process id>-<n>".
@@ -40,11 +41,20 @@ void osCatchInterrupts();
 // place would fail too: its folder is missing, the name is taken by a folder or by a file that cannot be
 // written (read-only, or held by another program on Windows), or the name passes the system's limits;
 // and where the temporary file cannot be made for want of room (no space or no inode left, a quota).
-// The temporary file takes the permission bits of the file it will replace (Linux). temporaryName stays
-// empty where the output is written under its own name, as before: a device or a pipe, a file whose
-// folder refuses new files by its permissions (not protected: a run ended part-way leaves it cut), or a
-// name in a folder so near the path limit that no temporary name fits.
-std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName);
+// temporaryName stays empty where the output is written under its own name, as before: a device or a
+// pipe, a file whose folder refuses new files by its permissions (not protected: a run ended part-way
+// leaves it cut), or a name in a folder so near the path limit that no temporary name fits.
+// The temporary file of a replaced file takes the earlier file's owner and group and its permission
+// bits (Linux); what the run may not set (the owner, as another user than root) notKept receives, each
+// with the system's reason: the earlier file's owner, group or permissions are not those of the new one.
+// The temporary file is made only where its name is free, never through a link someone put there: a
+// name taken is passed over for another short form, and after a few the output is refused (EEXIST).
+struct OsNotKept {
+  OsFailure owner;        // error 0 where the owner and the group were kept
+  OsFailure permissions;  // error 0 where the permission bits were kept
+};
+std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                        OsNotKept* notKept = nullptr);
 
 // A temporary file and the name it is to take.
 struct OsReplacement {
