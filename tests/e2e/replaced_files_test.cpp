@@ -42,6 +42,15 @@ class ReplacedFiles : public ScratchFolder {
     std::ofstream("o.prj", std::ios::binary) << "earlier prj";
   }
 
+  // freshAndEarlier, the earlier files given to nobody:nogroup with these permissions.
+  void earlierOfNobody(mode_t mode) {
+    ASSERT_NO_FATAL_FAILURE(freshAndEarlier());
+    for (const char* f : {"o.asc", "o.prj"}) {
+      ASSERT_EQ(::chown(f, kNobody, kNobody), 0);
+      ASSERT_EQ(::chmod(f, mode), 0);
+    }
+  }
+
   std::string grid_, prj_;
 };
 
@@ -116,11 +125,7 @@ TEST_F(ReplacedFiles, LinksPutAtTheTemporaryNamesAreNotFollowed) {
 // could not keep the owner (only root may give a file away), with status 0.
 TEST_F(ReplacedFiles, AReplacedFileKeepsItsOwnerWhereTheRunMaySetIt) {
   if (!amRoot()) GTEST_SKIP() << "giving the earlier files to nobody needs root";
-  freshAndEarlier();
-  for (const char* f : {"o.asc", "o.prj"}) {
-    ASSERT_EQ(::chown(f, kNobody, kNobody), 0);
-    ASSERT_EQ(::chmod(f, 0664), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(earlierOfNobody(0664));
   std::string console;
   ASSERT_EQ(run("umask 022 && " + binary() + " " + kGridArgs + " </dev/null", &console), 0) << console;
   EXPECT_EQ(console.find("WARNING - Could not set"), std::string::npos) << console;
@@ -155,11 +160,7 @@ TEST_F(ReplacedFiles, AReplacedFileKeepsItsOwnerWhereTheRunMaySetIt) {
 // fail): each file is named with the reason, the files are written, and the run ends well.
 TEST_F(ReplacedFiles, OwnerAndPermissionsThatCannotBeSetAreSaid) {
   if (!amRoot()) GTEST_SKIP() << "giving the earlier files to nobody needs root";
-  freshAndEarlier();
-  for (const char* f : {"o.asc", "o.prj"}) {
-    ASSERT_EQ(::chown(f, kNobody, kNobody), 0);
-    ASSERT_EQ(::chmod(f, 0640), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(earlierOfNobody(0640));
   std::string console;
   ASSERT_EQ(run(std::string("umask 022 && LD_PRELOAD=") + KESTRUM_FAIL_CALLS_LIBRARY +
                     " KESTRUM_FAIL_CALLS=fchown,fchmod " + binary() + " " + kGridArgs + " </dev/null",
