@@ -159,13 +159,20 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   failed_ = false;
   failure_ = OsFailure{};
   crLineEnds_ = false;
+  openWarnings_.clear();
   std::string p = osPath(name);
   if (how == OpenHow::Replace) {
-    fp_ = osOpenOutput(p, temporary_, final_);
+    OsNotKept notKept;
+    fp_ = osOpenOutput(p, temporary_, final_, &notKept);
     if (!fp_) {
       failure_ = osLastFailure();
       return false;
     }
+    if (notKept.owner.error != 0)
+      openWarnings_.push_back(osWithReason("WARNING - Could not set the owner of file: " + name_, notKept.owner));
+    if (notKept.permissions.error != 0)
+      openWarnings_.push_back(
+          osWithReason("WARNING - Could not set the permissions of file: " + name_, notKept.permissions));
     if (!temporary_.empty()) hold_ = osHoldUnfinished([this] { discard(); });
     // One written in place (a device, a pipe) has no name to take, but its failure stops its group.
     together_ = currentGroup();
@@ -188,6 +195,14 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   buffer_ = new char[kBufferSize];
   std::setvbuf(fp_, buffer_, _IOFBF, kBufferSize);
   return true;
+}
+
+void UnitFile::sayOpenWarnings() {
+  for (const std::string& line : openWarnings_) {
+    consoleWriteLine();
+    consoleWriteLine(line);
+  }
+  openWarnings_.clear();
 }
 
 bool UnitFile::readLine(std::string& line) {

@@ -58,6 +58,11 @@ class UnitFile {
   // Opens name (mapped through osPath). False when it cannot be opened (failure() says why); nothing is
   // printed.
   bool open(std::string_view name, OpenHow how, bool bigEndian = false);
+  // Prints what the last open has to say once its own line is out: for a new output over an earlier
+  // file whose owner or permissions it cannot take, "WARNING - Could not set the owner of file: <name>
+  // (<reason>)" and "WARNING - Could not set the permissions of file: <name> (<reason>)", each after an
+  // empty line. Said once.
+  void sayOpenWarnings();
   // Why the file could not be opened, or the first write, flush or close that failed: the system's
   // failure, read where it happened (on a pool thread for the writes made there); empty when unknown.
   const OsFailure& failure() const { return failure_; }
@@ -151,9 +156,10 @@ class UnitFile {
   std::shared_ptr<OutputNames> together_;  // the files it takes its name with (OutputGroupScope)
   std::string failedAs_;
   std::vector<std::string> failureNotes_;
+  std::vector<std::string> openWarnings_;
 
-  bool closeStream();
-  void noteLeft(std::vector<std::string> lines, bool ok);  // false when a write or the close failed
+  bool closeStream();  // false when a write or the close failed
+  void noteLeft(std::vector<std::string> lines, bool ok);
   void noteFailure(const OsFailure& why);
   bool finish(bool ok);
   void letGoOfTemporary();

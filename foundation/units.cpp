@@ -440,6 +440,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     for (;;) {
       if (slotFile->open(fileName, info.how, info.big)) {
         consoleWriteLine("OK.  File Unit:" + fmtI(unit, 4));
+        slotFile->sayOpenWarnings();
         return;
       }
       if (m == "A " && exists) {

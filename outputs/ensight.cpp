@@ -105,7 +105,10 @@ class EnsightSink {
 
 // The files that the writers open themselves, outside the file-unit manager.
 void openOwn(UnitFile& file, const std::string& name) {
-  if (file.open(name, OpenHow::Replace)) return;
+  if (file.open(name, OpenHow::Replace)) {
+    file.sayOpenWarnings();
+    return;
+  }
   consoleWriteLine();
   consoleWriteLine(osWithReason("ERROR - Could not open file: " + name, file.failure()));
   EXITS();

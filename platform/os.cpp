@@ -348,6 +348,19 @@ OsCommandLine osCommandLine(int argc, char** argv) { return narrowCommandLine(ar
 
 std::FILE* osOpenFile(const std::string& osName, const char* mode) { return std::fopen(osName.c_str(), mode); }
 
+std::FILE* osCreateNewFile(const std::string& osName) {
+  const int fd = ::open(osName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* fp = ::fdopen(fd, "w+b");
+  if (!fp) {
+    const OsFailure why = osLastFailure();
+    ::close(fd);
+    ::unlink(osName.c_str());
+    osRestoreFailure(why);
+  }
+  return fp;
+}
+
 bool osRemoveFile(const std::string& osName) { return std::remove(osName.c_str()) == 0 || !osExists(osName); }
 
 std::string osHdf5Name(const std::string& osName) { return osName; }
@@ -540,11 +553,11 @@ void failWithWindowsError(DWORD error, int otherwise) {
   }
   ::SetLastError(error);
 }
-}  // namespace
 
 // Files are opened with leave for others to delete them (FILE_SHARE_DELETE), which _wfopen does not give:
 // an interrupted run removes its temporary files while they are still open (platform/output_replace).
-std::FILE* osOpenFile(const std::string& osName, const char* mode) {
+// createNew: only where the name is free (CREATE_NEW), whatever the mode.
+std::FILE* openStream(const std::string& osName, const char* mode, bool createNew) {
   const std::string m(mode);
   const bool update = m.find('+') != std::string::npos;
   DWORD access = 0, disposition = 0;
@@ -554,6 +567,7 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
     case 'a': access = GENERIC_WRITE; disposition = OPEN_ALWAYS; flags |= _O_APPEND; break;
     default: access = GENERIC_READ; disposition = OPEN_EXISTING; break;
   }
+  if (createNew) disposition = CREATE_NEW;
   if (update) access = GENERIC_READ | GENERIC_WRITE;
   flags |= update ? _O_RDWR : (access == GENERIC_READ ? _O_RDONLY : _O_WRONLY);
   const HANDLE h = ::CreateFileW(osWideName(osName).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -571,6 +585,11 @@ std::FILE* osOpenFile(const std::string& osName, const char* mode) {
   if (!fp) ::_close(fd);
   return fp;
 }
+}  // namespace
+
+std::FILE* osOpenFile(const std::string& osName, const char* mode) { return openStream(osName, mode, false); }
+
+std::FILE* osCreateNewFile(const std::string& osName) { return openStream(osName, "w+b", true); }
 
 bool osRemoveFile(const std::string& osName) {
   return ::_wremove(osWideName(osName).c_str()) == 0 || !osExists(osName);
@@ -980,145 +999,9 @@ std::uint64_t osControlGroupMemoryLimit(const std::string& procCgroupFile, const
   return controlGroupLimit(procCgroupFile, cgroupRoot);
 }
 
-// ---- Outputs written under a temporary name (see os.h) ---------------------------------------------------
+// ---- Outputs finished or given up (see os.h) -----------------------------------------------------------
 
 namespace {
-
-// The temporary file of an output is named beside it, in its folder, with this process's number: two
-// runs writing one output do not meet, and no input a lookup searches for ends so. Where
-// "<name>.kestrum-tmp<process>" would pass the limits of a name, the short form keeps the start of the
-// leaf before ".kestrum-tmp<process>-<n>", n counting the short forms of the process (long names that
-// begin alike are cut to one start).
-constexpr char kTemporaryMark[] = ".kestrum-tmp";
-
-std::atomic<unsigned> shortTemporaryNames{0};
-
-// Where the leaf of an operating-system name starts: after its last separator (Windows: "\", "/" or a
-// drive's colon).
-std::size_t leafStart(const std::string& name) {
-  const std::size_t cut = name.find_last_of(kWindowsBuild ? "\\/:" : "/");
-  return cut == std::string::npos ? 0 : cut + 1;
-}
-
-// The limits a name meets, in the units the system counts (Linux: bytes; Windows: UTF-16 units): a leaf
-// of at most leaf units, a whole name of at most path units; pathUsed of them taken by the name now,
-// leafUsed by its leaf.
-struct NameRoom {
-  std::size_t leaf = 255;
-  std::size_t path = 0;
-  std::size_t pathUsed = 0;
-  std::size_t leafUsed = 0;
-  bool fits() const { return leafUsed <= leaf && pathUsed <= path; }
-  // The units a leaf may take in the same folder.
-  std::size_t leafRoom() const {
-    const std::size_t folder = pathUsed - leafUsed;
-    return std::min(leaf, path > folder ? path - folder : 0);
-  }
-};
-
-#ifndef _WIN32
-
-// Linux counts the bytes of the name as given (PATH_MAX, the terminating NUL included) and of its leaf
-// against the NAME_MAX of the folder's file system (255 where it cannot be asked).
-NameRoom nameRoomOf(const std::string& name) {
-  NameRoom room;
-  const std::size_t start = leafStart(name);
-  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
-  errno = 0;
-  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  if (nameMax > 0) room.leaf = static_cast<std::size_t>(nameMax);
-  else if (nameMax < 0 && errno == 0) room.leaf = std::numeric_limits<std::size_t>::max();  // no limit
-  room.path = PATH_MAX - 1;
-  room.pathUsed = name.size();
-  room.leafUsed = name.size() - start;
-  return room;
-}
-
-// A leaf cut to at most n bytes, on the start of a UTF-8 sequence (a name of another encoding is cut on
-// a whole byte, which is as good for a temporary name).
-std::string leafCut(const std::string& leaf, std::size_t n) { return std::string(utf8CutToLetters(leaf, n)); }
-
-void failNameTooLong() { errno = ENAMETOOLONG; }
-
-#else
-
-// The program keeps the path limit of Windows (no long-path prefix, no long-path manifest): the absolute
-// form of a name, in UTF-16 units, of at most MAX_PATH - 1, a leaf of at most 255 (NTFS, FAT32 and exFAT).
-NameRoom nameRoomOf(const std::string& name) {
-  NameRoom room;
-  room.path = MAX_PATH - 1;
-  const std::wstring wide = osWideName(name);
-  const std::wstring leaf = osWideName(name.substr(leafStart(name)));
-  room.leafUsed = leaf.size();
-  const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  room.pathUsed = size > 0 ? size - 1 : wide.size();  // size counts the terminating NUL
-  return room;
-}
-
-std::string leafCut(const std::string& leaf, std::size_t n) {
-  std::wstring wide = osWideName(leaf);
-  if (n >= wide.size()) return leaf;
-  if (n > 0 && wide[n] >= 0xDC00 && wide[n] <= 0xDFFF) --n;  // not between the halves of a surrogate pair
-  wide.resize(n);
-  return osInnerName(wide);
-}
-
-void failNameTooLong() {
-  errno = ENAMETOOLONG;
-  ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
-}
-
-#endif
-
-// The temporary name for finalName, whose own name fits its limits (room); empty where not even the
-// short form fits (a folder within a few letters of the path limit).
-std::string temporaryNameOf(const std::string& finalName, NameRoom room) {
-  const std::string process = std::to_string(osProcessId());
-  const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
-  room.leafUsed += longTail;
-  room.pathUsed += longTail;
-  if (room.fits()) return finalName + kTemporaryMark + process;
-  room.leafUsed -= longTail;
-  room.pathUsed -= longTail;
-  const std::string tail = kTemporaryMark + process + "-" + std::to_string(++shortTemporaryNames);
-  const std::size_t leafRoom = room.leafRoom();
-  if (leafRoom < tail.size()) return std::string();
-  const std::size_t start = leafStart(finalName);
-  return finalName.substr(0, start) + leafCut(finalName.substr(start), leafRoom - tail.size()) + tail;
-}
-
-// The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
-// is there now. What stops writing that file in place stops the output as before (a folder, a read-only
-// file, one held by another program on Windows), and so does a name past the system's limits. A folder
-// that refuses new files by its permissions while its file may be written (a shared folder): the file is
-// written in place, as before, unprotected, and temporaryName stays empty; so is one where no temporary
-// name fits. A temporary file that cannot be made for another reason (no room or no inode left on the
-// device) stops the output: writing in place would lose the earlier file when the room runs out. On
-// nullptr errno (and the Windows error) holds the reason.
-std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
-  const NameRoom room = nameRoomOf(finalName);
-  if (!room.fits()) {
-    failNameTooLong();
-    return nullptr;
-  }
-  if (replaces) {
-    std::FILE* probe = osOpenFile(finalName, "r+b");
-    if (!probe) return nullptr;
-    std::fclose(probe);
-  }
-  const std::string temporary = temporaryNameOf(finalName, room);
-  if (temporary.empty()) return osOpenFile(finalName, "w+b");
-  std::FILE* fp = osOpenFile(temporary, "w+b");
-  if (!fp) {
-    const OsFailure why = osLastFailure();
-    if (replaces && osFailureIsPermission(why)) return osOpenFile(finalName, "w+b");
-    osRestoreFailure(why);
-    return nullptr;
-  }
-  osNoteCreated(temporary);
-  temporaryName = temporary;
-  return fp;
-}
 
 struct UnfinishedOutputs {
   std::mutex lock;
@@ -1160,26 +1043,6 @@ void noteRenamed(const std::string& from, const std::string& to) {
 
 #ifndef _WIN32
 
-std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName) {
-  temporaryName.clear();
-  finalName = osName;
-  struct stat st;
-  if (::lstat(osName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* target = ::realpath(osName.c_str(), nullptr)) {
-      finalName = target;
-      std::free(target);
-    }
-  }
-  const bool replaces = ::stat(finalName.c_str(), &st) == 0;
-  if (replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    // A device or a pipe is no file to replace: it is written as it is.
-    return std::fopen(finalName.c_str(), "w+b");
-  }
-  std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
-  if (fp && replaces && !temporaryName.empty()) ::fchmod(::fileno(fp), st.st_mode & 0777);
-  return fp;
-}
-
 bool osReplaceFile(const std::string& temporaryName, const std::string& finalName) {
   if (::rename(temporaryName.c_str(), finalName.c_str()) != 0) return false;
   noteRenamed(temporaryName, finalName);
@@ -1187,22 +1050,6 @@ bool osReplaceFile(const std::string& temporaryName, const std::string& finalNam
 }
 
 #else
-
-std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName) {
-  temporaryName.clear();
-  finalName = osName;
-  struct _stat64 st;
-  const bool existed = statOf(osName, st);
-  if (existed) {
-    if ((st.st_mode & _S_IFMT) == _S_IFDIR) {
-      osRestoreFailure(OsFailure{EISDIR, 0});
-      return nullptr;
-    }
-    // A device (NUL) is no file to replace: it is written as it is.
-    if ((st.st_mode & _S_IFMT) != _S_IFREG) return osOpenFile(osName, "w+b");
-  }
-  return openTemporaryFor(osName, existed, temporaryName);
-}
 
 bool osReplaceFile(const std::string& temporaryName, const std::string& finalName) {
   return ::MoveFileExW(osWideName(temporaryName).c_str(), osWideName(finalName).c_str(),

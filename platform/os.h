@@ -64,6 +64,11 @@ std::string osInnerName(const std::wstring& wide);
 std::string osPath(std::string_view name);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
+// Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never
+// over a file there and never through a symbolic link of that name (Linux: O_EXCL and O_NOFOLLOW;
+// Windows: CREATE_NEW, with the leave for others to delete it that osOpenFile gives). nullptr when it
+// cannot be made, with errno EEXIST where the name is taken.
+std::FILE* osCreateNewFile(const std::string& osName);
 // Removes the file of an operating-system name; true when it is gone (or was never there).
 bool osRemoveFile(const std::string& osName);
 // An operating-system name in the form the HDF5 library opens and creates files by: UTF-8 on Windows
@@ -191,24 +196,7 @@ void osFreshFree(void* p, std::size_t bytes);
 // offers that), so that a large block made next does not come on top of memory nothing uses.
 void osReturnFreeMemory();
 
-// Outputs written under a temporary name. A new output is written to a temporary file beside it in its
-// folder and takes its real name only when it is complete and closed without error, so that a run ended
-// part-way leaves the files of the same names from earlier runs as they were, and no part-written file.
-//
-// Creates and opens ("w+b") the temporary file for an output of this operating-system name. finalName
-// receives the name the finished file goes to: the name itself, or on Linux the file a symbolic link of
-// that name leads to (the link stays). The temporary file is "<name>.kestrum-tmp<process id>", or, where
-// that would pass the limits of a name (a leaf of 255 bytes on Linux; on Windows also the path limit of
-// MAX_PATH the program keeps), the start of the leaf before ".kestrum-tmp<process id>-<n>".
-// nullptr, with nothing created and the reason in errno (osLastFailure), where writing the output in
-// place would fail too: its folder is missing, the name is taken by a folder or by a file that cannot be
-// written (read-only, or held by another program on Windows), or the name passes the system's limits;
-// and where the temporary file cannot be made for want of room (no space or no inode left, a quota).
-// The temporary file takes the permission bits of the file it will replace (Linux). temporaryName stays
-// empty where the output is written under its own name, as before: a device or a pipe, a file whose
-// folder refuses new files by its permissions (not protected: a run ended part-way leaves it cut), or a
-// name in a folder so near the path limit that no temporary name fits.
-std::FILE* osCreateTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName);
+// Outputs are written under a temporary name beside them (platform/output_replace.h).
 // Moves a finished temporary file onto its final name in one step, replacing a file there (Windows:
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING); the case-insensitive lookups of osPath see the final name
 // from then on. False when it could not be moved; the temporary file is then still there.

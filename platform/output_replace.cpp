@@ -1,10 +1,15 @@
 #include "platform/output_replace.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
+#include "platform/code_pages.h"
 #include "platform/os.h"
 
 #ifdef _WIN32
@@ -17,9 +22,290 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #endif
+
+// ---- Temporary files made ---------------------------------------------------------------------------
+
+namespace {
+
+// The temporary file of an output is named beside it, in its folder, with this process's number: two
+// runs writing one output do not meet, and no input a lookup searches for ends so. Where
+// "<name>.kestrum-tmp<process>" would pass the limits of a name, the short form keeps the start of the
+// leaf before ".kestrum-tmp<process>-<n>", n counting the short forms of the process (long names that
+// begin alike are cut to one start).
+constexpr char kTemporaryMark[] = ".kestrum-tmp";
+
+std::atomic<unsigned> shortTemporaryNames{0};
+
+// Where the leaf of an operating-system name starts: after its last separator (Windows: "\", "/" or a
+// drive's colon).
+std::size_t leafStart(const std::string& name) {
+  const std::size_t cut = name.find_last_of(kWindowsBuild ? "\\/:" : "/");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// The limits a name meets, in the units the system counts (Linux: bytes; Windows: UTF-16 units): a leaf
+// of at most leaf units, a whole name of at most path units; pathUsed of them taken by the name now,
+// leafUsed by its leaf.
+struct NameRoom {
+  std::size_t leaf = 255;
+  std::size_t path = 0;
+  std::size_t pathUsed = 0;
+  std::size_t leafUsed = 0;
+  bool fits() const { return leafUsed <= leaf && pathUsed <= path; }
+  // The units a leaf may take in the same folder.
+  std::size_t leafRoom() const {
+    const std::size_t folder = pathUsed - leafUsed;
+    return std::min(leaf, path > folder ? path - folder : 0);
+  }
+};
+
+#ifndef _WIN32
+
+// Linux counts the bytes of the name as given (PATH_MAX, the terminating NUL included) and of its leaf
+// against the NAME_MAX of the folder's file system (255 where it cannot be asked).
+NameRoom nameRoomOf(const std::string& name) {
+  NameRoom room;
+  const std::size_t start = leafStart(name);
+  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+  errno = 0;
+  const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0) room.leaf = static_cast<std::size_t>(nameMax);
+  else if (nameMax < 0 && errno == 0) room.leaf = std::numeric_limits<std::size_t>::max();  // no limit
+  room.path = PATH_MAX - 1;
+  room.pathUsed = name.size();
+  room.leafUsed = name.size() - start;
+  return room;
+}
+
+// A leaf cut to at most n bytes, on the start of a UTF-8 sequence (a name of another encoding is cut on
+// a whole byte, which is as good for a temporary name).
+std::string leafCut(const std::string& leaf, std::size_t n) { return std::string(utf8CutToLetters(leaf, n)); }
+
+void failNameTooLong() { errno = ENAMETOOLONG; }
+
+#else
+
+// The program keeps the path limit of Windows (no long-path prefix, no long-path manifest): the absolute
+// form of a name, in UTF-16 units, of at most MAX_PATH - 1, a leaf of at most 255 (NTFS, FAT32 and exFAT).
+NameRoom nameRoomOf(const std::string& name) {
+  NameRoom room;
+  room.path = MAX_PATH - 1;
+  const std::wstring wide = osWideName(name);
+  const std::wstring leaf = osWideName(name.substr(leafStart(name)));
+  room.leafUsed = leaf.size();
+  const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  room.pathUsed = size > 0 ? size - 1 : wide.size();  // size counts the terminating NUL
+  return room;
+}
+
+// A leaf cut to at most n UTF-16 units, on whole letters, and to at most n bytes in UTF-8 as well: a
+// folder whose file system keeps names in UTF-8 (a Linux folder under Wine, a network share) may count
+// its leaves in bytes, and a temporary name need not be long.
+std::string leafCut(const std::string& leaf, std::size_t n) {
+  std::wstring wide = osWideName(leaf);
+  std::size_t units = 0, bytes = 0;
+  while (units < wide.size()) {
+    const wchar_t c = wide[units];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && units + 1 < wide.size();
+    const std::size_t letterUnits = pair ? 2 : 1;
+    const std::size_t letterBytes = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (units + letterUnits > n || bytes + letterBytes > n) break;
+    units += letterUnits;
+    bytes += letterBytes;
+  }
+  if (units == wide.size()) return leaf;
+  wide.resize(units);
+  return osInnerName(wide);
+}
+
+void failNameTooLong() {
+  errno = ENAMETOOLONG;
+  ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+}
+
+#endif
+
+// The temporary name for finalName, whose own name fits its limits (room): the long form where it fits
+// and is not ruled out (shortForm), else a short form not given before; empty where not even the short
+// form fits (a folder within a few letters of the path limit).
+std::string temporaryNameOf(const std::string& finalName, NameRoom room, bool shortForm) {
+  const std::string process = std::to_string(osProcessId());
+  const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
+  room.leafUsed += longTail;
+  room.pathUsed += longTail;
+  if (room.fits() && !shortForm) return finalName + kTemporaryMark + process;
+  room.leafUsed -= longTail;
+  room.pathUsed -= longTail;
+  const std::string tail = kTemporaryMark + process + "-" + std::to_string(++shortTemporaryNames);
+  const std::size_t leafRoom = room.leafRoom();
+  if (leafRoom < tail.size()) return std::string();
+  const std::size_t start = leafStart(finalName);
+  return finalName.substr(0, start) + leafCut(finalName.substr(start), leafRoom - tail.size()) + tail;
+}
+
+// Names a temporary file may be tried under before the output is refused: each one found taken (a file
+// or a link that someone else put there) is passed over for the next short form.
+constexpr int kTemporaryTries = 16;
+
+bool folderOfExists(const std::string& name) {
+  const std::size_t start = leafStart(name);
+  return osFileKind(start == 0 ? std::string(".") : name.substr(0, start)) == OsFileKind::Folder;
+}
+
+// The temporary file for an output of finalName, opened for writing, where nothing or a file (replaces)
+// is there now. What stops writing that file in place stops the output as before (a folder, a read-only
+// file, one held by another program on Windows), and so does a name past the system's limits. A folder
+// that refuses new files by its permissions while its file may be written (a shared folder): the file is
+// written in place, as before, unprotected, and temporaryName stays empty; so is one where no temporary
+// name fits. A temporary file that cannot be made for another reason (no room or no inode left on the
+// device) stops the output: writing in place would lose the earlier file when the room runs out. On
+// nullptr errno (and the Windows error) holds the reason.
+// The temporary file is made only under a name that is free, never through a link found there: a name
+// taken is passed over for another. A long form that the folder refuses for its length, or as not found
+// while the folder is there (a file system that counts a leaf in other units than the system's own, as
+// the Linux folders under Wine count UTF-8 bytes), is passed over for the short form.
+std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
+  const NameRoom room = nameRoomOf(finalName);
+  if (!room.fits()) {
+    failNameTooLong();
+    return nullptr;
+  }
+  if (replaces) {
+    std::FILE* probe = osOpenFile(finalName, "r+b");
+    if (!probe) return nullptr;
+    std::fclose(probe);
+  }
+  bool shortForm = false;
+  for (int tried = 0; tried < kTemporaryTries; ++tried) {
+    const std::string temporary = temporaryNameOf(finalName, room, shortForm);
+    if (temporary.empty()) {
+      if (!shortForm) return osOpenFile(finalName, "w+b");
+      break;
+    }
+    if (std::FILE* fp = osCreateNewFile(temporary)) {
+      osNoteCreated(temporary);
+      temporaryName = temporary;
+      return fp;
+    }
+    const OsFailure why = osLastFailure();
+    const bool taken = why.error == EEXIST;
+    const bool tooLongHere =
+        !shortForm && (osFailureIsNameTooLong(why) || (why.error == ENOENT && folderOfExists(finalName)));
+    if (taken || tooLongHere) {
+      shortForm = true;
+      continue;
+    }
+    if (replaces && osFailureIsPermission(why)) return osOpenFile(finalName, "w+b");
+    osRestoreFailure(why);
+    return nullptr;
+  }
+  osRestoreFailure(OsFailure{EEXIST, 0});
+  return nullptr;
+}
+
+#ifndef _WIN32
+
+// As many links in a row as Linux itself follows before it gives up (ELOOP).
+constexpr int kLinksFollowed = 40;
+
+// A name spelled as the system knows it (absolute, without links or ".."), where that can be had: its
+// folder's spelling for a file not made yet; the name as it is otherwise.
+std::string realName(const std::string& name) {
+  const std::size_t start = leafStart(name);
+  std::string leaf;
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (!real) {
+    real = ::realpath(start == 0 ? "." : name.substr(0, start).c_str(), nullptr);
+    leaf = "/" + name.substr(start);
+  }
+  if (!real) return name;
+  std::string spelled = real + leaf;
+  std::free(real);
+  return spelled;
+}
+
+// The name a symbolic link of that name finally leads to, whether a file is there yet or not: each link
+// read in turn, a relative target from the folder of its link. The name itself where it is no link;
+// false, with the reason in errno, where a link cannot be read or the links go round (ELOOP).
+bool linkTarget(const std::string& name, std::string& target) {
+  target = name;
+  for (int followed = 0; followed <= kLinksFollowed; ++followed) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      if (followed > 0) target = realName(target);
+      return true;
+    }
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+    if (n < 0) return false;
+    if (n == 0 || static_cast<std::size_t>(n) >= to.size()) {
+      errno = n == 0 ? ENOENT : ENAMETOOLONG;
+      return false;
+    }
+    to.resize(static_cast<std::size_t>(n));
+    target = to.front() == '/' ? to : target.substr(0, leafStart(target)) + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The temporary file of a replaced file takes the earlier file's owner and group and its permission
+// bits, where they differ and the run may set them; what it could not set, notKept says with the reason.
+// As root, or as the owner who belongs to the earlier group, nothing changes; otherwise the group alone
+// may still be kept.
+void keepOwnerAndPermissions(int fd, const struct stat& earlier, OsNotKept* notKept) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return;
+  if (now.st_uid != earlier.st_uid || now.st_gid != earlier.st_gid) {
+    const uid_t uid = now.st_uid != earlier.st_uid ? earlier.st_uid : static_cast<uid_t>(-1);
+    const gid_t gid = now.st_gid != earlier.st_gid ? earlier.st_gid : static_cast<gid_t>(-1);
+    if (::fchown(fd, uid, gid) != 0) {
+      const OsFailure why = osLastFailure();
+      if (uid != static_cast<uid_t>(-1) && gid != static_cast<gid_t>(-1)) ::fchown(fd, static_cast<uid_t>(-1), gid);
+      if (notKept) notKept->owner = why;
+    }
+  }
+  if ((now.st_mode & 0777) != (earlier.st_mode & 0777) && ::fchmod(fd, earlier.st_mode & 0777) != 0 && notKept)
+    notKept->permissions = osLastFailure();
+}
+
+std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                              OsNotKept* notKept) {
+  temporaryName.clear();
+  finalName = osName;
+  if (!linkTarget(osName, finalName)) return nullptr;
+  struct stat st;
+  const bool replaces = ::stat(finalName.c_str(), &st) == 0;
+  if (replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // A device or a pipe is no file to replace: it is written as it is.
+    return std::fopen(finalName.c_str(), "w+b");
+  }
+  std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
+  if (fp && replaces && !temporaryName.empty()) keepOwnerAndPermissions(::fileno(fp), st, notKept);
+  return fp;
+}
+
+#else
+
+std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                              OsNotKept*) {
+  temporaryName.clear();
+  finalName = osName;
+  const OsFileKind kind = osFileKind(osName);
+  if (kind == OsFileKind::Folder) {
+    osRestoreFailure(OsFailure{EISDIR, 0});
+    return nullptr;
+  }
+  // A device (NUL) is no file to replace: it is written as it is.
+  if (kind != OsFileKind::Missing && kind != OsFileKind::Regular) return osOpenFile(osName, "w+b");
+  return openTemporaryFor(osName, kind == OsFileKind::Regular, temporaryName);
+}
+
+#endif
+
+}  // namespace
 
 namespace {
 
@@ -376,14 +662,15 @@ void osCatchInterrupts() {
 #endif
 }
 
-std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName) {
+std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                        OsNotKept* notKept) {
   // Opening a named pipe for writing waits for a reader: outside a step, so that an interruption ends the
   // wait. Nothing is listed for a pipe or a device (written as they are) nor for a folder (refused).
   const OsFileKind kind = osFileKind(osName);
   if (kind != OsFileKind::Missing && kind != OsFileKind::Regular)
-    return osCreateTemporaryFor(osName, temporaryName, finalName);
+    return createTemporaryFor(osName, temporaryName, finalName, notKept);
   Step step;
-  std::FILE* fp = osCreateTemporaryFor(osName, temporaryName, finalName);
+  std::FILE* fp = createTemporaryFor(osName, temporaryName, finalName, notKept);
   if (fp && !temporaryName.empty()) listTemporary(temporaryName);
   return fp;
 }

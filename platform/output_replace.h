@@ -27,9 +27,35 @@
 // Installs the handlers of the interruptions and ignores SIGXFSZ (Linux); once, at the start of the run.
 void osCatchInterrupts();
 
-// osCreateTemporaryFor (platform/os.h), with the temporary file made put on the list that an
-// interruption removes.
-std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName);
+// Outputs written under a temporary name. A new output is written to a temporary file beside it in its
+// folder and takes its real name only when it is complete and closed without error, so that a run ended
+// part-way leaves the files of the same names from earlier runs as they were, and no part-written file.
+//
+// Creates and opens ("w+b") the temporary file for an output of this operating-system name, and puts it
+// on the list that an interruption removes. finalName receives the name the finished file goes to: the
+// name itself, or on Linux the file a symbolic link of that name leads to, through links to links, made
+// there when it is not there yet (the link stays; a missing folder there refuses it). The temporary
+// file is "<name>.kestrum-tmp<process id>", or, where that would pass the limits of a name (a leaf of 255
+// bytes on Linux; on Windows also the path limit of MAX_PATH the program keeps), the start of the leaf
+// before ".kestrum-tmp<process id>-<n>".
+// nullptr, with nothing created and the reason in errno (osLastFailure), where writing the output in
+// place would fail too: its folder is missing, the name is taken by a folder or by a file that cannot be
+// written (read-only, or held by another program on Windows), or the name passes the system's limits;
+// and where the temporary file cannot be made for want of room (no space or no inode left, a quota).
+// temporaryName stays empty where the output is written under its own name, as before: a device or a
+// pipe, a file whose folder refuses new files by its permissions (not protected: a run ended part-way
+// leaves it cut), or a name in a folder so near the path limit that no temporary name fits.
+// The temporary file of a replaced file takes the earlier file's owner and group and its permission
+// bits (Linux); what the run may not set (the owner, as another user than root) notKept receives, each
+// with the system's reason: the earlier file's owner, group or permissions are not those of the new one.
+// The temporary file is made only where its name is free, never through a link someone put there: a
+// name taken is passed over for another short form, and after a few the output is refused (EEXIST).
+struct OsNotKept {
+  OsFailure owner;        // error 0 where the owner and the group were kept
+  OsFailure permissions;  // error 0 where the permission bits were kept
+};
+std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName,
+                        OsNotKept* notKept = nullptr);
 
 // A temporary file and the name it is to take.
 struct OsReplacement {

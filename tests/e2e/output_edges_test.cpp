@@ -149,6 +149,28 @@ TEST_F(OutputEdges, WindowsNamesNearThePathLimit) {
   EXPECT_EQ(snapshot(sub).size(), 1u);
 }
 
+// A name of letters outside ASCII is counted as the system counts it: 119 letters é and ".asc" are 123
+// letters (Windows counts UTF-16 units) and 242 bytes (Linux counts bytes), within both limits of 255,
+// and the grid is written; its temporary name, longer in bytes than 255, is made shorter (a Linux folder
+// under Wine counts bytes where Windows counts letters). 252 letters é and ".asc" pass both limits and
+// are refused with the reason.
+TEST_F(OutputEdges, AccentedNamesWithinTheLimitsAreWritten) {
+  const std::string grid = freshGrid();
+  std::string within, past;
+  for (int i = 0; i < 119; ++i) within += "\xC3\xA9";
+  for (int i = 0; i < 252; ++i) past += "\xC3\xA9";
+  std::string console;
+  ASSERT_EQ(runPlain(kGridArgs + " -out " + within + " plane_h.dat", console), 0) << console;
+  EXPECT_TRUE(readFile(within + ".asc") == grid);
+  console.clear();
+  EXPECT_EQ(runPlain(kGridArgs + " -out " + past + " plane_h.dat", console), 1);
+  // (A Windows program shows the name in its code page.)
+  const std::size_t refusal = console.find("ERROR - Could not open file: ");
+  EXPECT_NE(refusal, std::string::npos) << console;
+  EXPECT_NE(console.find(".asc (File name too long)\n", refusal), std::string::npos) << console;
+  EXPECT_EQ(snapshot(".").size(), 3u) << "the models and the grid of 123 letters, nothing else";
+}
+
 // Linux: a write that fails gives the system's reason; the earlier file stays whole and nothing is left.
 TEST_F(OutputEdges, AFailedWriteGivesTheReason) {
   if (windowsProgram()) GTEST_SKIP() << "a device link and a process limit of Linux";

@@ -42,21 +42,47 @@ bool listed(const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class OutputReplace : public ::testing::TestWithParam<bool> {
+// A scratch folder of the test's own, removed unless the test failed.
+template <typename Base>
+class InScratchFolder : public Base {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("kestrum_replace_" + std::to_string(testProcessId()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    osSimulateNoExchange(GetParam());
   }
   void TearDown() override {
-    osSimulateNoExchange(false);
-    if (!HasFailure()) fs::remove_all(folder_);
+    if (!this->HasFailure()) fs::remove_all(folder_);
   }
   std::string at(const std::string& leaf) const { return (folder_ / leaf).string(); }
   fs::path folder_;
 };
+
+class OutputReplace : public InScratchFolder<::testing::TestWithParam<bool>> {
+ protected:
+  void SetUp() override {
+    InScratchFolder::SetUp();
+    osSimulateNoExchange(GetParam());
+  }
+  void TearDown() override {
+    osSimulateNoExchange(false);
+    InScratchFolder::TearDown();
+  }
+};
+
+using TemporaryFiles = InScratchFolder<::testing::Test>;
+
+// Writes text as a new output of that name through its temporary file; false when the output could not
+// be opened or could not take its name.
+bool writeOutput(const std::string& name, const std::string& text, std::string* temporaryUsed = nullptr) {
+  std::string temporary, final;
+  std::FILE* fp = osOpenOutput(name, temporary, final);
+  if (!fp) return false;
+  if (temporaryUsed) *temporaryUsed = temporary;
+  std::fputs(text.c_str(), fp);
+  std::fclose(fp);
+  return osFinishTemporary(temporary, final, true);
+}
 
 // Three files of a layer, two of them over earlier files. A product that cannot take its last name leaves
 // the folder as it was before the new files were made: earlier files whole, no new file, nothing aside.
@@ -167,6 +193,94 @@ TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   EXPECT_EQ(osListedTemporaries().size(), others);
   EXPECT_FALSE(fs::exists(at("unit2.txt")));
 }
+
+// Whatever someone else put at the temporary name of an output before the run (a file, a folder; on
+// Linux a link to a file outside the folder, or to one not made yet) is passed over, never written
+// through nor truncated: the output is made under another name and takes its own.
+TEST_F(TemporaryFiles, ANameTakenBeforeIsPassedOver) {
+  const std::string process = std::to_string(osProcessId());
+  writeAll(at("victim.txt"), "someone's");
+  fs::create_directory(at("out"));
+  struct Planted {
+    std::string output;
+    std::string what;
+  };
+  std::vector<Planted> cases = {{"file.asc", "file"}, {"folder.asc", "folder"}};
+#ifndef _WIN32
+  cases.push_back({"link.asc", "link"});
+  cases.push_back({"dangling.prj", "dangling"});
+#endif
+  for (const Planted& p : cases) {
+    SCOPED_TRACE(p.what);
+    const std::string output = at("out/" + p.output);
+    const std::string planted = output + ".kestrum-tmp" + process;
+    if (p.what == "file") writeAll(planted, "planted");
+    if (p.what == "folder") fs::create_directory(planted);
+#ifndef _WIN32
+    if (p.what == "link") fs::create_symlink("../victim.txt", planted);
+    if (p.what == "dangling") fs::create_symlink("../made-through-link.txt", planted);
+#endif
+    std::string temporary;
+    ASSERT_TRUE(writeOutput(output, "new grid", &temporary));
+    EXPECT_NE(temporary, planted);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(output)));
+    EXPECT_EQ(readAll(output), "new grid");
+    EXPECT_EQ(readAll(at("victim.txt")), "someone's");
+    EXPECT_FALSE(fs::exists(at("made-through-link.txt")));
+    if (p.what == "file") {
+      EXPECT_EQ(readAll(planted), "planted");
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(planted)));
+  }
+}
+
+#ifndef _WIN32
+// An output named by a symbolic link is made where the link leads, also when nothing is there yet (a
+// relative or an absolute target, a link to a link, a link in another folder), and the link stays. A
+// link whose target's folder is missing is refused as a missing folder is; links that go round too.
+TEST_F(TemporaryFiles, AnOutputNamedByALinkIsMadeWhereItLeads) {
+  fs::create_directories(at("tgt"));
+  fs::create_directories(at("sub"));
+  writeAll(at("tgt/earlier.asc"), "earlier");
+  struct Linked {
+    std::string link;
+    std::vector<std::pair<std::string, std::string>> links;  // made in this order: name, target
+    std::string target;
+  };
+  const std::vector<Linked> cases = {
+      {"relative", {{"o.asc", "tgt/made.asc"}}, "tgt/made.asc"},
+      {"absolute", {{"abs.asc", at("tgt/abs.asc")}}, "tgt/abs.asc"},
+      {"link to a link", {{"q.asc", "tgt/chain.asc"}, {"p.asc", "q.asc"}}, "tgt/chain.asc"},
+      {"from another folder", {{"sub/up.asc", "../tgt/up.asc"}}, "tgt/up.asc"},
+      {"to an earlier file", {{"e.asc", "tgt/earlier.asc"}}, "tgt/earlier.asc"},
+  };
+  for (const Linked& l : cases) {
+    SCOPED_TRACE(l.link);
+    for (const auto& [name, target] : l.links) fs::create_symlink(target, at(name));
+    const std::string named = at(l.links.back().first);
+    ASSERT_TRUE(writeOutput(named, "new " + l.link));
+    for (const auto& [name, target] : l.links) {
+      EXPECT_TRUE(fs::is_symlink(at(name))) << name;
+      EXPECT_EQ(fs::read_symlink(at(name)).string(), target);
+    }
+    EXPECT_EQ(readAll(at(l.target)), "new " + l.link);
+  }
+  for (const auto& e : fs::directory_iterator(at("tgt")))
+    EXPECT_EQ(e.path().filename().string().find(".kestrum-tmp"), std::string::npos) << e.path();
+
+  fs::create_symlink("nofolder/x.asc", at("missing.asc"));
+  fs::create_symlink("round.asc", at("round.asc"));
+  for (const std::string& name : {std::string("missing.asc"), std::string("round.asc")}) {
+    SCOPED_TRACE(name);
+    std::string temporary, final;
+    EXPECT_EQ(osOpenOutput(at(name), temporary, final), nullptr);
+    const OsFailure why = osLastFailure();
+    EXPECT_EQ(osFailureText(why), name == "round.asc" ? "Too many levels of symbolic links" : "No such file or directory");
+    EXPECT_TRUE(fs::is_symlink(at(name)));
+  }
+  EXPECT_FALSE(fs::exists(at("nofolder")));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Earlier, OutputReplace, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {

@@ -8,6 +8,8 @@
 //   KESTRUM_SHIM_STALL_RENAME=2:11  the 2nd rename is made (and logged), then its caller waits 11 seconds
 //                                   (a rename stalled on a network file system)
 //   KESTRUM_SHIM_LOG=file           each rename and removal is written to file, one line each
+//   KESTRUM_SHIM_FAIL_OWNER=1       fchown fails with EPERM, as on a file system that keeps no owner
+//   KESTRUM_SHIM_FAIL_MODE=1        fchmod fails with EPERM, as on one that keeps no permission bits
 // Linux only.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -15,6 +17,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -139,6 +142,22 @@ int unlinkat(int dir, const char* name, int flags) {
 
 int remove(const char* name) {
   return aRemoval("remove", name, [&] { return next<int (*)(const char*)>("remove")(name); });
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+  if (setting("KESTRUM_SHIM_FAIL_OWNER")) {
+    errno = EPERM;
+    return -1;
+  }
+  return next<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (setting("KESTRUM_SHIM_FAIL_MODE")) {
+    errno = EPERM;
+    return -1;
+  }
+  return next<int (*)(int, mode_t)>("fchmod")(fd, mode);
 }
 
 }  // extern "C"
