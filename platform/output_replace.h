@@ -3,9 +3,10 @@
 //
 // Interruptions. SIGINT, SIGTERM, SIGHUP and SIGPIPE (a console that is a pipe closed by its reader) on
 // Linux, and Ctrl-C, Ctrl-Break and closing the console window on Windows, remove every temporary file the
-// run holds and then end the run as that signal ends a program by default (Linux: killed by the signal; Windows: status 0xC000013A). Outputs that had taken their
-// names stay; the earlier files of the names still being written stay as they were. A signal ignored when
-// the run starts (as nohup ignores SIGHUP) stays ignored. SIGXFSZ is ignored: a write past the process's
+// run holds and then end the run as that signal ends a program by default (Linux: killed by the signal;
+// Windows: status 0xC000013A). Outputs that had taken their names stay; the earlier files of the names
+// still being written stay as they were. A signal ignored when the run starts (as nohup ignores SIGHUP)
+// stays ignored. SIGXFSZ is ignored: a write past the process's
 // file-size limit then fails (EFBIG) as any failed write does, and the run ends with its error.
 // Only a kill that cannot be caught (SIGKILL, a closed process on Windows) may leave a temporary file.
 //
