@@ -5,47 +5,66 @@
 
 namespace {
 
+bool doubleByteCodePage(unsigned codePage) {
+  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+}
+
+// The 0-based start of the first match of `what` (ASCII) at or after `from` that begins a letter of its
+// own in codePage, or of the last match when `last`; npos when none. The second byte of a double-byte
+// letter may be "\", "/" or "_", and only a walk from the start tells where the letters begin.
+std::size_t findLetters(std::string_view s, std::string_view what, unsigned codePage, bool last,
+                        std::size_t from = 0) {
+  if (!doubleByteCodePage(codePage)) return last ? s.rfind(what) : s.find(what, from);
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 0; i < s.size(); i += nameLetterLength(s, i, codePage)) {
+    if (i < from || s.compare(i, what.size(), what) != 0) continue;
+    if (!last) return i;
+    found = i;
+  }
+  return found;
+}
+
 // 1-based positions, 0 when absent, as the path rules count them.
-std::size_t lastOf(std::string_view s, char c) {
-  std::size_t p = s.rfind(c);
+std::size_t lastOf(std::string_view s, char c, unsigned codePage) {
+  std::size_t p = findLetters(s, std::string_view(&c, 1), codePage, true);
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
-std::size_t lastSeparator(std::string_view s) {
-  std::size_t a = lastOf(s, '\\');
-  std::size_t b = lastOf(s, '/');
+std::size_t lastSeparator(std::string_view s, unsigned codePage) {
+  std::size_t a = lastOf(s, '\\', codePage);
+  std::size_t b = lastOf(s, '/', codePage);
   return a > b ? a : b;
 }
 
-std::size_t firstOf(std::string_view s, std::string_view what, std::size_t from1 = 1) {
+std::size_t firstOf(std::string_view s, std::string_view what, unsigned codePage, std::size_t from1 = 1) {
   if (from1 < 1) from1 = 1;
   if (from1 > s.size()) return 0;
-  std::size_t p = s.find(what, from1 - 1);
+  std::size_t p = findLetters(s, what, codePage, false, from1 - 1);
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
 // Extension per the shared rule, or npos when the path has none.
-std::size_t extensionStart(std::string_view c) {
-  std::size_t d = lastOf(c, '.');
-  std::size_t s = lastSeparator(c);
+std::size_t extensionStart(std::string_view c, unsigned codePage) {
+  std::size_t d = lastOf(c, '.', codePage);
+  std::size_t s = lastSeparator(c, codePage);
   if (d == 0 || d <= s) return std::string_view::npos;
   return d - 1;
 }
 
 }  // namespace
 
-std::string FILEEXT(std::string_view path) { return LOWERCASE(FILEEXTKC(path)); }
+std::string FILEEXT(std::string_view path, unsigned codePage) { return LOWERCASE(FILEEXTKC(path, codePage)); }
 
-std::string FILEEXTKC(std::string_view path) {
+std::string FILEEXTKC(std::string_view path, unsigned codePage) {
   std::string_view c = contentOf(path);
-  std::size_t e = extensionStart(c);
+  std::size_t e = extensionStart(c, codePage);
   return e == std::string_view::npos ? std::string() : std::string(c.substr(e));
 }
 
-std::string FILENAME(std::string_view path) {
+std::string FILENAME(std::string_view path, unsigned codePage) {
   std::string_view c = contentOf(path);
-  std::size_t d = lastOf(c, '.');
-  std::size_t s = lastSeparator(c);
+  std::size_t d = lastOf(c, '.', codePage);
+  std::size_t s = lastSeparator(c, codePage);
   if (s == 0) {
     if (d == 0) return std::string(c);
     if (d == 1) return std::string();
@@ -55,49 +74,49 @@ std::string FILENAME(std::string_view path) {
   return std::string(contentOf(c.substr(s, end - s)));
 }
 
-std::string FILENAMEEXT(std::string_view path) {
+std::string FILENAMEEXT(std::string_view path, unsigned codePage) {
   std::string_view c = contentOf(path);
-  std::size_t s = lastSeparator(c);
+  std::size_t s = lastSeparator(c, codePage);
   return std::string(c.substr(s));
 }
 
-std::string FILENAMENO_(std::string_view path) {
-  std::string n = FILENAME(path);
-  std::size_t u = lastOf(n, '_');
+std::string FILENAMENO_(std::string_view path, unsigned codePage) {
+  std::string n = FILENAME(path, codePage);
+  std::size_t u = lastOf(n, '_', codePage);
   if (u == 0) return n;
   return n.substr(0, u - 1);
 }
 
-std::string FILE___EXT(std::string_view path) {
-  std::string n = FILENAME(path);
-  std::size_t u = lastOf(n, '_');
+std::string FILE___EXT(std::string_view path, unsigned codePage) {
+  std::string n = FILENAME(path, codePage);
+  std::size_t u = lastOf(n, '_', codePage);
   if (u == 0) return std::string();
   return LOWERCASE(n.substr(u - 1));
 }
 
-std::string FILENAMEPATH(std::string_view path) {
+std::string FILENAMEPATH(std::string_view path, unsigned codePage) {
   std::string_view c = contentOf(path);
-  std::size_t d = lastOf(c, '.');
-  std::size_t s = lastSeparator(c);
+  std::size_t d = lastOf(c, '.', codePage);
+  std::size_t s = lastSeparator(c, codePage);
   if (d < 2 || d <= s) return std::string(c);
   return std::string(c.substr(0, d - 1));
 }
 
-std::string FILENAMEPATHNO_(std::string_view path) {
-  std::string q = FILENAMEPATH(path);
-  std::size_t u = lastOf(q, '_');
-  std::size_t t = lastSeparator(q);
+std::string FILENAMEPATHNO_(std::string_view path, unsigned codePage) {
+  std::string q = FILENAMEPATH(path, codePage);
+  std::size_t u = lastOf(q, '_', codePage);
+  std::size_t t = lastSeparator(q, codePage);
   if (u < 2 || u <= t) return q;
   return q.substr(0, u - 1);
 }
 
-std::string FILEFOLDERPATH(std::string_view path) {
+std::string FILEFOLDERPATH(std::string_view path, unsigned codePage) {
   std::string_view c = contentOf(path);
-  std::size_t s = lastSeparator(c);
+  std::size_t s = lastSeparator(c, codePage);
   return std::string(c.substr(0, s));
 }
 
-std::string ADDFOLDER(std::string_view folder, std::string_view file) {
+std::string ADDFOLDER(std::string_view folder, std::string_view file, unsigned codePage) {
   std::string fo = TRIMF(folder);
   std::string fi = TRIMF(file);
   std::string joined;
@@ -105,26 +124,27 @@ std::string ADDFOLDER(std::string_view folder, std::string_view file) {
     joined = fo.empty() ? std::string(".") : fo;
   } else if (fo.empty()) {
     joined = fi;
-  } else if (fi.find(':') != std::string::npos || fi.find("\\\\") != std::string::npos) {
+  } else if (fi.find(':') != std::string::npos || firstOf(fi, "\\\\", codePage) != 0) {
     joined = fi;  // a drive or a network path: absolute
-  } else if (fo.back() == '/' || fo.back() == '\\') {
+  } else if (lastSeparator(fo, codePage) == fo.size()) {
     joined = fo + fi;
   } else {
     joined = fo + "\\" + fi;
   }
-  return REMOVEDOTDOT(joined);
+  return REMOVEDOTDOT(joined, codePage);
 }
 
-std::string REMOVEDOTDOT(std::string_view path) {
+std::string REMOVEDOTDOT(std::string_view path, unsigned codePage) {
   std::string r = TRIMF(path);
   // Doubled backslashes, except one at the start (a network path), which ends this pass.
-  for (std::size_t i = firstOf(r, "\\\\"); i > 2; i = firstOf(r, "\\\\")) r.erase(i, 1);
+  for (std::size_t i = firstOf(r, "\\\\", codePage); i > 2; i = firstOf(r, "\\\\", codePage))
+    r.erase(i, 1);
   // Parent steps: "name\..\" goes, unless the step follows another parent step.
-  std::size_t i = firstOf(r, "\\..\\");
+  std::size_t i = firstOf(r, "\\..\\", codePage);
   while (i >= 2) {
     bool stop = false;
     while (i > 2 && r.compare(i - 3, 2, "..") == 0) {
-      std::size_t j = firstOf(r, "\\..\\", i + 4);
+      std::size_t j = firstOf(r, "\\..\\", codePage, i + 4);
       if (j == 0 || j == i + 4) {
         stop = true;
         break;
@@ -132,20 +152,21 @@ std::string REMOVEDOTDOT(std::string_view path) {
       i = j;
     }
     if (stop) break;
-    std::size_t k = lastOf(std::string_view(r).substr(0, i - 1), '\\');
+    std::size_t k = lastOf(std::string_view(r).substr(0, i - 1), '\\', codePage);
     r = r.substr(0, k) + r.substr(i + 3);
-    i = firstOf(r, "\\..\\");
+    i = firstOf(r, "\\..\\", codePage);
   }
   // Current-folder steps.
-  for (std::size_t j = firstOf(r, "\\.\\"); j > 0; j = firstOf(r, "\\.\\")) r.erase(j, 2);
+  for (std::size_t j = firstOf(r, "\\.\\", codePage); j > 0; j = firstOf(r, "\\.\\", codePage))
+    r.erase(j, 2);
   return std::string(contentOf(r));
 }
 
-std::string CLEANPATH(std::string& path) {
+std::string CLEANPATH(std::string& path, unsigned codePage) {
   path = TRIMF(path);
   for (;;) {
-    std::size_t a = firstOf(path, "\\\\");
-    std::size_t b = firstOf(path, "//");
+    std::size_t a = firstOf(path, "\\\\", codePage);
+    std::size_t b = firstOf(path, "//", codePage);
     std::size_t i = a > b ? a : b;
     if (i <= 1) break;
     path.erase(i, 1);

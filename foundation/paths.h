@@ -2,37 +2,42 @@
 // when a path is split; REMOVEDOTDOT knows only "\", CLEANPATH reduces both "\\" and "//", ADDFOLDER joins
 // with "\" (names reach the operating system through osPath, which maps "\" to "/"). Comparisons are
 // exact; FILEEXT and FILE___EXT lower-case their result. Results are contents (no trailing blanks).
+// The text is walked by the letters of codePage (the run's names, osNameCodePage): a separator, a dot or
+// a "_" is only one that is a letter of its own, never the second byte of a double-byte letter (表 is
+// 95 5C in 932).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/os.h"
+
 // Extension of the last component with its dot, lower-cased (".dat"); "" when none; "." for "name.".
-std::string FILEEXT(std::string_view path);
+std::string FILEEXT(std::string_view path, unsigned codePage = osNameCodePage());
 // The same, case unchanged.
-std::string FILEEXTKC(std::string_view path);
+std::string FILEEXTKC(std::string_view path, unsigned codePage = osNameCodePage());
 // File name without folder and extension (a leading dot of a name after a folder is no extension).
-std::string FILENAME(std::string_view path);
+std::string FILENAME(std::string_view path, unsigned codePage = osNameCodePage());
 // File name with its extension, without folder.
-std::string FILENAMEEXT(std::string_view path);
+std::string FILENAMEEXT(std::string_view path, unsigned codePage = osNameCodePage());
 // File name without folder, extension and last "_" suffix.
-std::string FILENAMENO_(std::string_view path);
+std::string FILENAMENO_(std::string_view path, unsigned codePage = osNameCodePage());
 // The last "_" suffix of the file name with its "_", lower-cased ("_h", "_times"); "" when none.
-std::string FILE___EXT(std::string_view path);
+std::string FILE___EXT(std::string_view path, unsigned codePage = osNameCodePage());
 // The path without its extension (folder kept).
-std::string FILENAMEPATH(std::string_view path);
+std::string FILENAMEPATH(std::string_view path, unsigned codePage = osNameCodePage());
 // The path without its extension and without the last "_" suffix of its file name.
-std::string FILENAMEPATHNO_(std::string_view path);
+std::string FILENAMEPATHNO_(std::string_view path, unsigned codePage = osNameCodePage());
 // The folder part with its closing separator; "" when none.
-std::string FILEFOLDERPATH(std::string_view path);
+std::string FILEFOLDERPATH(std::string_view path, unsigned codePage = osNameCodePage());
 // The file joined to the folder with "\" (a file holding ":" or "\\" is absolute and taken alone), then
 // REMOVEDOTDOT. Two blanks give ".".
-std::string ADDFOLDER(std::string_view folder, std::string_view file);
+std::string ADDFOLDER(std::string_view folder, std::string_view file, unsigned codePage = osNameCodePage());
 // Left-adjusted, with doubled "\" (not at the start), "folder\..\" and "\.\" reduced.
-std::string REMOVEDOTDOT(std::string_view path);
+std::string REMOVEDOTDOT(std::string_view path, unsigned codePage = osNameCodePage());
 // Rewrites path left-adjusted and trimmed with doubled separators of either kind collapsed (a pair at the
 // very start, a network path, stays); returns the same text.
-std::string CLEANPATH(std::string& path);
+std::string CLEANPATH(std::string& path, unsigned codePage = osNameCodePage());
 // Rewrites path as a relative folder name: "d:\x" becomes "D Drive\x", "\\srv\x" becomes "URL\srv\x".
 void DRIVETOFOLDER(std::string& path);
 

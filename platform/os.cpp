@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/paths.h"
 #include "platform/code_pages.h"
 
 #ifdef _WIN32
@@ -1069,7 +1070,9 @@ unsigned long osProcessId() {
 bool osSameName(const std::string& a, const std::string& b) {
   auto form = [](const std::string& name) {
     std::string f = osAbsolutePath(name);
-    for (char& c : f) {
+    const unsigned codePage = osNameCodePage();
+    for (std::size_t i = 0; i < f.size(); i += nameLetterLength(f, i, codePage)) {
+      char& c = f[i];  // the second byte of a double-byte letter stays as it is
       if (c == '\\') c = '/';
       if (kWindowsBuild && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }

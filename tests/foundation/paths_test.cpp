@@ -146,3 +146,74 @@ TEST(Paths, SafeNamePartByLettersOfTheCodePage) {
   for (const Case& c : cases)
     EXPECT_EQ(safeNamePart(c.text, c.codePage), c.want) << c.codePage << ": " << ::testing::PrintToString(std::string(c.text));
 }
+
+namespace {
+
+std::string pathRoutine(std::string_view routine, std::string_view path, std::string_view file, unsigned cp) {
+  std::string p(path);
+  if (routine == "FILENAME") return FILENAME(path, cp);
+  if (routine == "FILENAMEEXT") return FILENAMEEXT(path, cp);
+  if (routine == "FILEEXT") return FILEEXT(path, cp);
+  if (routine == "FILENAMENO_") return FILENAMENO_(path, cp);
+  if (routine == "FILE___EXT") return FILE___EXT(path, cp);
+  if (routine == "FILENAMEPATHNO_") return FILENAMEPATHNO_(path, cp);
+  if (routine == "FILEFOLDERPATH") return FILEFOLDERPATH(path, cp);
+  if (routine == "ADDFOLDER") return ADDFOLDER(path, file, cp);
+  if (routine == "REMOVEDOTDOT") return REMOVEDOTDOT(path, cp);
+  if (routine == "CLEANPATH") return CLEANPATH(p, cp);
+  ADD_FAILURE() << "no routine " << routine;
+  return {};
+}
+
+}  // namespace
+
+// Paths in a double-byte code page: a letter whose second byte is "\" (表 and ソ in 932) or "_" (＼ in
+// 932) holds no separator and no suffix mark; a "\" or "/" of its own still is one. With no code page
+// (Linux: bytes) every such byte counts, as it always has.
+TEST(Paths, SeparatorsAreLettersOfTheCodePage) {
+#define HYO "\x95\x5c"  // 表 in 932
+#define SO "\x83\x5c"   // ソ in 932
+  struct Case {
+    const char* routine;
+    unsigned codePage;
+    std::string_view path, file, want;
+  };
+  const Case cases[] = {
+      {"CLEANPATH", 932, HYO "\\r", "", HYO "\\r"},
+      {"REMOVEDOTDOT", 932, HYO "\\r", "", HYO "\\r"},
+      {"REMOVEDOTDOT", 932, SO "\\..\\x.dat", "", "x.dat"},
+      {"REMOVEDOTDOT", 932, "a\\" SO "\\..\\" SO "\\\\x.dat", "", "a\\" SO "\\x.dat"},
+      {"CLEANPATH", 932, SO "\\..\\x.dat", "", SO "\\..\\x.dat"},
+      {"ADDFOLDER", 932, "d\\" HYO, "x.shp", "d\\" HYO "\\x.shp"},
+      {"ADDFOLDER", 932, HYO, "..\\x.shp", "x.shp"},
+      {"ADDFOLDER", 932, "d", HYO "\\x", "d\\" HYO "\\x"},
+      {"FILENAME", 932, "a\\" HYO, "", HYO},
+      {"FILENAME", 932, HYO "\\b", "", "b"},
+      {"FILENAMEEXT", 932, "a\\" HYO ".dat", "", HYO ".dat"},
+      {"FILEFOLDERPATH", 932, "a\\" HYO, "", "a\\"},
+      {"FILEFOLDERPATH", 932, HYO "\\b", "", HYO "\\"},
+      {"FILENAMENO_", 932, "r\\x\x81\x5f" "a.dat", "", "x\x81\x5f" "a"},
+      {"FILE___EXT", 932, "x\x81\x5f" "a.dat", "", ""},
+      {"FILENAMEPATHNO_", 932, HYO "\\x_h.dat", "", HYO "\\x"},
+      {"FILENAME", 950, "a\\\xa5\x5c", "", "\xa5\x5c"},  // 功 in Big5
+      {"FILENAME", 936, "a/\x81\x5c", "", "\x81\x5c"},
+      // Ordinary paths in the same code page keep their results.
+      {"FILENAMENO_", 932, "D:\\a_b\\x_h.dat", "", "x"},
+      {"FILEEXT", 932, "D:\\a\\x.DAT", "", ".dat"},
+      {"ADDFOLDER", 932, "D:\\a\\", "..\\b.txt", "D:\\b.txt"},
+      {"REMOVEDOTDOT", 932, "a\\b\\c\\..\\..\\.\\d", "", "a\\d"},
+      {"CLEANPATH", 932, "  D://a\\\\b  ", "", "D:/a\\b"},
+      {"FILEFOLDERPATH", 932, "run/x/b.dat", "", "run/x/"},
+      // A lead byte before a byte that ends no letter stands alone: the separator after it counts.
+      {"FILENAME", 932, "\x95/x", "", "x"},
+      // Bytes alone, as on Linux: every "\" counts.
+      {"FILENAME", kOsTextUndeclared, "a\\" HYO, "", ""},
+      {"CLEANPATH", kOsTextUndeclared, HYO "\\r", "", "\x95\\r"},
+      {"FILENAME", kOsTextUtf8, "a\\" HYO, "", ""},
+  };
+#undef HYO
+#undef SO
+  for (const Case& c : cases)
+    EXPECT_EQ(pathRoutine(c.routine, c.path, c.file, c.codePage), c.want)
+        << c.routine << " " << c.codePage << ": " << ::testing::PrintToString(std::string(c.path));
+}
