@@ -81,7 +81,8 @@ bool writeOutput(const std::string& name, const std::string& text, std::string* 
   if (temporaryUsed) *temporaryUsed = temporary;
   std::fputs(text.c_str(), fp);
   std::fclose(fp);
-  return osFinishTemporary(temporary, final, true);
+  std::vector<OsLeftFile> left;
+  return osFinishTemporary(temporary, final, true, left) && left.empty();
 }
 
 // Three files of a layer, two of them over earlier files. A product that cannot take its last name leaves
