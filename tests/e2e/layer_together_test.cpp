@@ -205,8 +205,8 @@ class LayerFaults : public ScratchFolder {
  protected:
   LayerFaults() : ScratchFolder("e2e_layer_faults", {"small.2dm", "small_d.dat", "plane.2dm", "plane_h.dat", "Projection.prj"}) {}
   void SetUp() override {
-    if (windowsProgram()) GTEST_SKIP() << "a library preloaded into the Linux program";
     ScratchFolder::SetUp();
+    if (windowsProgram()) GTEST_SKIP() << "a library preloaded into the Linux program";
     models_ = filesHere();
     fs::create_directory("fresh");
     for (const auto& [name, bytes] : models_) fs::copy_file(name, fs::path("fresh") / name);

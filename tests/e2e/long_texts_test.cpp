@@ -119,7 +119,8 @@ TEST_F(LongTexts, CoordSysLinesPastAThousandCharactersAreRefused) {
   std::ofstream("Header.mif", std::ios::binary) << "Version 300\n" << fits << "\n";
   const auto written = outputsOf("-b -mif -t1 plane_h.dat");
   ASSERT_TRUE(written.count("plane_h_t1.0000.mif"));
-  EXPECT_NE(written.at("plane_h_t1.0000.mif").find("\n" + fits + "\n"), std::string::npos);
+  const std::string lineEnd = windowsProgram() ? "\r\n" : "\n";
+  EXPECT_NE(written.at("plane_h_t1.0000.mif").find(lineEnd + fits + lineEnd), std::string::npos);
   std::ofstream("plane_h_t1.0000.mif", std::ios::binary) << written.at("plane_h_t1.0000.mif");
   std::ofstream("plane_h_t1.0000.mid", std::ios::binary) << written.at("plane_h_t1.0000.mid");
   std::string gdal;
