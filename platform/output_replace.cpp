@@ -543,9 +543,8 @@ Move moveToFreeName(const std::string& from, const std::string& to) {
 // A name of the run's own beside final, short so that it fits wherever final's temporary name fits.
 std::string asideNameFor(const std::string& final) {
   static std::atomic<unsigned long> count{0};
-  const std::size_t slash = final.find_last_of(kWindowsBuild ? "/\\" : "/");
-  const std::string folder = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
-  return folder + "kestrum-old" + std::to_string(osProcessId()) + "-" + std::to_string(++count);
+  return final.substr(0, leafStart(final)) + "kestrum-old" + std::to_string(osProcessId()) + "-" +
+         std::to_string(++count);
 }
 
 // Moves the earlier file at final aside, to the first name of the run's own that is not taken.
