@@ -40,12 +40,6 @@ void blankThen(std::string_view line) {
   consoleWriteLine(line);
 }
 
-// name + ext unless the name already ends in that extension (ignoring case).
-std::string withExtension(const std::string& name, std::string_view ext) {
-  if (ASAME(FILEEXT(name), ext)) return name;
-  return name + std::string(ext);
-}
-
 // The arrays of the -txt maximum depth and time-wet layer, read from the .xmdf file.
 struct DepthDuration {
   std::vector<float> maxDepth;  // [1..nNodes]
@@ -90,7 +84,7 @@ void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
   text.layer = xmdf && readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), text.dd);
   std::string name;
   if (o.out) {
-    name = withExtension(o.outName, ".txt");
+    name = outputNameWithExtension(o.outName, ".txt");
   } else if (xmdf && !o.typeGiven && !namedDirectly) {
     blankThen("WARNING - For .xmdf conversion to .txt output type not specified, using depths.");
     o.typeGiven = true;
@@ -135,14 +129,14 @@ void runMeshBranch(RunState& run, InputState& in, TextOutputs& text) {
       o.grid = false;
     }
     const char* ext = o.mif ? ".mif" : ".shp";
-    const std::string layerName = o.out ? withExtension(o.outName, ext) : in.baseName + ".2dm" + ext;
+    const std::string layerName = o.out ? outputNameWithExtension(o.outName, ext) : in.baseName + ".2dm" + ext;
     meshToGis(in.mesh, o, layerName);
     return;
   }
   if (o.asc) {
     Dataset& ds = in.dataset;
     if (o.out) {
-      ds.outputName = withExtension(o.outName, ".asc");
+      ds.outputName = outputNameWithExtension(o.outName, ".asc");
     } else if (o.sgs) {
       ds.outputName = in.baseName + ".2dm.asc";
     } else {
