@@ -40,12 +40,6 @@ void blankThen(std::string_view line) {
   consoleWriteLine(line);
 }
 
-// name + ext unless the name already ends in that extension (ignoring case).
-std::string withExtension(const std::string& name, std::string_view ext) {
-  if (ASAME(FILEEXT(name), ext)) return name;
-  return name + std::string(ext);
-}
-
 // The arrays of the -txt maximum depth and time-wet layer, read from the .xmdf file.
 struct DepthDuration {
   std::vector<float> maxDepth;  // [1..nNodes]
@@ -71,8 +65,8 @@ bool readDepthDuration(InputState& in, const std::string& typeName, DepthDuratio
 
 // The -txt products: the text table (its unit stays open for the loops) and, for .xmdf input, the
 // maximum depth and time-wet layer beside it. Settled before the conversion branch, made only when the
-// first dataset is handed to a writer (or the mesh branch starts): a run that the branch refuses before
-// then leaves no file behind.
+// first dataset is handed to a writer: a run that the branch refuses before then leaves no file behind,
+// and a mesh alone, which has no dataset, none at all.
 struct TextOutputs {
   bool pending = false;
   bool layer = false;  // the layer is made (an .xmdf file that holds both of its datasets)
@@ -90,7 +84,7 @@ void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
   text.layer = xmdf && readDepthDuration(in, o.typeGiven ? o.typeName : std::string("Depth"), text.dd);
   std::string name;
   if (o.out) {
-    name = withExtension(o.outName, ".txt");
+    name = outputNameWithExtension(o.outName, ".txt");
   } else if (xmdf && !o.typeGiven && !namedDirectly) {
     blankThen("WARNING - For .xmdf conversion to .txt output type not specified, using depths.");
     o.typeGiven = true;
@@ -103,10 +97,17 @@ void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
   }
   in.dataset.outputName = name;
   text.name = name;
+  if (in.kind == InputKind::Mesh2dm) {
+    // A mesh alone gives the table no values: the file is never opened, so one of that name stays as
+    // it is.
+    blankThen("WARNING - No text table for a mesh alone: -txt needs .dat or .xmdf results.");
+    consoleWriteLine("   " + name + " is not written.");
+    return;
+  }
   text.pending = true;
   if (xmdf) return;
   // The maximum depth and time-wet layer is made from the Maximums and "Duration Above" datasets of an
-  // .xmdf file; a .dat or .2dm input has neither, so only the table is written.
+  // .xmdf file; a .dat input has neither, so only the table is written.
   blankThen("WARNING - No maximum depth and time wet layer for this input: it needs .xmdf results.");
 }
 
@@ -124,9 +125,8 @@ void makeTextOutputs(RunState& run, InputState& in, TextOutputs& text) {
 }
 
 // .2dm input: the mesh itself, once.
-void runMeshBranch(RunState& run, InputState& in, TextOutputs& text) {
+void runMeshBranch(RunState& run, InputState& in) {
   Options& o = run.options;
-  makeTextOutputs(run, in, text);
   if (o.shp || o.mif) {
     if (o.grid) {
       blankThen("WARNING - Grid option not supported when converting .2dm to .mif or .shp");
@@ -135,14 +135,14 @@ void runMeshBranch(RunState& run, InputState& in, TextOutputs& text) {
       o.grid = false;
     }
     const char* ext = o.mif ? ".mif" : ".shp";
-    const std::string layerName = o.out ? withExtension(o.outName, ext) : in.baseName + ".2dm" + ext;
+    const std::string layerName = o.out ? outputNameWithExtension(o.outName, ext) : in.baseName + ".2dm" + ext;
     meshToGis(in.mesh, o, layerName);
     return;
   }
   if (o.asc) {
     Dataset& ds = in.dataset;
     if (o.out) {
-      ds.outputName = withExtension(o.outName, ".asc");
+      ds.outputName = outputNameWithExtension(o.outName, ".asc");
     } else if (o.sgs) {
       ds.outputName = in.baseName + ".2dm.asc";
     } else {
@@ -420,7 +420,7 @@ void runConversions(RunState& run, InputState& in) {
   if (run.options.txt) textPrePass(run, in, text);
   switch (in.kind) {
     case InputKind::Mesh2dm:
-      runMeshBranch(run, in, text);
+      runMeshBranch(run, in);
       return;
     case InputKind::Xmdf:
       runXmdfBranch(run, in, text);

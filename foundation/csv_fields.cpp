@@ -154,6 +154,16 @@ float EXTRACTREAL(std::string_view line, std::string_view lline, std::string_vie
   return x;
 }
 
+std::string csvQuotedCell(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += c;
+  }
+  out += '"';
+  return out;
+}
+
 std::string EXTRACTFIRSTWORD(std::string& s) {
   std::size_t n = contentOf(s).size();
   if (n == 0) {

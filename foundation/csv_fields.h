@@ -24,6 +24,9 @@ int EXTRACTINTEGER(std::string_view line, std::string_view lline, std::string_vi
 float EXTRACTREAL(std::string_view line, std::string_view lline, std::string_view keyword, int icol, float dflt);
 // 1-based position of the first comma of t outside quotes; 0 when none.
 int CSVFIELDEND(std::string_view t);
+// text as one quoted cell of a written CSV line: kept whole (trailing blanks too), every double quote
+// doubled, so that the cell ends at its own closing quote.
+std::string csvQuotedCell(std::string_view text);
 // Splits the first blank-separated word (quotes respected and removed) off s; s keeps the rest,
 // left-adjusted.
 std::string EXTRACTFIRSTWORD(std::string& s);

@@ -110,6 +110,16 @@ std::string FILENAMEPATHNO_(std::string_view path, unsigned codePage) {
   return q.substr(0, u - 1);
 }
 
+std::string outputNameStem(std::string_view name, std::string_view ext, unsigned codePage) {
+  if (FILEEXT(name, codePage) == LOWERCASE(ext)) return FILENAMEPATH(name, codePage);
+  return std::string(contentOf(name));
+}
+
+std::string outputNameWithExtension(std::string_view name, std::string_view ext, unsigned codePage) {
+  if (FILEEXT(name, codePage) == LOWERCASE(ext)) return std::string(contentOf(name));
+  return std::string(contentOf(name)) + std::string(ext);
+}
+
 std::string FILEFOLDERPATH(std::string_view path, unsigned codePage) {
   std::string_view c = contentOf(path);
   std::size_t s = lastSeparator(c, codePage);

@@ -28,6 +28,12 @@ std::string FILE___EXT(std::string_view path, unsigned codePage = osNameCodePage
 std::string FILENAMEPATH(std::string_view path, unsigned codePage = osNameCodePage());
 // The path without its extension and without the last "_" suffix of its file name.
 std::string FILENAMEPATHNO_(std::string_view path, unsigned codePage = osNameCodePage());
+// An output name the user gave (-out) less its extension when that is ext, the output's own (".mif",
+// ignoring case); any other dot stays part of the name: "run.v1" stays "run.v1", "x.MIF" gives "x".
+std::string outputNameStem(std::string_view name, std::string_view ext, unsigned codePage = osNameCodePage());
+// That name as the output's file name: as given when it ends in ext (ignoring case), else with ext added.
+std::string outputNameWithExtension(std::string_view name, std::string_view ext,
+                                    unsigned codePage = osNameCodePage());
 // The folder part with its closing separator; "" when none.
 std::string FILEFOLDERPATH(std::string_view path, unsigned codePage = osNameCodePage());
 // The file joined to the folder with "\" (a file holding ":" or "\\" is absolute and taken alone), then

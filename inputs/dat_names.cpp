@@ -76,7 +76,8 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
   if (o.out) {
     consoleWriteLine();
     consoleWriteLine("WARNING - Output filename specified with -tAll, adding output time to filename.");
-    stem = FILENAMEPATH(o.outName);
+    // Only the output's own extension leaves the name: "run.v1" keeps its ".v1".
+    stem = outputNameStem(o.outName, o.mif ? ".mif" : o.shp ? ".shp" : o.asc ? ".asc" : "");
   } else {
     stem = FILENAMEPATH(inFile);
   }

@@ -183,45 +183,40 @@ namespace {
 void composeOutputName(Dataset& d, const XmdfFileSet& set, const Options& o, int file, bool vectorPass, bool quiet) {
   const XmdfFile& f = set.files[static_cast<std::size_t>(file)];
   const XmdfCatalogue& c = f.catalogue(vectorPass);
-  std::string name;
-  if (o.out && writesOneFile(f, o, c.nTimes)) {
-    // The folder the user gave is kept; only the extension follows the output kind.
-    name = FILENAMEPATH(o.outName);
-  } else {
-    const std::size_t k = static_cast<std::size_t>(c.iSelected);
-    const XmdfPath& p = c.parsed[k];
-    name = c.outputs[k].baseName;
-    if (o.out) {
-      // One -out name for several outputs would leave only the last: the -out name takes the place of
-      // the .xmdf name, and the dataset and time parts keep the files apart.
-      if (!quiet)
-        xmdfBlankThen("WARNING - Output filename specified for more than one output, adding dataset and time to filename.");
-      name = FILENAMEPATH(o.outName) + name.substr(std::min(name.size(), FILENAMEPATH(f.name).size()));
-    }
-    d.name = p.name;
-    if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
-    if (c.nTimes == 1) {
-      if (!BLANK(std::string_view(p.folder))) {
-        d.folder = p.folder;
-        name += "_" + xmdfNamePart(xmdfCutName(p.folder, 3));
-      }
-    } else {
-      d.folder = p.folder;
-      name += "_t" + AREALD(d.time, c.outputs[k].timeDecimals);
-    }
-    if (vectorPass) name += vectorComponentPart(o);
-  }
-  if (o.mif) {
-    name += ".mif";
-  } else if (o.shp) {
-    name += ".shp";
-  } else if (o.asc) {
-    name += ".asc";
-  } else if (!(o.lp || o.cp || o.txt)) {
+  const char* ext = o.mif ? ".mif" : o.shp ? ".shp" : o.asc ? ".asc" : o.lp || o.cp || o.txt ? "" : nullptr;
+  if (!ext) {
     xmdfBlankThen(std::string("ERROR - Should not be here [adding extension type], contact ") + kSupportAddress);
     EXITS();
   }
-  d.outputName = name;
+  if (o.out && writesOneFile(f, o, c.nTimes)) {
+    // As for .dat results: the folder the user gave is kept, and only the output's own extension is
+    // taken for one ("run.v1" gives run.v1.mif, "x.mif" stays x.mif).
+    d.outputName = outputNameWithExtension(o.outName, ext);
+    return;
+  }
+  const std::size_t k = static_cast<std::size_t>(c.iSelected);
+  const XmdfPath& p = c.parsed[k];
+  std::string name = c.outputs[k].baseName;
+  if (o.out) {
+    // One -out name for several outputs would leave only the last: the -out name takes the place of
+    // the .xmdf name, and the dataset and time parts keep the files apart.
+    if (!quiet)
+      xmdfBlankThen("WARNING - Output filename specified for more than one output, adding dataset and time to filename.");
+    name = outputNameStem(o.outName, ext) + name.substr(std::min(name.size(), FILENAMEPATH(f.name).size()));
+  }
+  d.name = p.name;
+  if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
+  if (c.nTimes == 1) {
+    if (!BLANK(std::string_view(p.folder))) {
+      d.folder = p.folder;
+      name += "_" + xmdfNamePart(xmdfCutName(p.folder, 3));
+    }
+  } else {
+    d.folder = p.folder;
+    name += "_t" + AREALD(d.time, c.outputs[k].timeDecimals);
+  }
+  if (vectorPass) name += vectorComponentPart(o);
+  d.outputName = name + ext;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "driver/options.h"
+#include "foundation/csv_fields.h"
 #include "foundation/format.h"
 #include "foundation/number_read.h"
 #include "foundation/number_text.h"
@@ -258,9 +259,9 @@ std::string csvRealDecOrBlank(float x, int nd) {
 
 std::string profileCsvHeader(std::string_view resultName) {
   const std::string x = TRIMF(resultName);
-  return "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_" + x + "\",\"1D_" + x +
-         "\",\"Max_" + x + "\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"" + x +
-         "\",\"Difference\",\"Distance From LP\"";
+  return "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ," + csvQuotedCell("2D_" + x) + "," +
+         csvQuotedCell("1D_" + x) + "," + csvQuotedCell("Max_" + x) +
+         ",,\"Distance CP\",\"Value CP\",\"Label CP\"," + csvQuotedCell(x) + ",\"Difference\",\"Distance From LP\"";
 }
 
 std::string profileCsvText(std::string_view resultName, const ProfileVertices& v,
@@ -287,13 +288,10 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
       out += fmtFWhole(pick.chainage, 12, 1);
       out += ',';
       out += fmtFWhole(p.observed, 12, 3);
-      // All 40 characters of the label; a quote inside it is doubled, so the cell stays one cell.
-      out += ",\"";
-      for (char c : fmtA(p.label, 40)) {
-        out += c;
-        if (c == '"') out += c;
-      }
-      out += "\",";
+      // All 40 characters of the label, blanks included.
+      out += ',';
+      out += csvQuotedCell(fmtA(p.label, 40));
+      out += ',';
       if (pick.hasModel) {
         out += fmtFWhole(pick.model, 12, 3);
         out += ',';

@@ -104,7 +104,8 @@ std::vector<ProfilePick> profilePicks(const ProfileVertices& v, const std::vecto
 std::string csvRealOrBlank(float x);
 std::string csvRealDecOrBlank(float x, int nd);
 
-// The header line of a profile (without its line end); resultName names the value columns.
+// The header line of a profile (without its line end); resultName names the value columns (a quote in
+// it doubled, as in every quoted cell).
 std::string profileCsvHeader(std::string_view resultName);
 // The whole profile: header and one line per row; valueText formats the nine sample columns.
 std::string profileCsvText(std::string_view resultName, const ProfileVertices& v,

@@ -625,3 +625,30 @@ TEST_F(CplpPlane, MapGridPicksBothFamiliesAndWideNumbers) {
     }
   }
 }
+
+// A model named dq"name (the plane model under that name): every quote of the name is doubled in the
+// quoted cells of a profile's header, as in its rows, so that GDAL reads all 17 columns of the header.
+TEST_F(CplpPlane, AQuoteInTheModelsNameKeepsEveryHeaderColumn) {
+  if (windowsProgram()) GTEST_SKIP() << "a file name holding \" cannot exist on Windows";
+  fs::copy_file("plane.2dm", "dq\"name.2dm");
+  fs::copy_file("plane_h.dat", "dq\"name_h.dat");
+  std::string console;
+  ASSERT_EQ(runHere("-b -cp cplp_points.mif -lp cplp_lines.mif -t1 'dq\"name_h.dat'", &console), 0) << console;
+  const std::string csv = "cplp_lines_dq\"name_h_1._Spur_East.csv";
+  const std::string text = readFile(csv);
+  const std::string header = text.substr(0, text.find('\n'));
+  EXPECT_EQ(header,
+            "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_dq\"\"name_h\","
+            "\"1D_dq\"\"name_h\",\"Max_dq\"\"name_h\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"dq\"\"name_h\","
+            "\"Difference\",\"Distance From LP\"");
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "GDAL tools not installed";
+  // GDAL drops the quotes from the names of a .csv header.
+  EXPECT_EQ(gdalFields(csv),
+            (std::vector<std::string>{"Distance (String)", "2D Bed (String)", "1D LB (String)", "1D Bed (String)",
+                                      "1D RB (String)", "Invert (String)", "Obvert (String)", "2D_dqname_h (String)",
+                                      "1D_dqname_h (String)", "Max_dqname_h (String)", "field_11 (String)",
+                                      "Distance CP (String)", "Value CP (String)", "Label CP (String)",
+                                      "dqname_h (String)", "Difference (String)", "Distance From LP (String)"}));
+  EXPECT_EQ(gdalTexts(csv, "Label CP"), (std::vector<std::string>{std::string("P2 east") + std::string(33, ' '),
+                                                                  std::string("P5 bend") + std::string(33, ' ')}));
+}

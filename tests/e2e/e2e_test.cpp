@@ -76,8 +76,10 @@ std::vector<Case> cases() {
        {"Found 3 timesteps in .dat file.", kDone}},
       {"text_table_one_time", "-b -txt -t1 small_d.dat", {"small_d.txt"}, {}, 0,
        {"WARNING - No maximum depth and time wet layer for this input: it needs .xmdf results.", kDone}},
-      // A mesh with -txt alone: the table is opened by the pre-pass and nothing is written into it.
-      {"text_table_mesh_only", "-b -txt small.2dm", {"small.txt"}, {}, 0, {"Finished."}},
+      // A mesh with -txt alone has no table to write: no file is made.
+      {"text_table_mesh_only", "-b -txt small.2dm", {}, {}, 0,
+       {"WARNING - No text table for a mesh alone: -txt needs .dat or .xmdf results.\n   small.txt is not written.",
+        "Finished."}},
       {"text_table_cell_centred", "-b -txt -cc -tAll cc_d.dat", {"cc_d.txt"}},
       // At one time a cell-centred file goes to the region writer before the table (which stays empty).
       {"text_table_cell_centred_one_time", "-b -txt -cc -t1 cc_d.dat", {"cc_d.txt", "cc_d.mif", "cc_d.mid"},

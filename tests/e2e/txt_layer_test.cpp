@@ -1,7 +1,12 @@
 // End-to-end cases of -txt on flow.xmdf (tests/data/e2e/make_txt_fixtures.py): the maximum depth and
 // time-wet layer left out, with a warning, where the file has no scalar Maximums dataset of the quantity
 // while the text table is still written; and the projection of the layer, which is that of every other
-// output of a run, also when Header.prj begins with blank lines.
+// output of a run, also when Header.prj begins with blank lines; and a mesh alone (creek.2dm of
+// tests/data/e2e/make_out_names_fixtures.py), which has no table to write and leaves a file of the table's
+// name as it is.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "e2e/e2e_harness.h"
@@ -74,6 +79,39 @@ TEST_F(TxtProjection, BlankLinesBeforeTheDefinitionGiveEveryOutputItsProjection)
   ASSERT_EQ(run("gdalinfo flow_d_g005_Max.asc", &grid), 0) << grid;
   // The grid driver keeps the definition's own name.
   EXPECT_NE(grid.find("PROJCRS[\"GDA94_MGA_zone_56\""), std::string::npos) << grid;
+}
+
+// A user's own creek.txt beside the mesh: the run writes no table, so the file is neither replaced nor
+// touched, and no temporary file is left.
+class TxtOfAMesh : public ScratchFolder {
+ protected:
+  TxtOfAMesh() : ScratchFolder("txt_mesh", {"creek.2dm"}) {}
+};
+
+TEST_F(TxtOfAMesh, AFileOfTheTablesNameStaysAsItWas) {
+  const std::string notes = "Gauge readings 12 May\r\nweir crest 10.25 m\n\xC3\xA9tiage\n";
+  {
+    std::ofstream out(work_ / "creek.txt", std::ios::binary);
+    out << notes;
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat((work_ / "creek.txt").c_str(), &before), 0);
+  std::string console;
+  ASSERT_EQ(runHere("-b -txt creek.2dm", &console), 0) << console;
+  std::erase(console, '\r');
+  EXPECT_NE(console.find("WARNING - No text table for a mesh alone: -txt needs .dat or .xmdf results.\n"
+                         "   creek.txt is not written.\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("Trying to open file creek.txt"), std::string::npos) << console;
+  EXPECT_EQ(readFile(work_ / "creek.txt"), notes);
+  struct stat after {};
+  ASSERT_EQ(::stat((work_ / "creek.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(work_)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"creek.2dm", "creek.txt"}));
 }
 
 }  // namespace

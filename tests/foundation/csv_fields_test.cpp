@@ -107,3 +107,21 @@ TEST(CsvFields, FirstWord) {
     EXPECT_EQ(s, c.rest) << c.s;
   }
 }
+
+// A written cell: the text whole, each double quote doubled; read back, it is one field again.
+TEST(CsvFields, QuotedCellsReadBackWhole) {
+  struct Case { const char* text; const char* cell; };
+  const Case cases[] = {
+      {"2D_x_h", "\"2D_x_h\""},
+      {"2D_dq\"name_h", "\"2D_dq\"\"name_h\""},
+      {"\"", "\"\"\"\""},
+      {"a, \"b\"  ", "\"a, \"\"b\"\"  \""},
+      {"", "\"\""},
+  };
+  for (const Case& c : cases) {
+    const std::string cell = csvQuotedCell(c.text);
+    EXPECT_EQ(cell, c.cell) << c.text;
+    const std::string line = cell + ",next";
+    EXPECT_EQ(CSVFIELDEND(line), static_cast<int>(cell.size()) + 1) << line;
+  }
+}

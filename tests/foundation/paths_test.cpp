@@ -53,6 +53,26 @@ TEST(Paths, SuffixesAndPathsWithoutExtension) {
   }
 }
 
+// An -out name: only the extension of the output itself leaves it, in any case.
+TEST(Paths, OutputNamesDropOnlyTheirOwnExtension) {
+  struct Case { const char* name; const char* ext; const char* stem; const char* file; };
+  const Case cases[] = {
+      {"run.v1", ".mif", "run.v1", "run.v1.mif"},
+      {"run.v1.mif", ".mif", "run.v1", "run.v1.mif"},
+      {"x.MIF", ".mif", "x", "x.MIF"},
+      {"x.mif", ".shp", "x.mif", "x.mif.shp"},
+      {"x.mifx", ".mif", "x.mifx", "x.mifx.mif"},
+      {"out\\run.v2", ".asc", "out\\run.v2", "out\\run.v2.asc"},
+      {"D:\\a.b\\run", ".shp", "D:\\a.b\\run", "D:\\a.b\\run.shp"},
+      {"run.", ".mif", "run.", "run..mif"},
+      {"run", ".txt", "run", "run.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outputNameStem(c.name, c.ext), c.stem) << c.name << " " << c.ext;
+    EXPECT_EQ(outputNameWithExtension(c.name, c.ext), c.file) << c.name << " " << c.ext;
+  }
+}
+
 TEST(Paths, FolderPart) {
   EXPECT_EQ(FILEFOLDERPATH("D:\\a\\b.dat"), "D:\\a\\");
   EXPECT_EQ(FILEFOLDERPATH("b.dat"), "");

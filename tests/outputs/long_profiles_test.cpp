@@ -409,6 +409,14 @@ TEST(ProfileCsv, HeaderAndRowsOfBothBlocks) {
   EXPECT_EQ(text, want);
 }
 
+// A quote in the result's name is doubled in every header cell that holds the name, as in a label.
+TEST(ProfileCsv, AQuoteInTheResultNameIsDoubledInTheHeader) {
+  EXPECT_EQ(profileCsvHeader(" dq\"name_h "),
+            "\"Distance\",\"2D Bed\",\"1D LB\",\"1D Bed\",\"1D RB\",\"Invert\",\"Obvert\" ,\"2D_dq\"\"name_h\","
+            "\"1D_dq\"\"name_h\",\"Max_dq\"\"name_h\",,\"Distance CP\",\"Value CP\",\"Label CP\",\"dq\"\"name_h\","
+            "\"Difference\",\"Distance From LP\"");
+}
+
 TEST(ProfileCsv, RowsWithoutPicksEndAfterTheVertexBlockAndMissingModelsStayEmpty) {
   ProfileVertices v = polyline({{0.0, 0.0}, {10.0, 0.0}});
   for (int i = 0; i < 2; ++i) {
