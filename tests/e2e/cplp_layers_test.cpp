@@ -379,7 +379,7 @@ TEST_F(CplpQgisLayers, ProfileLabelIsCutOnAWholeLetter) {
             std::string::npos);
 }
 
-// The two columns named after a long output name (its first 32 bytes, and "diff_" with the name cut to 32)
+// The two columns named after a long output name (the name, and "diff_" with the name, cut to 31 bytes)
 // end on a whole letter: the Linux program's names are UTF-8, the Windows program's (under Wine) of code
 // page 1252, which holds the whole name in 32 bytes. The .dbf field names hold the letters in Latin-1,
 // the encoding the layer declares (language driver 87), cut to 10 bytes.
@@ -396,9 +396,9 @@ TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
   const std::string out = "qgis_points_" + model + "_d_1.";
   const std::string mif = linuxText(fs::path(std::u8string(out.begin(), out.end()) + u8".mif").string());
   const std::string columns = windowsProgram()
-                                  ? "  \xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF" "ere_d Float\n"
-                                    "  diff_\xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF Float\n"
-                                  : "  \xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F" "e Float\n"
+                                  ? "  \xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF" "ere_ Float\n"
+                                    "  diff_\xDC" "berflutungsgebiet_H\xF6he_\xC4u Float\n"
+                                  : "  \xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F Float\n"
                                     "  diff_\xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_ Float\n";
   EXPECT_NE(mif.find("  Label Char(20)\n" + columns + "Data\n"), std::string::npos) << mif;
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
