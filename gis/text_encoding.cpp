@@ -292,7 +292,7 @@ std::string uniqueAttributeNameIn(std::string_view text, unsigned codePage, std:
   if (!isTaken(base)) return base;
   const unsigned letters = lettersCodePage(base, codePage);
   for (long long n = 1;; ++n) {
-    const std::string digits = std::to_string(n);
+    const std::string digits = gisText::plainInt(n);
     const std::string candidate =
         textCutToLetters(base, maxBytes > digits.size() ? maxBytes - digits.size() : 0, letters) + digits;
     if (!isTaken(candidate)) return candidate;
