@@ -48,22 +48,6 @@ FieldSpec fieldSpecOf(std::string_view typeWord, int width, int decimals) {
   dbfInternalStop("Should not be here [Unrecognised DBF field]");
 }
 
-// Field names are cut to 10 characters; a cut name that repeats an earlier one (ignoring case, as the
-// readers compare them) gets a number in its last characters so that every column stays reachable.
-std::string uniqueFieldName(const std::string& base, const DbfLayer& layer, int upTo, unsigned codePage) {
-  auto taken = [&](const std::string& candidate) {
-    for (int k = 1; k < upTo; ++k)
-      if (gisText::sameIgnoringCase(layer.fieldName[k], candidate)) return true;
-    return false;
-  };
-  if (!taken(base)) return base;
-  for (int n = 1;; ++n) {
-    std::string digits = gisText::plainInt(n);
-    std::string candidate = textCutToLetters(base, 10 - digits.size(), lettersCodePage(base, codePage)) + digits;
-    if (!taken(candidate)) return candidate;
-  }
-}
-
 // Splits a data line into values 1..nfields (views into the line, or into scratch for a quoted value with
 // doubled quotes): comma or blank separated, quoted values keep commas and blanks, an unquoted slash ends
 // the line. Values the line does not reach stay empty. False when a quoted value is not closed.
@@ -256,8 +240,10 @@ void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer) {
   // Names are written in the encoding the table declares, a letter of it never split.
   const unsigned codePage = dbfTextCodePage(layer);
   for (int i = 1; i <= n; ++i) {
-    const std::string base = cleanAttributeNameIn(gisText::trim(attributes.name[i]), codePage, 10);
-    layer.fieldName[i] = uniqueFieldName(base, layer, i, codePage);
+    // A name that repeats an earlier one, as the readers compare them, gets a number so that every column
+    // stays reachable.
+    layer.fieldName[i] = uniqueAttributeNameIn(gisText::trim(attributes.name[i]), codePage, 10,
+                                               std::span(layer.fieldName).subspan(1, static_cast<std::size_t>(i - 1)));
     FieldSpec spec = fieldSpecOf(attributes.type[i], attributes.width[i], attributes.decimals[i]);
     layer.fieldType[i] = spec.type;
     layer.fieldLength[i] = spec.length;

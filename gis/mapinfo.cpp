@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 #include <type_traits>
 
 #include "foundation/format.h"
@@ -94,8 +96,15 @@ void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_vi
   out += "Delimiter \",\"\n";
   out += gisText::trimRight(g.gisCoordSys) + "\n";
   out += "Columns " + gisText::plainInt(attributes.n) + "\n";
+  // Names given by users (an output's, an input layer's columns) become names the readers take as they
+  // stand, in the encoding the Charset declares (undeclared: the bytes' own letters).
+  const unsigned codePage = mifCharsetCodePage(charset);
+  std::vector<std::string> names(static_cast<std::size_t>(std::max(attributes.n, 0)));
   for (int k = 1; k <= attributes.n; ++k) {
-    out += "  " + gisText::trimRight(attributes.name[k]) + " " + gisText::trimRight(attributes.type[k]);
+    const std::size_t i = static_cast<std::size_t>(k - 1);
+    names[i] = uniqueAttributeNameIn(gisText::trim(attributes.name[k]), codePage, kMifColumnNameBytes,
+                                     std::span(names).first(i));
+    out += "  " + names[i] + " " + gisText::trimRight(attributes.type[k]);
     if (attributes.width[k] > 0) {
       out += '(';
       out += gisText::plainInt(attributes.width[k]);

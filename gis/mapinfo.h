@@ -8,12 +8,14 @@
 // 256 columns, 10000 rings, and the caller's node limit. Lines end in CR, LF, CR LF or LF CR, as GIS
 // packages read them; a column line left empty is refused, and header errors name the line.
 // The header's Charset is written as the layer gives it (WindowsLatin1 unless copied from an input); a
-// Decimal column is declared with its width and decimals, Decimal(20,0) too. Column names read from an
-// input are cut to 32 bytes on a whole letter of the encoding its Charset names.
+// Decimal column is declared with its width and decimals, Decimal(20,0) too; column names are written by
+// the rule of .dbf field names, at most 31 bytes. Column names read from an input are cut to 32 bytes on a
+// whole letter of the encoding its Charset names.
 // Coordinates are written as F16.6 (text boxes F16.3); a value too wide for that field is written at its
 // natural width after a blank instead of as asterisks, which the free-form layout still reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,11 @@ void mifAppendCoord(std::string& out, double v, int w, int d);
 
 // The character set that a header declares when it is given none.
 inline constexpr const char* kMifDefaultCharset = "WindowsLatin1";
-// charset: the name the Charset line declares (a plain word; empty: kMifDefaultCharset).
+// The longest column name, in bytes, that MapInfo and GDAL read whole.
+inline constexpr std::size_t kMifColumnNameBytes = 31;
+// charset: the name the Charset line declares (a plain word; empty: kMifDefaultCharset). Column names
+// keep the letters (of any script), digits and "_" of the names given, cut to kMifColumnNameBytes on a
+// whole letter of the Charset's encoding and made unique ignoring case (see uniqueAttributeNameIn).
 void mifWriteHeader(const gisAttributeDefs& attributes, int unit, std::string_view charset = {});
 void mifWriteObject(gisObject& obj, int mifUnit, std::string_view style1, std::string_view style2);
 // The text of one object (vertices x[1..np], y[1..np]; a text object's line textLine) with its style

@@ -262,6 +262,43 @@ std::string cleanAttributeNameIn(std::string_view text, unsigned codePage, std::
   return out.empty() ? std::string("X") : out;
 }
 
+bool sameNameIgnoringCase(std::string_view a, std::string_view b, unsigned codePage) {
+  if (a.size() != b.size()) return false;
+  // Folding changes ASCII letters only, so two texts that are one read as the same encoding.
+  const unsigned letters = lettersCodePage(a, codePage);
+  if (letters != lettersCodePage(b, codePage)) return false;
+  auto folded = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < a.size();) {
+    // The bytes before i are one in both texts, so a letter starts at i in both.
+    if (codePageLeadByte(letters, static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+      if (a.compare(i, 2, b, i, 2) != 0) return false;
+      i += 2;
+    } else {
+      if (folded(a[i]) != folded(b[i])) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+std::string uniqueAttributeNameIn(std::string_view text, unsigned codePage, std::size_t maxBytes,
+                                  std::span<const std::string> taken) {
+  const std::string base = cleanAttributeNameIn(text, codePage, maxBytes);
+  auto isTaken = [&](const std::string& candidate) {
+    for (const std::string& name : taken)
+      if (sameNameIgnoringCase(name, candidate, codePage)) return true;
+    return false;
+  };
+  if (!isTaken(base)) return base;
+  const unsigned letters = lettersCodePage(base, codePage);
+  for (long long n = 1;; ++n) {
+    const std::string digits = gisText::plainInt(n);
+    const std::string candidate =
+        textCutToLetters(base, maxBytes > digits.size() ? maxBytes - digits.size() : 0, letters) + digits;
+    if (!isTaken(candidate)) return candidate;
+  }
+}
+
 std::string textOfName(const std::string& name, unsigned codePage, std::string_view missing) {
   if (codePage == kOsTextUndeclared) return name;
   // A name that is no UTF-8 (a command line of another encoding on Linux) is taken as it stands.

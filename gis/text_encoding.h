@@ -5,6 +5,7 @@
 // known one (no .cpg and language driver 0, Charset "Neutral" or no Charset line): the bytes as they are.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,3 +42,12 @@ std::string cleanAttributeNameIn(std::string_view text, unsigned codePage, std::
 // codePage: its letters in that encoding, each letter the encoding cannot hold giving `missing` instead
 // (empty: dropped). An undeclared encoding, or one the system does not know, takes the name as it is.
 std::string textOfName(const std::string& name, unsigned codePage, std::string_view missing);
+// Whether two names are one for a table's readers: equal letter by letter in the encoding codePage names
+// (as lettersCodePage reads it), where only ASCII letters fold; a letter of two bytes, whose second byte
+// may be that of an ASCII letter, is compared as it stands.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b, unsigned codePage);
+// The name of a table's next column: text as cleanAttributeNameIn makes it (at most maxBytes), made
+// unique among the names taken, ignoring the case of ASCII letters, by a number after the name cut on a
+// whole letter so that both still fit in maxBytes.
+std::string uniqueAttributeNameIn(std::string_view text, unsigned codePage, std::size_t maxBytes,
+                                  std::span<const std::string> taken);

@@ -155,12 +155,10 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
     differences = false;
   }
   // The two columns named after the output hold its letters in the encoding the output declares (a copy
-  // of the input's), a letter that encoding lacks dropped; cut on whole letters of that encoding.
-  const unsigned codePage = gisTextCodePage(input);
-  const std::string trimmed = textOfName(cpLpResultName(outputName), codePage, "");
-  const unsigned cutIn = codePage == kOsTextUndeclared ? osNameCodePage() : codePage;
-  at.add(textCutToLetters(trimmed, 32, cutIn), "Float");
-  at.add(textCutToLetters("diff_" + trimmed, 32, cutIn), "Float");
+  // of the input's), a letter that encoding lacks dropped; the layer writer makes column names of them.
+  const std::string trimmed = textOfName(cpLpResultName(outputName), gisTextCodePage(input), "");
+  at.add(trimmed, "Float");
+  at.add("diff_" + trimmed, "Float");
   return differences;
 }
 

@@ -19,8 +19,9 @@
 // a Char or Decimal without a width, or a width in parentheses that cannot be read ends the run, naming
 // the file and the column. A numeric .dbf field becomes a Float column, or a Decimal of its own width and
 // decimals where a number of it would lose digits in the Float field. The two added columns are named
-// after the output name cut to 32 bytes on a whole letter. A record that leaves a quote open is refused
-// as an unreadable one.
+// after the output name; every column name, copied or added, is written by the rule of the output's
+// format (gis/text_encoding.h: uniqueAttributeNameIn). A record that leaves a quote open is refused as an
+// unreadable one.
 #pragma once
 
 #include <string>

@@ -25,11 +25,12 @@ std::vector<std::string> layerSet(const std::string& stem, bool withCpg) {
 
 const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.dat", "cplp_text_lines.shp",
                                                 "cplp_text_lines.shx", "cplp_text_lines.dbf", "cplp_text_lines.prj",
-                                                "cjk932_points.mif", "cjk932_points.mid"},
-                                               layerSet("cjk932_points", true), layerSet("cjk936_points", true),
-                                               layerSet("cjk950_points", true), layerSet("cjk949_points", false),
-                                               layerSet("cyr1251_points", true), layerSet("cplp_text_points", false),
-                                               layerSet("cplp_text_utf8_points", true)});
+                                                "cjk932_points.mif", "cjk932_points.mid", "cjk932_kana_points.mif",
+                                                "cjk932_kana_points.mid"},
+                                               layerSet("cjk932_points", true), layerSet("cjk932_kana_points", true),
+                                               layerSet("cjk936_points", true), layerSet("cjk950_points", true),
+                                               layerSet("cjk949_points", false), layerSet("cyr1251_points", true),
+                                               layerSet("cplp_text_points", false), layerSet("cplp_text_utf8_points", true)});
 
 fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -122,6 +123,25 @@ TEST_F(CplpCjk, FieldNamesKeepTheirLetters) {
   const std::string dbf = readFile(fs::path(pointsWritten("cjk932_points.shp", "cplp_text")).replace_extension(".dbf"));
   ASSERT_GT(dbf.size(), 43u);
   EXPECT_EQ(dbf.substr(32, 11), std::string("\x8A\xCF\x91\xAA\x92\x6C\0\0\0\0\0", 11));
+}
+
+// Two names whose letters differ only in a second byte that has an ASCII letter's value (ア 83 41, ヂ 83 61)
+// are two names, in a .dbf as in a MIF: neither takes a number.
+TEST_F(CplpCjk, NamesThatDifferInASecondByteStayTwo) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  for (const char* layer : {"cjk932_kana_points.shp", "cjk932_kana_points.mif"}) {
+    SCOPED_TRACE(layer);
+    runOk(std::string("-b -cp ") + layer + " -t1 cplp_text_h.dat");
+    const std::string out = pointsWritten(layer, "cplp_text");
+    const bool mif = fs::path(out).extension() == ".mif";
+    EXPECT_EQ(gdalFields(out), (std::vector<std::string>{"ア (Real)", "ヂ (String)",
+                                                         mif ? "cplp_text_h (Real)" : "cplp_text_ (Real)",
+                                                         mif ? "diff_cplp_text_h (Real)" : "diff_cplp_ (Real)"}));
+  }
+  const std::string dbf =
+      readFile(fs::path(pointsWritten("cjk932_kana_points.shp", "cplp_text")).replace_extension(".dbf"));
+  ASSERT_GT(dbf.size(), 75u);
+  EXPECT_EQ(dbf.substr(64, 11), std::string("\x83\x61\0\0\0\0\0\0\0\0\0", 11));
 }
 
 // The two columns named after the output hold its letters in the encoding the output declares: a .dbf

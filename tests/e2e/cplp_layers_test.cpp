@@ -2,6 +2,7 @@
 // make_cplp_encoding_fixtures.py: texts outside ASCII in each layer format and encoding that GDAL writes,
 // MapInfo layers whose lines end in carriage returns, and shapefiles cut short.
 #include <array>
+#include <cstring>
 #include <sstream>
 
 #include "e2e/e2e_harness.h"
@@ -139,8 +140,8 @@ std::vector<std::string> qgisModels() {
   for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_multi2", "qgis_points_wide", "qgis_lines"})
     for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) m.push_back(std::string(stem) + ext);
   for (const char* stem : {"qgis_points", "qgis_points_multi", "qgis_points_mixed", "qgis_points_dec", "qgis_points_id",
-                           "qgis_points_long", "qgis_points_open", "qgis_lines", "qgis_lines_open", "qgis_lines_multi1",
-                           "qgis_lines_multi2"})
+                           "qgis_points_long", "qgis_points_open", "qgis_points_names", "qgis_lines", "qgis_lines_open",
+                           "qgis_lines_multi1", "qgis_lines_multi2"})
     for (const char* ext : {".mif", ".mid"}) m.push_back(std::string(stem) + ext);
   return m;
 }
@@ -156,6 +157,42 @@ std::vector<std::string> filesStartingWith(const std::string& prefix) {
   for (const auto& e : fs::directory_iterator(fs::current_path()))
     if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().filename().string());
   return out;
+}
+
+// The column names a .mif declares, in order.
+std::vector<std::string> mifColumns(const std::string& mif) {
+  std::istringstream in(linuxText(mif));
+  std::vector<std::string> names;
+  std::string line;
+  while (std::getline(in, line) && line.rfind("Columns ", 0) != 0) {
+  }
+  for (int n = line.empty() ? 0 : std::stoi(line.substr(8)); n > 0 && std::getline(in, line); --n) {
+    const std::size_t first = line.find_first_not_of(' ');
+    names.push_back(line.substr(first, line.find(' ', first) - first));
+  }
+  return names;
+}
+
+// GDAL opens a .mif without a word of complaint (a field it cannot parse, a name it launders) and reads
+// the column names the file declares; each at most 31 bytes.
+void expectGdalReadsTheColumnsAsWritten(const std::string& mif) {
+  SCOPED_TRACE(mif);
+  std::string text;
+  ASSERT_EQ(run("ogrinfo -ro -al -so '" + mif + "'", &text), 0) << text;
+  EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+  std::vector<std::string> read;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t colon = l.find(": ");
+    for (const char* type : {": Real (", ": String (", ": Integer (", ": Integer64 ("})
+      if (colon != std::string::npos && colon > 0 && l.find(' ') > colon && l.compare(colon, std::strlen(type), type) == 0)
+        read.push_back(l.substr(0, colon));
+  }
+  const std::vector<std::string> declared = mifColumns(mif);
+  EXPECT_FALSE(declared.empty());
+  EXPECT_EQ(read, declared);
+  for (const std::string& name : declared) EXPECT_LE(name.size(), 31u) << name;
 }
 
 // The geometries of every feature of a layer, as GDAL reads them.
@@ -379,7 +416,7 @@ TEST_F(CplpQgisLayers, ProfileLabelIsCutOnAWholeLetter) {
             std::string::npos);
 }
 
-// The two columns named after a long output name (its first 32 bytes, and "diff_" with the name cut to 32)
+// The two columns named after a long output name (the name, and "diff_" with the name, cut to 31 bytes)
 // end on a whole letter: the Linux program's names are UTF-8, the Windows program's (under Wine) of code
 // page 1252, which holds the whole name in 32 bytes. The .dbf field names hold the letters in Latin-1,
 // the encoding the layer declares (language driver 87), cut to 10 bytes.
@@ -396,13 +433,64 @@ TEST_F(CplpQgisLayers, ColumnsNamedAfterTheOutputEndOnAWholeLetter) {
   const std::string out = "qgis_points_" + model + "_d_1.";
   const std::string mif = linuxText(fs::path(std::u8string(out.begin(), out.end()) + u8".mif").string());
   const std::string columns = windowsProgram()
-                                  ? "  \xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF" "ere_d Float\n"
-                                    "  diff_\xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF Float\n"
-                                  : "  \xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F" "e Float\n"
+                                  ? "  \xDC" "berflutungsgebiet_H\xF6he_\xC4u\xDF" "ere_ Float\n"
+                                    "  diff_\xDC" "berflutungsgebiet_H\xF6he_\xC4u Float\n"
+                                  : "  \xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_\xC3\x84u\xC3\x9F Float\n"
                                     "  diff_\xC3\x9C" "berflutungsgebiet_H\xC3\xB6he_ Float\n";
   EXPECT_NE(mif.find("  Label Char(20)\n" + columns + "Data\n"), std::string::npos) << mif;
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
   std::string fields;
   ASSERT_EQ(run("ogrinfo -ro -so -al '" + out + "_P.shp'", &fields), 0) << fields;
   EXPECT_NE(fields.find("\nÜberflutun: Real (16.5)\ndiff_Überf: Real (16.5)\n"), std::string::npos) << fields;
+}
+
+// A model named as modellers name their runs (a space, brackets, "#", 32 letters and more) gives MIF
+// layers whose columns named after it keep its letters, digits and "_", at most 31 bytes: GDAL opens every
+// one and reads the names the file holds.
+TEST_F(CplpQgisLayers, MifColumnsNamedAfterAnyModelName) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  const std::string longName = "Upper_catchment_existing_conditions_2050_climate";  // 48 letters
+  struct Case {
+    std::string model, column;
+  };
+  const Case cases[] = {{"Existing Conditions (2)", "ExistingConditions2_d"},
+                        {"run #3 [final]", "run3final_d"},
+                        {longName, longName.substr(0, 31)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    fs::copy_file("plane.2dm", c.model + ".2dm", fs::copy_options::overwrite_existing);
+    fs::copy_file("plane_h.dat", c.model + "_d.dat", fs::copy_options::overwrite_existing);
+    std::string console;
+    ASSERT_EQ(runHere2("-b -cp qgis_points.mif -lp qgis_lines.mif -cpsd20 -max '" + c.model + "_d.dat'", console), 0)
+        << console;
+    const std::string points = "qgis_points_" + c.model + "_d_Max.mif";
+    EXPECT_EQ(mifColumns(points),
+              (std::vector<std::string>{"Observed", "Label", c.column, ("diff_" + c.column).substr(0, 31)}));
+    EXPECT_EQ(gdalValues(points, c.column + " (Real)").size(), 4u);
+    int layers = 0;
+    for (const std::string& file : filesStartingWith("qgis_"))
+      if (fs::path(file).extension() == ".mif" && file.find(c.model) != std::string::npos) {
+        ++layers;
+        expectGdalReadsTheColumnsAsWritten(file);
+      }
+    EXPECT_EQ(layers, 2);  // the points and the chainage markers
+  }
+}
+
+// A calibration-point layer's own columns are written by the same rule: "ab-c!" as abc, and two names
+// equal in their first 32 bytes (as a header edited by hand holds them) as two names, the second cut to
+// make room for its number; each keeps its values.
+TEST_F(CplpQgisLayers, CopiedMifColumnsAreNamesGdalReads) {
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found";
+  std::string console;
+  ASSERT_EQ(runHere2("-b -cp qgis_points_names.mif -t1 plane_h.dat", console), 0) << console;
+  const std::string out = "qgis_points_names_plane_h_1..mif";
+  EXPECT_EQ(mifColumns(out), (std::vector<std::string>{"Observed", "abc", "Observed_level_at_gauge_station",
+                                                       "Observed_level_at_gauge_statio1", "plane_h", "diff_plane_h"}));
+  expectGdalReadsTheColumnsAsWritten(out);
+  EXPECT_EQ(gdalTexts(out, "abc"), (std::vector<std::string>{"Q1", "Q2", "Q3", "Q4"}));
+  EXPECT_EQ(gdalValues(out, "Observed_level_at_gauge_station (Real)"),
+            std::vector<std::string>(4, "1.5"));
+  EXPECT_EQ(gdalValues(out, "Observed_level_at_gauge_statio1 (Real)"),
+            std::vector<std::string>(4, "2.5"));
 }

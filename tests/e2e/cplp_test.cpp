@@ -130,13 +130,14 @@ std::vector<Case> cplpCases() {
       {"cplp_untyped_column", "-b -cp cplp_untyped_points.mif -t1 plane_h.dat", {}, {}, 1,
        {"\nERROR - Reading mif and/or mid file\nColumn 2 (Label) of cplp_untyped_points.mif has no type.\n"}},
       // ---- on .xmdf results: the river layers on river.xmdf, whose water levels are a plane ----
-      // An .xmdf dataset's output name already tells its time apart ("_t1.0000", "_Max"): no time tag.
+      // An .xmdf dataset's output name already tells its time apart ("_t1.0000", "_Max"): no time tag. The
+      // columns named after it keep its letters, digits and "_" (river_h_t10000), as a .dbf field does.
       {"cplp_xmdf_cp_mif_one_time", "-b -cp cplp_river_points.mif -typeh -t1 river.xmdf",
        mifPair("cplp_river_points_river_h_t1.0000"),
        {{"cplp_river_points_river_h_t1.0000.mif",
-         {"Feature Count: 5", "Gauge: Real (10.2)", "river_h_t1.0000: Real", "diff_river_h_t1.0000: Real",
-          "river_h_t1.0000 (Real) = 25.375", "diff_river_h_t1.0000 (Real) = -0.625",
-          "river_h_t1.0000 (Real) = -99999", "POINT (1022.5 2012.5)"}}},
+         {"Feature Count: 5", "Gauge: Real (10.2)", "river_h_t10000: Real", "diff_river_h_t10000: Real",
+          "river_h_t10000 (Real) = 25.375", "diff_river_h_t10000 (Real) = -0.625",
+          "river_h_t10000 (Real) = -99999", "POINT (1022.5 2012.5)"}}},
        0, {"mif Projection: CoordSys Earth Projection 8, 116", "Searching for Points...", kDone, kXmdfDone}},
       {"cplp_xmdf_cp_shp_max", "-b -cp cplp_river_points.shp -typeh -max river.xmdf",
        shpSet("cplp_river_points_river_h_Max_P"),
@@ -166,7 +167,7 @@ std::vector<Case> cplpCases() {
              riverProfiles("cplp_river_lines_river_h_t0.0000"), riverProfiles("cplp_river_lines_river_h_t0.5000"),
              riverProfiles("cplp_river_lines_river_h_t1.0000"), riverProfiles("cplp_river_lines_river_h_t1.5000")}),
        {{"cplp_river_points_river_h_Min.mif", {"Feature Count: 5", "river_h_Min (Real) = 13.75"}},
-        {"cplp_river_points_river_h_t1.5000.mif", {"river_h_t1.5000 (Real) = 25.75"}},
+        {"cplp_river_points_river_h_t1.5000.mif", {"river_h_t15000 (Real) = 25.75"}},
         {"cplp_river_lines_river_h_t0.0000.mif", {"Feature Count: 3"}}},
        0, {"Processing Scalar Datasets...", kDone, kXmdfDone}},
       {"cplp_xmdf_both_shp_one_time", "-b -cp cplp_river_points.shp -lp cplp_river_lines.shp -lpmd10 -typeh -t1 river.xmdf",
@@ -178,7 +179,7 @@ std::vector<Case> cplpCases() {
       // The vector pass: the node magnitudes sampled (midway between two nodes, their mean).
       {"cplp_xmdf_cp_vector_one_time", "-b -cp cplp_river_points.mif -typeV -t1 river.xmdf",
        mifPair("cplp_river_points_river_vvec_t1.0000"),
-       {{"cplp_river_points_river_vvec_t1.0000.mif", {"Feature Count: 5", "river_vvec_t1.0000 (Real) = 0.434"}}},
+       {{"cplp_river_points_river_vvec_t1.0000.mif", {"Feature Count: 5", "river_vvec_t10000 (Real) = 0.434"}}},
        0, {"Processing Vector Datasets...", kDone, kXmdfDone}},
       {"cplp_refuses_other_layers", "-b -cp cplp_points.tab -t1 plane_h.dat", {}, {}, 1,
        {"ERROR - Unable to determine gis file type, expecting .mif or .shp."}},

@@ -1,6 +1,7 @@
 // Column names in the encoding of their layer: the letters a name keeps (whole letters of any script),
 // and a name of the run written as text of a layer in another encoding.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,79 @@ TEST(ColumnNames, KeepWholeLettersOfTheirEncoding) {
   // Undeclared bytes that are no UTF-8: the system's code page on Windows, only ASCII on Linux.
   const std::string undeclared = cleanAttributeNameIn("H\xF6he", kOsTextUndeclared, 10);
   EXPECT_EQ(undeclared, systemTextCodePage() == 1252 ? "H\xF6he" : "Hhe");
+}
+
+// Names are compared letter by letter in their encoding, folding ASCII letters only: the second byte of a
+// double-byte letter is no ASCII letter, even where its value is that of one.
+TEST(ColumnNames, SameNamesFoldOnlyAsciiLetters) {
+  struct Case {
+    std::string a, b;
+    unsigned codePage;
+    bool same;
+  };
+  const Case cases[] = {
+      {"\x83\x41", "\x83\x61", 932, false},  // ア, ヂ
+      {"\x81\x41", "\x81\x61", 936, false},  // 丄, 乤
+      {"\x81\x41", "\x81\x61", 949, false},  // 갂, 갵
+      {"\xA4\x41", "\xA4\x61", 950, false},  // 乙, 兀
+      {"a\x83\x41" "b", "A\x83\x41" "B", 932, true},
+      {"\x83\x41" "a", "\x83\x41" "A", 932, true},  // the letter after a double-byte one still folds
+      {"Depth_1", "DEPTH_1", 1252, true},
+      {"Depth", "DEPTH", kOsTextUtf8, true},
+      {"Depth", "DEPTH", kOsTextUndeclared, true},
+      {"Depth", "Depths", 1252, false},
+      {"\xC4rger", "\xE4rger", 1252, false},  // Ä, ä: letters outside ASCII as they stand
+      {"Étage", "étage", kOsTextUtf8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b + " in " + std::to_string(c.codePage));
+    EXPECT_EQ(sameNameIgnoringCase(c.a, c.b, c.codePage), c.same);
+    EXPECT_EQ(sameNameIgnoringCase(c.b, c.a, c.codePage), c.same);
+  }
+}
+
+// The names of one table's columns, in order: each cleaned and cut on a whole letter, and one that
+// repeats an earlier name ignoring case takes the first number that makes it new, the name cut on a
+// whole letter so that both fit.
+TEST(ColumnNames, TableNamesAreCleanedCutAndMadeUnique) {
+  struct Case {
+    const char* what;
+    unsigned codePage;
+    std::size_t maxBytes;
+    std::vector<std::string> given, written;
+  };
+  const std::string observed = "Observed_level_at_gauge_station_";  // 32 bytes
+  std::string sixteen;  // 観測 eight times: 32 bytes of code page 932
+  for (int i = 0; i < 8; ++i) sixteen += "\x8A\xCF\x91\xAA";
+  const std::string fifteen = sixteen.substr(0, 30);
+  const std::string six = "\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41\x83\x41";  // アアアアアア
+  const Case cases[] = {
+      {"names of a model", kOsTextUtf8, 31,
+       {"Existing Conditions (2)_d", "diff_Existing Conditions (2)_d", "run #3 [final]", "a\tb,c"},
+       {"ExistingConditions2_d", "diff_ExistingConditions2_d", "run3final", "abc"}},
+      {"signs, and nothing left", kOsTextUndeclared, 31, {"ab-c!", "", "%%", " "}, {"abc", "X", "X1", "X2"}},
+      {"equal in 32 bytes", kOsTextUndeclared, 31, {observed + "A", observed + "B", observed + "C"},
+       {observed.substr(0, 31), observed.substr(0, 30) + "1", observed.substr(0, 30) + "2"}},
+      {"letters of 932 past 31 bytes", 932, 31, {sixteen + "A", sixteen + "B"}, {fifteen, fifteen + "1"}},
+      {"a number that would split a letter", 932, 31, {"a" + fifteen + "bc", "a" + fifteen + "de"},
+       {"a" + fifteen, "a" + fifteen.substr(0, 28) + "1"}},
+      {"double-byte letters that differ in a second byte", 932, 31,
+       {"\x83\x41", "\x83\x61", "\x83\x41"}, {"\x83\x41", "\x83\x61", "\x83\x41" "1"}},
+      {"ASCII case", 1252, 31, {"Depth", "DEPTH", "depth1", "Depth"}, {"Depth", "DEPTH1", "depth11", "Depth2"}},
+      {"UTF-8 letters cut whole", kOsTextUtf8, 10, {"Höhe_über_", "Höhe_über_"}, {"Höhe_übe", "Höhe_üb1"}},
+      {"a number of two digits", 932, 10, std::vector<std::string>(11, six),
+       {six.substr(0, 10), six.substr(0, 8) + "1", six.substr(0, 8) + "2", six.substr(0, 8) + "3",
+        six.substr(0, 8) + "4", six.substr(0, 8) + "5", six.substr(0, 8) + "6", six.substr(0, 8) + "7",
+        six.substr(0, 8) + "8", six.substr(0, 8) + "9", six.substr(0, 8) + "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> written;
+    for (const std::string& name : c.given)
+      written.push_back(uniqueAttributeNameIn(name, c.codePage, c.maxBytes, written));
+    EXPECT_EQ(written, c.written);
+    for (const std::string& name : written) EXPECT_LE(name.size(), c.maxBytes) << name;
+  }
 }
 
 class NamesInLayerText : public ::testing::Test {

@@ -82,7 +82,8 @@ TEST_F(DbaseTest, FieldNamesAreCleanedCutAndMadeUnique) {
 
 // A table in a double-byte code page (its language driver names 932) keeps each letter of a name whole:
 // the trail byte of 名 and 前 (0x4F, "O") is no letter of its own, that of 表 ("\") stays, full-width
-// brackets are dropped, and a name is cut and made unique on whole letters. Read back, the names are the same.
+// brackets are dropped, and a name is cut and made unique on whole letters; two letters that differ only in
+// a second byte of an ASCII letter's value ("A", "a") are two names. Read back, the names are the same.
 TEST_F(DbaseTest, FieldNamesOfADoubleByteCodePageKeepWholeLetters) {
   const std::string kansoku = "\x8A\xCF\x91\xAA\x92\x6C";  // 観測値
   struct Case {
@@ -95,6 +96,8 @@ TEST_F(DbaseTest, FieldNamesOfADoubleByteCodePageKeepWholeLetters) {
       {kansoku + "\x8A\xCF\x91\xAA" "A", kansoku + "\x8A\xCF\x91\xAA"},  // 観測値観測A: 11 bytes
       {kansoku + "\x8A\xCF\x91\xAA" "B", kansoku + "\x8A\xCF" "1"},      // the same 10 bytes
       {"a" + kansoku + "\x8A\xCF\x91\xAA", "a" + kansoku + "\x8A\xCF"},     // 測 would end at byte 11
+      {"\x83\x41", "\x83\x41"},                                          // ア
+      {"\x83\x61", "\x83\x61"},                                          // ヂ: its second byte is "a"
   };
   for (const Case& c : cases) g().gisAttributes.add(c.column, "Float");
   int id = gisOpenLayer(path("t.shp"), "P", "O ", false);

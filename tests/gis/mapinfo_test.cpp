@@ -135,6 +135,40 @@ TEST_F(MapInfoTest, LayerWithoutColumnsAndBlankCoordSys) {
   EXPECT_EQ(readText("bare.mid"), "\n");
 }
 
+// Column names written are names GIS packages read as they stand, whoever gave them: letters of any
+// script, digits and "_" kept, at most 31 bytes ending on a whole letter of the Charset's encoding, unique
+// ignoring case; plain names as given.
+TEST_F(MapInfoTest, ColumnNamesAreCleanedCutOnWholeLettersAndMadeUnique) {
+  const std::string observed = "Observed_level_at_gauge_station_";  // 32 bytes
+  std::string kansoku;  // 観測 eight times: 32 bytes of code page 932
+  for (int i = 0; i < 8; ++i) kansoku += "\x8A\xCF\x91\xAA";
+  const char* const types[] = {"Float", "Char", "Integer"};
+  const std::vector<std::string> given = {"Value", "Existing Conditions (2)_d", "ab-c!", observed + "A",
+                                          observed + "B", kansoku + "A", kansoku + "B", "\x83\x41", "\x83\x61",
+                                          "  ", "value"};
+  for (std::size_t i = 0; i < given.size(); ++i) g().gisAttributes.add(given[i], types[i % 3], i % 3 == 1 ? 20 : 0);
+  id_ = gisOpenLayer(path("n.mif"), "", "O ", false);
+  g().mifLayer[id_].charset = "WindowsJapanese";
+  gisWriteHeader(id_);
+  gisCloseLayer(id_);
+  const std::string columns = "Columns 11\n"
+                              "  Value Float\n"
+                              "  ExistingConditions2_d Char(20)\n"
+                              "  abc Integer\n"
+                              "  " + observed.substr(0, 31) + " Float\n"
+                              "  " + observed.substr(0, 30) + "1 Char(20)\n"
+                              "  " + kansoku.substr(0, 30) + " Integer\n"
+                              "  " + kansoku.substr(0, 30) + "1 Float\n"
+                              "  \x83\x41 Char(20)\n"
+                              "  \x83\x61 Integer\n"
+                              "  X Float\n"
+                              "  value1 Char(20)\n"
+                              "Data\n";
+  const std::string mif = readText("n.mif");
+  EXPECT_NE(mif.find("Charset \"WindowsJapanese\"\n"), std::string::npos) << mif;
+  EXPECT_NE(mif.find("\n" + columns), std::string::npos) << mif;
+}
+
 TEST_F(MapInfoTest, PartIndicesThatDoNotIncreaseStopTheRunBeforeAnythingIsWritten) {
   g().gisAttributes.add("Value", "Float");
   id_ = gisOpenLayer(path("p.mif"), "", "O ", false);

@@ -156,12 +156,13 @@ TEST_F(GisWriterTest, PointsAtWetVisibleNodesOnly) {
   EXPECT_NE(out_.str().find("Determining wet/dry flag for SMS nodes..."), std::string::npos);
 }
 
-TEST_F(GisWriterTest, ValueColumnIsTheCleanedNameCutTo32) {
+// At most 31 bytes: what MapInfo and GDAL read of a MIF column name.
+TEST_F(GisWriterTest, ValueColumnIsTheCleanedNameCutTo31) {
   Mesh m = smallMesh();
   Dataset d = scalarDataset(m, {1, 2, 3, 4, 5, 6}, "Very Long Dataset Name (with many words) here");
   d.outputName = path("long.mif");
   resultToGis(m, baseOptions(), d, "");
-  EXPECT_NE(mif("long").find("Columns 1\n  VeryLongDatasetNamewithmanywords Float\n"), std::string::npos);
+  EXPECT_NE(mif("long").find("Columns 1\n  VeryLongDatasetNamewithmanyword Float\n"), std::string::npos);
 }
 
 TEST_F(GisWriterTest, WaterLevelAndDepthPointsFollowTheCutOff) {

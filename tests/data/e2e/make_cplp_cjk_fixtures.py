@@ -18,6 +18,9 @@ cjk932_points.mif/.mid
                   the cp932 points as a MapInfo pair of Charset "WindowsJapanese". GDAL's MapInfo writer
                   replaces the bytes of such column names by "_", so the two column lines are written here
                   with the names' cp932 bytes, as MapInfo writes them.
+cjk932_kana_points (.shp set and .mif/.mid)
+                  cjk932_points with its fields named ア (83 41) and ヂ (83 61): two names whose second bytes
+                  are those of "A" and "a".
 
 Run: python3 tests/data/e2e/make_cplp_cjk_fixtures.py
 """
@@ -79,11 +82,32 @@ def mapinfo(stem, encoding, fields, labels):
     assert b'Charset "WindowsJapanese"' in lines[1]
 
 
+def kana_names(source, stem, names):
+    """Copies the layers source (shapefile set and MapInfo pair) as stem with their fields named names."""
+    for ext in (".shp", ".shx", ".prj", ".cpg", ".mid"):
+        with open(path(source + ext), "rb") as f, open(path(stem + ext), "wb") as g:
+            g.write(f.read())
+    with open(path(source + ".dbf"), "rb") as f:
+        dbf = bytearray(f.read())
+    for k, name in enumerate(names):
+        dbf[32 * (k + 1):32 * (k + 1) + 11] = name.ljust(11, b"\0")
+    with open(path(stem + ".dbf"), "wb") as f:
+        f.write(dbf)
+    with open(path(source + ".mif"), "rb") as f:
+        lines = f.read().split(b"\n")
+    first = next(k for k, l in enumerate(lines) if l.lower().startswith(b"columns")) + 1
+    for k, name in enumerate(names):
+        lines[first + k] = b"  " + name + b" " + lines[first + k].split(b" ")[-1]
+    with open(path(stem + ".mif"), "wb") as f:
+        f.write(b"\n".join(lines))
+
+
 def main():
     for stem, (encoding, fields, labels, declared) in LAYERS.items():
         shapefile(stem, encoding, fields, labels, declared)
     encoding, fields, labels, _ = LAYERS["cjk932_points"]
     mapinfo("cjk932_points", encoding, fields, labels)
+    kana_names("cjk932_points", "cjk932_kana_points", ["ア".encode("cp932"), "ヂ".encode("cp932")])
 
 
 if __name__ == "__main__":

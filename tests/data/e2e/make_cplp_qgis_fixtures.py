@@ -27,6 +27,10 @@ qgis_points_multi.mif/.mid           qgis_points.mif with every Point object wri
 Made from GDAL layers, as a hand edit of a .mid leaves them:
 qgis_points_open.mif/.mid            qgis_points.mif with the record of Q3 written 7.75,"Q3 (its quote left open).
 qgis_lines_open.mif/.mid             qgis_lines.mif with the record of Spur written "Spur (its quote left open).
+qgis_points_names.mif/.mid           qgis_points.mif with two more Float columns whose names agree in their first
+                                     32 bytes (Observed_level_at_gauge_station_A and _B), and its Label column
+                                     named ab-c!: names GIS packages do not write, which a header edited by
+                                     hand may hold.
 
 Run: python3 tests/data/e2e/make_cplp_qgis_fixtures.py
 """
@@ -119,6 +123,22 @@ def open_quote(source, stem, record, text):
         f.write("\n".join(lines))
 
 
+def edited_names(source, stem):
+    """Copies the MIF pair source as stem with its Label column named ab-c! and two Float columns added, named
+    alike in their first 32 bytes, holding 1.5 and 2.5 in every record."""
+    with open(os.path.join(HERE, source + ".mif"), newline="") as f:
+        text = f.read()
+    gauge = "Observed_level_at_gauge_station_"
+    text = text.replace("Columns 2\n", "Columns 4\n").replace(
+        "  Label Char(20)\n", "  ab-c! Char(20)\n  %sA Float\n  %sB Float\n" % (gauge, gauge))
+    with open(os.path.join(HERE, stem + ".mif"), "w", newline="") as f:
+        f.write(text)
+    with open(os.path.join(HERE, source + ".mid"), newline="") as f:
+        records = f.read().split("\n")
+    with open(os.path.join(HERE, stem + ".mid"), "w", newline="") as f:
+        f.write("\n".join(r + ",1.5,2.5" if r else r for r in records))
+
+
 WIDE = [("-9007199254740992", "1700000000000", "151.20930512", "0.1234567890123456"),
         ("4611686018427387904", "1700000000001", "151.2", "1.5"),
         ("12", "-1700000000000", "-33.86882", "-2"),
@@ -147,6 +167,7 @@ def main():
     ogr_layer("qgis_points_long", ["Observed", "Label"], ["Real", "String(60)"], rows, MIF[0], MIF[1])
     open_quote("qgis_points", "qgis_points_open", 3, '7.75,"Q3')
     open_quote("qgis_lines", "qgis_lines_open", 2, '"Spur')
+    edited_names("qgis_points", "qgis_points_names")
     lines_layer("qgis_lines_multi1", LINES, driver=MIF, multi=True)
     lines_layer("qgis_lines_multi2", [LINES[0], SPLIT], driver=MIF, multi=True)
 
