@@ -254,6 +254,7 @@ struct Fault {
   int status;
   std::size_t kept;        // "   The earlier <x> is kept as <y>." lines
   std::size_t notRemoved;  // "WARNING - Could not remove file: <y> (<reason>)" lines
+  std::string reason = "Permission denied";  // in those lines
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
@@ -288,7 +289,7 @@ TEST_P(LayerFaultCases, EveryFileLeftIsNamedAndNoEarlierFileIsLost) {
       named.insert(where);
       ++kept;
     }
-    const std::string notRemovedLine = between(lines[i], "WARNING - Could not remove file: ", " (Permission denied)");
+    const std::string notRemovedLine = between(lines[i], "WARNING - Could not remove file: ", " (" + c.reason + ")");
     if (!notRemovedLine.empty()) {
       ASSERT_TRUE(after.count(notRemovedLine)) << lines[i];
       const std::string holds = i + 1 < lines.size() ? between(lines[i + 1], "   It holds the earlier ", ".") : "";
@@ -321,6 +322,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The layer has its names; the earlier files, swapped out or moved aside, cannot be removed.
         Fault{"SwappedOutEarlierStays", "KESTRUM_SHIM_FAIL_REMOVE=.kestrum-tmp", 0, 0, 4},
         Fault{"MovedAsideEarlierStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_FAIL_REMOVE=kestrum-old", 0, 0, 4},
+        // Moved aside by a second link and the removal of the first, where names cannot be moved without
+        // replacing: the layer has its names.
+        Fault{"MovedAsideByLinks", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_NO_NOREPLACE=1", 0, 0, 0},
+        // There, the first name of the first file (.prj) or of the last (.shx, after three moved aside)
+        // cannot be removed, nor the second link just made: it is named, the earlier files stay.
+        Fault{"SecondLinkOfTheFirstStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_NO_NOREPLACE=1 KESTRUM_SHIM_FAIL_UNLINKS=1,2",
+              1, 0, 1, "Input/output error"},
+        Fault{"SecondLinkOfTheLastStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_NO_NOREPLACE=1 KESTRUM_SHIM_FAIL_UNLINKS=4,5",
+              1, 0, 1, "Input/output error"},
         // The first file cannot take its name; the temporary files cannot be removed.
         Fault{"TemporariesAfterAFailure", "KESTRUM_SHIM_FAIL_RENAMES=1 KESTRUM_SHIM_FAIL_REMOVE=.kestrum-tmp", 1, 0, 4}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
