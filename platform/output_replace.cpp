@@ -516,7 +516,8 @@ enum class Move { Done, NameTaken, Failed };
 
 // Moves from to the name to, only where nothing has that name: a file there is never replaced. A second
 // link made on the way that cannot be removed again is left at to (stray true, with why).
-Move moveToFreeName(const std::string& from, const std::string& to, bool& stray, OsFailure& strayWhy) {
+Move moveToFreeName(const std::string& from, const std::string& to, [[maybe_unused]] bool& stray,
+                    [[maybe_unused]] OsFailure& strayWhy) {
 #ifndef _WIN32
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Move::Done;
   if (errno == EEXIST) return Move::NameTaken;
