@@ -680,8 +680,9 @@ class FolderLocks {
       ino_t inode;
       int fd;
     };
+    if (!take) return;
     std::vector<Folder> folders;
-    for (const OsReplacement& f : take ? files : std::vector<OsReplacement>{}) {
+    for (const OsReplacement& f : files) {
       const int fd = ::open(folderOf(f.final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) continue;
       struct stat st;
@@ -765,8 +766,9 @@ class FolderLocks {
  public:
   // Nothing is locked unless take.
   FolderLocks(const std::vector<OsReplacement>& files, bool take) {
+    if (!take) return;
     std::vector<std::wstring> names;
-    for (const OsReplacement& f : take ? files : std::vector<OsReplacement>{}) {
+    for (const OsReplacement& f : files) {
       const std::wstring key = folderKey(folderOf(f.final));
       if (key.empty()) continue;
       std::uint64_t hash = 14695981039346656037ull;
