@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -512,8 +514,10 @@ bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error
 
 enum class Move { Done, NameTaken, Failed };
 
-// Moves from to the name to, only where nothing has that name: a file there is never replaced.
-Move moveToFreeName(const std::string& from, const std::string& to) {
+// Moves from to the name to, only where nothing has that name: a file there is never replaced. A second
+// link made on the way that cannot be removed again is left at to (stray true, with why).
+Move moveToFreeName(const std::string& from, const std::string& to, [[maybe_unused]] bool& stray,
+                    [[maybe_unused]] OsFailure& strayWhy) {
 #ifndef _WIN32
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Move::Done;
   if (errno == EEXIST) return Move::NameTaken;
@@ -523,7 +527,10 @@ Move moveToFreeName(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) == 0) {
     if (::unlink(from.c_str()) == 0) return Move::Done;
     const OsFailure why = osLastFailure();
-    ::unlink(to.c_str());
+    if (::unlink(to.c_str()) != 0 && errno != ENOENT) {
+      stray = true;
+      strayWhy = osLastFailure();
+    }
     osRestoreFailure(why);
     return Move::Failed;
   }
@@ -547,15 +554,22 @@ std::string asideNameFor(const std::string& final) {
          std::to_string(++count);
 }
 
-// Moves the earlier file at final aside, to the first name of the run's own that is not taken.
-bool moveAside(const std::string& final, std::string& aside, OsFailure& why) {
+// Moves the earlier file at final aside, to the first name of the run's own that is not taken. A second
+// link to it left there on a failure is an entry of left (the earlier file stays at final too).
+bool moveAside(const std::string& final, std::size_t at, std::string& aside, OsFailure& why,
+               std::vector<OsLeftFile>& left) {
   constexpr int kTries = 10000;
   for (int i = 0; i < kTries; ++i) {
     aside = asideNameFor(final);
-    switch (moveToFreeName(final, aside)) {
+    bool stray = false;
+    OsFailure strayWhy;
+    switch (moveToFreeName(final, aside, stray, strayWhy)) {
       case Move::Done: return true;
       case Move::NameTaken: continue;
-      case Move::Failed: why = osLastFailure(); return false;
+      case Move::Failed:
+        why = osLastFailure();
+        if (stray) left.push_back(OsLeftFile{at, aside, true, false, strayWhy});
+        return false;
     }
   }
   why = osFailureOf(EEXIST);
@@ -588,7 +602,7 @@ bool takeName(const OsReplacement& f, std::size_t at, Done& done, OsFailure& why
   }
 #endif
   done.how = How::SetAside;
-  if (!moveAside(f.final, done.aside, why)) return false;
+  if (!moveAside(f.final, at, done.aside, why, left)) return false;
   if (osReplaceFile(f.temporary, f.final)) return true;
   why = osLastFailure();
   if (!osReplaceFile(done.aside, f.final)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
@@ -640,6 +654,164 @@ bool takeNamesTogether(const std::vector<OsReplacement>& files, std::size_t& fai
   return true;
 }
 
+// ---- One run at a time in a folder ------------------------------------------------------------------
+// Runs that write one layer at once take its names one after the other: each holds a lock on every folder
+// of the layer's files from its first move to the removal of the earlier files (or to putting them back),
+// so the layer ends whole, as the last of them made it. The lock is advisory and only this step takes it;
+// a folder where none can be had (a file system that refuses it) goes on without, as before. Folders are
+// locked in one order (the same in every run), so two runs over the same folders cannot wait for each other.
+// The wait lies outside the step: an interruption ends it, and the end of the process lets go of the lock.
+
+std::string folderOf(const std::string& name) {
+  const std::size_t start = leafStart(name);
+  return start == 0 ? std::string(".") : name.substr(0, start);
+}
+
+#ifndef _WIN32
+
+// flock on the folder, opened for reading. One folder given under two names is locked once: a second
+// lock of it on another descriptor would wait for the first.
+class FolderLocks {
+ public:
+  // Nothing is locked unless take.
+  FolderLocks(const std::vector<OsReplacement>& files, bool take) {
+    struct Folder {
+      dev_t device;
+      ino_t inode;
+      int fd;
+    };
+    if (!take) return;
+    std::vector<Folder> folders;
+    for (const OsReplacement& f : files) {
+      const int fd = ::open(folderOf(f.final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat st;
+      const bool seen = ::fstat(fd, &st) != 0 || std::any_of(folders.begin(), folders.end(), [&](const Folder& g) {
+                          return g.device == st.st_dev && g.inode == st.st_ino;
+                        });
+      if (seen)
+        ::close(fd);
+      else
+        folders.push_back(Folder{st.st_dev, st.st_ino, fd});
+    }
+    std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
+      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
+    for (const Folder& f : folders) {
+      int result;
+      do result = ::flock(f.fd, LOCK_EX);
+      while (result != 0 && errno == EINTR);
+      if (result == 0)
+        held_.push_back(f.fd);
+      else
+        ::close(f.fd);
+    }
+  }
+  ~FolderLocks() {
+    const int saved = errno;
+    for (auto fd = held_.rbegin(); fd != held_.rend(); ++fd) ::close(*fd);
+    errno = saved;
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  std::vector<int> held_;
+};
+
+#else
+
+// The folder's name as the system knows it (links and junctions followed, a mapped drive as its share,
+// short 8.3 names long), in capitals: two spellings of one folder give one name.
+std::wstring folderKey(const std::string& folder) {
+  const std::wstring wide = osWideName(folder);
+  std::wstring name;
+  const HANDLE h = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    const DWORD size = ::GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (size > 0) {
+      name.resize(size);
+      const DWORD length = ::GetFinalPathNameByHandleW(h, name.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      name.resize(length > 0 && length < size ? length : 0);
+    }
+    ::CloseHandle(h);
+  }
+  if (name.empty()) {
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size > 0) {
+      name.resize(size);
+      const DWORD length = ::GetFullPathNameW(wide.c_str(), size, name.data(), nullptr);
+      name.resize(length > 0 && length < size ? length : 0);
+    }
+  }
+  // The final name's "\\?\" or "\\?\UNC\" start, as the full name of the same folder lacks it.
+  if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
+    name.replace(0, 8, L"\\\\");
+  else if (name.rfind(L"\\\\?\\", 0) == 0)
+    name.erase(0, 4);
+  while (name.size() > 1 && (name.back() == L'\\' || name.back() == L'/')) name.pop_back();
+  if (name.empty()) return name;
+  std::wstring upper(name.size(), L'\0');
+  const int n = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()),
+                                upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return n == static_cast<int>(upper.size()) ? upper : name;
+}
+
+// A named mutex of each folder, in the Global namespace: runs of other sessions of the machine (a
+// scheduled task, a second remote desktop) meet in the same folders, as every run does on Linux. A
+// mutex whose holder was killed is abandoned, which hands it on. The name is a hash of the folder's
+// (mutex names take no "\" and no long paths); two folders of one hash merely wait for each other.
+class FolderLocks {
+ public:
+  // Nothing is locked unless take.
+  FolderLocks(const std::vector<OsReplacement>& files, bool take) {
+    if (!take) return;
+    std::vector<std::wstring> names;
+    for (const OsReplacement& f : files) {
+      const std::wstring key = folderKey(folderOf(f.final));
+      if (key.empty()) continue;
+      std::uint64_t hash = 14695981039346656037ull;
+      for (const wchar_t c : key) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 1099511628211ull;
+      }
+      wchar_t text[17];
+      for (int i = 15; i >= 0; --i, hash >>= 4) text[i] = L"0123456789abcdef"[hash & 15];
+      text[16] = L'\0';
+      names.push_back(std::wstring(L"Global\\kestrum-folder-") + text);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::wstring& name : names) {
+      const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+      if (!mutex) continue;
+      const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+      if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        held_.push_back(mutex);
+      else
+        ::CloseHandle(mutex);
+    }
+  }
+  ~FolderLocks() {
+    const DWORD saved = ::GetLastError();
+    const int savedErrno = errno;
+    for (auto mutex = held_.rbegin(); mutex != held_.rend(); ++mutex) {
+      ::ReleaseMutex(*mutex);
+      ::CloseHandle(*mutex);
+    }
+    ::SetLastError(saved);
+    errno = savedErrno;
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  std::vector<HANDLE> held_;
+};
+
+#endif
+
 }  // namespace
 
 void osCatchInterrupts() {
@@ -678,6 +850,8 @@ bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::siz
                       std::vector<OsLeftFile>& left) {
   failedAt = files.size();
   why = OsFailure{};
+  // Taken before the step, whose held signals would keep an interruption from ending the wait.
+  const FolderLocks locks(files, ok);
   Step step;
   std::vector<Done> done(files.size());
   const bool named = ok && takeNamesTogether(files, failedAt, why, done, left);

@@ -85,6 +85,11 @@ struct OsLeftFile {
 // nothing changes.
 // Nothing that may hold an earlier file is ever removed: where putting one back fails as well, it stays
 // where it is (an entry of left, kept). Every file that could not be removed is an entry of left too.
+// While the files take their names (from the first move to the removal of the earlier files, or to putting
+// them back) the run holds a lock of each of their folders: on Linux flock on the folder, on Windows a
+// named mutex of its full name. Runs over one layer then take its names one after the other and it ends
+// whole, as the last of them made it. A folder where no lock can be had goes on without. The wait for a
+// lock is no step: an interruption ends it.
 bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why,
                       std::vector<OsLeftFile>& left);
 // One temporary file: osFinishTogether of it alone. True when it took its name.

@@ -8,9 +8,11 @@
 // program with leave to read and write it but not to delete it, so it cannot be replaced.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -252,6 +254,7 @@ struct Fault {
   int status;
   std::size_t kept;        // "   The earlier <x> is kept as <y>." lines
   std::size_t notRemoved;  // "WARNING - Could not remove file: <y> (<reason>)" lines
+  std::string reason = "Permission denied";  // in those lines
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
@@ -286,7 +289,7 @@ TEST_P(LayerFaultCases, EveryFileLeftIsNamedAndNoEarlierFileIsLost) {
       named.insert(where);
       ++kept;
     }
-    const std::string notRemovedLine = between(lines[i], "WARNING - Could not remove file: ", " (Permission denied)");
+    const std::string notRemovedLine = between(lines[i], "WARNING - Could not remove file: ", " (" + c.reason + ")");
     if (!notRemovedLine.empty()) {
       ASSERT_TRUE(after.count(notRemovedLine)) << lines[i];
       const std::string holds = i + 1 < lines.size() ? between(lines[i + 1], "   It holds the earlier ", ".") : "";
@@ -319,6 +322,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The layer has its names; the earlier files, swapped out or moved aside, cannot be removed.
         Fault{"SwappedOutEarlierStays", "KESTRUM_SHIM_FAIL_REMOVE=.kestrum-tmp", 0, 0, 4},
         Fault{"MovedAsideEarlierStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_FAIL_REMOVE=kestrum-old", 0, 0, 4},
+        // Moved aside by a second link and the removal of the first, where names cannot be moved without
+        // replacing: the layer has its names.
+        Fault{"MovedAsideByLinks", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_NO_NOREPLACE=1", 0, 0, 0},
+        // There, the first name of the first file (.prj) or of the last (.shx, after three moved aside)
+        // cannot be removed, nor the second link just made: it is named, the earlier files stay.
+        Fault{"SecondLinkOfTheFirstStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_NO_NOREPLACE=1 KESTRUM_SHIM_FAIL_UNLINKS=1,2",
+              1, 0, 1, "Input/output error"},
+        Fault{"SecondLinkOfTheLastStays", "KESTRUM_SHIM_NO_EXCHANGE=1 KESTRUM_SHIM_NO_NOREPLACE=1 KESTRUM_SHIM_FAIL_UNLINKS=4,5",
+              1, 0, 1, "Input/output error"},
         // The first file cannot take its name; the temporary files cannot be removed.
         Fault{"TemporariesAfterAFailure", "KESTRUM_SHIM_FAIL_RENAMES=1 KESTRUM_SHIM_FAIL_REMOVE=.kestrum-tmp", 1, 0, 4}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
@@ -361,3 +373,188 @@ TEST_F(LayerFaults, AnInterruptionDuringAStalledRenameKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+// ---- Runs that write one layer at once ----------------------------------------------------------------
+// Runs of one layer, each with a cut-off depth of its own (other points, so other bytes in the .shp, .shx
+// and .dbf), over an earlier layer whose .prj differs too (Linux).
+
+namespace {
+
+const std::vector<std::string> kDepths = {"0.8", "0.9", "1", "1.5"};
+const std::vector<std::string> kMaxLayer = {"small_dMax_P.shp", "small_dMax_P.shx", "small_dMax_P.dbf",
+                                            "small_dMax_P.prj"};
+const std::vector<std::string> kMaxModels = {"small.2dm", "small_d.dat", "Projection.prj"};
+constexpr const char* kMaxRun = " -b -shp -max -cd";
+
+std::map<std::string, std::string> layerFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& f : kMaxLayer) {
+    if (!fs::exists(folder / f)) continue;
+    files[f] = readFile(folder / f);
+    if (fs::path(f).extension() == ".dbf") zeroDbfDate(files[f]);
+  }
+  return files;
+}
+
+int waitForExit(pid_t child) {
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Whether a process waits for a flock (a line "n: -> FLOCK ... <pid> ..." of /proc/locks).
+bool waitsForLock(pid_t pid) {
+  std::istringstream locks(readFile("/proc/locks"));
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("-> FLOCK") != std::string::npos && line.find(" " + std::to_string(pid) + " ") != std::string::npos)
+      return true;
+  return false;
+}
+
+bool temporariesHere() {
+  for (const auto& e : fs::directory_iterator("."))
+    if (e.path().filename().string().find(".kestrum-tmp") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+class RunsOfOneLayer : public ScratchFolder {
+ protected:
+  RunsOfOneLayer() : ScratchFolder("e2e_runs_of_one_layer", kMaxModels) {}
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    if (windowsProgram()) GTEST_SKIP() << "a library preloaded into the Linux program, and a Linux lock";
+    // What each run writes alone, and the earlier layer.
+    std::map<std::string, pid_t> runs;
+    for (const std::string& d : kDepths) {
+      fs::create_directory("alone" + d);
+      for (const std::string& m : kMaxModels) fs::copy_file(m, "alone" + d + "/" + m);
+    }
+    for (const std::string& d : kDepths)
+      runs[d] = startCommand("sh -c 'cd alone" + d + " && exec " + binary() + kMaxRun + d + " small_d.dat'");
+    std::string console;
+    ASSERT_EQ(runHere(std::string(kMaxRun) + "2 small_d.dat", &console), 0) << console;
+    std::ofstream(kMaxLayer[3], std::ios::binary | std::ios::app) << "\n";
+    earlier_ = layerFiles(".");
+    for (const auto& [d, child] : runs) {
+      ASSERT_EQ(waitForExit(child), 0) << "-cd" << d;
+      alone_[d] = layerFiles("alone" + d);
+      ASSERT_EQ(alone_[d].size(), kMaxLayer.size());
+      fs::remove_all("alone" + d);
+    }
+  }
+  void writeEarlier() {
+    for (const auto& [name, bytes] : earlier_) std::ofstream(name, std::ios::binary) << bytes;
+  }
+  std::map<std::string, std::map<std::string, std::string>> alone_;
+  std::map<std::string, std::string> earlier_;
+};
+
+class RunsTogether : public RunsOfOneLayer, public ::testing::WithParamInterface<std::string> {};
+
+// The four runs started together, renames slowed by the preloaded library as on a network share, with
+// names swapped and with earlier files moved aside: each trial the layer ends whole, every file of it as
+// one run writes it alone, every run ends 0, and nothing of the runs is left.
+TEST_P(RunsTogether, TheLayerEndsWholeFromOneRun) {
+  fs::create_directory("consoles");
+  for (int trial = 0; trial < 3 && !HasFailure(); ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    writeEarlier();
+    std::map<std::string, pid_t> runs;
+    for (const std::string& d : kDepths) {
+      const int out = ::open(("consoles/" + d).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ASSERT_GE(out, 0);
+      runs[d] = startCommand("env LD_PRELOAD=" KESTRUM_FAIL_CALLS " KESTRUM_SHIM_SLOW_RENAMES=20 "
+                             "KESTRUM_SHIM_GATE=consoles/gate " + GetParam() + " " + binary() + kMaxRun + d + " small_d.dat",
+                             out);
+      ::close(out);
+      ASSERT_GT(runs[d], 0);
+    }
+    // Each run at its first rename (or at the lock before it): all go on at once.
+    auto waiting = [] {
+      std::size_t n = 0;
+      for (const auto& e : fs::directory_iterator("consoles")) n += e.path().filename().string().rfind("gate.", 0) == 0;
+      return n;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waiting() < kDepths.size() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ofstream("consoles/gate") << "";
+    for (const auto& [d, child] : runs) {
+      const int status = waitForExit(child);
+      EXPECT_EQ(status, 0) << "-cd" << d << "\n" << readFile("consoles/" + d);
+    }
+    for (const auto& e : fs::directory_iterator("consoles"))
+      if (e.path().filename().string().rfind("gate", 0) == 0) fs::remove(e.path());
+    const auto after = layerFiles(".");
+    bool fromOneRun = false;
+    for (const std::string& d : kDepths) fromOneRun = fromOneRun || after == alone_[d];
+    EXPECT_TRUE(fromOneRun) << "the layer is not the files of one run";
+    for (const auto& e : fs::directory_iterator(".")) {
+      const std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "consoles" || std::count(kMaxModels.begin(), kMaxModels.end(), name) ||
+                  std::count(kMaxLayer.begin(), kMaxLayer.end(), name))
+          << name << " left";
+    }
+  }
+  // GDAL reads as many points as the .shx and the .dbf hold records.
+  const std::string shx = readFile(kMaxLayer[1]), dbf = readFile(kMaxLayer[2]);
+  ASSERT_GE(dbf.size(), 8u);
+  const unsigned records = static_cast<unsigned char>(dbf[4]) | static_cast<unsigned char>(dbf[5]) << 8 |
+                           static_cast<unsigned char>(dbf[6]) << 16 | static_cast<unsigned>(static_cast<unsigned char>(dbf[7])) << 24;
+  EXPECT_EQ((shx.size() - 100) / 8, records);
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -so -al " + kMaxLayer[0], &text), 0) << text;
+  EXPECT_NE(text.find("Feature Count: " + std::to_string(records) + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, RunsTogether, ::testing::Values("", "KESTRUM_SHIM_NO_EXCHANGE=1"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.empty() ? std::string("NamesSwapped") : std::string("EarlierMovedAside");
+                         });
+
+// While another holds the lock of the folder, a run waits with its files under their temporary names and
+// the earlier layer as it was: an interruption then ends it at once and removes them; once the lock is
+// let go, the layer takes its names.
+TEST_F(RunsOfOneLayer, WaitsForTheFolderAndAnInterruptionEndsTheWait) {
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  writeEarlier();
+  for (const bool interrupt : {true, false}) {
+    SCOPED_TRACE(interrupt ? "interrupted" : "lock let go");
+    const pid_t child = startCommand(binary() + kMaxRun + "1 small_d.dat");
+    ASSERT_GT(child, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!waitsForLock(child) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(waitsForLock(child)) << "the run does not wait for the folder";
+    EXPECT_TRUE(temporariesHere());
+    EXPECT_EQ(layerFiles("."), earlier_);
+    if (interrupt)
+      ::kill(child, SIGINT);
+    else
+      ::flock(folder, LOCK_UN);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the run did not end";
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (interrupt) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+      EXPECT_EQ(layerFiles("."), earlier_);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(layerFiles("."), alone_["1"]);
+    }
+    EXPECT_FALSE(temporariesHere());
+  }
+  ::close(folder);
+}

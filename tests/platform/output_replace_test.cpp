@@ -156,6 +156,33 @@ TEST_P(OutputReplace, NamesTakenAreNotMovedOnto) {
   }
 }
 
+// A product whose files lie in two folders, one of them given under several names (and, on Linux, through
+// a link to it), takes its names: each folder is locked once, whatever its spelling.
+TEST_P(OutputReplace, FilesOfOneFolderUnderSeveralNamesTakeTheirNames) {
+  fs::create_directories(folder_ / "sub");
+  fs::create_directories(folder_ / "other");
+  std::vector<std::string> finals = {at("lay.shp"), at("./lay.dbf"), at("sub/../lay.prj"), at("other/lay.csv")};
+#ifndef _WIN32
+  fs::create_directory_symlink(folder_, folder_ / "link");
+  finals.push_back(at("link/lay.shx"));
+#endif
+  std::vector<OsReplacement> files;
+  for (const std::string& f : finals) {
+    writeAll(f, "earlier");
+    files.push_back({f + ".part", f});
+    writeAll(f + ".part", "new");
+  }
+  std::size_t failedAt = 0;
+  OsFailure why;
+  std::vector<OsLeftFile> left;
+  EXPECT_TRUE(osFinishTogether(files, true, failedAt, why, left));
+  EXPECT_TRUE(left.empty());
+  for (const std::string& f : finals) {
+    EXPECT_EQ(readAll(f), "new") << f;
+    EXPECT_FALSE(fs::exists(f + ".part")) << f;
+  }
+}
+
 // The list follows a file made, renamed, and given up; a unit file's own open and close alike.
 TEST_P(OutputReplace, TheListOfTemporaryFilesFollowsEveryOutput) {
   writeAll(at("kept.asc"), "earlier");

@@ -2,11 +2,20 @@
 // a file system that fails part-way would. Set by the environment of the program:
 //   KESTRUM_SHIM_NO_EXCHANGE=1      renameat2 with RENAME_EXCHANGE fails with EINVAL, as on a file system
 //                                   that cannot swap two names
+//   KESTRUM_SHIM_NO_NOREPLACE=1     renameat2 with RENAME_NOREPLACE fails with EINVAL, as on one that
+//                                   cannot move a name without replacing (the caller falls back to links)
+//   KESTRUM_SHIM_SLOW_RENAMES=40    each rename waits a random time of up to 40 ms before it is made, as
+//                                   on a slow network share
 //   KESTRUM_SHIM_FAIL_RENAMES=3,4   the 3rd and 4th renames of the run (rename, renameat, renameat2) fail
 //                                   with EIO, without changing anything
 //   KESTRUM_SHIM_FAIL_REMOVE=text   unlink, unlinkat and remove of a name that holds text fail with EACCES
+//   KESTRUM_SHIM_FAIL_UNLINKS=4,5   the 4th and 5th removals of the run (unlink, unlinkat, remove) fail
+//                                   with EIO, without changing anything
 //   KESTRUM_SHIM_STALL_RENAME=2:11  the 2nd rename is made (and logged), then its caller waits 11 seconds
 //                                   (a rename stalled on a network file system)
+//   KESTRUM_SHIM_GATE=file          before its first rename or exclusive flock the process makes
+//                                   "file.<process id>" and waits until file exists (20 s at most): runs
+//                                   started one after another then take their names at one moment
 //   KESTRUM_SHIM_LOG=file           each rename and removal is written to file, one line each
 //   KESTRUM_SHIM_FAIL_OWNER=1       fchown fails with EPERM, as on a file system that keeps no owner
 //   KESTRUM_SHIM_FAIL_MODE=1        fchmod fails with EPERM, as on one that keeps no permission bits
@@ -16,7 +25,9 @@
 #endif
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +40,7 @@
 namespace {
 
 std::atomic<int> renames{0};
+std::atomic<int> removals{0};
 
 const char* setting(const char* name) {
   const char* v = std::getenv(name);
@@ -68,6 +80,33 @@ bool renameFails(int& n) {
   return listed(setting("KESTRUM_SHIM_FAIL_RENAMES"), n);
 }
 
+// A wait of up to KESTRUM_SHIM_SLOW_RENAMES milliseconds, different in each process and each call.
+void slowDown() {
+  const char* slow = setting("KESTRUM_SHIM_SLOW_RENAMES");
+  if (!slow) return;
+  const int most = std::atoi(slow);
+  if (most <= 0) return;
+  static std::atomic<unsigned long long> state{0};
+  unsigned long long x = state.load();
+  if (x == 0) x = 0x9E3779B97F4A7C15ull ^ (static_cast<unsigned long long>(::getpid()) << 20);
+  x ^= x << 13;
+  x ^= x >> 7;
+  x ^= x << 17;
+  state.store(x);
+  ::poll(nullptr, 0, static_cast<int>(x % static_cast<unsigned long long>(most + 1)));
+}
+
+void passGate() {
+  static std::atomic<bool> passed{false};
+  const char* gate = setting("KESTRUM_SHIM_GATE");
+  if (!gate || passed.exchange(true)) return;
+  const int saved = errno;
+  const std::string mark = std::string(gate) + "." + std::to_string(::getpid());
+  if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
+  for (int waited = 0; waited < 4000 && ::access(gate, F_OK) != 0; ++waited) ::poll(nullptr, 0, 5);
+  errno = saved;
+}
+
 void stallAfter(int n) {
   const char* stall = setting("KESTRUM_SHIM_STALL_RENAME");
   if (!stall) return;
@@ -76,9 +115,12 @@ void stallAfter(int n) {
   ::sleep(static_cast<unsigned>(std::atoi(end + 1)));
 }
 
-bool removeFails(const char* name) {
+// Counts a removal; the error it is to fail with, else 0.
+int removeFails(const char* name) {
+  const int n = ++removals;
+  if (listed(setting("KESTRUM_SHIM_FAIL_UNLINKS"), n)) return EIO;
   const char* text = setting("KESTRUM_SHIM_FAIL_REMOVE");
-  return text && name && std::strstr(name, text) != nullptr;
+  return text && name && std::strstr(name, text) != nullptr ? EACCES : 0;
 }
 
 // A rename: counted, failed when chosen, logged, stalled after when chosen.
@@ -86,6 +128,8 @@ template <typename Call>
 int aRename(const char* what, const char* from, const char* to, Call call) {
   int n = 0;
   int result = -1;
+  passGate();
+  slowDown();
   if (renameFails(n))
     errno = EIO;
   else
@@ -98,8 +142,8 @@ int aRename(const char* what, const char* from, const char* to, Call call) {
 template <typename Call>
 int aRemoval(const char* what, const char* name, Call call) {
   int result = -1;
-  if (removeFails(name))
-    errno = EACCES;
+  if (const int error = removeFails(name))
+    errno = error;
   else
     result = call();
   log(what, name, nullptr, result);
@@ -112,7 +156,8 @@ extern "C" {
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
   const char* what = flags & RENAME_EXCHANGE ? "exchange" : flags & RENAME_NOREPLACE ? "noreplace" : "renameat2";
-  if ((flags & RENAME_EXCHANGE) && setting("KESTRUM_SHIM_NO_EXCHANGE")) {
+  if (((flags & RENAME_EXCHANGE) && setting("KESTRUM_SHIM_NO_EXCHANGE")) ||
+      ((flags & RENAME_NOREPLACE) && setting("KESTRUM_SHIM_NO_NOREPLACE"))) {
     errno = EINVAL;
     log(what, from, to, -1);
     return -1;
@@ -142,6 +187,11 @@ int unlinkat(int dir, const char* name, int flags) {
 
 int remove(const char* name) {
   return aRemoval("remove", name, [&] { return next<int (*)(const char*)>("remove")(name); });
+}
+
+int flock(int fd, int operation) {
+  if (operation & LOCK_EX) passGate();
+  return next<int (*)(int, int)>("flock")(fd, operation);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
