@@ -279,8 +279,10 @@ std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryN
   struct stat st;
   const bool replaces = ::stat(finalName.c_str(), &st) == 0;
   if (replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    // A device or a pipe is no file to replace: it is written as it is.
-    return std::fopen(finalName.c_str(), "w+b");
+    // A device or a pipe is no file to replace: it is written as it is. A named pipe is opened for
+    // writing only, so that the run waits for its reader: opened for reading too, the open would not
+    // wait, and what no reader has taken would be lost when it closes.
+    return std::fopen(finalName.c_str(), S_ISFIFO(st.st_mode) ? "wb" : "w+b");
   }
   std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
   if (fp && replaces && !temporaryName.empty()) keepOwnerAndPermissions(::fileno(fp), st, notKept);
