@@ -177,6 +177,45 @@ TEST_F(OutputEdges, AccentedNamesWithinTheLimitsAreWritten) {
   EXPECT_EQ(snapshot(".").size(), 3u) << "the models and the grid of 123 letters, nothing else";
 }
 
+// Names within Windows' limits that the file system beneath refuses for their length (a Linux folder
+// under Wine holds 255 bytes of UTF-8 a leaf or folder, where Windows counts 255 UTF-16 letters): 50 times
+// 日本 (100 letters, 300 bytes), 126 times é (252 bytes) and a folder of 50 times 日本. Each is refused
+// with the reason before anything is written, as the Linux program refuses them: no prompt for a file
+// "already open" (Wine cuts such a name short to 255 bytes, so the .shp and .shx would be one file, and
+// the folder the folder of that short name, made here), no pause for a missing folder. A missing folder
+// still says so, after the pause that lets the user make it.
+TEST_F(OutputEdges, NamesTooLongForTheFileSystemAreRefusedWithTheReason) {
+  std::string nihon, accents;
+  for (int i = 0; i < 50; ++i) nihon += "日本";
+  for (int i = 0; i < 126; ++i) accents += "\xC3\xA9";
+  const std::string cut = nihon.substr(0, 255);  // 85 letters
+  fs::create_directory(fs::path(std::u8string(cut.begin(), cut.end())));
+  const std::string sep = windowsProgram() ? "\\" : "/";
+  struct Refused {
+    std::string out;
+    std::string reason;
+  };
+  const Refused cases[] = {{nihon, "File name too long"},
+                           {accents, "File name too long"},
+                           {nihon + sep + "x", "File name too long"},
+                           {"missing" + sep + "x", "No such file or directory"}};
+  const auto before = snapshot(".");
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::string console;
+    EXPECT_EQ(runPlain("-b -shp -t1 -out '" + c.out + "' plane_h.dat", console), 1);
+    // (The Windows program shows a name of letters of its code page in that code page.)
+    const std::size_t refusal = console.find("ERROR - ");
+    EXPECT_NE(refusal, std::string::npos) << console;
+    EXPECT_NE(console.find("Could not open file: ", refusal), std::string::npos) << console;
+    EXPECT_NE(console.find("_P.shp (" + c.reason + ")\n", refusal), std::string::npos) << console;
+    EXPECT_EQ(console.find("already open"), std::string::npos) << console;
+    const bool paused = console.find("Press Enter to Continue") != std::string::npos;
+    EXPECT_EQ(paused, c.reason != "File name too long") << console;
+    EXPECT_TRUE(snapshot(".") == before) << "a file written";
+  }
+}
+
 // Linux: a write that fails gives the system's reason; the earlier file stays whole and nothing is left.
 TEST_F(OutputEdges, AFailedWriteGivesTheReason) {
   if (windowsProgram()) GTEST_SKIP() << "a device link and a process limit of Linux";
