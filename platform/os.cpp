@@ -513,19 +513,34 @@ std::string osInnerName(const std::wstring& wide) {
   return out;
 }
 
-std::string osConsoleTextOf(std::string_view text, unsigned) { return std::string(text); }
-
 unsigned osNameCodePage() { return nameForm() == OsNameForm::Utf8 ? kOsTextUtf8 : ::GetACP(); }
 
-std::string osNameOfText(std::string_view text, unsigned codePage) {
+namespace {
+// Layer text as letters in the form of the run's names: the system code page's bytes while the names are
+// the code page's and it has every letter; else UTF-8 (inCodePage false).
+std::string textInNameForm(std::string_view text, unsigned codePage, bool& inCodePage) {
   const std::string bytes(text);
   const bool named = codePage != kOsTextUndeclared && codePage != kOsTextUtf8 && ::IsValidCodePage(codePage);
   const std::wstring wide = named ? codePageToWide(bytes, codePage) : fromUtf8ElseCodePage(bytes);
   std::string out;
-  if (nameForm() == OsNameForm::CodePage && toCodePage(wide, CP_ACP, true, out)) return out;
+  inCodePage = nameForm() == OsNameForm::CodePage && toCodePage(wide, CP_ACP, true, out);
+  if (!inCodePage) toCodePage(wide, CP_UTF8, false, out);
+  return out;
+}
+}  // namespace
+
+// A console line takes the letters as a name would, without changing the form of the run's names.
+std::string osConsoleTextOf(std::string_view text, unsigned codePage) {
+  bool inCodePage = false;
+  return textInNameForm(text, codePage, inCodePage);
+}
+
+std::string osNameOfText(std::string_view text, unsigned codePage) {
+  bool inCodePage = false;
+  std::string out = textInNameForm(text, codePage, inCodePage);
+  if (inCodePage) return out;
   if (nameForm() == OsNameForm::CodePage) namesMadeUtf8ByText() = true;
   nameForm() = OsNameForm::Utf8;
-  toCodePage(wide, CP_UTF8, false, out);
   return out;
 }
 

@@ -87,8 +87,10 @@ inline constexpr unsigned kOsTextUtf8 = 65001;
 // their files, as the UTF-8 form reads bytes that are no UTF-8 as the code page; osNameInRunForm
 // rewrites one that a new name is made from. A code page the system does not know counts as undeclared.
 std::string osNameOfText(std::string_view text, unsigned codePage);
-// Layer text shown in a console line (a record, a polyline's name). Linux: its letters, as osNameOfText
-// gives them. Windows: the bytes as they are, which a console window shows in its own code page.
+// Layer text shown in a console line (a record, a polyline's name, a field name). Linux: its letters, as
+// osNameOfText gives them. Windows: its letters in the form of the run's names, as a name of them is
+// shown: the code page's bytes while the names are the code page's and it has every letter, else UTF-8;
+// the form of the run's names stays as it is.
 std::string osConsoleTextOf(std::string_view text, unsigned codePage);
 // The encoding of the run's names, as a code page for the text routines: UTF-8 on Windows once the names
 // are UTF-8, else the system code page; kOsTextUndeclared on Linux (the bytes as the command line gives them).

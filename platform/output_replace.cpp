@@ -50,12 +50,16 @@ std::size_t leafStart(const std::string& name) {
 // The limits a name meets, in the units the system counts (Linux: bytes; Windows: UTF-16 units): a leaf
 // of at most leaf units, a whole name of at most path units; pathUsed of them taken by the name now,
 // leafUsed by its leaf.
+// Windows under Wine also counts the UTF-8 bytes of each leaf and folder (leafBytes, foldersFit).
 struct NameRoom {
   std::size_t leaf = 255;
   std::size_t path = 0;
   std::size_t pathUsed = 0;
   std::size_t leafUsed = 0;
-  bool fits() const { return leafUsed <= leaf && pathUsed <= path; }
+  std::size_t leafBytes = std::numeric_limits<std::size_t>::max();
+  std::size_t leafBytesUsed = 0;
+  bool foldersFit = true;
+  bool fits() const { return leafUsed <= leaf && pathUsed <= path && leafBytesUsed <= leafBytes && foldersFit; }
   // The units a leaf may take in the same folder.
   std::size_t leafRoom() const {
     const std::size_t folder = pathUsed - leafUsed;
@@ -89,8 +93,26 @@ void failNameTooLong() { errno = ENAMETOOLONG; }
 
 #else
 
+// Under Wine every folder is one of the Linux file system beneath it, where a leaf holds at most 255
+// bytes of UTF-8. Wine does not refuse a longer one: it cuts it short (a file made under another name,
+// two outputs of one layer in one file) or finds nothing.
+bool underWine() {
+  static const bool wine = [] {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
+}
+
+std::size_t utf8Bytes(const std::wstring& w) {
+  std::size_t bytes = 0;
+  for (const wchar_t c : w) bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xD800 && c <= 0xDFFF ? 2 : 3;
+  return bytes;  // a surrogate pair: 2 + 2
+}
+
 // The program keeps the path limit of Windows (no long-path prefix, no long-path manifest): the absolute
 // form of a name, in UTF-16 units, of at most MAX_PATH - 1, a leaf of at most 255 (NTFS, FAT32 and exFAT).
+// Under Wine also every folder and the leaf in at most 255 bytes of UTF-8, as the Linux program counts.
 NameRoom nameRoomOf(const std::string& name) {
   NameRoom room;
   room.path = MAX_PATH - 1;
@@ -99,6 +121,19 @@ NameRoom nameRoomOf(const std::string& name) {
   room.leafUsed = leaf.size();
   const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   room.pathUsed = size > 0 ? size - 1 : wide.size();  // size counts the terminating NUL
+  if (underWine()) {
+    room.leafBytes = 255;
+    room.leafBytesUsed = utf8Bytes(leaf);
+    std::wstring full(size, L'\0');
+    const DWORD length = size > 0 ? ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr) : 0;
+    full.resize(length > 0 && length < size ? length : 0);
+    const std::size_t folderEnd = full.find_last_of(L"\\/");
+    for (std::size_t at = 0; folderEnd != std::wstring::npos && at < folderEnd;) {
+      const std::size_t end = std::min(full.find_first_of(L"\\/", at), folderEnd);
+      if (utf8Bytes(full.substr(at, end - at)) > 255) room.foldersFit = false;
+      at = end + 1;
+    }
+  }
   return room;
 }
 
@@ -137,9 +172,11 @@ std::string temporaryNameOf(const std::string& finalName, NameRoom room, bool sh
   const std::size_t longTail = sizeof kTemporaryMark - 1 + process.size();
   room.leafUsed += longTail;
   room.pathUsed += longTail;
+  room.leafBytesUsed += longTail;
   if (room.fits() && !shortForm) return finalName + kTemporaryMark + process;
   room.leafUsed -= longTail;
   room.pathUsed -= longTail;
+  room.leafBytesUsed -= longTail;
   const std::string tail = kTemporaryMark + process + "-" + std::to_string(++shortTemporaryNames);
   const std::size_t leafRoom = room.leafRoom();
   if (leafRoom < tail.size()) return std::string();
@@ -281,8 +318,10 @@ std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryN
   struct stat st;
   const bool replaces = ::stat(finalName.c_str(), &st) == 0;
   if (replaces && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    // A device or a pipe is no file to replace: it is written as it is.
-    return std::fopen(finalName.c_str(), "w+b");
+    // A device or a pipe is no file to replace: it is written as it is. A named pipe is opened for
+    // writing only, so that the run waits for its reader: opened for reading too, the open would not
+    // wait, and what no reader has taken would be lost when it closes.
+    return std::fopen(finalName.c_str(), S_ISFIFO(st.st_mode) ? "wb" : "w+b");
   }
   std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
   if (fp && replaces && !temporaryName.empty()) keepOwnerAndPermissions(::fileno(fp), st, notKept);
@@ -295,6 +334,12 @@ std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryN
                               OsNotKept*) {
   temporaryName.clear();
   finalName = osName;
+  // Past the limits, refused before the name is looked at: under Wine it may lead to another file or
+  // folder, one of the name cut short.
+  if (!nameRoomOf(osName).fits()) {
+    failNameTooLong();
+    return nullptr;
+  }
   const OsFileKind kind = osFileKind(osName);
   if (kind == OsFileKind::Folder) {
     osRestoreFailure(OsFailure{EISDIR, 0});

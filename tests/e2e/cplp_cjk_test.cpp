@@ -30,7 +30,8 @@ const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.da
                                                layerSet("cjk932_points", true), layerSet("cjk932_kana_points", true),
                                                layerSet("cjk936_points", true), layerSet("cjk950_points", true),
                                                layerSet("cjk949_points", false), layerSet("cyr1251_points", true),
-                                               layerSet("cplp_text_points", false), layerSet("cplp_text_utf8_points", true)});
+                                               layerSet("cplp_text_points", false), layerSet("cplp_text_utf8_points", true),
+                                               layerSet("cp1252_points", true), {"lpnames_932.mif", "lpnames_932.mid"}});
 
 fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -62,14 +63,19 @@ class JapaneseLocale {
   fs::path folder_;
 };
 
+const JapaneseLocale& japaneseLocale() {
+  static const JapaneseLocale japanese;
+  return japanese;
+}
+
 class CplpCjk : public ScratchFolder {
  protected:
   CplpCjk() : ScratchFolder("cplp_cjk", kModels) {
     if (!windowsProgram()) return;
-    static const JapaneseLocale japanese;
     // Without it the runs keep Wine's code page 1252 (the names are then UTF-8 in the program).
-    if (japanese.variables().empty()) std::cerr << "No ja_JP locale: the Windows program runs in code page 1252\n";
-    environment_ = japanese.variables();
+    if (japaneseLocale().variables().empty())
+      std::cerr << "No ja_JP locale: the Windows program runs in code page 1252\n";
+    environment_ = japaneseLocale().variables();
   }
   // The model of cplp_text.2dm under another name (UTF-8): its mesh and water levels copied.
   void modelNamed(const std::string& name) {
@@ -209,6 +215,68 @@ TEST_F(CplpCjk, ProfileCsvIsInOneEncoding) {
     EXPECT_NE(csv.find(c.label), std::string::npos) << csv;
     if (std::string(c.layer) != "cplp_text_utf8_points.shp") {
       EXPECT_EQ(csv.find(c.model), std::string::npos) << "the name in UTF-8\n" << csv;
+    }
+  }
+}
+
+namespace {
+
+enum class System { Linux, Western, Japanese };  // the Linux program; the Windows one in code page 1252, 932
+
+// Letters as the program shows them on a system: the Linux program in UTF-8; the Windows program in the
+// system code page where the run's names are in it and it has every letter (the bytes given here for
+// that code page; none where it lacks a letter), else in UTF-8.
+struct Letters {
+  std::string utf8, cp1252, cp932;
+  std::string on(System system) const {
+    const std::string& cp = system == System::Western ? cp1252 : system == System::Japanese ? cp932 : utf8;
+    return cp.empty() ? utf8 : cp;
+  }
+};
+
+}  // namespace
+
+// The console lines that list a layer's field (column) names give their letters as the program gives
+// every name of letters, in one encoding with the .csv names of the same run: never the layer's own
+// bytes of another code page (観測値 in code page 932 on a Western system, a lone E9 for é on a Japanese
+// one).
+TEST_F(CplpCjk, ConsoleLinesGiveFieldNamesAsTheNamesAreGiven) {
+  const Letters observed{"観測値", "", "\x8A\xCF\x91\xAA\x92\x6C"}, name{"名前", "", "\x96\xBC\x91\x4F"};
+  const Letters hyoji{"表示", "", "\x95\x5C\x8E\xA6"}, debit{"Débit", "D\xE9" "bit", ""};
+  // Run on 水位_h.dat, whose name the Western code page lacks: the run's names are UTF-8 from the start.
+  const Letters debitUtf8{"Débit", "", ""};
+  struct Case {
+    std::string args;
+    std::vector<std::pair<std::vector<Letters>, std::string>> lines;  // each line's letters and text between
+  };
+  const std::string dbf = "2 DBF Fields (Name [#/Type/Length]): ";
+  const Case cases[] = {
+      {"-cp cjk932_points.shp -lp lpnames_932.mif -t1 cplp_text_h.dat",
+       {{{observed, name}, dbf + "\x01 [1/N/24]  \x01 [2/C/20]  "},
+        {{hyoji}, "Trying to open file lpnames_932_cplp_text_h_1._\x01.csv...OK."}}},
+      {"-cp cjk932_points.mif -t1 cplp_text_h.dat",
+       {{{observed, name}, "2 MIF Fields: Name [#/Type]: \x01 [1/Float]  \x01 [2/Char(20)]  "}}},
+      {"-cp cp1252_points.shp -t1 cplp_text_h.dat", {{{debit}, dbf + "\x01 [1/N/24]  Lieu [2/C/20]  "}}},
+      {"-cp cp1252_points.shp -t1 '水位_h.dat'", {{{debitUtf8}, dbf + "\x01 [1/N/24]  Lieu [2/C/20]  "}}},
+  };
+  std::vector<std::pair<System, std::string>> systems = {{System::Linux, ""}};
+  if (windowsProgram()) {
+    systems = {{System::Western, ""}};
+    if (!japaneseLocale().variables().empty()) systems.push_back({System::Japanese, japaneseLocale().variables()});
+  }
+  modelNamed("水位");
+  for (const auto& [system, variables] : systems) {
+    environment_ = variables;
+    for (const Case& c : cases) {
+      SCOPED_TRACE((system == System::Japanese ? "code page 932: " : "") + c.args);
+      std::string console;
+      ASSERT_EQ(runHere("-b " + c.args, &console), 0) << console;
+      for (const auto& [letters, text] : c.lines) {
+        std::string line;
+        std::size_t k = 0;
+        for (const char ch : text) line += ch == '\x01' ? letters.at(k++).on(system) : std::string(1, ch);
+        EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+      }
     }
   }
 }

@@ -2,18 +2,24 @@
 // other, a name past it is refused with the reason; a device without room, a file-size limit, a
 // read-only file system and a folder that refuses new files give the system's reason, and an earlier file
 // of the output's name stays whole wherever the new one cannot be written whole (a folder that refuses new
-// files by its permissions is written in place, as before).
+// files by its permissions is written in place, as before). An output that is a named pipe gives its
+// reader the whole file, or the run fails; a run waiting for a reader ends cleanly when interrupted.
 // The device cases mount a small tmpfs and are skipped where mounting is not allowed (not root, a
 // container without the right); the permission cases run the program as "nobody" through setpriv.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "e2e/e2e_harness.h"
 
@@ -171,6 +177,45 @@ TEST_F(OutputEdges, AccentedNamesWithinTheLimitsAreWritten) {
   EXPECT_EQ(snapshot(".").size(), 3u) << "the models and the grid of 123 letters, nothing else";
 }
 
+// Names within Windows' limits that the file system beneath refuses for their length (a Linux folder
+// under Wine holds 255 bytes of UTF-8 a leaf or folder, where Windows counts 255 UTF-16 letters): 50 times
+// 日本 (100 letters, 300 bytes), 126 times é (252 bytes) and a folder of 50 times 日本. Each is refused
+// with the reason before anything is written, as the Linux program refuses them: no prompt for a file
+// "already open" (Wine cuts such a name short to 255 bytes, so the .shp and .shx would be one file, and
+// the folder the folder of that short name, made here), no pause for a missing folder. A missing folder
+// still says so, after the pause that lets the user make it.
+TEST_F(OutputEdges, NamesTooLongForTheFileSystemAreRefusedWithTheReason) {
+  std::string nihon, accents;
+  for (int i = 0; i < 50; ++i) nihon += "日本";
+  for (int i = 0; i < 126; ++i) accents += "\xC3\xA9";
+  const std::string cut = nihon.substr(0, 255);  // 85 letters
+  fs::create_directory(fs::path(std::u8string(cut.begin(), cut.end())));
+  const std::string sep = windowsProgram() ? "\\" : "/";
+  struct Refused {
+    std::string out;
+    std::string reason;
+  };
+  const Refused cases[] = {{nihon, "File name too long"},
+                           {accents, "File name too long"},
+                           {nihon + sep + "x", "File name too long"},
+                           {"missing" + sep + "x", "No such file or directory"}};
+  const auto before = snapshot(".");
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::string console;
+    EXPECT_EQ(runPlain("-b -shp -t1 -out '" + c.out + "' plane_h.dat", console), 1);
+    // (The Windows program shows a name of letters of its code page in that code page.)
+    const std::size_t refusal = console.find("ERROR - ");
+    EXPECT_NE(refusal, std::string::npos) << console;
+    EXPECT_NE(console.find("Could not open file: ", refusal), std::string::npos) << console;
+    EXPECT_NE(console.find("_P.shp (" + c.reason + ")\n", refusal), std::string::npos) << console;
+    EXPECT_EQ(console.find("already open"), std::string::npos) << console;
+    const bool paused = console.find("Press Enter to Continue") != std::string::npos;
+    EXPECT_EQ(paused, c.reason != "File name too long") << console;
+    EXPECT_TRUE(snapshot(".") == before) << "a file written";
+  }
+}
+
 // Linux: a write that fails gives the system's reason; the earlier file stays whole and nothing is left.
 TEST_F(OutputEdges, AFailedWriteGivesTheReason) {
   if (windowsProgram()) GTEST_SKIP() << "a device link and a process limit of Linux";
@@ -270,4 +315,198 @@ TEST_F(OutputEdges, AFolderThatRefusesNewFilesSaysWhy) {
             std::string::npos)
       << console;
   EXPECT_EQ(snapshot("shared").size(), 3u);
+}
+
+namespace {
+
+class PipeOutputs : public ScratchFolder {
+ protected:
+  PipeOutputs() : ScratchFolder("pipe_outputs", {"small.2dm", "small_d.dat", "Projection.prj"}) {}
+
+  // The files a run on small_d.dat writes into plain files, in a folder of its own.
+  std::map<std::string, std::string> plainOutputs(const std::string& args) {
+    fs::create_directory("plain");
+    for (const char* model : {"small.2dm", "small_d.dat", "Projection.prj"}) fs::copy_file(model, fs::path("plain") / model);
+    std::string console;
+    EXPECT_EQ(run("(cd plain && timeout 120 " + binary() + " -b " + args + " small_d.dat </dev/null)", &console), 0)
+        << console;
+    auto files = snapshot("plain");
+    fs::remove_all("plain");
+    for (const char* model : {"small.2dm", "small_d.dat", "Projection.prj"}) files.erase(model);
+    return files;
+  }
+};
+
+// The temporary files in the current folder.
+int temporariesHere() {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("."))
+    n += e.path().filename().string().find(".kestrum-tmp") != std::string::npos;
+  return n;
+}
+
+// Waits (a minute at most) for a child to end; one that does not is killed. Its status, -1 for a kill.
+int waitBounded(pid_t child) {
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until) {
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  return -1;
+}
+
+// Reads a named pipe to its end on a thread of the test, as another program would (`cat out.prj > file`).
+class PipeReader {
+ public:
+  explicit PipeReader(const std::string& pipe) : state_(std::make_shared<State>()) {
+    state_->pipe = pipe;
+    std::thread([state = state_] {
+      const int fd = ::open(state->pipe.c_str(), O_RDONLY);
+      char block[4096];
+      std::string bytes;
+      for (ssize_t n = 0; fd >= 0 && (n = ::read(fd, block, sizeof block)) > 0;)
+        bytes.append(block, static_cast<std::size_t>(n));
+      if (fd >= 0) ::close(fd);
+      std::lock_guard<std::mutex> hold(state->lock);
+      state->bytes = std::move(bytes);
+      state->done = true;
+    }).detach();
+  }
+  // What the reader got. A reader still waiting for a writer (the run never opened its pipe) is let go:
+  // a writing end of the test's own, opened and closed, gives it an empty end of file.
+  std::string finish() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+      {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        if (state_->done) return state_->bytes;
+      }
+      const int fd = ::open(state_->pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the reader of " << state_->pipe << " did not end";
+    return std::string();
+  }
+
+ private:
+  struct State {
+    std::mutex lock;
+    std::string pipe;
+    std::string bytes;
+    bool done = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace
+
+// An output name that is a named pipe, with a reader: the run waits for it and gives it the whole file,
+// the same bytes as a file of that name gets, and the other outputs are as ever. An output that is
+// completed by going back in it (a shapefile's .shp) cannot be written into a pipe: the run fails with
+// the reason and leaves nothing of its layer. Never a status 0 with the bytes gone.
+TEST_F(PipeOutputs, AReaderGetsTheWholeFileOrTheRunFails) {
+  if (windowsProgram()) GTEST_SKIP() << "named pipes of the Linux file system";
+  struct PipeCase {
+    std::string args;  // on small_d.dat
+    std::string pipe;  // the output made a named pipe
+    std::string error; // the run's error, "" where it ends normally
+  };
+  const PipeCase cases[] = {
+      {"-asc -max -out out", "out.prj", ""},
+      {"-mif -t0.5 -out out", "out.mid", ""},
+      {"-shp -t0.5 -out out", "out_P.shp", "ERROR - Could not write file: out_P.shp (Illegal seek)"},
+  };
+  for (const PipeCase& c : cases) {
+    SCOPED_TRACE(c.args + ", " + c.pipe);
+    const auto plain = plainOutputs(c.args);
+    ASSERT_TRUE(plain.count(c.pipe));
+    const auto models = snapshot(".");
+    ASSERT_EQ(::mkfifo(c.pipe.c_str(), 0644), 0);
+    PipeReader reader(c.pipe);
+    std::string console;
+    const int status = run("timeout 120 " + binary() + " -b " + c.args + " small_d.dat </dev/null", &console);
+    const std::string got = reader.finish();
+    ASSERT_TRUE(fs::is_fifo(c.pipe));
+    fs::remove(c.pipe);
+    auto after = snapshot(".");
+    if (c.error.empty()) {
+      EXPECT_EQ(status, 0) << console;
+      EXPECT_TRUE(got == plain.at(c.pipe)) << "the reader got " << got.size() << " bytes of " << plain.at(c.pipe).size();
+      for (const auto& [name, bytes] : plain) {
+        if (name == c.pipe) continue;
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+        after.erase(name);
+      }
+    } else {
+      EXPECT_EQ(status, 1) << console;
+      EXPECT_NE(console.find("\n" + c.error + "\n"), std::string::npos) << console;
+    }
+    EXPECT_TRUE(after == models) << "a file left beside the models";
+    for (const auto& [name, bytes] : snapshot("."))
+      if (!models.count(name)) fs::remove(name);
+  }
+}
+
+// Several outputs of one layer, of which the .prj is a named pipe that nobody reads yet: the run waits at
+// that output, with the temporary files of the .shp and .shx made. A reader that comes then gets the whole
+// .prj and the run ends as ever; Ctrl-C (SIGINT) ends the wait as it ends any run: the temporary files are
+// removed and the run ends as killed by the signal.
+TEST_F(PipeOutputs, ARunWaitsForItsReaderAndAnInterruptionEndsTheWait) {
+  if (windowsProgram()) GTEST_SKIP() << "named pipes of the Linux file system";
+  const std::string args = "-shp -t0.5 -out out";
+  const auto plain = plainOutputs(args);
+  ASSERT_EQ(plain.size(), 4u);
+  const auto models = snapshot(".");
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "interrupted" : "a reader comes");
+    ASSERT_EQ(::mkfifo("out_P.prj", 0644), 0);
+    const pid_t child = startCommand(binary() + " -b " + args + " small_d.dat");
+    ASSERT_GT(child, 0);
+    // Until the run waits in the pipe's opening (the kernel's name for that wait, where it gives one) with
+    // the two temporary files there: a run that does not wait ends first.
+    int status = 0;
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+      if (::waitpid(child, &status, WNOHANG) == child) {
+        ended = true;
+        break;
+      }
+      const std::string wchan = readFile("/proc/" + std::to_string(child) + "/wchan");
+      const bool named = !wchan.empty() && wchan != "0";
+      if (temporariesHere() == 2 &&
+          (!named || wchan.find("partner") != std::string::npos || wchan.find("fifo") != std::string::npos))
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended) {
+      fs::remove("out_P.prj");
+      FAIL() << "the run ended without a reader of its pipe, status " << status;
+    }
+    if (interrupted) {
+      ::kill(child, SIGINT);
+      status = waitBounded(child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    } else {
+      PipeReader reader("out_P.prj");
+      status = waitBounded(child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_TRUE(reader.finish() == plain.at("out_P.prj"));
+    }
+    EXPECT_TRUE(fs::is_fifo("out_P.prj"));
+    fs::remove("out_P.prj");
+    auto after = snapshot(".");
+    for (const auto& [name, bytes] : plain) {
+      if (interrupted || name == "out_P.prj") continue;
+      EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+      after.erase(name);
+    }
+    EXPECT_TRUE(after == models) << "a file left beside the models";
+    for (const auto& [name, bytes] : snapshot("."))
+      if (!models.count(name)) fs::remove(name);
+  }
 }

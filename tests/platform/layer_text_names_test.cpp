@@ -80,7 +80,11 @@ TEST_F(LayerTextNames, TheDeclaredEncodingGivesTheLettersOfTheName) {
     SCOPED_TRACE(std::string(c.declaration) + " " + c.letters);
     EXPECT_EQ(declaredCodePage(c), c.codePage);
     osSetNameForm(OsNameForm::CodePage);
+    // A console line gives the letters as the name of them is given, and leaves the form of names alone.
+    const std::string console = osConsoleTextOf(c.bytes, c.codePage);
+    EXPECT_EQ(osNameForm(), OsNameForm::CodePage);
     const std::string name = osNameOfText(c.bytes, c.codePage);
+    EXPECT_EQ(console, name);
     if (!kWindowsBuild) {
       const std::string expected = c.codePage == kOsTextUndeclared ? c.bytes : c.letters;
       EXPECT_EQ(name, expected);
@@ -94,6 +98,7 @@ TEST_F(LayerTextNames, TheDeclaredEncodingGivesTheLettersOfTheName) {
     EXPECT_EQ(osNameForm(), c.western ? OsNameForm::CodePage : OsNameForm::Utf8);
     // A run whose names are UTF-8 already takes every letter as UTF-8.
     osSetNameForm(OsNameForm::Utf8);
+    EXPECT_EQ(osConsoleTextOf(c.bytes, c.codePage), c.letters);
     EXPECT_EQ(osNameOfText(c.bytes, c.codePage), c.letters);
 #endif
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds calibration-point layers whose field names and labels are in the code pages that users in Japan,
-China, Taiwan and Korea save layers in, and one in Windows Cyrillic, in tests/data/e2e/models/. They lie on
-the mesh cplp_text.2dm of make_cplp_encoding_fixtures.py, at the places of its points.
+China, Taiwan and Korea save layers in, one in Windows Cyrillic and one in Windows Latin-1, in
+tests/data/e2e/models/. They lie on the mesh cplp_text.2dm of make_cplp_encoding_fixtures.py, at the places
+of its points.
 
 Written by GDAL's ogr2ogr with -lco ENCODING=CP9xx (needs gdal-bin when rebuilding); GDAL writes the
 encoding into a .cpg as "CP932", which is rewritten here to the number alone, or replaced by the .dbf
@@ -14,6 +15,8 @@ cjk950_points     fields 觀測值, 名稱; labels 臺北, 許厝 (A5 5C), 高�
 cjk949_points     fields 관측값, 이름; labels 서울, 부산, 대구, 인천. No .cpg; language driver 78 (code
                   page 949).
 cyr1251_points    fields Observed, Label; labels Мост, Пойма, Река, Остров. .cpg "1251".
+cp1252_points     fields Débit (E9 for é), Lieu; labels Pont, Écluse, Moulin, Gué. .cpg "1252": letters
+                  that code page 932 lacks.
 cjk932_points.mif/.mid
                   the cp932 points as a MapInfo pair of Charset "WindowsJapanese". GDAL's MapInfo writer
                   replaces the bytes of such column names by "_", so the two column lines are written here
@@ -41,6 +44,7 @@ LAYERS = {
     "cjk950_points": ("CP950", ["觀測值", "名稱"], ["臺北", "許厝", "高雄", "臺南"], "950"),
     "cjk949_points": ("CP949", ["관측값", "이름"], ["서울", "부산", "대구", "인천"], 78),
     "cyr1251_points": ("CP1251", ["Observed", "Label"], ["Мост", "Пойма", "Река", "Остров"], "1251"),
+    "cp1252_points": ("CP1252", ["Débit", "Lieu"], ["Pont", "Écluse", "Moulin", "Gué"], "1252"),
 }
 
 
