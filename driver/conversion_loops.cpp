@@ -31,6 +31,7 @@
 #include "outputs/node_results.h"
 #include "outputs/regular_grid.h"
 #include "outputs/text_table.h"
+#include "outputs/vector_arrows.h"
 #include "platform/console.h"
 
 namespace {
@@ -289,6 +290,27 @@ void checkXmdfTimes(InputState& in, const Options& o, float tolerance) {
   }
 }
 
+// Arrows at the mesh nodes need a vector dataset: a selected scalar dataset is left out before anything
+// of it is read or named, so that it leaves no layer; a run left with nothing ends as such a run does.
+void skipScalarArrows(InputState& in, const Options& o) {
+  if (!o.vector || o.grid || !(o.mif || o.shp)) return;
+  XmdfCatalogue& c = in.xmdf.files[1].scalar;
+  for (int d = 1; d <= c.nDatasets; ++d) {
+    XmdfOutput& out = c.outputs[static_cast<std::size_t>(d)];
+    if (!out.export_) continue;
+    out.export_ = false;
+    blankThen("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
+    consoleWriteLine("   Skipping " + xmdfQuoted(c.paths[static_cast<std::size_t>(d)]) + ": no layer is written for it.");
+  }
+}
+
+// Whether a catalogue has a dataset selected for conversion.
+bool anySelected(const XmdfCatalogue& c) {
+  for (int d = 1; d <= c.nDatasets; ++d)
+    if (c.outputs[static_cast<std::size_t>(d)].export_) return true;
+  return false;
+}
+
 void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
   const float tolerance = o.dttolGiven ? o.dttol : 0.0001f;
@@ -296,6 +318,9 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   xmdf_set_output_names(in.xmdf);
   blankThen("Determine xmdf paths to be outputted...");
   xmdf_select_datasets(in.xmdf, o);
+  skipScalarArrows(in, o);
+  for (bool isVector : {false, true})
+    if (anySelected(in.xmdf.files[1].catalogue(isVector))) noteVectorPartUnused(o, isVector);
   xmdfDistinctOutputNames(in.xmdf, o);
   checkXmdfTimes(in, o, tolerance);
   blankThen("   Done.");
@@ -351,6 +376,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
     blankThen("ERROR - .dat file needs to be a Vector data set to output arrows");
     EXITS();
   }
+  noteVectorPartUnused(o, ds.isVector);
   if (cellCentred) {
     if (mesh.nCells != ds.nValues) blankThen("ERROR - Number of cells in .dat file is different to .2dm file.");
   } else if (mesh.nNodes != ds.nValues) {

@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
+#include "outputs/vector_arrows.h"
 #include "platform/console.h"
 
 namespace {
@@ -30,10 +31,17 @@ int nameDecimals(const Options& o, const std::string& inFile) {
 
 }  // namespace
 
-std::string vectorComponentPart(const Options& o) {
-  if (o.vx) return "_Vx";
-  if (o.vy) return "_Vy";
-  if (o.vdir) return "_Vdir";
+std::string vectorComponentPart(const Options& o, bool isVector) {
+  switch (vectorPartWritten(o, isVector)) {
+    case VectorPart::X:
+      return "_Vx";
+    case VectorPart::Y:
+      return "_Vy";
+    case VectorPart::Direction:
+      return "_Vdir";
+    case VectorPart::Whole:
+      break;
+  }
   return {};
 }
 
@@ -84,7 +92,7 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
   bool levelFamily = false;
   std::string timePart = datTimeNamePart(d.time, nameDecimals(o, inFile), levelFamily);
   std::string name = levelFamily ? FILENAMEPATHNO_(inFile) + timePart : stem + timePart;
-  name += vectorComponentPart(o);
+  name += vectorComponentPart(o, d.isVector);
   if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
   if (o.mif)
     d.outputName = name + ".mif";

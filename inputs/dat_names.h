@@ -11,8 +11,9 @@ struct Options;
 
 // Sets d.outputName for the step just read from inFile. Ends the run when no output kind is set.
 void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile);
-// The vector-component part of a name: "_Vx", "_Vy", "_Vdir" or nothing, by -vx, -vy, -vdir.
-std::string vectorComponentPart(const Options& options);
+// The vector-component part of a name: "_Vx", "_Vy", "_Vdir" by -vx, -vy, -vdir where the output holds
+// that part of a vector dataset; nothing for a scalar dataset or a product that writes the whole vector.
+std::string vectorComponentPart(const Options& options, bool isVector);
 // The time part of a name (without the stem): "Max", "Min", "_time_hMax", ..., "_t20.0000"; the two
 // level families ("time_exceed_0.30", "durn_above_1.50") set levelFamily: their stem is the input name
 // without its last "_" part.

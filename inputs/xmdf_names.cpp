@@ -215,7 +215,7 @@ void composeOutputName(Dataset& d, const XmdfFileSet& set, const Options& o, int
     d.folder = p.folder;
     name += "_t" + AREALD(d.time, c.outputs[k].timeDecimals);
   }
-  if (vectorPass) name += vectorComponentPart(o);
+  name += vectorComponentPart(o, vectorPass);
   d.outputName = name + ext;
 }
 

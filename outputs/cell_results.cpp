@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "driver/options.h"
 #include "foundation/format.h"
 #include "foundation/units.h"
 #include "gis/gis_batch.h"
@@ -16,7 +17,6 @@
 
 void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset,
                      const std::string& baseName) {
-  (void)options;
   (void)baseName;
   // A wet cell that is not a triangle or a quadrilateral ends the run before the layer is opened, so
   // that no part of it is left behind.
@@ -32,7 +32,10 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
   gisAttributeDefs& at = g.gisAttributes;
   at.clear();
   addNumberColumn("Cell_ID", mesh.nCells, isShapefileName(dataset.outputName));
-  if (dataset.isVector) {
+  const VectorPart part = vectorPartWritten(options, dataset.isVector);
+  if (part != VectorPart::Whole) {
+    at.add(vectorPartColumn(part, options.compass), "Float");
+  } else if (dataset.isVector) {
     at.add("Magnitude", "Float");
     at.add("Angle", "Float");
   } else {
@@ -56,7 +59,9 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
     std::string& line = o.dataLine;
     appendNumberField(line, k, 10);
     line += ',';
-    if (dataset.isVector) {
+    if (part != VectorPart::Whole) {
+      appendFWhole(line, vectorPartValue(part, options.compass, v.x, v.y), 10, 3);
+    } else if (dataset.isVector) {
       const VectorQuantities q = vectorQuantities(v.x, v.y);
       appendFWhole(line, q.m, 10, 3);
       line += ',';

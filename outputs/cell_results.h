@@ -8,6 +8,7 @@ struct Mesh;
 struct Options;
 struct Dataset;
 
-// options and baseName are accepted for the callers' uniform signature and not used.
+// With -vx, -vy or -vdir a vector dataset's regions hold that part alone. baseName is accepted for the
+// callers' uniform signature and not used.
 void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset,
                      const std::string& baseName);

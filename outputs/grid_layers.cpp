@@ -105,7 +105,10 @@ void setPoint(GisState& g, double x, double y) {
 void gridLayerColumns(const Options& options, const Dataset& dataset, bool isVector) {
   gisAttributeDefs& at = gisState().gisAttributes;
   at.clear();
-  if (!isVector) {
+  const VectorPart part = vectorPartWritten(options, dataset.isVector);
+  if (!isVector && part != VectorPart::Whole) {
+    at.add(vectorPartColumn(part, options.compass), "Float", 0);
+  } else if (!isVector) {
     at.add(cleanName(dataset), "Float", 0);
   } else if (!options.verbose) {
     at.add(cleanName(dataset), "Float", 0);

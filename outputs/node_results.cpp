@@ -1,6 +1,6 @@
 // Writes one node-result dataset as points, arrows or cell regions. Limits: cells of 3, 4 or 9 nodes;
 // -region needs a high-resolution mesh (9-node cells) and refuses 4-node cells; a scalar dataset with
-// -vector leaves an empty layer.
+// -vector is skipped and writes no layer.
 #include "outputs/node_results.h"
 
 #include <algorithm>
@@ -24,11 +24,13 @@ namespace {
 bool isWaterLevel(const Dataset& d) { return ASAME(d.name, "Water Level"); }
 bool isDepth(const Dataset& d) { return ASAME(d.name, "Depth"); }
 
-void fillColumns(const Options& options, const Dataset& dataset) {
+void fillColumns(const Options& options, const Dataset& dataset, VectorPart part) {
   gisAttributeDefs& at = gisState().gisAttributes;
   at.clear();
   const std::string column = CLEANATTRIBUTENAME(dataset.name).substr(0, 32);
-  if (options.verbose && dataset.isVector) {
+  if (part != VectorPart::Whole) {
+    at.add(vectorPartColumn(part, options.compass), "Float");
+  } else if (options.verbose && dataset.isVector) {
     at.add(column, "Float");
     at.add("Angle", "Float");
     at.add("X_component", "Float");
@@ -73,7 +75,7 @@ bool hasRefusedCell(const Mesh& mesh, const Dataset& dataset) {
 }
 
 // The caller has refused a mesh with a cell that hasRefusedCell finds.
-void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
+void writeCellRegions(int id, const Mesh& mesh, const Options& options, const Dataset& dataset, VectorPart part) {
   GisState& g = gisState();
   const bool level = isWaterLevel(dataset);
   gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nCells, 0)), [&](std::size_t item,
@@ -110,7 +112,10 @@ void writeCellRegions(int id, const Mesh& mesh, const Dataset& dataset) {
       return false;  // a cell number that no cell line defined
     }
     std::string& line = o.dataLine;
-    if (dataset.isVector) {
+    if (part != VectorPart::Whole) {
+      // The part of the cell's vector: a direction of the mean components, never a mean of directions.
+      appendFWhole(line, vectorPartValue(part, options.compass, vx, vy), 10, 3);
+    } else if (dataset.isVector) {
       const VectorQuantities q = vectorQuantities(vx, vy);
       appendFWhole(line, q.m, 10, 3);
       line += ',';
@@ -132,12 +137,6 @@ void writeArrows(int id, const Mesh& mesh, const Options& options, const Dataset
                  const std::vector<std::uint8_t>& wet) {
   GisState& g = gisState();
   const ArrowSettings settings = arrowSettings(options, mesh.cellSize);
-  if (!dataset.isVector) {
-    consoleWriteLine();
-    consoleWriteLine("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
-    consoleWriteLine("   Skipping...");
-    return;
-  }
   g.mifLayer[id].style1 = kArrowPen;
   g.mifLayer[id].style2 = kArrowBrush;
   gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nNodes, 0)),
@@ -157,7 +156,7 @@ void writeArrows(int id, const Mesh& mesh, const Options& options, const Dataset
 }
 
 void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset& dataset,
-                 const std::vector<std::uint8_t>& wet) {
+                 const std::vector<std::uint8_t>& wet, VectorPart part) {
   GisState& g = gisState();
   g.gisNp = 1;
   const bool level = isWaterLevel(dataset);
@@ -176,7 +175,9 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
     if (node.hidden || wet[i] != 1) return false;
     const float v = dataset.values[i].x;
     std::string& line = o.dataLine;
-    if (dataset.isVector) {
+    if (part != VectorPart::Whole) {
+      appendFWhole(line, vectorPartValue(part, options.compass, v, dataset.values[i].y), 12, 3);
+    } else if (dataset.isVector) {
       const float vy = dataset.values[i].y;
       const VectorQuantities q = vectorQuantities(v, vy);
       o.ownStyle = true;
@@ -205,7 +206,15 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
 
 void resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName) {
   (void)baseName;
-  fillColumns(options, dataset);
+  // Arrows need both components: a scalar dataset has none, and gets no layer at all.
+  if (options.vector && !options.region && !dataset.isVector) {
+    consoleWriteLine();
+    consoleWriteLine("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
+    consoleWriteLine("   Skipping...");
+    return;
+  }
+  const VectorPart part = vectorPartWritten(options, dataset.isVector);
+  fillColumns(options, dataset, part);
 
   int id = 0;
   if (options.region) {
@@ -236,7 +245,7 @@ void resultToGis(const Mesh& mesh, const Options& options, const Dataset& datase
   }
 
   if (options.region) {
-    writeCellRegions(id, mesh, dataset);
+    writeCellRegions(id, mesh, options, dataset, part);
   } else {
     consoleWriteLine();
     consoleWriteLine("Determining wet/dry flag for SMS nodes...");
@@ -244,7 +253,7 @@ void resultToGis(const Mesh& mesh, const Options& options, const Dataset& datase
     if (options.vector) {
       writeArrows(id, mesh, options, dataset, wet);
     } else {
-      writePoints(id, mesh, options, dataset, wet);
+      writePoints(id, mesh, options, dataset, wet, part);
     }
   }
   gisCloseLayer(id);

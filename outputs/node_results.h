@@ -1,6 +1,7 @@
 // Node results as one GIS layer (MapInfo .mif/.mid or shapefile set, by the layer name's extension):
 // points at the wet, visible mesh nodes (vector results as rotated symbols), arrows (-vector), or
 // cell regions of a high-resolution mesh (-region). The layer is named by the dataset's outputName.
+// With -vx, -vy or -vdir the points and regions of vector results hold that part alone, in one column.
 #pragma once
 
 #include <string>

@@ -261,7 +261,9 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
   consoleWriteLine("Grid Dimensions: " + AINTEGER(nRows) + " high by " + AINTEGER(nCols) + " wide");
 
   bool asVector = vectorOnEntry;
-  if (options.asc && vectorOnEntry) asVector = vectorToRaster(mesh, options, dataset);
+  // A gridded point layer writes the part asked as the raster does; gridded arrows keep both components.
+  const VectorPart vectorPart = vectorPartWritten(options, vectorOnEntry);
+  if (vectorOnEntry && (options.asc || vectorPart != VectorPart::Whole)) asVector = vectorToRaster(mesh, options, dataset);
 
   if (assign.gridsAssigned++ == 0)
     gridAssignMeshCells(grid, mesh, options, dataset, outputGrid, asVector);
@@ -287,6 +289,12 @@ void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid
     consoleWriteLine();
     CLOSER(ascUnit);
   } else {
+    // The direction of a gridded point is that of the components interpolated to it.
+    if (asVector && vectorPart == VectorPart::Direction) {
+      for (std::size_t c = 0; c < grid.value.size(); ++c)
+        grid.value[c] = vectorPartValue(vectorPart, options.compass, grid.value[c], grid.valueY[c]);
+      asVector = false;
+    }
     gridCheckLayerSize(grid, options, dataset, asVector);
     int gisID = gridOpenLayer(options, dataset, asVector);
     gridWriteLayer(gisID, grid, mesh, options, outputGrid, asVector);

@@ -177,3 +177,65 @@ void appendVectorPointRecord(std::string& out, const Options& options, const Vec
   out += ',';
   appendFWhole(out, q.a, 6, 1);
 }
+
+VectorPart vectorPartAsked(const Options& options) {
+  if (options.vx) return VectorPart::X;
+  if (options.vy) return VectorPart::Y;
+  if (options.vdir) return VectorPart::Direction;
+  return VectorPart::Whole;
+}
+
+VectorPart vectorPartWritten(const Options& options, bool isVector) {
+  if (!isVector) return VectorPart::Whole;
+  if (options.asc) return vectorPartAsked(options);
+  if (options.cp || options.lp || options.txt || options.vector) return VectorPart::Whole;
+  return vectorPartAsked(options);
+}
+
+float vectorPartValue(VectorPart part, bool compass, float vx, float vy) {
+  switch (part) {
+    case VectorPart::X:
+      return vx;
+    case VectorPart::Y:
+      return vy;
+    case VectorPart::Direction: {
+      if (!(std::fabs(vx) > 1e-4f || std::fabs(vy) > 1e-4f)) return 0.0f;
+      const VectorQuantities q = vectorQuantities(vx, vy);
+      return compass ? q.b : q.a;
+    }
+    case VectorPart::Whole:
+      break;
+  }
+  return vectorMagnitude(vx, vy);
+}
+
+const char* vectorPartColumn(VectorPart part, bool compass) {
+  switch (part) {
+    case VectorPart::X:
+      return "X_component";
+    case VectorPart::Y:
+      return "Y_component";
+    case VectorPart::Direction:
+      return compass ? "Bearing" : "Angle";
+    case VectorPart::Whole:
+      break;
+  }
+  return "Magnitude";
+}
+
+void noteVectorPartUnused(const Options& options, bool isVector) {
+  const VectorPart asked = vectorPartAsked(options);
+  if (asked == VectorPart::Whole || vectorPartWritten(options, isVector) == asked) return;
+  const std::string flag = asked == VectorPart::X ? "-vx" : asked == VectorPart::Y ? "-vy" : "-vdir";
+  std::string why;
+  if (!isVector)
+    why = " is not used for scalar datasets: they have no components.";
+  else if (options.cp || options.lp)
+    why = " is not used with -cp or -lp: they take the magnitude of vector results.";
+  else if (options.txt)
+    why = " is not used with -txt: the table holds both components.";
+  else
+    why = " is not used with -vector: arrows need both components.";
+  consoleWriteLine();
+  consoleWriteLine("WARNING - " + flag + why);
+}

@@ -61,6 +61,25 @@ void appendArrowRecord(std::string& out, const Options& options, const VectorQua
 // Symbol clause of a vector point, sized by magnitude / vmax and rotated by the angle.
 std::string vectorPointStyle(const Options& options, const VectorQuantities& q);
 void appendVectorPointStyle(std::string& out, const Options& options, const VectorQuantities& q);
+// What -vx, -vy or -vdir asks of vector results: the x or y component, or the direction (Whole: no
+// such option, or a product that writes the vector as it is).
+enum class VectorPart { Whole, X, Y, Direction };
+// The part the options ask for: the first of -vx, -vy and -vdir given.
+VectorPart vectorPartAsked(const Options& options);
+// The part the run's product writes of a dataset: Whole for a scalar dataset, and where the product needs
+// or keeps both components (arrows, the text table, calibration points and profiles); an ASCII grid,
+// points and regions write the part asked.
+VectorPart vectorPartWritten(const Options& options, bool isVector);
+// The value of the part for one vector: a component, or the direction in degrees counter-clockwise from
+// east (-180..180), with -compass the bearing clockwise from north (0..360); a vector whose components
+// are both within 1e-4 of zero has the direction 0, as in an ASCII grid.
+float vectorPartValue(VectorPart part, bool compass, float vx, float vy);
+// The column of a layer that holds the part: "X_component", "Y_component", "Angle" or "Bearing".
+const char* vectorPartColumn(VectorPart part, bool compass);
+// Says on the console when -vx, -vy or -vdir is given and not used for a dataset of this kind (scalar,
+// or vector with a product that keeps both components); nothing otherwise.
+void noteVectorPartUnused(const Options& options, bool isVector);
+
 // Attribute record of a vector point (-prec: m Fw.d and a; -verbose: m, a, vx, vy, b; else m and a).
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy);
 void appendVectorPointRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx,

@@ -26,9 +26,10 @@ Options optionsFor(Kind kind) {
   return o;
 }
 
-std::string nameOf(float time, const Options& o, const std::string& inFile) {
+std::string nameOf(float time, const Options& o, const std::string& inFile, bool isVector = false) {
   Dataset d;
   d.time = time;
+  d.isVector = isVector;
   d.outputName = "kept";
   datOutputFileName(d, o, inFile);
   return d.outputName;
@@ -67,6 +68,7 @@ TEST(DatNames, PartsAndExtensions) {
   const Case cases[] = {
       {kAsc, true, false, "x_V_t20.0000_Vx_g005.asc"},
       {kAsc, true, true, "x_V_t20.0000_Vx.asc"},
+      {kShp, true, false, "x_V_t20.0000_Vx.shp"},
       {kShp, false, false, "x_V_t20.0000.shp"},
       {kCp, false, false, "x_V"},  // the calibration and profile writers take the bare input name
       {kTxt, false, false, "x_V"},
@@ -76,11 +78,39 @@ TEST(DatNames, PartsAndExtensions) {
     o.vx = c.vx;
     o.sgs = c.sgs;
     o.gridSizeText = "_g005";
-    EXPECT_EQ(nameOf(20.0f, o, "x_V.dat"), c.name);
+    EXPECT_EQ(nameOf(20.0f, o, "x_V.dat", true), c.name);
   }
   Options o = optionsFor(kMif);
   o.vdir = true;
-  EXPECT_EQ(nameOf(1.0f, o, "x_V.dat"), "x_V_t1.0000_Vdir.mif");
+  EXPECT_EQ(nameOf(1.0f, o, "x_V.dat", true), "x_V_t1.0000_Vdir.mif");
+}
+
+// A name says _Vx, _Vy or _Vdir only where the output holds that part of a vector dataset: not for a
+// scalar dataset, nor for arrows, which need both components.
+TEST(DatNames, ComponentPartOnlyWhereTheOutputHoldsIt) {
+  struct Case {
+    const char* what;
+    Kind kind;
+    bool isVector, arrows, grid;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"vector points", kMif, true, false, false, "x_V_t1.0000_Vy.mif"},
+      {"vector gridded points", kMif, true, false, true, "x_V_t1.0000_Vy_g005.mif"},
+      {"scalar points", kMif, false, false, false, "x_V_t1.0000.mif"},
+      {"scalar grid", kAsc, false, false, false, "x_V_t1.0000_g005.asc"},
+      {"arrows", kMif, true, true, false, "x_V_t1.0000.mif"},
+      {"gridded arrows", kShp, true, true, true, "x_V_t1.0000_g005.shp"},
+      {"grid with -vector", kAsc, true, true, false, "x_V_t1.0000_Vy_g005.asc"},
+  };
+  for (const Case& c : cases) {
+    Options o = optionsFor(c.kind);
+    o.vy = true;
+    o.vector = c.arrows;
+    o.grid = c.grid;
+    o.gridSizeText = "_g005";
+    EXPECT_EQ(nameOf(1.0f, o, "x_V.dat", c.isVector), c.name) << c.what;
+  }
 }
 
 TEST(DatNames, OutName) {

@@ -132,7 +132,7 @@ TEST(XmdfNames, OutputFileNames) {
     Kind kind;
     int nTimes;
     float time;
-    std::string extra;  // "sgs", "vx", "vdir", "grid"
+    std::string extra;  // "sgs", "vx", "vdir", "grid", "arrows vx"
     std::string name;
     std::string folder;
   };
@@ -146,6 +146,8 @@ TEST(XmdfNames, OutputFileNames) {
       {"R/Temporal/Velocity", true, kShp, 3, 1.0f, "vx", s + "_vvec_t1.0000_Vx.shp", "Temporal"},
       {"R/Temporal/Velocity", true, kShp, 3, 1.0f, "vdir", s + "_vvec_t1.0000_Vdir.shp", "Temporal"},
       {"R/Temporal/Depth", false, kShp, 3, 1.0f, "vx", s + "_d_t1.0000.shp", "Temporal"},
+      // Arrows need both components: -vx is not used for them, and their name does not say it.
+      {"R/Temporal/Velocity", true, kShp, 3, 1.0f, "arrows vx", s + "_vvec_t1.0000.shp", "Temporal"},
       {"R/Times/Time of Peak h", false, kMif, 1, 0.0f, "", s + "_times_Time_of_Peak_h_Tim.mif", "Times"},
       {"R/Depth", false, kMif, 1, 0.0f, "", s + "_d.mif", "before"},
       {"R/Maximums/Depth", false, kTxt, 1, 0.0f, "", s + "_d_Max", "Maximums"},
@@ -161,7 +163,8 @@ TEST(XmdfNames, OutputFileNames) {
     Options o = optionsFor(c.kind);
     o.gridSizeText = "_g005";
     o.sgs = c.extra == "sgs";
-    o.vx = c.extra == "vx";
+    o.vx = c.extra == "vx" || c.extra == "arrows vx";
+    o.vector = c.extra == "arrows vx";
     o.vdir = c.extra == "vdir";
     Dataset d;
     d.time = c.time;

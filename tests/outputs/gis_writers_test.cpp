@@ -231,8 +231,9 @@ TEST_F(GisWriterTest, ArrowsSkipNegligibleVectorsAndScalarDatasets) {
   EXPECT_NE(out_.str().find("\nWARNING - Unable to write -vector or -arrow output for scalar dataset.\n"
                             "   Skipping...\n"),
             std::string::npos);
-  EXPECT_TRUE(mid("scalar_arrows").empty());
-  EXPECT_NE(mif("scalar_arrows").find("Columns 1\n  Value Float\n"), std::string::npos);
+  // Skipped means no layer at all: an empty one would pass for a result without flow.
+  EXPECT_FALSE(std::filesystem::exists(path("scalar_arrows.mif")));
+  EXPECT_FALSE(std::filesystem::exists(path("scalar_arrows.mid")));
 }
 
 TEST_F(GisWriterTest, RegionNeedsAHighResolutionMesh) {

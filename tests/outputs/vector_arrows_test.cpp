@@ -176,3 +176,75 @@ TEST(VectorPoints, RecordsByOption) {
 }
 
 }  // namespace
+
+// The part -vx, -vy or -vdir asks of a vector: the direction counter-clockwise from east, or with
+// -compass the bearing from north, and 0 for a vector too small to have one (as an ASCII grid gives).
+TEST(VectorParts, ValueOfEachPart) {
+  struct Case {
+    VectorPart part;
+    bool compass;
+    float vx, vy, value;
+  };
+  const Case cases[] = {
+      {VectorPart::X, false, -0.75f, 0.5f, -0.75f},        {VectorPart::Y, false, -0.75f, 0.5f, 0.5f},
+      {VectorPart::Direction, false, -1.0f, 0.0f, 180.0f}, {VectorPart::Direction, false, 0.0f, -1.0f, -90.0f},
+      {VectorPart::Direction, true, 0.0f, 1.0f, 0.0f},     {VectorPart::Direction, true, -1.0f, 0.0f, 270.0f},
+      {VectorPart::Direction, true, 0.0f, -1.0f, 180.0f},  {VectorPart::Direction, true, 1.0f, 0.0f, 90.0f},
+      {VectorPart::Direction, false, 0.0f, 0.0f, 0.0f},    {VectorPart::Direction, true, 0.00009f, -0.00009f, 0.0f},
+      {VectorPart::Direction, true, 0.0f, -0.0002f, 180.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(vectorPartValue(c.part, c.compass, c.vx, c.vy), c.value, 1e-4)
+        << static_cast<int>(c.part) << " compass " << c.compass << " (" << c.vx << ", " << c.vy << ")";
+  EXPECT_STREQ(vectorPartColumn(VectorPart::X, false), "X_component");
+  EXPECT_STREQ(vectorPartColumn(VectorPart::Y, true), "Y_component");
+  EXPECT_STREQ(vectorPartColumn(VectorPart::Direction, false), "Angle");
+  EXPECT_STREQ(vectorPartColumn(VectorPart::Direction, true), "Bearing");
+}
+
+// Which products write the part asked (and so name it), and which keep the whole vector and say so.
+TEST_F(ArrowTest, PartWrittenByEachProduct) {
+  struct Case {
+    const char* product;
+    bool isVector;
+    const char* note;  // the console's warning, "" for none
+    VectorPart written;
+  };
+  const Case cases[] = {
+      {"mif", true, "", VectorPart::Y},
+      {"region", true, "", VectorPart::Y},
+      {"grid", true, "", VectorPart::Y},
+      {"asc", true, "", VectorPart::Y},
+      {"asc vector", true, "", VectorPart::Y},  // a raster has no arrows: -vector leaves it as it is
+      {"mif", false, "WARNING - -vy is not used for scalar datasets: they have no components.", VectorPart::Whole},
+      {"mif vector", true, "WARNING - -vy is not used with -vector: arrows need both components.", VectorPart::Whole},
+      {"grid vector", true, "WARNING - -vy is not used with -vector: arrows need both components.", VectorPart::Whole},
+      {"txt", true, "WARNING - -vy is not used with -txt: the table holds both components.", VectorPart::Whole},
+      {"lp", true, "WARNING - -vy is not used with -cp or -lp: they take the magnitude of vector results.",
+       VectorPart::Whole},
+  };
+  for (const Case& c : cases) {
+    const std::string p = c.product;
+    Options o = arrowOptions();
+    o.vy = true;
+    o.vdir = true;  // -vy comes first, as in a raster
+    o.mif = p.rfind("mif", 0) == 0 || p == "region" || p.rfind("grid", 0) == 0;
+    o.region = p == "region";
+    o.grid = p.rfind("grid", 0) == 0;
+    o.asc = p.rfind("asc", 0) == 0;
+    o.txt = p == "txt";
+    o.lp = p == "lp";
+    o.vector = p.find("vector") != std::string::npos;
+    out_.str("");
+    EXPECT_EQ(vectorPartWritten(o, c.isVector), c.written) << p;
+    noteVectorPartUnused(o, c.isVector);
+    EXPECT_EQ(out_.str(), *c.note ? "\n" + std::string(c.note) + "\n" : "") << p;
+  }
+  // No option, no part and no word about it.
+  Options o = arrowOptions();
+  o.mif = true;
+  out_.str("");
+  EXPECT_EQ(vectorPartWritten(o, true), VectorPart::Whole);
+  noteVectorPartUnused(o, false);
+  EXPECT_EQ(out_.str(), "");
+}
