@@ -288,20 +288,25 @@ TEST(XmdfSearch, NamesExactly) {
   };
   for (const Case& c : cases) EXPECT_EQ(xmdfNamesExactly(c.path, c.text), c.exact) << c.path << " / " << c.text;
 
-  XmdfMatchChoice none("Depth");
-  EXPECT_EQ(none.chosen(), 0);
-  XmdfMatchChoice choice("Depth");
-  choice.offer(2, "R/Maximums/Depth");
-  choice.offer(5, "R/Maximums/Depth Difference");
-  EXPECT_EQ(choice.chosen(), 2);
-  EXPECT_TRUE(choice.exact());
-  choice.offer(7, "S/Maximums/depth");
-  EXPECT_EQ(choice.chosen(), 7);
-  XmdfMatchChoice longer("Depth");
-  longer.offer(2, "R/Maximums/Depth Difference");
-  longer.offer(3, "R/Maximums/Peak Depth");
-  EXPECT_EQ(longer.chosen(), 3);
-  EXPECT_FALSE(longer.exact());
+  // The choice among the matches offered in order (dataset numbers from 1): the last named exactly, else
+  // the last.
+  struct Offers {
+    std::vector<std::string> paths;
+    int chosen;
+    bool exact;
+  };
+  const Offers offers[] = {
+      {{}, 0, false},
+      {{"R/Maximums/Depth", "R/Maximums/Depth Difference"}, 1, true},
+      {{"R/Maximums/Depth", "R/Maximums/Depth Difference", "S/Maximums/depth"}, 3, true},
+      {{"R/Maximums/Depth Difference", "R/Maximums/Peak Depth"}, 2, false},
+  };
+  for (const Offers& o : offers) {
+    XmdfMatchChoice choice("Depth");
+    for (std::size_t j = 0; j < o.paths.size(); ++j) choice.offer(static_cast<int>(j) + 1, o.paths[j]);
+    EXPECT_EQ(choice.chosen(), o.chosen) << o.paths.size();
+    EXPECT_EQ(choice.exact(), o.exact) << o.paths.size();
+  }
 }
 
 TEST(XmdfSelect, AllTypesAndSkippedDatasets) {
