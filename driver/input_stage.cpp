@@ -18,6 +18,7 @@
 #include "inputs/mesh_2dm.h"
 #include "inputs/output_grid.h"
 #include "inputs/xmdf_catalogue.h"
+#include "inputs/xmdf_select.h"
 #include "platform/console.h"
 
 namespace {
@@ -166,6 +167,8 @@ void openXmdf(RunState& run, InputState& in) {
 
   const XmdfFile& f = in.xmdf.files[1];
   refuseSecondsForXmdf(o, f);
+  // An -s or -v that -type passes over is neither checked nor announced: it changes nothing.
+  if (!xmdfSelectsById(o)) return;
   if (o.sGiven) {
     if (o.sId > f.scalar.nDatasets) {
       blankThen("ERROR - Specifed scalar dataset does not exist.");

@@ -6,6 +6,7 @@
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "inputs/xmdf_read.h"
+#include "inputs/xmdf_search.h"
 #include "inputs/xmdf_times.h"
 #include "platform/console.h"
 #include "platform/xmdf/xmdf.h"
@@ -44,18 +45,21 @@ bool xmdf_get_depth_duration(XmdfFileSet& set, const std::string& name, int nCel
   const std::string searched(contentOf(name));
   consoleWriteLine();
   consoleWriteLine("Searching for Maximum " + searched + " and period of inundation datasets in " + f.name);
-  int iMax = 0, iDuration = 0;
+  // Of the Maximums datasets whose path holds the name, the one named by it: Depth, not Depth Difference.
+  XmdfMatchChoice maximum(searched);
+  int iDuration = 0;
   for (int j = 1; j <= f.scalar.nDatasets; ++j) {
     const std::string& path = f.scalar.paths[static_cast<std::size_t>(j)];
     if (FLAGEXISTS(path, searched)) {
       consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
-      if (FLAGEXISTS(path, "/Maximums/")) iMax = j;
+      if (FLAGEXISTS(path, "/Maximums/")) maximum.offer(j, path);
     }
     if (FLAGEXISTS(path, "Duration Above")) {
       consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
       if (FLAGEXISTS(path, "/Times/") && iDuration == 0) iDuration = j;
     }
   }
+  const int iMax = maximum.chosen();
   if (iMax == 0) consoleWriteLine("Warning - No maximum depth dataset found for file: " + f.name);
   if (iDuration == 0) consoleWriteLine("Warning - No duration dataset found for file: " + f.name);
   if (iMax == 0 && iDuration == 0) {

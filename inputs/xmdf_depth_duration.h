@@ -1,6 +1,7 @@
-// The two datasets of the -txt maximum-depth and time-wet layer: step 1 of the last Maximums dataset
-// whose path holds the requested name (depth by default) with its wet flags, and step 1 of the first
-// "Duration Above" dataset of the Times folder.
+// The two datasets of the -txt maximum-depth and time-wet layer: step 1 of the Maximums dataset of the
+// requested name (depth by default) with its wet flags, and step 1 of the first "Duration Above" dataset
+// of the Times folder. Of the Maximums datasets whose path holds the name, the last one named by it
+// exactly is taken (Depth, not Depth Difference), else the last one.
 #pragma once
 
 #include <cstdint>

@@ -7,19 +7,48 @@
 #include "foundation/units.h"
 #include "platform/console.h"
 
+std::string xmdfSearchedText(std::string_view text) {
+  return std::string(contentOf(text.substr(0, std::min(text.size(), kXmdfSearchLength))));
+}
+
+bool xmdfNamesExactly(std::string_view path, std::string_view text) {
+  if (BLANK(text)) return false;
+  // Every end of the path that starts at its beginning, at a "/" or just after one.
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    if (at > 0 && path[at] != '/' && path[at - 1] != '/') continue;
+    if (ASAME(path.substr(at), text)) return true;
+  }
+  return false;
+}
+
+void XmdfMatchChoice::offer(int dataset, std::string_view path) {
+  last_ = dataset;
+  if (xmdfNamesExactly(path, text_)) exact_ = dataset;
+}
+
+bool xmdfPathTakesVector(const XmdfFile& f, std::string_view text) {
+  auto exact = [&](const XmdfCatalogue& c) {
+    return c.found && c.iSelected >= 1 && c.iSelected <= c.nDatasets &&
+           xmdfNamesExactly(c.paths[static_cast<std::size_t>(c.iSelected)], text);
+  };
+  if (exact(f.vector)) return true;
+  if (exact(f.scalar)) return false;
+  return f.vector.found;
+}
+
 namespace {
 
 // Searches one catalogue; true when it holds a match.
 bool searchCatalogue(XmdfCatalogue& c, const std::string& text, bool byPath, const char* kind,
                      const char* pathHint) {
   xmdfBlankThen(std::string("Searching ") + kind + " datasets for " + xmdfQuoted(text) + "...");
+  XmdfMatchChoice choice(text);
   for (int j = 1; j <= c.nDatasets; ++j) {
     const std::string& path = c.paths[static_cast<std::size_t>(j)];
     if (!FLAGEXISTS(path, text)) continue;
     consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
     if (byPath) {
-      c.iSelected = j;
-      c.iTemporal = j;
+      choice.offer(j, path);
     } else if (FLAGEXISTS(path, "/Maximums/")) {
       c.iMaximums = j;
     } else if (FLAGEXISTS(path, "/Temporal/")) {
@@ -35,6 +64,10 @@ bool searchCatalogue(XmdfCatalogue& c, const std::string& text, bool byPath, con
       EXITS();
     }
   }
+  if (choice.chosen() > 0) {
+    c.iSelected = choice.chosen();
+    c.iTemporal = choice.chosen();
+  }
   c.found = c.iMinimums > 0 || c.iMaximums > 0 || c.iTimes > 0 || c.iTemporal > 0 || c.iSelected > 0;
   if (!c.found) xmdfBlankThen(std::string("Warning - No ") + kind + " datasets found of type " + xmdfQuoted(text) + " .");
   return c.found;
@@ -43,7 +76,7 @@ bool searchCatalogue(XmdfCatalogue& c, const std::string& text, bool byPath, con
 }  // namespace
 
 void xmdf_find_type(XmdfFileSet& set, const std::string& text, bool byPath) {
-  const std::string searched(contentOf(text.substr(0, std::min(text.size(), kXmdfSearchLength))));
+  const std::string searched = xmdfSearchedText(text);
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
     xmdfBlankThen("Searching specified xmdf type in " + xmdfQuoted(f.name) + ".");

@@ -163,8 +163,14 @@ void warnPassedOver(const XmdfFile& f, const Options& o) {
 
 }  // namespace
 
+bool xmdfSelectsById(const Options& o) { return o.idGiven && !o.typeAll && !o.typeGiven; }
+
+bool xmdfNamesDatasetsDirectly(const Options& o) {
+  return !o.typeAll && !o.typeGiven && (o.idGiven || o.pathGiven || o.folderGiven);
+}
+
 void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
-  const bool namedDirectly = o.folderGiven || o.pathGiven || o.idGiven;
+  const bool namedDirectly = xmdfNamesDatasetsDirectly(o);
   const bool peakTime = o.timeGiven && isTimeCode(o.time, kTimeOfPeakRequest);
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
@@ -183,7 +189,7 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
       if (o.vGiven) exportDataset(f.vector, o.vId);
     } else if (o.pathGiven) {
       xmdf_find_type(set, o.pathText, true);
-      if (f.vector.found)
+      if (xmdfPathTakesVector(f, xmdfSearchedText(o.pathText)))
         exportDataset(f.vector, f.vector.iSelected);
       else
         exportDataset(f.scalar, f.scalar.iSelected);

@@ -4,7 +4,8 @@
 // (-tmax) keeps the "Time of Peak" datasets of the Times folder: "Time of Peak h" for -typeh, "Time of
 // Peak V" for -typeV, either for -typeAll. A type holds one dataset per folder (the last listed): a
 // selection by type warns of each dataset of its type passed over for a converted one, naming the -s or
-// -v number and the -Folder that reach it.
+// -v number and the -Folder that reach it. Only the option that decides the selection decides the time
+// filter: an -s, -v, -path or -folder passed over for -typeAll or -type changes nothing.
 #pragma once
 
 #include "inputs/xmdf_catalogue.h"
@@ -16,3 +17,9 @@ struct Options;
 // -typeAll and neither a time nor -tAll, or with -tmax where the file holds no time-of-peak dataset to
 // convert.
 void xmdf_select_datasets(XmdfFileSet& set, Options& options);
+
+// True when -s or -v decides the selection: neither -typeAll nor -type comes before it.
+bool xmdfSelectsById(const Options& options);
+// True when the selection names its datasets directly (-s, -v, -path or -folder decides it): those are
+// converted at the time asked for whatever their folder, and without a time at every time.
+bool xmdfNamesDatasetsDirectly(const Options& options);

@@ -150,6 +150,35 @@ std::vector<Case> xmdfCases() {
       {"xmdf_tmax_without_peak", "-b -mif -tmax -typeV river.xmdf", {}, {}, 1,
        {"ERROR - No \"Time of Peak V\" dataset in the Times folder of river.xmdf: nothing to convert at the time of "
         "peak (-tmax)."}},
+      // ---- the option that decides the selection, and the dataset a name names ----
+      // select.xmdf: Maximums/Depth, then Maximums/Depth Difference (100 + 0.5 n), Temporal/Depth, and Times
+      // datasets (Time of First Depth > 0.1m: 50 + 0.25 n). -typeAll or -type decides before -s: the -s
+      // passed over neither lifts the time filter nor is checked against the file.
+      {"xmdf_ignored_id_all_at_time", "-b -mif -typeAll -s1 -t1.5 select.xmdf", mifSet({"select_d_t1.5000"}),
+       {{"select_d_t1.5000.mif", {"Feature Count: 10", "Depth (Real) = 1.25"}}},
+       0, {"   Exporting all dataset and ignoring -s or -v flag.", kDone}},
+      {"xmdf_ignored_id_all_max", "-b -mif -typeAll -s1 -max select.xmdf",
+       mifSet({"select_d_Max", "selectMaximumsDepth_Difference_Max"}),
+       {{"select_d_Max.mif", {"Feature Count: 12", "Depth (Real) = 1.25"}},
+        {"selectMaximumsDepth_Difference_Max.mif", {"Feature Count: 12", "DepthDifference (Real) = 100.5"}}},
+       0, {kDone}},
+      {"xmdf_type_ignores_id", "-b -mif -typed -s9 -max select.xmdf", mifSet({"select_d_Max"}),
+       {{"select_d_Max.mif", {"Feature Count: 12", "Depth (Real) = 1.25"}}},
+       0, {"Processing scalar type data for Depth", kDone}},
+      // The layer's maximum depth is Maximums/Depth, not Depth Difference listed after it: the same bytes as
+      // river.xmdf's, whose depths these are.
+      {"xmdf_txt_max_of_the_name", "-b -txt -typed -max select.xmdf",
+       join({{"select_d.txt"}, shpSet("select_d.txt_R")}),
+       {{"select_d.txt_R.shp", {"Feature Count: 8", "Max_Depth (Real) = 1.33000", "Time_Wet (Real) = 1.46000"}}},
+       0, {"   Found: \"River/Maximums/Depth Difference\".", "Getting data from group: River/Maximums/Depth\n"}},
+      // -pathDepth converts Temporal/Depth at 1.5, the last dataset named Depth, though a Times dataset that
+      // holds the word is listed after it; a text that names none takes the last match.
+      {"xmdf_path_names_dataset", "-b -shp -pathDepth -t1.5 select.xmdf", shpSet("select_d_t1.5000_P"),
+       {{"select_d_t1.5000_P.shp", {"Feature Count: 10", "Depth (Real) = 1.25000"}}},
+       0, {"   Found: \"River/Times/Time of First Depth > 0.1m\".", "Found closest time: 1.5", kDone}},
+      {"xmdf_path_names_none", "-b -mif -pathepth select.xmdf", mifSet({"select_times_Time_of_First_Depth_0.1m_Tim"}),
+       {{"select_times_Time_of_First_Depth_0.1m_Tim.mif", {"Feature Count: 12", "TimeofFirstDepth01m (Real) = 50.25"}}},
+       0, {"Warning - No time input specified, outputting all times."}},
       // ---- refusals of what no output may hold ----
       {"xmdf_time_held_twice", "-b -mif -typeh -tAll closetimes.xmdf", {}, {}, 1,
        {"ERROR - Output time 0.5 appears more than once in dataset \"River/Temporal/Water Level\" of closetimes.xmdf: "

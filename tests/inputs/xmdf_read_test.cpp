@@ -395,6 +395,32 @@ TEST_F(XmdfRead, DepthAndDuration) {
   EXPECT_NE(none.text().find("ERROR - Required water level data could not be found in "), std::string::npos);
 }
 
+// Of the Maximums datasets whose path holds the name, the one it names: Depth beside Depth Difference
+// (listed later), whichever the case; a name that is none of them takes the last.
+TEST_F(XmdfRead, MaximumOfTheNameItself) {
+  struct Case {
+    const char* name;
+    const char* taken;
+    float first, last;  // the maximum read at nodes 1 and 12
+  };
+  const Case cases[] = {{"Depth", "Depth", depth(0, 3), depth(11, 3)},
+                        {"DEPTH", "Depth", depth(0, 3), depth(11, 3)},
+                        {"depth difference", "Depth Difference", 100.0f, 105.5f},
+                        {"epth", "Depth Difference", 100.0f, 105.5f}};
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(std::string(KESTRUM_TEST_DATA) + "/e2e/models/select.xmdf");
+    std::vector<float> maxDepth, activity, duration;
+    ASSERT_TRUE(xmdf_get_depth_duration(set, c.name, kCells, kValues, maxDepth, activity, duration)) << c.name;
+    EXPECT_EQ(maxDepth[1], c.first) << c.name;
+    EXPECT_EQ(maxDepth[12], c.last) << c.name;
+    EXPECT_NE(con.text().find("\nGetting data from group: River/Maximums/" + std::string(c.taken) + "\n"),
+              std::string::npos)
+        << con.text();
+    xfcloseall();
+  }
+}
+
 TEST_F(XmdfRead, OlderTimeSearch) {
   struct Case {
     float time;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/options.h"
+#include "foundation/text.h"
 #include "inputs/xmdf_names.h"
 #include "inputs/xmdf_search.h"
 #include "inputs/xmdf_select.h"
@@ -125,7 +126,8 @@ TEST(XmdfSelect, NamedDirectly) {
       {"v3", "", "3"},
       {"folderMaximums", "16", "1"},
       {"folder\"maximums\"", "16", "1"},
-      {"pathvelocity", "", "3"},        // the last vector match wins over the scalar one
+      {"pathvelocity", "4", ""},        // the dataset named Velocity wins over the Vector Velocity ones
+      {"pathvelo", "", "3"},            // no name is the text: the last vector match wins over the scalar one
       {"pathduration", "5", ""},
   };
   for (bool timeGiven : {false, true}) {
@@ -154,6 +156,156 @@ TEST(XmdfSelect, NamedDirectly) {
                 !timeGiven)
           << c.what;
     }
+  }
+}
+
+// -typeAll or -type decides the selection before -s, -v, -path or -folder: such an option, passed over
+// (the -s of -typeAll said to be ignored), changes neither the selection nor the time filter.
+TEST(XmdfSelect, PassedOverSelectionOptionsChangeNothing) {
+  struct Case {
+    std::string name;
+    bool typeAll;
+    std::string code;       // -type code when not typeAll
+    std::string passedOver;  // "s2", "v1", "path", "folder"
+    bool timeGiven;
+    float time;
+    std::string scalars, vectors;  // "" and "" with ends: the run ends
+    bool ends;
+  };
+  const Case cases[] = {
+      {"all at a time", true, "All", "s1", true, 2.0f, "34", "2", false},
+      {"all at the maximum", true, "All", "v1", true, 99999.0f, "16", "1", false},
+      {"all without a time", true, "All", "s1", false, 0.0f, "", "", true},
+      {"type at the maximum", false, "h", "s2", true, 99999.0f, "1", "", false},
+      {"type at the minimum", false, "V", "v2", true, -99999.0f, "", "3", false},
+      {"type and folder", false, "h", "folder", true, 2.0f, "3", "", false},
+      {"type and path", false, "h", "path", true, 99999.0f, "1", "", false},
+      {"type without a time", false, "h", "s3", false, 0.0f, "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console con;
+    XmdfFileSet set = engineFile();
+    Options o = typeOptions(c.code, c.timeGiven, c.time);
+    o.typeAll = c.typeAll;
+    if (c.passedOver == "path") {
+      o.pathGiven = true;
+      o.pathText = "Velocity";
+    } else if (c.passedOver == "folder") {
+      o.folderGiven = true;
+      o.folderText = "Maximums";
+    } else {
+      // -typeAll has cleared -s and -v (and said so); -type leaves them set, unread.
+      o.idGiven = true;
+      if (!c.typeAll) (c.passedOver[0] == 's' ? o.sGiven : o.vGiven) = true;
+      (c.passedOver[0] == 's' ? o.sId : o.vId) = c.passedOver[1] - '0';
+    }
+    EXPECT_FALSE(xmdfSelectsById(o));
+    EXPECT_FALSE(xmdfNamesDatasetsDirectly(o));
+    const int status = endStatus([&] { xmdf_select_datasets(set, o); });
+    const std::string text = con.text();
+    if (c.ends) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(text.find("\nERROR - Expecting an output time flag (-t, -max or -min)\n"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(status, -1) << text;
+    EXPECT_EQ(exported(set.files[1].scalar), c.scalars);
+    EXPECT_EQ(exported(set.files[1].vector), c.vectors);
+    EXPECT_FALSE(o.allTimes);
+    EXPECT_EQ(text.find("Searching specified xmdf type"), std::string::npos) << text;
+  }
+  // The option that decides is the one that names datasets directly.
+  Options byId;
+  byId.idGiven = byId.sGiven = true;
+  EXPECT_TRUE(xmdfSelectsById(byId));
+  EXPECT_TRUE(xmdfNamesDatasetsDirectly(byId));
+  Options byPath;
+  byPath.pathGiven = true;
+  EXPECT_FALSE(xmdfSelectsById(byPath));
+  EXPECT_TRUE(xmdfNamesDatasetsDirectly(byPath));
+}
+
+// -path takes the dataset whose own name (or the end of its path) the text is, whatever the other
+// matches around it; a vector one before a scalar one. With none, the last match as ever (a vector one
+// before a scalar one).
+TEST(XmdfSelect, PathNamingADatasetTakesIt) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> scalars, vectors;
+    std::string exportedScalars, exportedVectors;
+  };
+  const std::vector<std::string> depths = {"R/Maximums/Depth", "R/Maximums/Depth Difference", "R/Temporal/Depth",
+                                           "R/Times/Time of First Depth > 0.1m"};
+  const Case cases[] = {
+      {"Depth", depths, {}, "3", ""},
+      {"DEPTH", depths, {}, "3", ""},
+      {"Maximums/depth", depths, {}, "1", ""},
+      {"depth difference", depths, {}, "2", ""},
+      {"epth", depths, {}, "4", ""},              // names none: the last match
+      {"Velocity", {"R/Temporal/Velocity"}, {"R/Temporal/Vector Velocity"}, "1", ""},
+      {"Velocity", {"R/Temporal/Velocity"}, {"R/Maximums/Velocity", "R/Temporal/Vector Velocity"}, "", "1"},
+      {"Vector Velocity", {"R/Temporal/Velocity"}, {"R/Temporal/Vector Velocity"}, "", "1"},
+      {"elocity", {"R/Temporal/Velocity"}, {"R/Temporal/Vector Velocity", "R/Maximums/Vector Velocity"}, "", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " on " + std::to_string(c.scalars.size()) + " scalars");
+    Console con;
+    XmdfFileSet set = catalogueOf("m.xmdf", c.scalars, c.vectors);
+    xmdf_set_output_names(set);
+    Options o;
+    o.pathGiven = true;
+    o.pathText = c.text;
+    o.timeGiven = true;
+    o.time = 1.5f;
+    xmdf_select_datasets(set, o);
+    EXPECT_EQ(exported(set.files[1].scalar), c.exportedScalars);
+    EXPECT_EQ(exported(set.files[1].vector), c.exportedVectors);
+    // Every match is still listed as found.
+    for (const std::string& p : c.scalars)
+      if (LOWERCASE(p).find(LOWERCASE(c.text)) != std::string::npos)
+        EXPECT_NE(con.text().find("   Found: \"" + p + "\"."), std::string::npos) << p;
+  }
+}
+
+TEST(XmdfSearch, NamesExactly) {
+  struct Case {
+    std::string path, text;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"R/Temporal/Depth", "depth", true},
+      {"R/Temporal/Depth", " Depth", true},
+      {"R/Temporal/Depth Difference", "Depth", false},
+      {"R/Times/Time of First Depth > 0.1m", "Depth", false},
+      {"R/Temporal/Depth", "temporal/DEPTH", true},
+      {"R/Temporal/Depth", "/Temporal/Depth", true},
+      {"R/Temporal/Depth", "R/Temporal/Depth", true},
+      {"R/Temporal/Depth", "oral/Depth", false},
+      {"R/Temporal/Depth", "Temporal/", false},
+      {"Depth", "Depth", true},       // a dataset at the top of the file
+      {"R/Temporal/Depth", "", false},  // a blank text names nothing, though every path holds it
+  };
+  for (const Case& c : cases) EXPECT_EQ(xmdfNamesExactly(c.path, c.text), c.exact) << c.path << " / " << c.text;
+
+  // The choice among the matches offered in order (dataset numbers from 1): the last named exactly, else
+  // the last.
+  struct Offers {
+    std::vector<std::string> paths;
+    int chosen;
+    bool exact;
+  };
+  const Offers offers[] = {
+      {{}, 0, false},
+      {{"R/Maximums/Depth", "R/Maximums/Depth Difference"}, 1, true},
+      {{"R/Maximums/Depth", "R/Maximums/Depth Difference", "S/Maximums/depth"}, 3, true},
+      {{"R/Maximums/Depth Difference", "R/Maximums/Peak Depth"}, 2, false},
+  };
+  for (const Offers& o : offers) {
+    XmdfMatchChoice choice("Depth");
+    for (std::size_t j = 0; j < o.paths.size(); ++j) choice.offer(static_cast<int>(j) + 1, o.paths[j]);
+    EXPECT_EQ(choice.chosen(), o.chosen) << o.paths.size();
+    EXPECT_EQ(choice.exact(), o.exact) << o.paths.size();
   }
 }
 
