@@ -49,8 +49,10 @@ std::vector<Case> cases() {
        {"small_V_t0.5000.mif", "small_V_t0.5000.mid"},
        {{"small_V_t0.5000.mif", {"Feature Count: 9"}}}},
       // ---- cell regions of a high-resolution mesh ----
+      // A 9-node cell whose centre level lies below its centre ground gets depth 0, as the triangle does.
       {"regions_hires_mif", "-b -mif -region -t2 hires_h.dat", {"hires_h_t2.0000.mif", "hires_h_t2.0000.mid"},
-       {{"hires_h_t2.0000.mif", {"Feature Count: 3", "WaterLevel: Real", "Depth (Real) = -0.5"}}}},
+       {{"hires_h_t2.0000.mif", {"Feature Count: 3", "WaterLevel: Real", "WaterLevel (Real) = 2.25",
+                                 "GroundLevel (Real) = 2.75", "Depth (Real) = 0"}}}},
       {"regions_need_hires", "-b -mif -region -t0.5 small_d.dat", {}, {}, 1,
        {"ERROR - region option only valid for high res results."}},
       // ---- cell-centred results ----
