@@ -83,9 +83,9 @@ std::vector<Case> cases() {
        {"WARNING - No text table for a mesh alone: -txt needs .dat or .xmdf results.\n   small.txt is not written.",
         "Finished."}},
       {"text_table_cell_centred", "-b -txt -cc -tAll cc_d.dat", {"cc_d.txt"}},
-      // At one time a cell-centred file goes to the region writer before the table (which stays empty).
-      {"text_table_cell_centred_one_time", "-b -txt -cc -t1 cc_d.dat", {"cc_d.txt", "cc_d.mif", "cc_d.mid"},
-       {{"cc_d.mif", {"Feature Count: 7"}}}},
+      // At one time a cell-centred file gives the table of that time (the time 1 block of the table of
+      // every time), and no layer.
+      {"text_table_cell_centred_one_time", "-b -txt -cc -t1 cc_d.dat", {"cc_d.txt"}},
       // ---- grids ----
       {"grid_asc", "-b -asc -t0.5 small_d.dat", {"small_d_t0.5000_g005.asc", "small_d_t0.5000_g005.prj"},
        {{"small_d_t0.5000_g005.asc", {"Size is 6, 4", "NoData Value=-999", "STATISTICS_MAXIMUM=1.6875"}}}},
