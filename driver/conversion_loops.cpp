@@ -330,8 +330,16 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   ds.outputName = FILENAME(run.inputName);
   ds.name = datDatasetName(in.dataTypeSuffix);
 
+  // One value per cell means cell-centred results, unless the mesh has as many nodes as cells: then the
+  // counts cannot tell, and -cc decides.
+  const bool countsTell = ds.nValues != mesh.nNodes || mesh.nNodes != mesh.nCells;
+  if (ds.nValues == ds.nCells && !countsTell && !o.cc) {
+    blankThen("NOTE - The mesh has as many nodes as cells (" + AINTEGER(mesh.nNodes) +
+              "): the values are taken for its nodes.");
+    consoleWriteLine("   Use input flag \"-cc\" if they are cell centred.");
+  }
   bool cellCentred = false;
-  if (ds.nValues == ds.nCells) {
+  if (ds.nValues == ds.nCells && (countsTell || o.cc)) {
     cellCentred = true;
     blankThen("Number of cells matches number of nodes... assume cell centered Zelmar output");
     if (!o.cc) {
