@@ -161,13 +161,11 @@ void runMeshBranch(RunState& run, InputState& in) {
   }
 }
 
-enum class StepOrder { OneTime, AllTimes };
-
-// Hands the dataset just read and named to exactly one writer. The order of the tests differs only for
-// cell-centred .dat results (an .xmdf dataset is never cell-centred). cpHighResWarning: the .xmdf loops
-// that warn before each calibration-point or profile step on a high-resolution mesh.
-void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentred, StepOrder order,
-               bool cpHighResWarning = false) {
+// Hands the dataset just read and named to exactly one writer, in the same order at one time as at every
+// time: with -txt a cell-centred .dat file gives the table of its time, never a layer beside it.
+// cpHighResWarning: the .xmdf loops that warn before each calibration-point or profile step on a
+// high-resolution mesh.
+void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentred, bool cpHighResWarning = false) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
   makeTextOutputs(run, in, text);
@@ -180,8 +178,6 @@ void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
   }
   if (o.asc || o.grid) {
     writeRegularGrid(in.mesh, o, ds, run.grid);
-  } else if (order == StepOrder::OneTime && cellCentred) {
-    cellResultToGis(in.mesh, o, ds, in.baseName);
   } else if (o.txt) {
     cellAveragesToText(in.mesh, o, ds, run.textUnit, cellCentred);
   } else if (cellCentred) {
@@ -253,13 +249,13 @@ bool xmdfPass(RunState& run, InputState& in, TextOutputs& text, bool vectorPass,
       xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, step, true, true);
       xmdf_output_filename(ds, in.xmdf, o, kFile, 0, vectorPass);
       written = true;
-      writeStep(run, in, text, false, StepOrder::OneTime, vectorPass);
+      writeStep(run, in, text, false, vectorPass);
     } else {
       for (int t = 1; t <= c.nTimes; ++t) {
         xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, t, t == 1, t == c.nTimes);
         xmdf_output_filename(ds, in.xmdf, o, kFile, t, vectorPass);
         written = true;
-        writeStep(run, in, text, false, StepOrder::AllTimes, !vectorPass);
+        writeStep(run, in, text, false, !vectorPass);
       }
     }
     c.times.clear();
@@ -359,8 +355,16 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   ds.outputName = FILENAME(run.inputName);
   ds.name = datDatasetName(in.dataTypeSuffix);
 
+  // One value per cell means cell-centred results, unless the mesh has as many nodes as cells: then the
+  // counts cannot tell, and -cc decides.
+  const bool countsTell = ds.nValues != mesh.nNodes || mesh.nNodes != mesh.nCells;
+  if (ds.nValues == ds.nCells && !countsTell && !o.cc) {
+    blankThen("NOTE - The mesh has as many nodes as cells (" + AINTEGER(mesh.nNodes) +
+              "): the values are taken for its nodes.");
+    consoleWriteLine("   Use input flag \"-cc\" if they are cell centred.");
+  }
   bool cellCentred = false;
-  if (ds.nValues == ds.nCells) {
+  if (ds.nValues == ds.nCells && (countsTell || o.cc)) {
     cellCentred = true;
     blankThen("Number of cells matches number of nodes... assume cell centered Zelmar output");
     if (!o.cc) {
@@ -404,7 +408,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   if (o.timeGiven) {
     datFindTime(in.datUnit, ds, o.time, tolerance, run.inputName, o.sec);
     datOutputFileName(ds, o, run.inputName);
-    writeStep(run, in, text, cellCentred, StepOrder::OneTime);
+    writeStep(run, in, text, cellCentred);
   } else {
     // The listing pass leaves the last step's wet flags; each step must start from what it meets when
     // converted alone.
@@ -431,7 +435,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
       datReadNextTimestep(in.datUnit, ds);
       if (t < in.timeList.count) unitFile(in.datUnit).readAhead(stepBytes);
       datOutputFileName(ds, o, run.inputName);
-      writeStep(run, in, text, cellCentred, StepOrder::AllTimes);
+      writeStep(run, in, text, cellCentred);
     }
   }
   blankThen("   Done.");

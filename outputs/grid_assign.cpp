@@ -197,9 +197,15 @@ void nearestCorners(const GridWork& grid, const OutputGrid& og, const CellCorner
   }
 }
 
+// A grid cell the rule fills is covered like one a triangle fills, so that gridded layers write it too;
+// a vector takes both components of the same corner.
 void nearestCornerCell(Context& c, const CellCorners& cc) {
   nearestCorners(c.grid, c.og, cc, [&](int i, int j, int k) {
-    if (j >= c.colFirst && j <= c.colLast) c.grid.at(i, j) = cc.v[k];
+    if (j < c.colFirst || j > c.colLast) return;
+    const std::size_t at = c.grid.index(i, j);
+    c.grid.value[at] = cc.v[k];
+    c.grid.inside[at] = 1;
+    if (c.isVector) c.grid.valueY[at] = cc.w[k];
   });
 }
 
@@ -739,7 +745,11 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
           const std::uint32_t end = cache.nearEnd[m];
           for (std::uint32_t p = cache.nearFirst[m]; p < end; ++p) {
             const std::uint32_t c = cache.nearIndex[p];
-            if (c >= lo && c < hi) grid.value[c] = cc.v[cache.nearCorner[p]];
+            if (c < lo || c >= hi) continue;
+            const int corner = cache.nearCorner[p];
+            grid.value[c] = cc.v[corner];
+            grid.inside[c] = 1;
+            if (isVector) grid.valueY[c] = cc.w[corner];
           }
         } else {
           applyTriangles(grid, cache, cache.triFirst[m], cc, isVector, lo, hi);

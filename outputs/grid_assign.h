@@ -3,7 +3,8 @@
 // quadrilateral around the corner mean; four sub-quadrilaterals of a 9-node cell), each pushed outwards
 // by a millionth so that shared edges are covered; every grid cell whose sample point falls inside a
 // triangle takes the triangle's linear value there (the later triangle wins on overlaps). With -va,
-// 3- and 4-node cells whose corner values change sign take the value of the nearest corner instead.
+// 3- and 4-node cells whose corner values change sign take the value of the nearest corner instead
+// (covered as a triangle's grid cells are; a vector takes both components of that corner).
 #pragma once
 
 #include <cstddef>

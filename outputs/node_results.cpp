@@ -1,6 +1,6 @@
 // Writes one node-result dataset as points, arrows or cell regions. Limits: cells of 3, 4 or 9 nodes;
 // -region needs a high-resolution mesh (9-node cells) and refuses 4-node cells; a scalar dataset with
-// -vector is skipped and writes no layer.
+// -vector is skipped and writes no layer. A region's depth is never below 0, whatever the cell's kind.
 #include "outputs/node_results.h"
 
 #include <algorithm>
@@ -107,6 +107,7 @@ void writeCellRegions(int id, const Mesh& mesh, const Options& options, const Da
       if (level) {
         ground = mesh.nodes[c.node[9]].z;
         depth = vx - ground;
+        if (depth < 0.0f) depth = 0.0f;  // water below ground is dry, as for the triangles
       }
     } else {
       return false;  // a cell number that no cell line defined

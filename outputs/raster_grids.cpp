@@ -101,21 +101,23 @@ void readAsciiValues(GridHeader& h, RasterGrid& grid) {
   consoleWriteLine();
   consoleWriteLine("Reading ASCII grid...");
   UnitFile& in = unitFile(h.unit);
+  // The values are one stream, as GDAL reads them: a line break may fall anywhere, within a row or
+  // within a line holding the end of one row and the start of the next.
   std::string line;
+  FreeFields fields(line);
   for (int r = h.nrows; r >= 1; --r) {
     countRow(r);
     float* row = &grid.values[grid.index(r, 1)];
-    // A row may run over several lines; each row starts on a new line.
     int j = 0;
     while (j < h.ncols) {
-      if (!in.readLine(line)) dataError();
-      FreeFields fields(line);
-      while (j < h.ncols) {
-        FreeFields::Result got = fields.readFloat(row[j]);
-        if (got == FreeFields::Result::End) break;
-        if (got == FreeFields::Result::Bad) dataError();
-        ++j;
+      const FreeFields::Result got = fields.readFloat(row[j]);
+      if (got == FreeFields::Result::End) {
+        if (!in.readLine(line)) dataError();
+        fields = FreeFields(line);
+        continue;
       }
+      if (got == FreeFields::Result::Bad) dataError();
+      ++j;
     }
   }
   consoleWriteLine();

@@ -7,6 +7,8 @@
 // one ends the header (an ASCII grid's first value line; a .hdr's "byteorder" line, whose MSBFIRST or M
 // makes the .flt big-endian; LSBFIRST or anything else, little-endian). The BIL-style headers of other
 // tools (BYTEORDER, LAYOUT, ULXMAP, ...) are not read. Centres are moved to corners by half a cell.
+// The values of an ASCII grid are read as one stream, whatever its line breaks, as GDAL reads them;
+// anything after the last row's values is not read.
 //
 // Counts, cell size and the size of the value file are checked before any memory is taken for the
 // values. Every fatal condition prints its message and ends the run (EXITS).

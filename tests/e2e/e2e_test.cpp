@@ -49,8 +49,10 @@ std::vector<Case> cases() {
        {"small_V_t0.5000.mif", "small_V_t0.5000.mid"},
        {{"small_V_t0.5000.mif", {"Feature Count: 9"}}}},
       // ---- cell regions of a high-resolution mesh ----
+      // A 9-node cell whose centre level lies below its centre ground gets depth 0, as the triangle does.
       {"regions_hires_mif", "-b -mif -region -t2 hires_h.dat", {"hires_h_t2.0000.mif", "hires_h_t2.0000.mid"},
-       {{"hires_h_t2.0000.mif", {"Feature Count: 3", "WaterLevel: Real", "Depth (Real) = -0.5"}}}},
+       {{"hires_h_t2.0000.mif", {"Feature Count: 3", "WaterLevel: Real", "WaterLevel (Real) = 2.25",
+                                 "GroundLevel (Real) = 2.75", "Depth (Real) = 0"}}}},
       {"regions_need_hires", "-b -mif -region -t0.5 small_d.dat", {}, {}, 1,
        {"ERROR - region option only valid for high res results."}},
       // ---- cell-centred results ----
@@ -81,9 +83,9 @@ std::vector<Case> cases() {
        {"WARNING - No text table for a mesh alone: -txt needs .dat or .xmdf results.\n   small.txt is not written.",
         "Finished."}},
       {"text_table_cell_centred", "-b -txt -cc -tAll cc_d.dat", {"cc_d.txt"}},
-      // At one time a cell-centred file goes to the region writer before the table (which stays empty).
-      {"text_table_cell_centred_one_time", "-b -txt -cc -t1 cc_d.dat", {"cc_d.txt", "cc_d.mif", "cc_d.mid"},
-       {{"cc_d.mif", {"Feature Count: 7"}}}},
+      // At one time a cell-centred file gives the table of that time (the time 1 block of the table of
+      // every time), and no layer.
+      {"text_table_cell_centred_one_time", "-b -txt -cc -t1 cc_d.dat", {"cc_d.txt"}},
       // ---- grids ----
       {"grid_asc", "-b -asc -t0.5 small_d.dat", {"small_d_t0.5000_g005.asc", "small_d_t0.5000_g005.prj"},
        {{"small_d_t0.5000_g005.asc", {"Size is 6, 4", "NoData Value=-999", "STATISTICS_MAXIMUM=1.6875"}}}},

@@ -256,12 +256,12 @@ TEST_F(GisWriterTest, RegionWaterLevelDepthRules) {
   Mesh m = hiresMesh();
   Options o = baseOptions();
   o.region = true;
-  // Centre node 5 level 1.5 below its elevation 2 (depth -0.5 kept); triangle 3, 10, 6 mean level 2.0
-  // below its mean elevation 2.333 (depth 0).
+  // Centre node 5 level 1.5 below its elevation 2, and triangle 3, 10, 6 mean level 2.0 below its mean
+  // elevation 2.333: depth 0 for both kinds of cell.
   Dataset d = scalarDataset(m, {2.5f, 2.5f, 2.0f, 2.5f, 1.5f, 1.0f, 2.5f, 2.5f, 2.5f, 3.0f}, "Water Level");
   d.outputName = path("wlr.mif");
   resultToGis(m, o, d, "");
-  EXPECT_EQ(mid("wlr"), (std::vector<std::string>{"     1.500,     2.000,    -0.500",
+  EXPECT_EQ(mid("wlr"), (std::vector<std::string>{"     1.500,     2.000,     0.000",
                                                  "     2.000,     2.333,     0.000"}));
   const std::string text = mif("wlr");
   EXPECT_NE(text.find("Region"), std::string::npos);

@@ -156,7 +156,11 @@ TEST_F(GridAssignTest, VaTakesTheNearestCornerInMixedSignCells) {
   EXPECT_FLOAT_EQ(g.at(1, 3), -170.0f);
   EXPECT_FLOAT_EQ(g.at(3, 1), 175.0f);
   EXPECT_EQ(g.at(4, 4), kNoData);  // outside the cell
-  for (std::int8_t flag : g.inside) EXPECT_EQ(flag, 0);  // the rule marks no coverage
+  // What the rule fills is covered, as a triangle's grid cells are, so gridded layers write it; the rest
+  // stays uncovered.
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(g.covered(i, j), g.at(i, j) != kNoData) << i << "," << j;
+  EXPECT_TRUE(g.covered(1, 1));
 
   // Same signs: interpolated as usual.
   GridMeshFixture same({{0.6, 0.6, 10}, {3.6, 0.6, 20}, {0.6, 3.6, 30}}, {{1, 2, 3}});
@@ -164,6 +168,23 @@ TEST_F(GridAssignTest, VaTakesTheNearestCornerInMixedSignCells) {
   EXPECT_TRUE(h.covered(1, 1));
   EXPECT_GT(h.at(1, 1), 10.0f);
   EXPECT_LT(h.at(1, 1), 30.0f);
+}
+
+// A vector cell of mixed signs in x takes both components of the nearest corner, never a y left from
+// the fill or from another cell.
+TEST_F(GridAssignTest, VaGivesAVectorBothComponentsOfTheNearestCorner) {
+  options_.va = true;
+  GridMeshFixture f({{0.6, 0.6, 170, 1}, {3.6, 0.6, -170, 2}, {0.6, 3.6, 175, 3}}, {{1, 2, 3}}, true);
+  GridWork g = run(f, 4, 4, 1.0, true);
+  const struct {
+    int i, j;
+    float x, y;
+  } nearest[] = {{1, 1, 170, 1}, {1, 3, -170, 2}, {3, 1, 175, 3}};
+  for (const auto& n : nearest) {
+    EXPECT_TRUE(g.covered(n.i, n.j)) << n.i << "," << n.j;
+    EXPECT_FLOAT_EQ(g.at(n.i, n.j), n.x) << n.i << "," << n.j;
+    EXPECT_FLOAT_EQ(g.atY(n.i, n.j), n.y) << n.i << "," << n.j;
+  }
 }
 
 // A mixed-sign cell whose window reaches past the grid still assigns the sample points on the grid.

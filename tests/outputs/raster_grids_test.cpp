@@ -155,18 +155,25 @@ TEST_F(RasterGridTest, GridsWrittenByGdalReadValueForValue) {
   }
 }
 
-// Rows may run over several lines and the last value taken on a line ends it; extra bytes after the
-// .flt values are not read; an upper-case FLT is a float grid with its .hdr beside it.
+// The ASCII values are one stream, whatever the line breaks (GDAL reads these layouts as the same
+// grid); what follows the last row is not read, nor extra bytes after the .flt values; an upper-case
+// FLT is a float grid with its .hdr beside it.
 TEST_F(RasterGridTest, LayoutsThatReadTheSame) {
   struct Case {
     const char* what;
     const char* file;
     std::string content;
-    std::string hdr;  // written beside a .flt
+    std::string hdr;            // written beside a .flt
+    bool gdalSame = false;      // GDAL reads the same values from it (checked where GDAL is installed)
   } cases[] = {
-      {"one row per line", "a.asc", kCentreHeader + valueRows(), ""},
-      {"rows split over lines", "b.asc",
-       kCentreHeader + std::string("1.5\n2.25 3\n4\n5,-6.5 7 8 99 98\n9 10 11\n-9999\n"), ""},
+      {"one row per line", "a.asc", kCentreHeader + valueRows(), "", true},
+      {"rows split over lines", "b.asc", kCentreHeader + std::string("1.5\n2.25 3\n4\n5,-6.5 7 8\n9 10 11\n-9999\n"), ""},
+      {"lines that end within a row", "f.asc", kCentreHeader + std::string("1.5 2.25 3\n4 5 -6.5\n7 8 9\n10 11 -9999\n"),
+       "", true},
+      {"all values on one line, more after them", "g.asc",
+       kCentreHeader + std::string("1.5 2.25 3 4 5 -6.5 7 8 9 10 11 -9999 99 98\n\n12\n"), "", true},
+      {"blank lines and tabs between values", "h.asc",
+       kCentreHeader + std::string("\n1.5\t2.25 3 4 5\n\n  -6.5 7\r\n8 9 10\t11 -9999"), "", true},
       {"values with an exponent and a comma", "c.asc",
        kCentreHeader + std::string("15e-1, 2.25, 3, 4\n5 -65E-1 7 8\n9 10 11 -9999\n"), ""},
       {"longer .flt", "d.flt", floatBytes(kRowsNorthFirst, false) + std::string(12, '\x7f'),
@@ -179,6 +186,11 @@ TEST_F(RasterGridTest, LayoutsThatReadTheSame) {
     ASSERT_TRUE(read(path(c.file))) << c.what << "\n" << console();
     EXPECT_EQ(header_.xll, 95.0) << c.what;
     expectRows(grid_, kRowsNorthFirst);
+    if (!c.gdalSame || !haveGdal()) continue;
+    const std::vector<std::vector<double>> cells = gdalCells(path(c.file));
+    ASSERT_EQ(cells.size(), 12u) << c.what;
+    for (std::size_t k = 0; k < cells.size(); ++k)
+      EXPECT_EQ(cells[k][2], kRowsNorthFirst[k / 4][k % 4]) << c.what << ", value " << k;
   }
 }
 

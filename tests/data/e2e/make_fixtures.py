@@ -155,8 +155,8 @@ def hires_2dm():
     return lines
 
 
-# Water level: cell 1 centre (node 7) below its elevation (negative depth); the triangle's mean
-# level below its mean elevation (depth 0).
+# Water level: cell 1 centre (node 7) below its elevation; the triangle's mean level below its mean
+# elevation. Both give depth 0 in a region layer.
 def hires_levels():
     wl = []
     for nid, x, y, z in HIRES_NODES:
