@@ -34,8 +34,9 @@ TEST_F(OutNamesWithDots, TwoXmdfRunsKeepBothOutputs) {
   ASSERT_TRUE(fs::exists(work_ / "run.v2.mif"));
   EXPECT_FALSE(fs::exists(work_ / "run.mif"));
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "GDAL tools not installed";
-  const std::vector<std::string> maximum = gdalValues("run.v1.mif", "X (Real)");
-  const std::vector<std::string> atTime = gdalValues("run.v2.mif", "X (Real)");
+  // A water level under an -out name keeps its columns (WaterLevel, GroundLevel, Depth).
+  const std::vector<std::string> maximum = gdalValues("run.v1.mif", "WaterLevel (Real)");
+  const std::vector<std::string> atTime = gdalValues("run.v2.mif", "WaterLevel (Real)");
   ASSERT_EQ(maximum.size(), 12u);
   ASSERT_EQ(atTime.size(), 12u);
   EXPECT_EQ(maximum.front(), "20.5");
@@ -49,6 +50,7 @@ struct DottedName {
   const char* args;
   std::vector<std::string> files;  // every file the run writes
   const char* layer;               // one of them that GDAL must read, or "" for none
+  const char* features = "12";     // its feature count
 };
 
 void PrintTo(const DottedName& c, std::ostream* os) { *os << c.args; }
@@ -74,7 +76,7 @@ TEST_P(DottedOutNames, OnlyTheOutputsOwnExtensionLeavesTheName) {
   if (!haveTool("ogrinfo")) GTEST_SKIP() << "GDAL tools not installed";
   std::string info;
   EXPECT_EQ(run(std::string("ogrinfo -ro -al -so '") + c.layer + "'", &info), 0) << info;
-  EXPECT_NE(info.find("Feature Count: 12"), std::string::npos) << info;
+  EXPECT_NE(info.find(std::string("Feature Count: ") + c.features), std::string::npos) << info;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,13 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         // .dat results, one time and every time.
         DottedName{"dat_one_time", "-b -mif -t0.5 -out run.v4 small_d.dat", mifPair("run.v4"), ""},
         // An extension that begins as the output's own is part of the name.
+        // (small_h.dat at 1.0: a water level whose node 4 is dry, its only cell dry.)
         DottedName{"dat_mif_extension_alike", "-b -mif -t1.0 -out x.mif2 small_h.dat", mifPair("x.mif2"),
-                   "x.mif2.mif"},
+                   "x.mif2.mif", "11"},
         DottedName{"dat_shp_extension_alike", "-b -shp -t1.0 -out x.shpx small_h.dat", shpSet("x.shpx_P"),
-                   "x.shpx_P.shp"},
+                   "x.shpx_P.shp", "11"},
         DottedName{"dat_asc_extension_alike", "-b -asc -t1.0 -out g.ascii small_h.dat",
                    {"g.ascii.asc", "g.ascii.prj"}, ""},
-        DottedName{"dat_leaf_dot", "-b -mif -t1.0 -out .mif small_h.dat", mifPair(".mif"), ".mif.mif"},
+        DottedName{"dat_leaf_dot", "-b -mif -t1.0 -out .mif small_h.dat", mifPair(".mif"), ".mif.mif", "11"},
         DottedName{"dat_all_times", "-b -mif -tAll -out run.v4 small_d.dat",
                    join({mifPair("run.v4Max"), mifPair("run.v4_t0.5000"), mifPair("run.v4_t1.0000")}), ""}),
     [](const ::testing::TestParamInfo<DottedName>& info) { return std::string(info.param.name); });
@@ -140,12 +143,13 @@ TEST_F(OutNamesWithDots, ALeafThatBeginsWithADotAfterAFolder) {
     EXPECT_EQ(written, expected);
   }
   if (!haveTool("gdalinfo")) GTEST_SKIP() << "GDAL tools not installed";
-  // The last grid written, outdots.xmdf's maximum, with the projection of its .prj.
+  // outdots.xmdf's maximum water level (20.5 .. 26 at the nodes, sampled at the centres of 5 m cells),
+  // with the projection of its .prj.
   runOk("-b -asc -typeh -max -out sub/.asc outdots.xmdf");
   std::string info;
   ASSERT_EQ(run("gdalinfo -stats sub/.asc.asc", &info), 0) << info;
   EXPECT_NE(info.find("GDA94"), std::string::npos) << info;
-  EXPECT_NE(info.find("STATISTICS_MAXIMUM=26"), std::string::npos) << info;
+  EXPECT_NE(info.find("STATISTICS_MAXIMUM=25.375"), std::string::npos) << info;
 }
 
 // The level outputs of .dat results (time first exceeded, duration above) follow the -out name with

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Points of a water level with a cut-off depth: the depth columns, and only the nodes 1 m deep or
         // more (10 of 12 at the maximum).
         SameProduct{"points_level_mif", "-b -mif -typeh -max -cd1.0 outsame.xmdf", "lev", "outsame_h_Max", {kCutOff},
-                    "lev.mif", {"Feature Count: 10", "WaterLevel: Real", "GroundLeve: Real", "Depth: Real"}},
+                    "lev.mif", {"Feature Count: 10", "WaterLevel: Real", "GroundLevel: Real", "Depth: Real"}},
         SameProduct{"points_level_shp", "-b -shp -typeh -max -cd1.0 outsame.xmdf", "lev", "outsame_h_Max", {kCutOff},
                     "lev_P.shp", {"Feature Count: 10", "WaterLevel: Real", "GroundLeve: Real", "Depth: Real"}},
         // A depth at one time: its column is named Depth, and the dry cell at 1.5 leaves its node out.
@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "reg_R.shp", {"Feature Count: 3", "WaterLevel: Real", "Depth: Real"}},
         SameProduct{"vector", "-b -mif -vector -typeV -t1.5 outsame.xmdf", "arrows", "outsame_vvec_t1.5000", {},
                     "arrows.mif", {}},
-        SameProduct{"asc", "-b -asc -typeh -max -cd1.0 outsame.xmdf", "grid", "outsame_h_g005_Max", {kCutOff}, "",
-                    {}},
+        SameProduct{"asc", "-b -asc -typeh -max -cd1.0 outsame.xmdf", "grid", "outsame_h_g005_Max", {}, "", {}},
         SameProduct{"grid", "-b -mif -grid5 -typed -max outsame.xmdf", "cells", "outsame_d_g005_Max", {},
                     "cells.mif", {}},
         // Products that take no -out name: it is ignored, and the run is the run without it.
