@@ -110,13 +110,23 @@ std::string FILENAMEPATHNO_(std::string_view path, unsigned codePage) {
   return q.substr(0, u - 1);
 }
 
+namespace {
+
+// Whether an -out name ends in the output's own extension after at least one letter of its leaf: a leaf
+// that begins with its only dot (".mif", "sub/.mif") is a name, with or without a folder before it.
+bool endsInOwnExtension(std::string_view name, std::string_view ext, unsigned codePage) {
+  return FILEEXT(name, codePage) == LOWERCASE(ext) && FILENAMEEXT(name, codePage).size() > ext.size();
+}
+
+}  // namespace
+
 std::string outputNameStem(std::string_view name, std::string_view ext, unsigned codePage) {
-  if (FILEEXT(name, codePage) == LOWERCASE(ext)) return FILENAMEPATH(name, codePage);
+  if (endsInOwnExtension(name, ext, codePage)) return FILENAMEPATH(name, codePage);
   return std::string(contentOf(name));
 }
 
 std::string outputNameWithExtension(std::string_view name, std::string_view ext, unsigned codePage) {
-  if (FILEEXT(name, codePage) == LOWERCASE(ext)) return std::string(contentOf(name));
+  if (endsInOwnExtension(name, ext, codePage)) return std::string(contentOf(name));
   return std::string(contentOf(name)) + std::string(ext);
 }
 

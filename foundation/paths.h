@@ -29,7 +29,8 @@ std::string FILENAMEPATH(std::string_view path, unsigned codePage = osNameCodePa
 // The path without its extension and without the last "_" suffix of its file name.
 std::string FILENAMEPATHNO_(std::string_view path, unsigned codePage = osNameCodePage());
 // An output name the user gave (-out) less its extension when that is ext, the output's own (".mif",
-// ignoring case); any other dot stays part of the name: "run.v1" stays "run.v1", "x.MIF" gives "x".
+// ignoring case); any other dot stays part of the name: "run.v1" stays "run.v1", "x.MIF" gives "x". A leaf
+// that begins with its only dot is all name, after a folder or not: ".mif" and "sub/.mif" stay as they are.
 std::string outputNameStem(std::string_view name, std::string_view ext, unsigned codePage = osNameCodePage());
 // That name as the output's file name: as given when it ends in ext (ignoring case), else with ext added.
 std::string outputNameWithExtension(std::string_view name, std::string_view ext,

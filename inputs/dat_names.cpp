@@ -68,10 +68,8 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
   if (o.out && !o.allTimes) {
     const char* ext = o.mif ? ".mif" : o.shp ? ".shp" : o.asc ? ".asc" : o.lp ? ".csv" : nullptr;
     if (ext) {
-      std::string name = o.outName;
-      std::string e = FILEEXT(name).substr(0, 4);
-      if (!ASAME(e, ext)) name += ext;
-      d.outputName = name;
+      // The one rule of -out names: only the output's own extension counts as one ("x.mif2" is a name).
+      d.outputName = outputNameWithExtension(o.outName, ext);
       return;
     }
     if (o.txt) {
@@ -91,7 +89,9 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
   }
   bool levelFamily = false;
   std::string timePart = datTimeNamePart(d.time, nameDecimals(o, inFile), levelFamily);
-  std::string name = levelFamily ? FILENAMEPATHNO_(inFile) + timePart : stem + timePart;
+  // The level outputs drop the input's data-type suffix ("M01_h" gives "M01time_exceed_0.30"); an -out
+  // name has none and is kept whole, so that every output of the run goes where -out says.
+  std::string name = levelFamily && !o.out ? FILENAMEPATHNO_(inFile) + timePart : stem + timePart;
   name += vectorComponentPart(o, d.isVector);
   if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
   if (o.mif)

@@ -16,7 +16,7 @@ void datOutputFileName(Dataset& d, const Options& options, const std::string& in
 std::string vectorComponentPart(const Options& options, bool isVector);
 // The time part of a name (without the stem): "Max", "Min", "_time_hMax", ..., "_t20.0000"; the two
 // level families ("time_exceed_0.30", "durn_above_1.50") set levelFamily: their stem is the input name
-// without its last "_" part.
+// without its last "_" part, or the -out name whole.
 std::string datTimeNamePart(float time, int decimals, bool& levelFamily);
 #include <vector>
 

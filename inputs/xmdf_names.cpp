@@ -188,14 +188,19 @@ void composeOutputName(Dataset& d, const XmdfFileSet& set, const Options& o, int
     xmdfBlankThen(std::string("ERROR - Should not be here [adding extension type], contact ") + kSupportAddress);
     EXITS();
   }
+  const std::size_t k = static_cast<std::size_t>(c.iSelected);
+  const XmdfPath& p = c.parsed[k];
+  // The writers read the dataset's name and folder (a water level's cut-off depth, a column's name, the
+  // time of a Maximums row): -out changes the file's name and nothing else.
+  const bool oneStep = c.nTimes == 1;
+  d.name = p.name;
+  if (!oneStep || !BLANK(std::string_view(p.folder))) d.folder = p.folder;
   if (o.out && writesOneFile(f, o, c.nTimes)) {
     // As for .dat results: the folder the user gave is kept, and only the output's own extension is
     // taken for one ("run.v1" gives run.v1.mif, "x.mif" stays x.mif).
     d.outputName = outputNameWithExtension(o.outName, ext);
     return;
   }
-  const std::size_t k = static_cast<std::size_t>(c.iSelected);
-  const XmdfPath& p = c.parsed[k];
   std::string name = c.outputs[k].baseName;
   if (o.out) {
     // One -out name for several outputs would leave only the last: the -out name takes the place of
@@ -204,15 +209,10 @@ void composeOutputName(Dataset& d, const XmdfFileSet& set, const Options& o, int
       xmdfBlankThen("WARNING - Output filename specified for more than one output, adding dataset and time to filename.");
     name = outputNameStem(o.outName, ext) + name.substr(std::min(name.size(), FILENAMEPATH(f.name).size()));
   }
-  d.name = p.name;
   if ((o.asc || o.grid) && !o.sgs) name += o.gridSizeText;
-  if (c.nTimes == 1) {
-    if (!BLANK(std::string_view(p.folder))) {
-      d.folder = p.folder;
-      name += "_" + xmdfNamePart(xmdfCutName(p.folder, 3));
-    }
+  if (oneStep) {
+    if (!BLANK(std::string_view(p.folder))) name += "_" + xmdfNamePart(xmdfCutName(p.folder, 3));
   } else {
-    d.folder = p.folder;
     name += "_t" + AREALD(d.time, c.outputs[k].timeDecimals);
   }
   name += vectorComponentPart(o, vectorPass);

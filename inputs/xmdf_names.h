@@ -27,7 +27,8 @@ inline constexpr int kXmdfMaxOutputFiles = 100;
 // Numbers the distinct output files of the datasets (fileNumber), reporting each new one.
 void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list);
 
-// Sets d.outputName (and name and folder) for the selected dataset of the pass at the time just read.
+// Sets d.outputName (and name and folder, with -out as without it) for the selected dataset of the pass at
+// the time just read.
 // timeStep is not used: the time part comes from d.time.
 void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& options, int file, int timeStep,
                           bool vectorPass);

@@ -225,7 +225,7 @@ int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorne
   // The .prj, closed first, takes its name with the grid.
   OutputGroupScope together;
   if (!BLANK(gisPrjText))
-    writePrjFile(std::string(contentOf(FILENAMEPATH(outputName))) + ".prj", contentOf(gisPrjText));
+    writePrjFile(outputNameStem(outputName, ".asc") + ".prj", contentOf(gisPrjText));
   int unit = 0;
   OPENFREE(unit, "O ", outputName);
   ascWriteHeader(unitFile(unit), nCols, nRows, xllCorner, yllCorner, cellSize, noData);

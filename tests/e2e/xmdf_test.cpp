@@ -141,7 +141,7 @@ std::vector<Case> xmdfCases() {
        {{"closetimes_d_t1.00002.mif", {"Feature Count: 12", "Depth (Real) = 0.75"}}}},
       // A dataset name in UTF-8 reads its own dataset (Depth\u00e9 holds Depth's values plus 10).
       {"xmdf_non_ascii_name", "-b -mif -s2 -t0.5 -out nonascii_2.mif nonascii.xmdf", mifSet({"nonascii_2"}),
-       {{"nonascii_2.mif", {"Feature Count: 12", "X (Real) = 10.75"}}},
+       {{"nonascii_2.mif", {"Feature Count: 12", "Depth (Real) = 10.75"}}},
        0, {"Using specifed scalar dataset: River/Temporal/Depth\xC3\xA9"}},
       // The time of peak: the Times folder's "Time of Peak h", or a plain refusal where there is none.
       {"xmdf_tmax_typeh", "-b -mif -tmax -typeh river.xmdf", mifSet({"river_times_Time_of_Peak_h_Tim"}),

@@ -66,6 +66,14 @@ TEST(Paths, OutputNamesDropOnlyTheirOwnExtension) {
       {"D:\\a.b\\run", ".shp", "D:\\a.b\\run", "D:\\a.b\\run.shp"},
       {"run.", ".mif", "run.", "run..mif"},
       {"run", ".txt", "run", "run.txt"},
+      {"x.mif2", ".mif", "x.mif2", "x.mif2.mif"},
+      {"g.ascii", ".asc", "g.ascii", "g.ascii.asc"},
+      // A leaf that begins with its only dot is all name, with a folder before it or not.
+      {".mif", ".mif", ".mif", ".mif.mif"},
+      {"sub/.mif", ".mif", "sub/.mif", "sub/.mif.mif"},
+      {"sub\\.MIF", ".mif", "sub\\.MIF", "sub\\.MIF.mif"},
+      {"sub/.mif.mif", ".mif", "sub/.mif", "sub/.mif.mif"},
+      {"sub/..mif", ".mif", "sub/.", "sub/..mif"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(outputNameStem(c.name, c.ext), c.stem) << c.name << " " << c.ext;

@@ -120,7 +120,12 @@ TEST(DatNames, OutName) {
   };
   const Case cases[] = {
       {kShp, "result", "result.shp"},       {kShp, "result.SHP", "result.SHP"},
-      {kShp, "result.txt", "result.txt.shp"}, {kShp, "result.shpx", "result.shpx"},
+      {kShp, "result.txt", "result.txt.shp"},
+      // Only the output's own extension is one: a longer one that begins alike is part of the name.
+      {kShp, "result.shpx", "result.shpx.shp"}, {kMif, "x.mif2", "x.mif2.mif"},
+      {kAsc, "g.ascii", "g.ascii.asc"},
+      // A leaf that begins with its only dot is a name, with or without a folder.
+      {kMif, ".mif", ".mif.mif"},            {kMif, "sub/.mif", "sub/.mif.mif"},
       {kLp, "prof", "prof.csv"},            {kTxt, "table.txt", "table.txt"},
   };
   for (const Case& c : cases) {
@@ -138,6 +143,14 @@ TEST(DatNames, OutName) {
   o.timeDecimals = 2;
   EXPECT_EQ(nameOf(2.5f, o, "x_h.dat"), "D:\\a\\b_t2.50.mif");
   EXPECT_EQ(console.text(), "\nWARNING - Output filename specified with -tAll, adding output time to filename.\n");
+  // The level outputs follow the -out name too, whole: never the input's name beside the input.
+  EXPECT_EQ(nameOf(100000.3f, o, "D:\\run\\M01_h.dat"), "D:\\a\\btime_exceed_0.30.mif");
+  EXPECT_EQ(nameOf(200001.5f, o, "D:\\run\\M01_h.dat"), "D:\\a\\bdurn_above_1.50.mif");
+  o.outName = "out/my_run";
+  EXPECT_EQ(nameOf(100000.3f, o, "M01_h.dat"), "out/my_runtime_exceed_0.30.mif");
+  EXPECT_EQ(nameOf(99999.0f, o, "M01_h.dat"), "out/my_runMax.mif");
+  o.outName = "sub/.mif";
+  EXPECT_EQ(nameOf(2.5f, o, "x_h.dat"), "sub/.mif_t2.50.mif");
 }
 
 TEST(DatNames, DttolKeepsDecimalsThatSeparateTimes) {

@@ -173,6 +173,19 @@ TEST(XmdfNames, OutputFileNames) {
     EXPECT_EQ(d.outputName, c.name) << c.path;
     EXPECT_EQ(d.folder, c.folder) << c.path;
     EXPECT_EQ(d.name, xmdfSplitPath(c.path).name) << c.path;
+    // -out on the one output of the run changes the file's name and nothing else: the writers still read
+    // the dataset's name and folder.
+    o.out = true;
+    o.outName = "out/lev";
+    o.timeGiven = true;
+    Dataset e;
+    e.time = c.time;
+    e.folder = "before";
+    xmdf_output_filename(e, set, o, 1, 1, c.vector);
+    const char* ext = c.kind == kMif ? ".mif" : c.kind == kShp ? ".shp" : c.kind == kAsc ? ".asc" : "";
+    EXPECT_EQ(e.outputName, std::string("out/lev") + ext) << c.path;
+    EXPECT_EQ(e.folder, c.folder) << c.path;
+    EXPECT_EQ(e.name, d.name) << c.path;
   }
 }
 
