@@ -270,9 +270,11 @@ void datReadBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells
   });
 }
 
-void datSkipBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells, float& time, int& card) {
+void datSkipBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells, float& time, bool& hasActivity,
+                           int& card) {
   const StepHead h = readStepHead(f, numData, numCells);
   time = h.time;
+  hasActivity = h.status == 1;
   const std::uint64_t body = stepBodyBytes(h, isVector, numData, numCells);
   if (remaining(f) < body)
     stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + f.name());

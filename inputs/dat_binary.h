@@ -47,8 +47,10 @@ void datReadBinaryTimestep(UnitFile& file, bool isVector, int numData, int numCe
                            std::vector<std::int8_t>& active, std::vector<float>& vx, std::vector<float>* vy,
                            float& time, int& card);
 // Moves past one step (after its card 200) without reading its values, checking what a read checks of
-// its time, its size and the card that follows; time and that card are set.
-void datSkipBinaryTimestep(UnitFile& file, bool isVector, int numData, int numCells, float& time, int& card);
+// its time, its size and the card that follows; time, whether the step carries activity values, and that
+// card are set.
+void datSkipBinaryTimestep(UnitFile& file, bool isVector, int numData, int numCells, float& time, bool& hasActivity,
+                           int& card);
 
 // Stops the run: the .dat file holds its header and no time step.
 [[noreturn]] void datNoTimeStep(const std::string& fileName);

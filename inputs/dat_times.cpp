@@ -45,11 +45,14 @@ float inAskedUnit(float stepTime, float target, bool seconds) {
 // The step nearest the time asked for among those within the tolerance (a step equal to it lies within
 // any tolerance), the first of equally near ones: its offset, after its card 200, and its time in the
 // unit asked. The steps are passed over by their times alone, so the file's values are read only for
-// the step taken. Stops the run when no step is within the tolerance.
+// the step taken. A step without activity values keeps those of the last step before it that had them,
+// as when the steps are read one after another: that step is named too. Stops the run when no step is
+// within the tolerance.
 struct Nearest {
   std::uint64_t offset;
   float time;
-  bool isVector;  // as the header says
+  bool isVector;                               // as the header says
+  std::optional<std::uint64_t> activityFrom;  // the step whose activity values the step keeps
 };
 
 Nearest nearestStep(UnitFile& f, const Dataset& d, float target, float tolerance, bool seconds,
@@ -60,23 +63,26 @@ Nearest nearestStep(UnitFile& f, const Dataset& d, float target, float tolerance
   std::string name;
   datReadBinaryHeader(f, numData, numCells, card, isVector, datFile, name);
   std::optional<Nearest> best;
+  std::optional<std::uint64_t> lastActivity;
   double bestDistance = 0.0;
   // A step card is always followed by its step: the step reader stops the run when the file ends there.
   while (card == kCardTimeStep) {
     const std::uint64_t at = f.tell();
     float stepTime = 0.0f;
-    datSkipBinaryTimestep(f, isVector, d.nValues, d.nCells, stepTime, card);
+    bool hasActivity = false;
+    datSkipBinaryTimestep(f, isVector, d.nValues, d.nCells, stepTime, hasActivity, card);
+    const std::optional<std::uint64_t> activityFrom = hasActivity ? std::nullopt : lastActivity;
+    if (hasActivity) lastActivity = at;
     const float t = inAskedUnit(stepTime, target, seconds);
     if (!(std::fabs(t - target) <= tolerance)) continue;
     const double distance = std::fabs(static_cast<double>(t) - static_cast<double>(target));
     if (!best || distance < bestDistance) {
-      best = Nearest{at, t, isVector};
+      best = Nearest{at, t, isVector, activityFrom};
       bestDistance = distance;
       if (distance == 0.0) break;  // none can be nearer, and the first of equals is kept
     }
   }
   if (!best) notFound(target, tolerance, seconds, datFile);
-  f.seek(best->offset);
   return *best;
 }
 
@@ -88,7 +94,11 @@ void datFindTime(UnitFile& f, Dataset& d, float target, float tolerance, const s
                  bool timesInSeconds) {
   const Nearest n = nearestStep(f, d, target, tolerance, timesInSeconds, datFile);
   int card = 0;
-  datReadBinaryTimestep(f, n.isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
+  for (const std::optional<std::uint64_t>& at : {n.activityFrom, std::optional<std::uint64_t>(n.offset)}) {
+    if (!at) continue;
+    f.seek(*at);
+    datReadBinaryTimestep(f, n.isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
+  }
   sayFound(n.time);
 }
 
@@ -157,7 +167,11 @@ void datFindTimeTo(UnitFile& f, const Dataset& d, ScalarStep& step, float target
   std::vector<float> y(step.values.size(), 0.0f);
   float time = 0.0f;
   int card = 0;
-  datReadBinaryTimestep(f, n.isVector, d.nValues, d.nCells, step.active, step.values, &y, time, card);
+  for (const std::optional<std::uint64_t>& at : {n.activityFrom, std::optional<std::uint64_t>(n.offset)}) {
+    if (!at) continue;
+    f.seek(*at);
+    datReadBinaryTimestep(f, n.isVector, d.nValues, d.nCells, step.active, step.values, &y, time, card);
+  }
   sayFound(n.time);
 }
 

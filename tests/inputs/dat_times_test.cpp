@@ -30,6 +30,21 @@ struct DatFile {
   }
 };
 
+// The bytes of a fixture, to be cut or damaged.
+std::string fixtureBytes(const std::string& name) {
+  std::ifstream in(fixture(name), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A Dataset of the fixture mesh's counts whose header is not read.
+Dataset meshSizedDataset() {
+  Dataset d;
+  datAllocateArrays(d, 4, 15);
+  d.nValues = 15;
+  d.nCells = 4;
+  return d;
+}
+
 }  // namespace
 
 // The step nearest the time asked for among those within the tolerance (times 0, 1.5 and 20.00005), the
@@ -213,8 +228,7 @@ TEST(DatTimes, ExtractMaximums) {
 // Files cut on a card boundary: in the header, or just after a step card. Neither may pass for a result
 // with fewer steps, whether the times are listed or searched.
 TEST(DatTimes, FilesCutAtACardStopTheRun) {
-  std::ifstream in(fixture("depth_d.dat"), std::ios::binary);
-  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string whole = fixtureBytes("depth_d.dat");
   struct Case {
     std::size_t keep;  // bytes of depth_d.dat kept
     std::string message;
@@ -233,10 +247,7 @@ TEST(DatTimes, FilesCutAtACardStopTheRun) {
       Console console;
       UnitFile file;
       ASSERT_TRUE(file.open(path, OpenHow::Read));
-      Dataset d;
-      datAllocateArrays(d, 4, 15);
-      d.nValues = 15;
-      d.nCells = 4;
+      Dataset d = meshSizedDataset();
       const int status = endStatus([&] {
         if (search) {
           datFindTime(file, d, 5.0f, 0.0001f, path);
@@ -258,8 +269,7 @@ TEST(DatTimes, FilesCutAtACardStopTheRun) {
 // The search passes over the steps before the one it takes by their times alone; what a read would
 // refuse in them (a card that is not a step or the end, a time that is not a number) is still refused.
 TEST(DatTimes, SearchPassingOverADamagedStepStopsTheRun) {
-  std::ifstream in(fixture("depth_d.dat"), std::ios::binary);
-  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string whole = fixtureBytes("depth_d.dat");
   struct Case {
     std::size_t offset;  // where 4 bytes of depth_d.dat are replaced
     std::string bytes;
@@ -281,10 +291,7 @@ TEST(DatTimes, SearchPassingOverADamagedStepStopsTheRun) {
     Console console;
     UnitFile file;
     ASSERT_TRUE(file.open(path, OpenHow::Read));
-    Dataset d;
-    datAllocateArrays(d, 4, 15);
-    d.nValues = 15;
-    d.nCells = 4;
+    Dataset d = meshSizedDataset();
     EXPECT_EQ(endStatus([&] { datFindTime(file, d, 20.0f, 0.0001f, path); }), kExitError);
     EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
   }
