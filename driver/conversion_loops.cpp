@@ -352,6 +352,8 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   blankThen("Reading .dat file...");
   datReadBinaryHeader(in.datUnit, ds.nValues, ds.nCells, in.datCard, ds.isVector, run.inputName,
                       in.datDescription);
+  // Nothing to convert at any time: said as such, not as a time not found or a run that wrote nothing.
+  if (in.datCard != kCardTimeStep) datNoTimeStep(run.inputName);
   ds.outputName = FILENAME(run.inputName);
   ds.name = datDatasetName(in.dataTypeSuffix);
 

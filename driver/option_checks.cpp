@@ -107,6 +107,10 @@ void checkInputFlags(Options& o) {
     PAUSER();
   }
 
+  // A tolerance below 0 would hold no step, not even one at the very time asked for.
+  if (o.dttolGiven && !(o.dttol >= 0.0f))
+    stop("ERROR - Time search tolerance (-dttol) of " + shortestRealText(o.dttol) +
+         " cannot be used: it must be 0 or more (-dttol0.01).");
   if (o.tGiven && o.max) stop("Error - Both max (-max) and time (-t) arguments found, please specify only one.");
   if (o.tGiven && o.min) stop("Error - Both min (-min) and time (-t) arguments found, please specify only one.");
   if (o.tmax && (o.min || o.max || o.tGiven)) stop("Error - Maxtime (-tmax) flag found with addition time flags.");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "foundation/byte_order.h"
@@ -60,31 +61,61 @@ bool readInt(UnitFile& f, std::int32_t& v) {
   return true;
 }
 
+// The status and time of a step (after its card 200); the time must be a finite number.
+struct StepHead {
+  std::int8_t status;
+  float time;
+};
+
+StepHead readStepHead(UnitFile& f, int numData, int numCells) {
+  const std::string& name = f.name();
+  if (numData < 0 || numCells < 0)
+    stop("ERROR - Negative count of values or cells for .dat file: " + name);
+  unsigned char head[5];
+  if (!f.readBytes(head, 5)) stop("ERROR - .dat file ends inside a time step: " + name);
+  const StepHead h{static_cast<std::int8_t>(head[0]), getLEf32(head + 1)};
+  // A time or value that is not a finite number would reach output names and coordinates as asterisks
+  // or NaN, so the file is refused where the first one is met.
+  if (!std::isfinite(h.time)) stop("ERROR - .dat file holds a time step whose time is not a number: " + name);
+  return h;
+}
+
+// The bytes of a step after its status and time: activity values (when it has them) and values.
+std::uint64_t stepBodyBytes(const StepHead& h, bool isVector, int numData, int numCells) {
+  return (h.status == 1 ? static_cast<std::uint64_t>(numCells) : 0) +
+         static_cast<std::uint64_t>(numData) * (isVector ? 8 : 4);
+}
+
+// The card after a step: 200 or 210 (also for the physical end of the file).
+int readCardAfterStep(UnitFile& f, float time) {
+  if (f.atEnd()) return kCardEnd;
+  std::int32_t c;
+  if (!readInt(f, c))
+    stop("ERROR - .dat file ends inside the card after the time step at time " + AREALD(time, 3) + ": " + f.name());
+  // Only a step or the end card follows a step; anything else means the counts or the bytes are wrong,
+  // and taking it for the end would pass a damaged file as one with fewer steps.
+  if (c != kCardTimeStep && c != kCardEnd)
+    stop("ERROR - .dat file holds card " + plainInt(c) + " where a time step or the end card should follow "
+         "the time step at time " + AREALD(time, 3) + ": " + f.name());
+  return c;
+}
+
 // Reads one step: checks the counts against the arrays and the bytes left, then the status, time,
 // activity values and value block, decoding the values through store(i, x, y).
 template <typename Store>
 void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector<std::int8_t>& active,
               std::size_t valueCapacity, float& time, int& card, Store store) {
   const std::string& name = f.name();
-  if (numData < 0 || numCells < 0)
-    stop("ERROR - Negative count of values or cells for .dat file: " + name);
-  if (static_cast<std::size_t>(numData) > valueCapacity)
+  if (numData >= 0 && static_cast<std::size_t>(numData) > valueCapacity)
     stop("ERROR - .dat file holds " + plainInt(numData) + " values per time step, more than the " +
          plainInt(static_cast<long long>(valueCapacity)) + " that the mesh storage holds: " + name);
-  unsigned char head[5];
-  if (!f.readBytes(head, 5)) stop("ERROR - .dat file ends inside a time step: " + name);
-  std::int8_t status = static_cast<std::int8_t>(head[0]);
-  time = getLEf32(head + 1);
-  // A time or value that is not a finite number would reach output names and coordinates as asterisks
-  // or NaN, so the file is refused where the first one is met.
-  if (!std::isfinite(time)) stop("ERROR - .dat file holds a time step whose time is not a number: " + name);
+  const StepHead h = readStepHead(f, numData, numCells);
+  time = h.time;
   consoleWriteLine("Reading data for time " + AREALD(time, 3));
   const std::uint64_t width = isVector ? 8 : 4;
-  const std::uint64_t need = (status == 1 ? static_cast<std::uint64_t>(numCells) : 0) +
-                             static_cast<std::uint64_t>(numData) * width;
-  if (remaining(f) < need)
+  if (remaining(f) < stepBodyBytes(h, isVector, numData, numCells))
     stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + name);
-  if (status == 1) {
+  if (h.status == 1) {
     if (active.size() < static_cast<std::size_t>(numCells) + 1)
       stop("ERROR - .dat file holds " + plainInt(numCells) + " activity values per time step, more than the " +
            plainInt(active.empty() ? 0 : static_cast<long long>(active.size() - 1)) +
@@ -114,19 +145,7 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
     }
     first += count;
   }
-  if (f.atEnd()) {
-    card = kCardEnd;
-  } else {
-    std::int32_t c;
-    if (!readInt(f, c)) stop("ERROR - .dat file ends inside the card after the time step at time " +
-                             AREALD(time, 3) + ": " + name);
-    // Only a step or the end card follows a step; anything else means the counts or the bytes are wrong,
-    // and taking it for the end would pass a damaged file as one with fewer steps.
-    if (c != kCardTimeStep && c != kCardEnd)
-      stop("ERROR - .dat file holds card " + plainInt(c) + " where a time step or the end card should follow "
-           "the time step at time " + AREALD(time, 3) + ": " + name);
-    card = c;
-  }
+  card = readCardAfterStep(f, time);
 }
 
 }  // namespace
@@ -145,6 +164,7 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
       stop("ERROR - .dat file is a text .dat (it begins with " + keyword +
            "), not the binary .dat that this program reads: " + shownName);
   }
+  std::optional<std::int32_t> values, cells;
   while (!f.atEnd() && card != kCardTimeStep) {
     std::int32_t c;
     if (!readInt(f, c)) headerEnds(shownName);
@@ -177,18 +197,15 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
       case 140:
         isVector = true;
         break;
+      // Checked against the file's size once the header has ended: a file of no step may give counts
+      // that no step of its size could hold, and is refused for what it is.
       case 170:
         if (!readInt(f, v)) headerEnds(shownName);
-        if (v < 0 || static_cast<std::uint64_t>(v) * 4 > size)
-          stop("ERROR - .dat file gives " + plainInt(v) + " values per time step, more than the file holds: " +
-               f.name());
-        numData = v;
+        values = v;
         break;
       case 180:
         if (!readInt(f, v)) headerEnds(shownName);
-        if (v < 0 || static_cast<std::uint64_t>(v) > size)
-          stop("ERROR - .dat file gives " + plainInt(v) + " cells, more than the file holds: " + f.name());
-        numCells = v;
+        cells = v;
         break;
       case 190: {
         char text[40];
@@ -204,6 +221,15 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
   // between header cards) is damaged, not a result with no steps.
   if (card != kCardTimeStep && card != kCardEnd)
     stop("ERROR - .dat file ends inside its header, before any time step or end card: " + shownName);
+  const bool valuesFit = !values || (*values >= 0 && static_cast<std::uint64_t>(*values) * 4 <= size);
+  const bool cellsFit = !cells || (*cells >= 0 && static_cast<std::uint64_t>(*cells) <= size);
+  if ((!valuesFit || !cellsFit) && card != kCardTimeStep) datNoTimeStep(shownName);
+  if (!valuesFit)
+    stop("ERROR - .dat file gives " + plainInt(*values) + " values per time step, more than the file holds: " +
+         f.name());
+  if (!cellsFit) stop("ERROR - .dat file gives " + plainInt(*cells) + " cells, more than the file holds: " + f.name());
+  if (values) numData = *values;
+  if (cells) numCells = *cells;
   std::size_t n = name.size();
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
   consoleWriteLine("Number Cells:" + fmtI(numCells, 12));
@@ -242,4 +268,20 @@ void datReadBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells
     vx[i] = x;
     if (vy && isVector) (*vy)[i] = y;
   });
+}
+
+void datSkipBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells, float& time, bool& hasActivity,
+                           int& card) {
+  const StepHead h = readStepHead(f, numData, numCells);
+  time = h.time;
+  hasActivity = h.status == 1;
+  const std::uint64_t body = stepBodyBytes(h, isVector, numData, numCells);
+  if (remaining(f) < body)
+    stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + f.name());
+  f.seek(f.tell() + body);
+  card = readCardAfterStep(f, time);
+}
+
+void datNoTimeStep(const std::string& fileName) {
+  stop("ERROR - .dat file holds no time step, only its header: " + fileName.substr(0, fileName.find_last_not_of(' ') + 1));
 }

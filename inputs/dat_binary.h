@@ -9,7 +9,7 @@
 // file).
 // The physical end of the file where a card should be reads as 210.
 // Limits: counts are checked against the file's size and against the caller's arrays before anything
-// is read into them; a file that ends inside a card or a step stops the run with a message naming the
+// is read into them (a header of counts too large that no step follows is refused as holding no step); a file that ends inside a card or a step stops the run with a message naming the
 // file (and the step's time when it was read), so no step is ever used half-read. A step whose time or
 // one of whose values is not a finite number (NaN, infinity), or that is followed by a card other than
 // 200 or 210, stops the run the same way. A text .dat (it begins with a SCALAR, VECTOR or DATASET line)
@@ -46,3 +46,11 @@ void datReadBinaryTimestep(UnitFile& file, bool isVector, int numData, int numCe
 void datReadBinaryTimestep(UnitFile& file, bool isVector, int numData, int numCells,
                            std::vector<std::int8_t>& active, std::vector<float>& vx, std::vector<float>* vy,
                            float& time, int& card);
+// Moves past one step (after its card 200) without reading its values, checking what a read checks of
+// its time, its size and the card that follows; time, whether the step carries activity values, and that
+// card are set.
+void datSkipBinaryTimestep(UnitFile& file, bool isVector, int numData, int numCells, float& time, bool& hasActivity,
+                           int& card);
+
+// Stops the run: the .dat file holds its header and no time step.
+[[noreturn]] void datNoTimeStep(const std::string& fileName);

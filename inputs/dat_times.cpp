@@ -2,6 +2,8 @@
 #include "inputs/dat_times.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "driver/options.h"
 #include "foundation/format.h"
@@ -35,30 +37,69 @@ void endOfDat() {
   EXITS();
 }
 
-// A step's time (hours) against the time asked for; a code (-max, -t99999) is matched as it stands.
-bool within(float stepTime, float target, float tolerance, bool seconds) {
-  float t = seconds && !isRequestTimeCode(target) ? stepTime * 3600.0f : stepTime;
-  return std::fabs(t - target) < tolerance;
+// A step's time (hours) in the unit of the time asked for; a code (-max, -t99999) is matched as it stands.
+float inAskedUnit(float stepTime, float target, bool seconds) {
+  return seconds && !isRequestTimeCode(target) ? stepTime * 3600.0f : stepTime;
 }
 
-}  // namespace
+// The step nearest the time asked for among those within the tolerance (a step equal to it lies within
+// any tolerance), the first of equally near ones: its offset, after its card 200, and its time in the
+// unit asked. The steps are passed over by their times alone, so the file's values are read only for
+// the step taken. A step without activity values keeps those of the last step before it that had them,
+// as when the steps are read one after another: that step is named too. Stops the run when no step is
+// within the tolerance.
+struct Nearest {
+  std::uint64_t offset;
+  float time;
+  bool isVector;                               // as the header says
+  std::optional<std::uint64_t> activityFrom;  // the step whose activity values the step keeps
+};
 
-void datFindTime(UnitFile& f, Dataset& d, float target, float tolerance, const std::string& datFile,
-                 bool timesInSeconds) {
+Nearest nearestStep(UnitFile& f, const Dataset& d, float target, float tolerance, bool seconds,
+                    const std::string& datFile) {
   f.rewind();
   int numData = d.nValues, numCells = d.nCells, card = 0;
   bool isVector = d.isVector;
   std::string name;
   datReadBinaryHeader(f, numData, numCells, card, isVector, datFile, name);
+  std::optional<Nearest> best;
+  std::optional<std::uint64_t> lastActivity;
+  double bestDistance = 0.0;
   // A step card is always followed by its step: the step reader stops the run when the file ends there.
   while (card == kCardTimeStep) {
-    datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
-    if (within(d.time, target, tolerance, timesInSeconds)) {
-      consoleWriteLine("...Found time " + fmtF(target, 10, 3) + " in dat file.");
-      return;
+    const std::uint64_t at = f.tell();
+    float stepTime = 0.0f;
+    bool hasActivity = false;
+    datSkipBinaryTimestep(f, isVector, d.nValues, d.nCells, stepTime, hasActivity, card);
+    const std::optional<std::uint64_t> activityFrom = hasActivity ? std::nullopt : lastActivity;
+    if (hasActivity) lastActivity = at;
+    const float t = inAskedUnit(stepTime, target, seconds);
+    if (!(std::fabs(t - target) <= tolerance)) continue;
+    const double distance = std::fabs(static_cast<double>(t) - static_cast<double>(target));
+    if (!best || distance < bestDistance) {
+      best = Nearest{at, t, isVector, activityFrom};
+      bestDistance = distance;
+      if (distance == 0.0) break;  // none can be nearer, and the first of equals is kept
     }
   }
-  notFound(target, tolerance, timesInSeconds, datFile);
+  if (!best) notFound(target, tolerance, seconds, datFile);
+  return *best;
+}
+
+void sayFound(float time) { consoleWriteLine("...Found time " + fmtF(time, 10, 3) + " in dat file."); }
+
+}  // namespace
+
+void datFindTime(UnitFile& f, Dataset& d, float target, float tolerance, const std::string& datFile,
+                 bool timesInSeconds) {
+  const Nearest n = nearestStep(f, d, target, tolerance, timesInSeconds, datFile);
+  int card = 0;
+  for (const std::optional<std::uint64_t>& at : {n.activityFrom, std::optional<std::uint64_t>(n.offset)}) {
+    if (!at) continue;
+    f.seek(*at);
+    datReadBinaryTimestep(f, n.isVector, d.nValues, d.nCells, d.active, d.values, d.time, card);
+  }
+  sayFound(n.time);
 }
 
 void datFindTime(int unit, Dataset& d, float target, float tolerance, const std::string& datFile,
@@ -122,21 +163,16 @@ void datReadTimestepTo(UnitFile& f, const Dataset& d, ScalarStep& step) {
 
 void datFindTimeTo(UnitFile& f, const Dataset& d, ScalarStep& step, float target, float tolerance,
                    bool timesInSeconds) {
-  f.rewind();
-  int numData = d.nValues, numCells = d.nCells, card = 0;
-  bool isVector = d.isVector;
-  std::string name;
-  datReadBinaryHeader(f, numData, numCells, card, isVector, std::string(), name);
+  const Nearest n = nearestStep(f, d, target, tolerance, timesInSeconds, std::string());
   std::vector<float> y(step.values.size(), 0.0f);
-  while (card == kCardTimeStep) {
-    float time = 0.0f;
-    datReadBinaryTimestep(f, isVector, d.nValues, d.nCells, step.active, step.values, &y, time, card);
-    if (within(time, target, tolerance, timesInSeconds)) {
-      consoleWriteLine("...Found time " + fmtF(target, 10, 3) + " in dat file.");
-      return;
-    }
+  float time = 0.0f;
+  int card = 0;
+  for (const std::optional<std::uint64_t>& at : {n.activityFrom, std::optional<std::uint64_t>(n.offset)}) {
+    if (!at) continue;
+    f.seek(*at);
+    datReadBinaryTimestep(f, n.isVector, d.nValues, d.nCells, step.active, step.values, &y, time, card);
   }
-  notFound(target, tolerance, timesInSeconds, std::string());
+  sayFound(n.time);
 }
 
 void datExtractMaximums(UnitFile& f, bool isVector, Dataset& d) {

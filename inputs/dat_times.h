@@ -10,9 +10,9 @@
 struct Options;
 class UnitFile;
 
-// Rewinds, reads the header and then steps until one lies within tolerance of target (the first such
-// step wins); with timesInSeconds the step times (hours) are compared as seconds. Stops the run when no
-// step is found.
+// Rewinds, reads the header and takes the step nearest target among those within tolerance of it (the
+// first of equally near ones), naming its time; with timesInSeconds the step times (hours) are compared
+// as seconds. Stops the run when no step is within the tolerance.
 void datFindTime(int unit, Dataset& d, float target, float tolerance, const std::string& datFile,
                  bool timesInSeconds = false);
 void datFindTime(UnitFile& file, Dataset& d, float target, float tolerance, const std::string& datFile,

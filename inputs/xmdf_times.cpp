@@ -8,6 +8,7 @@
 #include "foundation/number_text.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
+#include "inputs/dataset.h"
 #include "platform/console.h"
 #include "platform/xmdf/xmdf.h"
 
@@ -137,10 +138,53 @@ int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, fl
   return best;
 }
 
+namespace {
+
+// The times of a dataset as a refusal lists them: all of a few, else the first two and the last.
+std::string listedTimes(const std::vector<double>& times, int nTimes) {
+  auto at = [&](int k) { return AREAL(static_cast<float>(times[static_cast<std::size_t>(k)])); };
+  if (nTimes == 1) return "time " + at(1);
+  std::string text = "times ";
+  if (nTimes > 5) return text + at(1) + ", " + at(2) + ", ... " + at(nTimes);
+  for (int k = 1; k < nTimes; ++k) text += at(k) + (k + 1 < nTimes ? ", " : " and ");
+  return text + at(nTimes);
+}
+
+// Why no step of the dataset is taken: for a time, the closest one and the dataset that lacks the time
+// asked for; for a maximum, minimum or time of peak (no time asked for), what the dataset holds.
+[[noreturn]] void noStepWithin(const XmdfFile& f, const XmdfCatalogue& c, int dataset, float time,
+                               float tolerance) {
+  const std::string path = dataset >= 1 && static_cast<std::size_t>(dataset) < c.paths.size()
+                               ? c.paths[static_cast<std::size_t>(dataset)]
+                               : std::string();
+  const std::string which = "Dataset " + xmdfQuoted(path) + " of " + f.name;
+  const std::string steps = AINTEGER(c.nTimes) + (c.nTimes == 1 ? " time step (" : " time steps (") +
+                            listedTimes(c.times, c.nTimes) + ")";
+  if (isRequestTimeCode(time)) {
+    const char* what = isTimeCode(time, kTimeMaximum)   ? "maximum"
+                       : isTimeCode(time, kTimeMinimum) ? "minimum"
+                                                        : "time of peak";
+    consoleWriteLine("ERROR - " + which + " holds " + steps + ", none of which is the " + what + " asked for.");
+    consoleWriteLine(std::string("   A dataset of one step is taken as the ") + what +
+                     "; of several steps, only a step at time " + shortestRealText(time) + " is.");
+  } else {
+    const float closest = static_cast<float>(c.times[static_cast<std::size_t>(xmdfNearestStep(c.times, c.nTimes, time))]);
+    consoleWriteLine("ERROR - Closest time " + xmdfQuoted(AREAL(closest)) + " is not within time search tolerance");
+    consoleWriteLine("   " + which + " holds no time step within " + AREAL(tolerance) + " of the time asked for, " +
+                     AREAL(time) + ": it holds " + steps + ".");
+  }
+  EXITS();
+}
+
+}  // namespace
+
 void xmdf_find_time(XmdfFileSet& set, float time, float tolerance, int file, int dataset, bool isVector) {
-  (void)dataset;
+  const XmdfFile& f = xmdfFileOf(set, file);
   XmdfCatalogue& c = xmdfFileOf(set, file).catalogue(isVector);
   xmdfBlankThen("Searching XMDF dataset for specified output time: " + AREAL(time));
+  if (c.nTimes >= 1 && c.times.size() > static_cast<std::size_t>(c.nTimes) &&
+      !xmdfTimeWithinTolerance(c.times, c.nTimes, time, tolerance))
+    noStepWithin(f, c, dataset, time, tolerance);
   c.iClosestTime = xmdfClosestTime(c.times, c.nTimes, time, tolerance);
 }
 

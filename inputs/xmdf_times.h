@@ -18,7 +18,8 @@ void xmdf_get_num_times(XmdfFileSet& set, bool single, int file, bool isVector, 
 // times[1..nTimes] of the same catalogue and dataset.
 void xmdf_get_times(XmdfFileSet& set, bool single, int file, bool isVector, int dataset);
 // iClosestTime of the catalogue of the kind: the first step nearest to time; ends the run when it lies
-// beyond the tolerance.
+// beyond the tolerance, naming the dataset and the time asked for (for a maximum, minimum or time of
+// peak: what the dataset holds instead).
 void xmdf_find_time(XmdfFileSet& set, float time, float tolerance, int file, int dataset, bool isVector);
 // Per file: 99999 selects iMaximums, -99999 iMinimums (step 1), else iTemporal at its closest time.
 void xmdf_find_time_all(XmdfFileSet& set, float time, float tolerance);

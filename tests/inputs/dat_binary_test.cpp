@@ -178,6 +178,38 @@ TEST(DatBinary, CountsLargerThanTheFileAreRefusedBeforeUse) {
   EXPECT_NE(console.text().find("values per time step, more than the file holds"), std::string::npos);
 }
 
+// A header whose counts are beyond the file's size and which no step follows is a file of no time step,
+// and is refused as such; a step after it makes the counts the reason.
+TEST(DatBinary, HeaderOfCountsBeyondTheFileWithoutAStepHoldsNoStep) {
+  struct Case {
+    std::string cards;  // after card 130
+    std::string message;
+  };
+  const Case cases[] = {
+      {i32(170) + i32(425) + i32(180) + i32(8) + i32(210), "ERROR - .dat file holds no time step, only its header: "},
+      {i32(170) + i32(4) + i32(180) + i32(400) + i32(210), "ERROR - .dat file holds no time step, only its header: "},
+      {i32(170) + i32(425) + i32(180) + i32(8) + i32(200),
+       "ERROR - .dat file gives 425 values per time step, more than the file holds: "},
+      {i32(170) + i32(4) + i32(180) + i32(400) + i32(200),
+       "ERROR - .dat file gives 400 cells, more than the file holds: "},
+  };
+  auto dir = scratchDir();
+  for (const Case& c : cases) {
+    const std::string path = writeFile(dir / "counts_d.dat", i32(3000) + i32(130) + c.cards);
+    SCOPED_TRACE(c.message);
+    Console console;
+    Opened f(path);
+    int numData = 0, numCells = 0, card = 0;
+    bool isVector = false;
+    std::string name;
+    EXPECT_EQ(endStatus([&] { datReadBinaryHeader(f.file, numData, numCells, card, isVector, path, name); }),
+              kExitError);
+    EXPECT_EQ(numData, 0);  // never set to a count that was refused
+    EXPECT_EQ(numCells, 0);
+    EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
+  }
+}
+
 // A NaN or infinity in a step (a time, a scalar, either part of a vector) would reach output names,
 // fields and arrow coordinates; the step is refused where it is met.
 TEST(DatBinary, NonFiniteTimesAndValuesStopTheRun) {

@@ -30,9 +30,26 @@ struct DatFile {
   }
 };
 
+// The bytes of a fixture, to be cut or damaged.
+std::string fixtureBytes(const std::string& name) {
+  std::ifstream in(fixture(name), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A Dataset of the fixture mesh's counts whose header is not read.
+Dataset meshSizedDataset() {
+  Dataset d;
+  datAllocateArrays(d, 4, 15);
+  d.nValues = 15;
+  d.nCells = 4;
+  return d;
+}
+
 }  // namespace
 
-TEST(DatTimes, FindTimeWithinToleranceReportsTheTarget) {
+// The step nearest the time asked for among those within the tolerance (times 0, 1.5 and 20.00005), the
+// first of equally near ones; the console names the time of the step taken, in the unit asked.
+TEST(DatTimes, FindTimeTakesTheNearestStepWithinTheTolerance) {
   struct Case {
     float target, tolerance;
     bool seconds;
@@ -42,9 +59,16 @@ TEST(DatTimes, FindTimeWithinToleranceReportsTheTarget) {
   const Case cases[] = {
       {20.0f, 0.0001f, false, 20.00005f, "    20.000"},  // the last step, within the tolerance
       {1.5f, 0.0001f, false, 1.5f, "     1.500"},
-      {5400.0f, 0.01f, true, 1.5f, "  5400.000"},  // -sec: targets in seconds
+      {1.5f, 0.0f, false, 1.5f, "     1.500"},          // a step at the time asked lies within 0
+      {5400.0f, 0.01f, true, 1.5f, "  5400.000"},       // -sec: targets in seconds
+      {1.4f, 2.0f, false, 1.5f, "     1.500"},          // 0 is within 2 as well, but 1.5 is nearer
+      {0.75f, 2.0f, false, 0.0f, "     0.000"},         // 0 and 1.5 equally near: the first
+      {15.0f, 10.0f, false, 20.00005f, "    20.000"},   // the nearest is the last step
+      {4000.0f, 3600.0f, true, 1.5f, "  5400.000"},     // -sec: 0 s and 5400 s within 3600 s, 5400 nearer
+      {1.0f, 0.5f, false, 1.5f, "     1.500"},          // a step exactly the tolerance away lies within it
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.target) + " within " + std::to_string(c.tolerance));
     Console console;
     DatFile f("depth_d.dat");
     datFindTime(f.file, f.d, c.target, c.tolerance, "depth_d.dat", c.seconds);
@@ -58,6 +82,9 @@ TEST(DatTimes, FindTimeWithinToleranceReportsTheTarget) {
   datFindTime(f.file, f.d, 20.0f, 0.0001f, "depth_d.dat");
   EXPECT_EQ(f.d.values[1].x, 2.0f);
   EXPECT_EQ(f.d.active, (std::vector<std::int8_t>{1, 1, 1, 1, 1}));
+  // the steps passed over are not read: only the step taken is
+  EXPECT_EQ(console.text().find("Reading data for time 0.000"), std::string::npos) << console.text();
+  EXPECT_NE(console.text().find("Reading data for time 20.000"), std::string::npos) << console.text();
 }
 
 // -max, -min and -t99999 are codes, not times: -sec leaves them as they are. A file without the step
@@ -165,6 +192,10 @@ TEST(DatTimes, StepsIntoAScalarStep) {
   EXPECT_EQ(step.values[1], -1.0f);
   EXPECT_EQ(step.time, 0.0f);  // the found time is not stored
   EXPECT_EQ(f.d.time, 0.0f);   // nor is the Dataset touched
+  // times 0, 1, 99999, -99999: 0.4 lies within 1 of both 0 and 1, and 0 is the nearer
+  datFindTimeTo(f.file, f.d, step, 0.4f, 1.0f);
+  EXPECT_EQ(step.values[3], 2.0f);
+  EXPECT_NE(console.text().find("...Found time      0.000 in dat file.\n"), std::string::npos) << console.text();
 }
 
 TEST(DatTimes, ExtractMaximums) {
@@ -197,8 +228,7 @@ TEST(DatTimes, ExtractMaximums) {
 // Files cut on a card boundary: in the header, or just after a step card. Neither may pass for a result
 // with fewer steps, whether the times are listed or searched.
 TEST(DatTimes, FilesCutAtACardStopTheRun) {
-  std::ifstream in(fixture("depth_d.dat"), std::ios::binary);
-  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string whole = fixtureBytes("depth_d.dat");
   struct Case {
     std::size_t keep;  // bytes of depth_d.dat kept
     std::string message;
@@ -217,10 +247,7 @@ TEST(DatTimes, FilesCutAtACardStopTheRun) {
       Console console;
       UnitFile file;
       ASSERT_TRUE(file.open(path, OpenHow::Read));
-      Dataset d;
-      datAllocateArrays(d, 4, 15);
-      d.nValues = 15;
-      d.nCells = 4;
+      Dataset d = meshSizedDataset();
       const int status = endStatus([&] {
         if (search) {
           datFindTime(file, d, 5.0f, 0.0001f, path);
@@ -236,5 +263,36 @@ TEST(DatTimes, FilesCutAtACardStopTheRun) {
       EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
       EXPECT_EQ(console.text().find("Could not find specified timestep"), std::string::npos);
     }
+  }
+}
+
+// The search passes over the steps before the one it takes by their times alone; what a read would
+// refuse in them (a card that is not a step or the end, a time that is not a number) is still refused.
+TEST(DatTimes, SearchPassingOverADamagedStepStopsTheRun) {
+  const std::string whole = fixtureBytes("depth_d.dat");
+  struct Case {
+    std::size_t offset;  // where 4 bytes of depth_d.dat are replaced
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {165, std::string("\xe7\x03\0\0", 4),  // card 999 after the first step
+       "ERROR - .dat file holds card 999 where a time step or the end card should follow the time step at time "
+       "0.000: "},
+      {170, std::string("\0\0\xc0\x7f", 4),  // the second step's time a NaN
+       "ERROR - .dat file holds a time step whose time is not a number: "},
+  };
+  auto dir = scratchDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::string bytes = whole;
+    bytes.replace(c.offset, 4, c.bytes);
+    const std::string path = writeFile(dir / "damaged_d.dat", bytes);
+    Console console;
+    UnitFile file;
+    ASSERT_TRUE(file.open(path, OpenHow::Read));
+    Dataset d = meshSizedDataset();
+    EXPECT_EQ(endStatus([&] { datFindTime(file, d, 20.0f, 0.0001f, path); }), kExitError);
+    EXPECT_NE(console.text().find(c.message + path), std::string::npos) << console.text();
   }
 }

@@ -271,6 +271,58 @@ TEST(XmdfTimes, ClosestTime) {
   }
 }
 
+// A search that takes no step names the dataset and what it holds: for a time, the time asked for; for
+// a maximum or minimum (no time asked for), that none of its steps is one.
+TEST(XmdfTimes, SearchWithoutAStepNamesTheDataset) {
+  struct Case {
+    std::vector<double> times;
+    float time, tolerance;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {{0.0, 3.0}, 1.5f, 0.0001f,
+       "ERROR - Closest time \"0.\" is not within time search tolerance\n"
+       "   Dataset \"Model/Temporal/Depth\" of m.xmdf holds no time step within 0.0001 of the time asked for, 1.5: "
+       "it holds 2 time steps (times 0. and 3.).\n"},
+      {{1.5, 3.0}, 99999.0f, 0.0001f,
+       "ERROR - Dataset \"Model/Temporal/Depth\" of m.xmdf holds 2 time steps (times 1.5 and 3.), none of which is "
+       "the maximum asked for.\n"
+       "   A dataset of one step is taken as the maximum; of several steps, only a step at time 99999 is.\n"},
+      {{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0}, -99999.0f, 0.0001f,
+       "ERROR - Dataset \"Model/Temporal/Depth\" of m.xmdf holds 7 time steps (times 0., 0.5, ... 3.), none of which "
+       "is the minimum asked for.\n"},
+      {{0.0, 1.0, 2.0}, 2.5f, 0.25f, "of the time asked for, 2.5: it holds 3 time steps (times 0., 1. and 2.).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    XmdfFileSet set;
+    set.nFiles = 1;
+    set.files.resize(2);
+    XmdfFile& f = set.files[1];
+    f.name = "m.xmdf";
+    f.scalar.nDatasets = 1;
+    f.scalar.paths = {"", "Model/Temporal/Depth"};
+    f.scalar.nTimes = static_cast<int>(c.times.size());
+    f.scalar.times.assign(1, 0.0);
+    f.scalar.times.insert(f.scalar.times.end(), c.times.begin(), c.times.end());
+    Console con;
+    EXPECT_EQ(endStatus([&] { xmdf_find_time(set, c.time, c.tolerance, 1, 1, false); }), 1);
+    EXPECT_NE(con.text().find(c.lines), std::string::npos) << con.text();
+  }
+  // A maximum at time 99999 among several steps is taken.
+  XmdfFileSet set;
+  set.nFiles = 1;
+  set.files.resize(2);
+  XmdfCatalogue& c = set.files[1].scalar;
+  c.nDatasets = 1;
+  c.paths = {"", "Model/Temporal/Depth"};
+  c.nTimes = 3;
+  c.times = {0.0, 1.0, 99999.0, 2.0};
+  Console con;
+  xmdf_find_time(set, 99999.0f, 0.0001f, 1, 1, false);
+  EXPECT_EQ(c.iClosestTime, 2);
+}
+
 TEST_F(XmdfRead, OneCallReaders) {
   Console con;
   XmdfFileSet set = catalogue(xmdfFixture("engine.xmdf"));
