@@ -188,6 +188,10 @@ std::string temporaryNameOf(const std::string& finalName, NameRoom room, bool sh
 // or a link that someone else put there) is passed over for the next short form.
 constexpr int kTemporaryTries = 16;
 
+// Creates a temporary file where its name is free (osCreateNewFile) and puts it on the list that an
+// interruption empties, both in one step.
+std::FILE* createListedTemporary(const std::string& temporary);
+
 bool folderOfExists(const std::string& name) {
   const std::size_t start = leafStart(name);
   return osFileKind(start == 0 ? std::string(".") : name.substr(0, start)) == OsFileKind::Folder;
@@ -205,7 +209,12 @@ bool folderOfExists(const std::string& name) {
 // taken is passed over for another. A long form that the folder refuses for its length, or as not found
 // while the folder is there (a file system that counts a leaf in other units than the system's own, as
 // the Linux folders under Wine count UTF-8 bytes), is passed over for the short form.
-std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::string& temporaryName) {
+// An earlier file gone when it is opened to see that it may be written (another run over the same
+// outputs moved it aside to put its own in place) is no file to replace: replaces turns false and the
+// output goes on as a new one.
+// The temporary file is made and listed in one step, which holds the interruptions; nothing else here
+// is, so that opening a named pipe found at the name waits for its reader where an interruption ends it.
+std::FILE* openTemporaryFor(const std::string& finalName, bool& replaces, std::string& temporaryName) {
   const NameRoom room = nameRoomOf(finalName);
   if (!room.fits()) {
     failNameTooLong();
@@ -213,8 +222,13 @@ std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::st
   }
   if (replaces) {
     std::FILE* probe = osOpenFile(finalName, "r+b");
-    if (!probe) return nullptr;
-    std::fclose(probe);
+    if (probe) {
+      std::fclose(probe);
+    } else {
+      const OsFailure why = osLastFailure();
+      if (why.error != ENOENT || osFailureIsNameTooLong(why)) return nullptr;
+      replaces = false;
+    }
   }
   bool shortForm = false;
   for (int tried = 0; tried < kTemporaryTries; ++tried) {
@@ -223,7 +237,7 @@ std::FILE* openTemporaryFor(const std::string& finalName, bool replaces, std::st
       if (!shortForm) return osOpenFile(finalName, "w+b");
       break;
     }
-    if (std::FILE* fp = osCreateNewFile(temporary)) {
+    if (std::FILE* fp = createListedTemporary(temporary)) {
       osNoteCreated(temporary);
       temporaryName = temporary;
       return fp;
@@ -323,8 +337,9 @@ std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryN
     // wait, and what no reader has taken would be lost when it closes.
     return std::fopen(finalName.c_str(), S_ISFIFO(st.st_mode) ? "wb" : "w+b");
   }
-  std::FILE* fp = openTemporaryFor(finalName, replaces, temporaryName);
-  if (fp && replaces && !temporaryName.empty()) keepOwnerAndPermissions(::fileno(fp), st, notKept);
+  bool replacing = replaces;
+  std::FILE* fp = openTemporaryFor(finalName, replacing, temporaryName);
+  if (fp && replacing && !temporaryName.empty()) keepOwnerAndPermissions(::fileno(fp), st, notKept);
   return fp;
 }
 
@@ -347,7 +362,8 @@ std::FILE* createTemporaryFor(const std::string& osName, std::string& temporaryN
   }
   // A device (NUL) is no file to replace: it is written as it is.
   if (kind != OsFileKind::Missing && kind != OsFileKind::Regular) return osOpenFile(osName, "w+b");
-  return openTemporaryFor(osName, kind == OsFileKind::Regular, temporaryName);
+  bool replaces = kind == OsFileKind::Regular;
+  return openTemporaryFor(osName, replaces, temporaryName);
 }
 
 #endif
@@ -478,6 +494,21 @@ class Step {
   sigset_t held_;
 #endif
 };
+
+std::FILE* createListedTemporary(const std::string& temporary) {
+  std::FILE* fp = nullptr;
+  OsFailure why;
+  {
+    Step step;
+    fp = osCreateNewFile(temporary);
+    if (fp)
+      listTemporary(temporary);
+    else
+      why = osLastFailure();
+  }
+  if (!fp) osRestoreFailure(why);
+  return fp;
+}
 
 #ifndef _WIN32
 
@@ -880,15 +911,10 @@ void osCatchInterrupts() {
 
 std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName,
                         OsNotKept* notKept) {
-  // Opening a named pipe for writing waits for a reader: outside a step, so that an interruption ends the
-  // wait. Nothing is listed for a pipe or a device (written as they are) nor for a folder (refused).
-  const OsFileKind kind = osFileKind(osName);
-  if (kind != OsFileKind::Missing && kind != OsFileKind::Regular)
-    return createTemporaryFor(osName, temporaryName, finalName, notKept);
-  Step step;
-  std::FILE* fp = createTemporaryFor(osName, temporaryName, finalName, notKept);
-  if (fp && !temporaryName.empty()) listTemporary(temporaryName);
-  return fp;
+  // Only the temporary file's making and listing is a step (createListedTemporary): a named pipe, which
+  // may appear at the name at any moment, is opened outside one, where an interruption ends the wait for
+  // its reader. Nothing is listed for a pipe or a device (written as they are) nor for a folder (refused).
+  return createTemporaryFor(osName, temporaryName, finalName, notKept);
 }
 
 bool osFinishTogether(const std::vector<OsReplacement>& files, bool ok, std::size_t& failedAt, OsFailure& why,

@@ -51,6 +51,12 @@ void osCatchInterrupts();
 // with the system's reason: the earlier file's owner, group or permissions are not those of the new one.
 // The temporary file is made only where its name is free, never through a link someone put there: a
 // name taken is passed over for another short form, and after a few the output is refused (EEXIST).
+// An earlier file that is gone by the time it is opened to see that it may be written (another run over
+// the same outputs has moved it aside for a moment) counts as no file there: the output is made as a
+// new one, and takes its name over whatever file is there at the end.
+// A named pipe at the name, there before the run or made there while the output is opened, is opened
+// where no interruption is held: the wait for its reader ends on SIGINT, SIGTERM and SIGHUP as any
+// moment of the run does, removing every temporary file.
 struct OsNotKept {
   OsFailure owner;        // error 0 where the owner and the group were kept
   OsFailure permissions;  // error 0 where the permission bits were kept

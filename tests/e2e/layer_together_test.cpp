@@ -514,6 +514,52 @@ INSTANTIATE_TEST_SUITE_P(Layers, RunsTogether, ::testing::Values("", "KESTRUM_SH
                            return info.param.empty() ? std::string("NamesSwapped") : std::string("EarlierMovedAside");
                          });
 
+// Runs started together over an earlier layer, on a file system that cannot swap names (renames slowed):
+// one run has looked at the earlier .prj and is about to open it to see that it may be written when
+// another run moves it aside to put its own in place (the first file of the layer to take its name). The
+// preloaded library makes that meeting at those very calls: the one run opens the .prj only once it is
+// gone, the other holds it aside until then. A
+// file gone then is no file there: every run ends 0, the layer is whole from one run, nothing is left.
+TEST_F(RunsOfOneLayer, AnEarlierFileMovedAsideBeforeItIsOpenedCountsAsNone) {
+  fs::create_directory("consoles");
+  writeEarlier();
+  const std::string looker = kDepths.back();
+  std::map<std::string, pid_t> runs;
+  for (const std::string& d : kDepths) {
+    const int out = ::open(("consoles/" + d).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    const std::string role = d == looker ? "KESTRUM_SHIM_PROBE_WHEN_GONE=" + kMaxLayer[3] + ":consoles/probed"
+                                         : "KESTRUM_SHIM_GATE=consoles/gate KESTRUM_SHIM_HOLD_ASIDE=consoles/probed";
+    runs[d] = startCommand("env LD_PRELOAD=" KESTRUM_FAIL_CALLS " KESTRUM_SHIM_SLOW_RENAMES=20 KESTRUM_SHIM_NO_EXCHANGE=1 " +
+                               role + " " + binary() + kMaxRun + d + " small_d.dat",
+                           out);
+    ::close(out);
+    ASSERT_GT(runs[d], 0);
+  }
+  // The others at their first rename (or the lock before it), the one at its look at the .prj: go.
+  auto ready = [] {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator("consoles")) n += e.path().filename().string().rfind("gate.", 0) == 0;
+    return n == kDepths.size() - 1 && fs::exists("consoles/probed.waiting");
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(ready()) << "the runs did not all come to their meeting";
+  std::ofstream("consoles/gate") << "";
+  for (const auto& [d, child] : runs) EXPECT_EQ(waitForExit(child), 0) << "-cd" << d << "\n" << readFile("consoles/" + d);
+  EXPECT_TRUE(fs::exists("consoles/probed")) << "the earlier .prj was never gone when it was opened";
+  const auto after = layerFiles(".");
+  bool fromOneRun = false;
+  for (const std::string& d : kDepths) fromOneRun = fromOneRun || after == alone_[d];
+  EXPECT_TRUE(fromOneRun) << "the layer is not the files of one run";
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "consoles" || std::count(kMaxModels.begin(), kMaxModels.end(), name) ||
+                std::count(kMaxLayer.begin(), kMaxLayer.end(), name))
+        << name << " left";
+  }
+}
+
 // While another holds the lock of the folder, a run waits with its files under their temporary names and
 // the earlier layer as it was: an interruption then ends it at once and removes them; once the lock is
 // let go, the layer takes its names.

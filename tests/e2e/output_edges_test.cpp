@@ -358,6 +358,23 @@ int waitBounded(pid_t child) {
   return -1;
 }
 
+// Waits (a minute at most) until the run waits in the opening of the named pipe (the kernel's name for
+// that wait, where it gives one) with that many temporary files there. False, with its status, when it
+// ends first: a run that does not wait for a reader.
+bool waitsForReader(pid_t child, const std::string& pipe, int temporaries, int& status) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until) {
+    if (::waitpid(child, &status, WNOHANG) == child) return false;
+    const std::string wchan = readFile("/proc/" + std::to_string(child) + "/wchan");
+    const bool named = !wchan.empty() && wchan != "0";
+    if (fs::is_fifo(pipe) && temporariesHere() == temporaries &&
+        (!named || wchan.find("partner") != std::string::npos || wchan.find("fifo") != std::string::npos))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Reads a named pipe to its end on a thread of the test, as another program would (`cat out.prj > file`).
 class PipeReader {
  public:
@@ -466,24 +483,8 @@ TEST_F(PipeOutputs, ARunWaitsForItsReaderAndAnInterruptionEndsTheWait) {
     ASSERT_EQ(::mkfifo("out_P.prj", 0644), 0);
     const pid_t child = startCommand(binary() + " -b " + args + " small_d.dat");
     ASSERT_GT(child, 0);
-    // Until the run waits in the pipe's opening (the kernel's name for that wait, where it gives one) with
-    // the two temporary files there: a run that does not wait ends first.
     int status = 0;
-    bool ended = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until) {
-      if (::waitpid(child, &status, WNOHANG) == child) {
-        ended = true;
-        break;
-      }
-      const std::string wchan = readFile("/proc/" + std::to_string(child) + "/wchan");
-      const bool named = !wchan.empty() && wchan != "0";
-      if (temporariesHere() == 2 &&
-          (!named || wchan.find("partner") != std::string::npos || wchan.find("fifo") != std::string::npos))
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (ended) {
+    if (!waitsForReader(child, "out_P.prj", 2, status)) {
       fs::remove("out_P.prj");
       FAIL() << "the run ended without a reader of its pipe, status " << status;
     }
@@ -504,6 +505,50 @@ TEST_F(PipeOutputs, ARunWaitsForItsReaderAndAnInterruptionEndsTheWait) {
       if (interrupted || name == "out_P.prj") continue;
       EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
       after.erase(name);
+    }
+    EXPECT_TRUE(after == models) << "a file left beside the models";
+    for (const auto& [name, bytes] : snapshot("."))
+      if (!models.count(name)) fs::remove(name);
+  }
+}
+
+// A named pipe made at an output's name while the run opens that output, after its first look there
+// found nothing (by a library preloaded into the program, at the run's lstat of the name): the run waits
+// for a reader as for a pipe there from the start. A reader gets the whole file; SIGINT, SIGTERM and
+// SIGHUP each end the wait as they end any run, with no temporary file and nothing of the layer left.
+TEST_F(PipeOutputs, APipeMadeWhileTheOutputIsOpenedIsWaitedForWhereSignalsEndIt) {
+  if (windowsProgram()) GTEST_SKIP() << "named pipes of the Linux file system";
+  const std::string args = "-mif -t0.5 -out out";
+  const auto plain = plainOutputs(args);
+  ASSERT_EQ(plain.size(), 2u);
+  const auto models = snapshot(".");
+  for (const int sig : {0, SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig == 0 ? std::string("a reader comes") : std::string("signal ") + std::to_string(sig));
+    ASSERT_FALSE(fs::exists("out.mid"));
+    const pid_t child = startCommand("env LD_PRELOAD=" KESTRUM_FAIL_CALLS " KESTRUM_SHIM_PIPE_AT_LSTAT=out.mid " +
+                                     binary() + " -b " + args + " small_d.dat");
+    ASSERT_GT(child, 0);
+    int status = 0;
+    if (!waitsForReader(child, "out.mid", 1, status)) {
+      fs::remove("out.mid");
+      FAIL() << "the run ended without a reader of its pipe, status " << status;
+    }
+    if (sig != 0) {
+      ::kill(child, sig);
+      status = waitBounded(child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    } else {
+      PipeReader reader("out.mid");
+      status = waitBounded(child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_TRUE(reader.finish() == plain.at("out.mid"));
+    }
+    EXPECT_TRUE(fs::is_fifo("out.mid"));
+    fs::remove("out.mid");
+    auto after = snapshot(".");
+    if (sig == 0) {
+      EXPECT_TRUE(after.count("out.mif") && after.at("out.mif") == plain.at("out.mif"));
+      after.erase("out.mif");
     }
     EXPECT_TRUE(after == models) << "a file left beside the models";
     for (const auto& [name, bytes] : snapshot("."))

@@ -19,6 +19,15 @@
 //   KESTRUM_SHIM_LOG=file           each rename and removal is written to file, one line each
 //   KESTRUM_SHIM_FAIL_OWNER=1       fchown fails with EPERM, as on a file system that keeps no owner
 //   KESTRUM_SHIM_FAIL_MODE=1        fchmod fails with EPERM, as on one that keeps no permission bits
+//   KESTRUM_SHIM_PIPE_AT_LSTAT=leaf the first lstat of a name of that leaf finds a named pipe made there
+//                                   just before (the program looks at an output with stat, then follows
+//                                   its links with lstat): a pipe made by another program between the two
+//   KESTRUM_SHIM_PROBE_WHEN_GONE=leaf:mark
+//                                   an fopen "r+" of a name of that leaf (the look whether an earlier file
+//                                   may be written) makes "mark.waiting", waits until no file has that name
+//                                   (another run moved it aside; 20 s at most), makes "mark" and is made
+//   KESTRUM_SHIM_HOLD_ASIDE=mark    each rename to a name holding "kestrum-old" (an earlier file moved
+//                                   aside) waits after it until mark exists (20 s at most)
 // Linux only.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -115,6 +124,59 @@ void stallAfter(int n) {
   ::sleep(static_cast<unsigned>(std::atoi(end + 1)));
 }
 
+// Whether a name is leaf or ends in "/leaf".
+bool hasLeaf(const char* name, const char* leaf) {
+  if (!name || !leaf) return false;
+  const std::size_t n = std::strlen(name), l = std::strlen(leaf);
+  return n >= l && std::strcmp(name + n - l, leaf) == 0 && (n == l || name[n - l - 1] == '/');
+}
+
+// Waits (20 s at most, in steps of 1 ms) until what is true.
+template <typename Test>
+bool waitUntil(Test what) {
+  for (int waited = 0; waited < 20000; ++waited) {
+    if (what()) return true;
+    ::poll(nullptr, 0, 1);
+  }
+  return what();
+}
+
+void makeMark(const std::string& mark) {
+  if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
+}
+
+void pipeBefore(const char* name) {
+  static std::atomic<bool> made{false};
+  const char* leaf = setting("KESTRUM_SHIM_PIPE_AT_LSTAT");
+  if (!hasLeaf(name, leaf) || made.exchange(true)) return;
+  const int saved = errno;
+  ::mkfifo(name, 0644);
+  errno = saved;
+}
+
+// The open for reading and writing of an earlier output, made only once it is gone from its name.
+void probeWhenGone(const char* name, const char* mode) {
+  const char* how = setting("KESTRUM_SHIM_PROBE_WHEN_GONE");
+  if (!how || !mode || std::strncmp(mode, "r+", 2) != 0) return;
+  const char* colon = std::strchr(how, ':');
+  if (!colon) return;
+  const std::string leaf(how, colon);
+  if (!hasLeaf(name, leaf.c_str())) return;
+  const int saved = errno;
+  makeMark(std::string(colon + 1) + ".waiting");
+  struct stat st;
+  if (waitUntil([&] { return ::stat(name, &st) != 0 && errno == ENOENT; })) makeMark(colon + 1);
+  errno = saved;
+}
+
+void holdAside(const char* to, int result) {
+  const char* mark = setting("KESTRUM_SHIM_HOLD_ASIDE");
+  if (!mark || result != 0 || !to || !std::strstr(to, "kestrum-old")) return;
+  const int saved = errno;
+  waitUntil([&] { return ::access(mark, F_OK) == 0; });
+  errno = saved;
+}
+
 // Counts a removal; the error it is to fail with, else 0.
 int removeFails(const char* name) {
   const int n = ++removals;
@@ -136,6 +198,7 @@ int aRename(const char* what, const char* from, const char* to, Call call) {
     result = call();
   log(what, from, to, result);
   stallAfter(n);
+  holdAside(to, result);
   return result;
 }
 
@@ -192,6 +255,26 @@ int remove(const char* name) {
 int flock(int fd, int operation) {
   if (operation & LOCK_EX) passGate();
   return next<int (*)(int, int)>("flock")(fd, operation);
+}
+
+int lstat(const char* name, struct stat* st) {
+  pipeBefore(name);
+  return next<int (*)(const char*, struct stat*)>("lstat")(name, st);
+}
+
+int lstat64(const char* name, struct stat64* st) {
+  pipeBefore(name);
+  return next<int (*)(const char*, struct stat64*)>("lstat64")(name, st);
+}
+
+FILE* fopen(const char* name, const char* mode) {
+  probeWhenGone(name, mode);
+  return next<FILE* (*)(const char*, const char*)>("fopen")(name, mode);
+}
+
+FILE* fopen64(const char* name, const char* mode) {
+  probeWhenGone(name, mode);
+  return next<FILE* (*)(const char*, const char*)>("fopen64")(name, mode);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
