@@ -2,7 +2,9 @@
 // (and the plane model of make_cplp_fixtures.py): points without a result, MapInfo records read by their
 // layer's delimiter or refused where they do not fit the header, .dbf F fields, a copy past the .dbf's
 // fields, and the time in the names of a run over every time.
+#include <charconv>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "e2e/e2e_harness.h"
@@ -45,6 +47,14 @@ class CplpRecords : public ScratchFolder {
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
+// A value as GDAL prints it, read whatever the locale.
+double number(const std::string& text) {
+  double v = 0.0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  EXPECT_TRUE(r.ec == std::errc()) << text;
+  return v;
+}
+
 }  // namespace
 
 // Points that no cell holds, and one whose cells are dry, get the marker -99999 as value and as
@@ -79,12 +89,12 @@ TEST_F(CplpRecords, PointsWithoutAResultGetTheMarker) {
     ASSERT_EQ(differences.size(), 6u);
     // P1 west in the dry triangles, P4 outside and P5 bend beyond the mesh's south-east corner.
     for (std::size_t k : {0u, 3u, 4u}) {
-      EXPECT_EQ(std::stod(values[k]), -99999.0) << k;
-      EXPECT_EQ(std::stod(differences[k]), -99999.0) << k;
+      EXPECT_EQ(number(values[k]), -99999.0) << k;
+      EXPECT_EQ(number(differences[k]), -99999.0) << k;
     }
     // P2 east at (1032.5, 2012.5): level 5 + 3.25 + 0.625, observed 9.
-    EXPECT_EQ(std::stod(values[1]), 8.875);
-    EXPECT_EQ(std::stod(differences[1]), -0.125);
+    EXPECT_EQ(number(values[1]), 8.875);
+    EXPECT_EQ(number(differences[1]), -0.125);
   }
 }
 
@@ -160,9 +170,9 @@ TEST_F(CplpRecords, FloatingFieldsAreNumbers) {
   const std::string out = "cplp_ftype_points_plane_h_1._P.shp";
   const std::vector<std::string> gauges = gdalValues(out, "Gauge (Real)");
   ASSERT_EQ(gauges.size(), 3u);
-  EXPECT_EQ(std::stod(gauges[1]), 2.5);
+  EXPECT_EQ(number(gauges[1]), 2.5);
   // P1 west at (1005, 2005): level 5.75, observed 5.7.
-  EXPECT_EQ(std::stod(gdalValues(out, gdalFields(out).back()).at(0)), 0.05);
+  EXPECT_EQ(number(gdalValues(out, gdalFields(out).back()).at(0)), 0.05);
 }
 
 // A shapefile of 126 fields is copied with the two result columns into the 128 fields a .dbf holds; one
@@ -205,7 +215,7 @@ TEST_F(CplpRecords, EveryStepIsNamedByItsTime) {
       EXPECT_TRUE(fs::exists("cplp_lines_" + r.dat + "_" + r.tags[k] + "_Main Channel.csv"));
       if (!haveTool("ogrinfo")) continue;
       // P1 west at (1005, 2005): level 5.75, raised by k at step k.
-      EXPECT_EQ(std::stod(gdalValues(layer, r.dat + " (Real)").at(0)), 5.75 + static_cast<double>(k));
+      EXPECT_EQ(number(gdalValues(layer, r.dat + " (Real)").at(0)), 5.75 + static_cast<double>(k));
     }
   }
   const std::string allTimes = readFile("cplp_points_plane_times_h_1000.6.mid");
