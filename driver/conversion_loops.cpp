@@ -419,6 +419,8 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
     ds.active = activeAtStart;
     // One output file per time: times that would share a name get more decimals.
     if (o.mif || o.shp || o.asc) o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName);
+    if (o.cp || o.lp)
+      o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName, cpLpTimeTagOf);
     blankThen("Found " + AINTEGER(in.timeList.count) + " timesteps in .dat file.");
     unitFile(in.datUnit).rewind();
     ds.endOfFile = false;

@@ -1,5 +1,6 @@
 #include "foundation/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -77,6 +78,10 @@ std::string AINTEGER8PREC0(std::int64_t i, int n) {
 std::string shortestRealText(float x) { return shortestText(x); }
 
 std::string AREAL(float x) { return inField(cutTrailingZeros(fmtF(x, kField, decimalsFor(x))), x); }
+
+std::string arealAtLeast(float x, int minDecimals) {
+  return inField(cutTrailingZeros(fmtF(x, kField, std::max(decimalsFor(x), minDecimals))), x);
+}
 
 std::string AREAL8(double x) { return inField(cutTrailingZeros(fmtF(x, kField, decimalsFor8(x))), x); }
 

@@ -18,6 +18,9 @@ std::string AINTEGER8PREC0(std::int64_t i, int n);
 // A real with as many decimals as its magnitude deserves (6 below 0.01 down to none from 1000 on; NaN:
 // none), trailing zeros cut, the point kept ("20.", "0.5", "12.35").
 std::string AREAL(float x);
+// AREAL with at least minDecimals decimals (the larger of the two counts), trailing zeros cut as AREAL
+// cuts them: (1000.6, 4) gives "1000.6", (20, 4) "20.", (1.2345, 4) "1.2345".
+std::string arealAtLeast(float x, int minDecimals);
 // The same for a 64-bit real: 10 decimals below 1, one fewer per decade, none from 1e9 on.
 std::string AREAL8(double x);
 // The shortest text that reads back as x ("100", "0.5", "1e-30", "5e+09"), for messages that must show a

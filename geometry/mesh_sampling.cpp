@@ -515,6 +515,14 @@ void lpInterpolate(const double* x, const double* y, float* value2d, float* valu
     if (cellOf[i] == 0) consoleWriteLine("ERROR - Long Profile line object extends outside mesh.");
 }
 
+bool meshHoldsPoint(double x, double y, const Dataset& dataset, const Mesh& mesh) {
+  float v[6];
+  int cell = 0;
+  Outputs o{&x, &y, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &cell, false};
+  sampleMesh(o, dataset, mesh, 1, false);
+  return cell != 0;
+}
+
 void cpInterpolateMif(const double* x, const double* y, float* value2d, float* value1d, float* bed2d,
                       float* leftBank1dLevel, float* bed1dLevel, float* rightBank1dLevel, int* cell, int nPoints,
                       bool withLevels, const int* corner1, const int* corner2, const int* corner3,

@@ -42,6 +42,9 @@ void lpInterpolate(const double* x, const double* y, float* value2d, float* valu
                    const Dataset& dataset, const Options& options, const Mesh& mesh, int nPoints,
                    bool withLevels);
 
+// Whether a cell that is not removed, wet or dry, holds the point (as lpInterpolate finds it). No message.
+bool meshHoldsPoint(double x, double y, const Dataset& dataset, const Mesh& mesh);
+
 // The same sampling over plain arrays (wet cells only, no 9-node cells): per-cell arrays are indexed by
 // cell number 1..nCells and per-node arrays by node number 1..nNodes (entry 0 unused). A cell whose
 // corner4 is positive is a quadrilateral, any other a triangle. cellClass is not read. Visits every cell.

@@ -21,6 +21,11 @@
 inline constexpr int kDbfFloatLength = 16;
 inline constexpr int kDbfFloatDecimals = 5;
 
+// A number field: type N, or F (floating, as some GIS packages write reals), in either case.
+inline bool dbfNumericField(char fieldType) {
+  return fieldType == 'N' || fieldType == 'n' || fieldType == 'F' || fieldType == 'f';
+}
+
 void dbfWriteHeader(const gisAttributeDefs& attributes, DbfLayer& layer);
 // One record from gisDataLine (dbfdatalinelarge: gisDataLineLarge).
 void dbfdataline(DbfLayer& layer);

@@ -128,6 +128,10 @@ struct MifLayer {
   // The character set of the text: input, what the header's Charset line names (empty: none named);
   // output, what its header declares (empty: WindowsLatin1).
   std::string charset;
+  // Input: what separates the values of a .mid record, as the header's Delimiter line declares it (GDAL's
+  // reading: the text between the quotes, as it stands), or a TAB when the header has no such line.
+  std::string delimiter = "\t";
+  bool delimiterDeclared = false;
 };
 
 // Fields of one .dbf record split from its data line, kept between records so that none allocates.

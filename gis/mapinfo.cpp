@@ -499,6 +499,73 @@ std::string charsetOfLine(std::string_view line) {
 
 }  // namespace
 
+bool mifDelimiterOfLine(std::string_view line, std::string& delimiter) {
+  std::size_t p = line.find_first_not_of(" \t");
+  if (p == std::string_view::npos || line.size() - p < 9 || !gisText::sameIgnoringCase(line.substr(p, 9), "Delimiter"))
+    return false;
+  p += 9;
+  // GDAL takes the token after the keyword, blanks, TABs, commas and parentheses separating tokens.
+  auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '(' || c == ')'; };
+  if (p < line.size() && !separator(line[p]) && line[p] != '"') return false;
+  while (p < line.size() && separator(line[p])) ++p;
+  std::string text;
+  if (p < line.size() && line[p] == '"') {
+    for (++p; p < line.size() && line[p] != '"'; ++p) {
+      if (line[p] == '\\' && p + 1 < line.size() && (line[p + 1] == '"' || line[p + 1] == '\\')) ++p;
+      text += line[p];
+    }
+  } else {
+    while (p < line.size() && !separator(line[p])) text += line[p++];
+  }
+  if (text.empty()) return false;
+  delimiter = text;
+  return true;
+}
+
+int mifRecordWithCommas(std::string_view record, std::string_view delimiter, std::string& out) {
+  const bool tabDelimits = delimiter.find('\t') != std::string_view::npos;
+  std::size_t e = record.size();
+  while (e > 0 && (record[e - 1] == ' ' || record[e - 1] == '\0' || (!tabDelimits && record[e - 1] == '\t'))) --e;
+  record = record.substr(0, e);
+  int count = 0;
+  std::size_t start = 0;
+  bool quoted = false, commaOutside = false;
+  std::string value;  // the value as GDAL reads it: needed only where it must be quoted anew
+  auto finish = [&](std::size_t end) {
+    if (count++ > 0) out += ',';
+    if (!commaOutside) {
+      out.append(record.substr(start, end - start));
+    } else {
+      out += '"';
+      for (char c : value) {
+        if (c == '"') out += '"';
+        out += c;
+      }
+      out += '"';
+    }
+    value.clear();
+    commaOutside = false;
+  };
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const char c = record[i];
+    if (quoted && c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+      value += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && !delimiter.empty() && record.substr(i, delimiter.size()) == delimiter) {
+      finish(i);
+      i += delimiter.size() - 1;
+      start = i + 1;
+    } else {
+      if (c == ',' && !quoted) commaOutside = true;
+      value += c;
+    }
+  }
+  finish(record.size());
+  return count;
+}
+
 void mifReadHeader(MifLayer& layer) {
   if (layer.mifUnit < 1) return;
   const int unit = layer.mifUnit;
@@ -510,11 +577,14 @@ void mifReadHeader(MifLayer& layer) {
   auto afterLast = [&lineNo] { return "the file ends after line " + gisText::plainInt(lineNo); };
   std::string buffer;
   layer.charset.clear();
+  layer.delimiter = "\t";  // what GDAL and MapInfo take when the header names none
+  layer.delimiterDeclared = false;
   while (!gisText::containsIgnoringCase(buffer, "Columns") && !f.atEnd()) {
     if (!readCut(f, buffer, 1000))
       gisReadError(unit, afterLast(), "ERROR 0315 - Could not find start of attribute definitions in .mif file");
     ++lineNo;
     if (std::string charset = charsetOfLine(buffer); !charset.empty()) layer.charset = charset;
+    if (mifDelimiterOfLine(buffer, layer.delimiter)) layer.delimiterDeclared = true;
   }
   int count = 0;
   FreeFields countField(buffer.size() > 7 ? std::string_view(buffer).substr(7) : std::string_view());

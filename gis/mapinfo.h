@@ -64,6 +64,18 @@ void mifCopyHeader(int inUnit, int outUnit);
 // alone) is left alone.
 void mifReadHeader(MifLayer& layer);
 
+// The delimiter that a header line starting with the word Delimiter declares, as GDAL reads it: the text
+// between its double quotes (a backslash takes the quote or backslash after it as it is; "\t" stays those
+// two characters), or the word that follows unquoted. False for any other line and for one that declares
+// an empty delimiter.
+bool mifDelimiterOfLine(std::string_view line, std::string& delimiter);
+// A .mid record read by a layer's delimiter as GDAL reads it: the values split at each delimiter outside
+// double quotes (a doubled quote inside them is one quote). Appends to out the record with "," between its
+// values: each value's text as it stands, quotes included, or, where it holds a "," outside quotes, its
+// text without the quotes it had, quoted whole with every quote doubled. Gives the number of values.
+// Blanks at the end of the record are dropped first, TABs too where the delimiter holds none.
+int mifRecordWithCommas(std::string_view record, std::string_view delimiter, std::string& out);
+
 // A column type text split up: "Char(20)" gives Char, 20; "Decimal(10,2)" Decimal, 10, 2; "Float" gives
 // Float with hasWidth false. ok is false when parentheses hold no readable width.
 struct MifColumnType {

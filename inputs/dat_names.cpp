@@ -106,7 +106,8 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile) 
     noExtension();
 }
 
-int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, const std::string& inFile) {
+int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, const std::string& inFile,
+                            TimeNamePart timePart) {
   std::vector<float> sorted(times);
   std::sort(sorted.begin(), sorted.end());
   for (std::size_t k = 1; k < sorted.size(); ++k) {
@@ -123,7 +124,7 @@ int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, c
     bool apart = true;
     for (float t : times) {
       bool levelFamily = false;
-      if (!parts.insert(datTimeNamePart(t, d, levelFamily)).second) {
+      if (!parts.insert(timePart ? timePart(t, d) : datTimeNamePart(t, d, levelFamily)).second) {
         apart = false;
         break;
       }

@@ -22,5 +22,8 @@ std::string datTimeNamePart(float time, int decimals, bool& levelFamily);
 
 // The decimals of the times in the names of a run over every time of inFile: the run's own, or more where
 // two of the times would otherwise share one output name. A time that the file holds twice, or times that
-// no number of decimals tells apart, end the run with a message.
-int datDistinctTimeDecimals(const std::vector<float>& times, const Options& options, const std::string& inFile);
+// no number of decimals tells apart, end the run with a message. timePart gives the time's part of a name
+// (datTimeNamePart when null).
+using TimeNamePart = std::string (*)(float time, int decimals);
+int datDistinctTimeDecimals(const std::vector<float>& times, const Options& options, const std::string& inFile,
+                            TimeNamePart timePart = nullptr);

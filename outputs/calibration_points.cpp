@@ -12,6 +12,7 @@
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "geometry/mesh_sampling.h"
+#include "geometry/plane.h"
 #include "gis/dbase.h"
 #include "gis/gis_layers.h"
 #include "gis/mapinfo.h"
@@ -114,13 +115,22 @@ void applyProjection(const LayerProjection& p, bool withReference) {
 
 // The output columns: the input layer's, then the result and its difference. False: differences are
 // skipped (the first column is not a Float).
-bool fillCopyColumns(int input, bool shapefile, const std::string& outputName) {
+bool fillCopyColumns(int input, bool shapefile, const std::string& outputName, const std::string& cpFileName) {
   GisState& g = gisState();
   gisAttributeDefs& at = g.gisAttributes;
   at.clear();
   at.nrec = 0;
   const int n = shapefile ? g.dbfLayer[kShpPoints][input].nfields : g.mifLayer[input].nattr;
   if (n < 1) stopWith("ERROR - Unable to detect any existing attributes.", true);
+  // Said before anything is written: the table writer would only say that it has too many fields.
+  const int most = shapefile ? kDbfMaxFields : kGisMaxAttributes;
+  if (n + 2 > most) {
+    blankThen("ERROR - The calibration-point layer " + cpFileName + " has " + AINTEGER(n) +
+              (shapefile ? " fields" : " columns") + ": the two result columns would take its copy past the " +
+              AINTEGER(most) + (shapefile ? " fields that a .dbf file holds." : " columns that a layer holds."));
+    consoleWriteLine("Remove " + AINTEGER(n + 2 - most) + " of them, or save the layer with fewer, and run again.");
+    EXITS();
+  }
   std::string firstType;
   for (int i = 1; i <= n; ++i) {
     CopiedColumn c;
@@ -195,6 +205,38 @@ std::string plainDecimal(std::string_view t) {
   return std::string(negative ? "-" : "") + std::string(whole) + (fraction.empty() ? "" : "." + std::string(fraction));
 }
 
+// How the values of a MapInfo layer's records are told apart, for a refusal.
+std::string delimiterSaid(const MifLayer& m) {
+  const std::string said = "Its values are read as separated by ";
+  if (!m.delimiterDeclared) return said + "TABs: the layer's header has no Delimiter line.";
+  if (m.delimiter == "\t") return said + "TABs, as the layer's Delimiter line declares.";
+  if (m.delimiter == "\\t")
+    return said + "\"\\t\" (a backslash and a t), as the layer's Delimiter line declares; a TAB is declared by a TAB "
+                  "between the quotes.";
+  return said + "\"" + m.delimiter + "\", as the layer's Delimiter line declares.";
+}
+
+// A MapInfo record read by its layer's delimiter and given "," between its values, the form that the record
+// reader and the copy take. A record whose values do not match the header's columns is refused, naming the
+// file and line: its values would land in other columns. One that leaves a quote open is left as it is,
+// to be refused as unreadable.
+void recordWithCommas(int input, std::string& record, unsigned codePage) {
+  const MifLayer& m = gisState().mifLayer[input];
+  if (recordQuoteLeftOpen(record)) return;
+  std::string line;
+  const int values = mifRecordWithCommas(record, m.delimiter, line);
+  if (values != m.nattr) {
+    blankThen("ERROR - A record of the calibration-point layer holds " + AINTEGER(values) +
+              (values == 1 ? " value" : " values") + " where its header declares " + AINTEGER(m.nattr) +
+              (m.nattr == 1 ? " column." : " columns."));
+    consoleWriteLine(delimiterSaid(m));
+    consoleWriteLine("Record: " + osConsoleTextOf(contentOf(record), codePage));
+    consoleWriteLine("Where: " + gisRecordPlace(input));
+    EXITS();
+  }
+  record = std::move(line);
+}
+
 // Whether a number of a .dbf field reads back as the input held it once copied into the output's Float
 // field (16 places): it fits, or the shorter form written is the same whole number (a field without
 // decimals) or the same real (a field with decimals: 151.209305120000010 and 151.209305120000 alike).
@@ -225,9 +267,10 @@ void surveyRecords(int input, bool shapefile) {
   std::vector<int> wide;  // numeric fields wider than the Float field
   if (shapefile) {
     for (int i = 1; i <= d.nfields; ++i)
-      if ((d.fieldType[i] == 'N' || d.fieldType[i] == 'n') && d.fieldLength[i] > kDbfFloatLength) wide.push_back(i);
+      if (dbfNumericField(d.fieldType[i]) && d.fieldLength[i] > kDbfFloatLength) wide.push_back(i);
   }
   if (!multiPoints && wide.empty()) return;
+  const unsigned codePage = gisTextCodePage(input);
   std::vector<bool> widen(static_cast<std::size_t>(d.nfields) + 1, false);
   DbfRecordScratch scratch;
   std::string record;
@@ -235,6 +278,7 @@ void surveyRecords(int input, bool shapefile) {
     if (!gisObjectType(input, g.gisO_)) break;
     gisReadRecord(input, g.gisO_, record);
     if (severalPoints(g.gisO_)) refuseMultiPoint(input, g.gisO_);
+    if (!shapefile && singlePoint(g.gisO_)) recordWithCommas(input, record, codePage);
     passOverObject(input, g.gisO_);
     if (wide.empty() || !dbfSplitDataLine(record, d.nfields, scratch)) continue;
     for (int i : wide) {
@@ -262,7 +306,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   int input = gisOpenLayer(cpFile, "", "I ", false);
   gisReadHeader(input);
   const bool shapefile = ASAME(FILEEXT(cpFile), ".shp");
-  const bool differences = fillCopyColumns(input, shapefile, dataset.outputName);
+  const bool differences = fillCopyColumns(input, shapefile, dataset.outputName, cpFile);
   surveyRecords(input, shapefile);
   const unsigned textCodePage = gisTextCodePage(input);
   labelCodePage = textCodePage;
@@ -279,6 +323,10 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   // then holds fewer points than the input.
   int passedOver = 0;
   std::string firstPassedOver;
+  // Points that no cell of the mesh holds: the first few named, all counted.
+  constexpr std::size_t kOutsideNamed = 10;
+  std::vector<std::string> outside;
+  int outsideCount = 0;
   while (!g.gisEoF[input]) {
     if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
@@ -292,6 +340,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     int n = 0;
     float angle = 0.0f, length = 0.0f;
     gisReadObject(input, g.gisO_, x, y, 2, n, p.x, p.y, angle, length, true);
+    if (!shapefile) recordWithCommas(input, record, textCodePage);
     if (!readCalibrationRecord(record, p.observed, p.label, textCodePage))
       recordUnreadable(record, gisRecordPlace(input), textCodePage);
 
@@ -300,6 +349,12 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     cpInterpolate(&p.x, &p.y, &value2d, &value1d, &bed2d, &lb, &bed1d, &rb, &cell, dataset, options, mesh, 1,
                   false);
     p.result = std::max(value2d, value1d);
+    // A point without a value is told when no cell holds it; one in dry cells is an ordinary result.
+    if (p.result <= kGeomNoValue && !meshHoldsPoint(p.x, p.y, dataset, mesh)) {
+      if (outside.size() < kOutsideNamed)
+        outside.push_back(osConsoleTextOf(p.label, textCodePage) + ": " + gisRecordPlace(input));
+      ++outsideCount;
+    }
     const double difference = differences ? calibrationDifference(p.result, p.observed) : 99999.0;
     // A value too wide for F12.3 (1e8 and more) is written whole, never as asterisks.
     g.gisDataLine =
@@ -320,6 +375,15 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
               " passed over (lines, regions or empty objects).");
     consoleWriteLine("First passed over: " + firstPassedOver);
   }
+  if (outsideCount > 0) {
+    blankThen("WARNING - " + AINTEGER(outsideCount) +
+              (outsideCount == 1 ? " calibration point lies outside the mesh: it gets"
+                                 : " calibration points lie outside the mesh: they get") +
+              " -99999 (no value) as " + (differences ? "value and difference." : "value."));
+    for (const std::string& point : outside) consoleWriteLine("   " + point);
+    if (outsideCount > static_cast<int>(outside.size()))
+      consoleWriteLine("   and " + AINTEGER(outsideCount - static_cast<int>(outside.size())) + " more.");
+  }
   gisCloseLayer(input);
   gisCloseLayer(output);
   return points;
@@ -327,11 +391,17 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
 
 }  // namespace
 
-std::string cpLpTimeTag(const Dataset& dataset) {
+std::string cpLpTimeTag(const Dataset& dataset, int decimals) {
   if (!BLANK(std::string_view(dataset.folder))) return {};
-  if (std::fabs(dataset.time - kTimeMaximum) < 0.01f) return "Max";
-  if (std::fabs(dataset.time + kTimeMaximum) < 0.01f) return "Min";
-  return AREAL(dataset.time);
+  return cpLpTimeTagOf(dataset.time, decimals);
+}
+
+std::string cpLpTimeTagOf(float time, int decimals) {
+  if (std::fabs(time - kTimeMaximum) < 0.01f) return "Max";
+  if (std::fabs(time + kTimeMaximum) < 0.01f) return "Min";
+  // As many decimals as the other outputs of the run give times, so that a time of 1000.6 is not named
+  // 1001 and two steps never share a name; the zeros behind them cut, so 1.5 stays "1.5".
+  return arealAtLeast(time, decimals);
 }
 
 std::string cpLpResultName(std::string_view outputName) { return FILENAMEEXT(TRIMF(outputName)); }
@@ -350,7 +420,7 @@ std::string cpLpOutputName(std::string_view layerFile, const Dataset& dataset, s
 }
 
 CopiedColumn copiedDbfColumn(char fieldType, int fieldLength) {
-  if (fieldType == 'N' || fieldType == 'n') return {"Float", 0, 0};
+  if (dbfNumericField(fieldType)) return {"Float", 0, 0};
   return {"Char", fieldLength, 0};
 }
 
@@ -392,7 +462,7 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& option
   // A long-profile layer beside calibration points: without a projection of its own, its markers take
   // that of the points when both are of one format; otherwise it needs one, as when it is given alone.
   const bool ownMarkers = cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers);
-  const std::string tag = cpLpTimeTag(dataset);
+  const std::string tag = cpLpTimeTag(dataset, options.timeDecimals);
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;
   if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage);

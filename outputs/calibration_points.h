@@ -9,6 +9,8 @@
 // result sampled at the point and its difference from the point's first attribute (99999 when that
 // attribute is neither a Float nor a Decimal); then runs the long-profile step (long_profiles.h). Output
 // names carry the dataset's output name and, for a .dat dataset, a time tag ("Max", "Min" or the time).
+// A point that no wet cell holds gets the marker -99999 as value and as difference; those that no cell
+// holds at all are named in a WARNING (outside the mesh).
 //
 // A multipoint object of one point (as GIS packages save point layers) is that point; one of several
 // points is refused, naming the layer and the record, before the output layer is opened. Other objects
@@ -17,11 +19,14 @@
 // MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)", "Decimal(20,0)"), and
 // columns without a width ("Integer", "Date", "Logical") are copied as they are; a column without a type,
 // a Char or Decimal without a width, or a width in parentheses that cannot be read ends the run, naming
-// the file and the column. A numeric .dbf field becomes a Float column, or a Decimal of its own width and
+// the file and the column. A numeric .dbf field (N or F) becomes a Float column, or a Decimal of its own width and
 // decimals where a number of it would lose digits in the Float field. The two added columns are named
 // after the output name; every column name, copied or added, is written by the rule of the output's
-// format (gis/text_encoding.h: uniqueAttributeNameIn). A record that leaves a quote open is refused as an
-// unreadable one.
+// format (gis/text_encoding.h: uniqueAttributeNameIn). A layer whose columns leave no room for the two
+// added ones (128 fields of a .dbf, 256 columns) is refused before anything is written. A MapInfo record is
+// read by the layer's own Delimiter (gis/mapinfo.h: mifRecordWithCommas) and copied with ","; one whose
+// values do not match the header's columns is refused, naming the file and line. A record that leaves a
+// quote open is refused as an unreadable one.
 #pragma once
 
 #include <string>
@@ -36,8 +41,12 @@ struct Options;
 
 void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options);
 
-// "Max", "Min" or AREAL(time) for a dataset read from a .dat file (no folder); blank otherwise.
-std::string cpLpTimeTag(const Dataset& dataset);
+// The time tag of a dataset read from a .dat file (no folder): "Max", "Min", or the time with at least
+// `decimals` decimals (the run's decimals of times in output names), trailing zeros cut: 1.5 gives "1.5",
+// 20 "20.", 1000.6 "1000.6". Blank for a dataset that has a folder (.xmdf), whose output name carries its time.
+std::string cpLpTimeTag(const Dataset& dataset, int decimals);
+// The tag of a time alone, as the names of a run over every time take it (datDistinctTimeDecimals).
+std::string cpLpTimeTagOf(float time, int decimals);
 // The output name without its folder: what names the result in columns and profile headings.
 std::string cpLpResultName(std::string_view outputName);
 // [folder of outputName] + FILENAME(layerFile) + "_" + cpLpResultName(outputName) [+ "_" + tag].

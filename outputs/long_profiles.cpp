@@ -346,6 +346,8 @@ bool readRecordName(std::string_view record, std::string& name, std::size_t maxL
 }
 
 double calibrationDifference(float sampled, double observed) {
+  // The marker of no value minus an observation is a number that looks like data.
+  if (!hasValue(sampled)) return kGeomNoValue;
   const std::string shortest = shortestRealText(sampled);
   double decimal = sampled;
   std::from_chars(shortest.data(), shortest.data() + shortest.size(), decimal);

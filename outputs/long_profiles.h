@@ -43,7 +43,8 @@ struct CalibrationPoint {
 
 // A sampled (single-precision) value minus an observed one, in double precision: the sampled value stands
 // for the decimal number it is written as (its shortest text), so that 2.012 less 16777217 gives
-// -16777214.988, not the single-precision step of 2 nor the tail of 2.012's binary form.
+// -16777214.988, not the single-precision step of 2 nor the tail of 2.012's binary form. A sampled value
+// without a value (at or below -99998, or not a number) gives the marker -99999, never a number made of it.
 double calibrationDifference(float sampled, double observed);
 
 // One polyline: vertices 0..count-1 and what is sampled and derived at each.

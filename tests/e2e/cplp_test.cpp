@@ -286,7 +286,8 @@ void expectPlane(const PlaneModel& m, const std::string& pointsFile, const std::
     ASSERT_EQ(f.size(), 5u) << mid[k];
     const double want = m.inside(m.points[k].x, m.points[k].y) ? level(m.points[k].x, m.points[k].y) : -99999.0;
     expectPlane(f[3], want, mid[k]);
-    expectPlane(f[4], want - m.observed[k], mid[k]);
+    // A point without a value has no difference either: the marker stands in both.
+    expectPlane(f[4], want == -99999.0 ? want : want - m.observed[k], mid[k]);
   }
   std::size_t picked = 0;
   for (const auto& [name, v, leavesMesh] : m.polylines) {

@@ -88,7 +88,7 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
       {"a .mid line that cannot be read, met while writing the calibration-point layer",
        [&](KeptOutputs& t) {
          t.runGood(cp);
-         replaceLine("cplp_points.mid", 2, "bad");
+         replaceLine("cplp_points.mid", 2, "bad,\"not a number\",0.00");  // its three values, the first no number
        },
        cp, "ERROR - Could not read the following line in .mid file"},
       {"a material id too wide for its .dbf field: both shapefile sets of the mesh",

@@ -40,6 +40,18 @@ TEST(NumberText, RealsWithDecimalsByMagnitude) {
   for (const Case& c : cases) EXPECT_EQ(AREAL(c.x), c.want) << c.x;
 }
 
+// AREAL's decimals, never fewer than asked: a time above 999 keeps its decimals, small ones keep AREAL's.
+TEST(NumberText, RealsWithAtLeastSomeDecimals) {
+  struct Case { float x; int nd; const char* want; };
+  const Case cases[] = {
+      {20.0f, 4, "20."},         {1.5f, 4, "1.5"},          {999.99f, 4, "999.99"},  {1000.6f, 4, "1000.6"},
+      {1000.6f, 0, "1001."},     {12.345f, 2, "12.35"},     {0.000125f, 4, "0.000125"},
+      {1.00002f, 4, "1."},       {1.00002f, 5, "1.00002"},  {-0.5f, 4, "-0.5"},
+      {1.0e20f, 4, "1e+20"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(arealAtLeast(c.x, c.nd), c.want) << c.x << " " << c.nd;
+}
+
 TEST(NumberText, DoubleRealsWithDecimalsByMagnitude) {
   struct Case { double x; const char* want; };
   const Case cases[] = {

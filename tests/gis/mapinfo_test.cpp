@@ -346,3 +346,59 @@ TEST_F(MapInfoTest, ShortRecordsAreCompletedWithTheColumnsOfTheirOwnLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Delimiter line as GDAL reads it: the text between the quotes as it stands (a backslash escapes only
+// a quote or a backslash), or the word that follows unquoted; other lines and empty delimiters say nothing.
+TEST(MifRecords, DelimiterLinesAreReadAsGdalReadsThem) {
+  struct Row {
+    std::string line;
+    bool found;
+    std::string delimiter;
+  };
+  for (const Row& r : std::vector<Row>{{"Delimiter \",\"", true, ","},
+                                       {"  delimiter \";\"", true, ";"},
+                                       {"Delimiter \"\t\"", true, "\t"},
+                                       {"Delimiter \"\\t\"", true, "\\t"},
+                                       {"Delimiter \"\\\"\"", true, "\""},
+                                       {"DELIMITER |", true, "|"},
+                                       {"Delimiter \"::\"", true, "::"},
+                                       {"Delimiter \"\"", false, ""},
+                                       {"Delimiter", false, ""},
+                                       {"Delimiters \",\"", false, ""},
+                                       {"Charset \"Neutral\"", false, ""}}) {
+    std::string delimiter = "unchanged";
+    EXPECT_EQ(mifDelimiterOfLine(r.line, delimiter), r.found) << r.line;
+    EXPECT_EQ(delimiter, r.found ? r.delimiter : "unchanged") << r.line;
+  }
+}
+
+// A record split by its delimiter outside quotes and given "," between its values: under "," it is the
+// record as it stands, trailing blanks dropped; a value holding a comma outside quotes is quoted anew;
+// trailing TABs are values where TABs delimit.
+TEST(MifRecords, RecordsAreSplitByTheirDelimiterAndJoinedByCommas) {
+  struct Row {
+    std::string record, delimiter;
+    int values;
+    std::string joined;
+  };
+  for (const Row& r : std::vector<Row>{
+           {"15.0,\"b\",77", ",", 3, "15.0,\"b\",77"},
+           {"15.0,\"a,b\"  ", ",", 2, "15.0,\"a,b\""},
+           {"15.0,\"a,b\"\t", ",", 2, "15.0,\"a,b\""},
+           {"15.0\t\"a,b\"\t2", "\t", 3, "15.0,\"a,b\",2"},
+           {"15.0\t", "\t", 2, "15.0,"},
+           {"15.0;\"x;y\";\"say \"\"hi\"\"\"", ";", 3, "15.0,\"x;y\",\"say \"\"hi\"\"\""},
+           {"1,5;a,\"b\"", ";", 2, "\"1,5\",\"a,b\""},
+           {"15.0\\t\"b\"", "\\t", 2, "15.0,\"b\""},
+           {"15.0\t\"b\"", "\\t", 1, "15.0\t\"b\""},
+           {"", ",", 1, ""},
+           {"a::b::c", "::", 3, "a,b,c"}}) {
+    std::string out = "kept:";
+    EXPECT_EQ(mifRecordWithCommas(r.record, r.delimiter, out), r.values) << r.record;
+    EXPECT_EQ(out, "kept:" + r.joined) << r.record;
+  }
+}
+
+}  // namespace

@@ -32,12 +32,15 @@ Dataset named(std::string outputName, float time, std::string folder = {}) {
   return d;
 }
 
+// The tag gives the time with the decimals of the run's names (4, or 2 for a "_times" file, more where a
+// run over every time widens them), zeros behind them cut: steps above 99 keep their decimals.
 TEST(CpLpNames, TimeTagAndOutputName) {
   struct Row {
     float time;
     std::string folder;
     std::string tag;
     std::string shpName;
+    int decimals = 4;
   };
   for (const Row& r : std::vector<Row>{{99999.0f, "", "Max", "cp_check_x_h_Max.shp"},
                                        {99999.005f, "", "Max", "cp_check_x_h_Max.shp"},
@@ -45,9 +48,17 @@ TEST(CpLpNames, TimeTagAndOutputName) {
                                        {20.0f, "", "20.", "cp_check_x_h_20..shp"},
                                        {1.5f, "", "1.5", "cp_check_x_h_1.5.shp"},
                                        {1.5f, "   ", "1.5", "cp_check_x_h_1.5.shp"},
+                                       {1.2345f, "", "1.2345", "cp_check_x_h_1.2345.shp"},
+                                       {1.2345f, "", "1.235", "cp_check_x_h_1.235.shp", 2},
+                                       {0.000125f, "", "0.000125", "cp_check_x_h_0.000125.shp"},
+                                       {100.05f, "", "100.05", "cp_check_x_h_100.05.shp"},
+                                       {999.99f, "", "999.99", "cp_check_x_h_999.99.shp"},
+                                       {1000.6f, "", "1000.6", "cp_check_x_h_1000.6.shp"},
+                                       {1000.6f, "", "1000.6", "cp_check_x_h_1000.6.shp", 2},
+                                       {1.00002f, "", "1.00002", "cp_check_x_h_1.00002.shp", 5},
                                        {99999.0f, "Maximums", "", "cp_check_x_h.shp"}}) {
     const Dataset d = named("x_h", r.time, r.folder);
-    const std::string tag = cpLpTimeTag(d);
+    const std::string tag = cpLpTimeTag(d, r.decimals);
     EXPECT_EQ(tag, r.tag) << r.time;
     EXPECT_EQ(cpLpOutputName("gis\\cp_check.shp", d, tag), r.shpName) << r.time;
   }
@@ -67,7 +78,7 @@ TEST(CpLpNames, OutputNameWithAFolder) {
            {"runs\\river_d_Max", "runs\\cp_check_river_d_Max.mif", "river_d_Max"},
            {"river_h_t1.0000", "cp_check_river_h_t1.0000.mif", "river_h_t1.0000"}}) {
     const Dataset d = named(r.outputName, 0.5f, "Temporal");
-    EXPECT_EQ(cpLpOutputName("gis/cp_check.mif", d, cpLpTimeTag(d)), r.name) << r.outputName;
+    EXPECT_EQ(cpLpOutputName("gis/cp_check.mif", d, cpLpTimeTag(d, 4)), r.name) << r.outputName;
     EXPECT_EQ(cpLpResultName(r.outputName), r.result) << r.outputName;
   }
 }
@@ -114,6 +125,8 @@ TEST(CpLpColumns, CopiedFromDbfFieldsAndMifColumns) {
   EXPECT_EQ(c.type, "Char");
   EXPECT_EQ(c.width, 20);
   EXPECT_EQ(copiedDbfColumn('D', 8).type, "Char");
+  // F (floating) fields hold numbers as N fields do.
+  for (char f : {'F', 'f', 'n'}) EXPECT_EQ(copiedDbfColumn(f, 19).type, "Float") << f;
 }
 
 }  // namespace
@@ -237,7 +250,7 @@ TEST_F(CpLpRun, MapInfoLayerCopiedWithTheSampledValueAndTheDifference) {
   EXPECT_EQ(readText("cp_r_h_1.5.mid"),
             "1.5,\"A\",1.000,       1.650,       0.150\n"
             "2.5,\"B\",2.000,       2.600,       0.100\n"
-            "3,\"C\",0.5,  -99999.000, -100002.000\n");
+            "3,\"C\",0.5,  -99999.000,  -99999.000\n");
   const std::string mif = readText("cp_r_h_1.5.mif");
   EXPECT_NE(mif.find(std::string(kCoordSys) + "\nColumns 5\n  Obs Float\n  Name Char(10)\n  Level Decimal(8,3)\n"
                      "  r_h Float\n  diff_r_h Float\nData\n"),
@@ -403,7 +416,7 @@ TEST_F(CpLpRun, DryCellGivesLevelsButNoValue) {
   options_.lpFile = "lines.mif";
   ConsoleCapture console;
   ASSERT_EQ(call(f), -1) << console.text();
-  EXPECT_EQ(readText("cp_r_h_1.5.mid"), "1,\"Dry\",  -99999.000, -100000.000\n");
+  EXPECT_EQ(readText("cp_r_h_1.5.mid"), "1,\"Dry\",  -99999.000,  -99999.000\n");
   const std::string csv = readText("lines_r_h_1.5_Main.csv");
   EXPECT_NE(csv.find("\n         0.0,0.500,,,,,,,,,,"), std::string::npos) << csv;
   // Only the vertex outside the mesh is reported.

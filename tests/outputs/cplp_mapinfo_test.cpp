@@ -94,7 +94,7 @@ TEST_F(CpLpMifTest, CalibrationCopyCarriesResultAndDifference) {
   EXPECT_EQ(read("cal_Max_cp.mid"),
             "5.5,\"in quad\",       1.400,      -4.100\n"
             "2.25,\"in structure\",       2.200,      -0.050\n"
-            "4,\"outside\",  -99999.000, -100003.000\n");
+            "4,\"outside\",  -99999.000,  -99999.000\n");
   EXPECT_FALSE(std::filesystem::exists(path("lines_Max_lp100.mif")));
 }
 

@@ -109,7 +109,11 @@ TEST(ProfileCsv, ObservedValuesAtFullPrecision) {
                                  ",        70.0,       1.500,\"C" + pad + "\",       2.012,      0.51,       1.0\n"})
     EXPECT_NE(text.find(row), std::string::npos) << row << text;
   EXPECT_EQ(calibrationDifference(2.012f, 16777217.0), 2.012 - 16777217.0);
-  EXPECT_EQ(calibrationDifference(-99999.0f, 0.5), -99999.5);
+  // A sampled value without a value gives the marker, not a number made of it.
+  EXPECT_EQ(calibrationDifference(-99999.0f, 0.5), -99999.0);
+  EXPECT_EQ(calibrationDifference(-99998.0f, 4.0), -99999.0);
+  EXPECT_EQ(calibrationDifference(std::numeric_limits<float>::quiet_NaN(), 4.0), -99999.0);
+  EXPECT_EQ(calibrationDifference(-99997.5f, 0.5), -99998.0);
 }
 
 TEST(ProfileMarkers, StandAtWholeMultiplesBelowTheLength) {
