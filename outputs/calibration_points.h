@@ -36,6 +36,12 @@ struct Options;
 
 void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options);
 
+// Whether every text of a -cp or -lp layer that a run shows or makes names of keeps its letters in the
+// form of the run's names (osTextFitsNameForm): its field names and its records, which hold the labels and
+// the polyline names. Reads the layer through the GIS layer module and closes it again; the caller
+// silences the console, and a layer that cannot be read ends the call by RunEnd, as its real reading will.
+bool cpLpLayerTextFitsNames(const std::string& layerFile);
+
 // "Max", "Min" or AREAL(time) for a dataset read from a .dat file (no folder); blank otherwise.
 std::string cpLpTimeTag(const Dataset& dataset);
 // The output name without its folder: what names the result in columns and profile headings.
