@@ -227,8 +227,8 @@ namespace {
 enum class System { Linux, Western, Japanese };  // the Linux program; the Windows one in code page 1252, 932
 
 // Letters as the program shows them on a system: the Linux program in UTF-8; the Windows program in the
-// system code page where the run's names are in it and it has every letter (the bytes given here for
-// that code page; none where it lacks a letter), else in UTF-8.
+// system code page where it has every letter the run shows (the bytes given here for that code page;
+// none where it lacks a letter), else in UTF-8.
 struct Letters {
   std::string utf8, cp1252, cp932;
   std::string on(System system) const {
