@@ -253,28 +253,6 @@ void surveyRecords(int input, bool shapefile) {
   gisGotoBeginningOfData(input);
 }
 
-bool cpLpLayerTextFitsNames(const std::string& layerFile) {
-  GisState& g = gisState();
-  const std::string file = TRIMF(layerFile);
-  int input = gisOpenLayer(file, "", "I ", false);
-  gisReadHeader(input);
-  const unsigned codePage = gisTextCodePage(input);
-  const bool shapefile = ASAME(FILEEXT(file), ".shp");
-  bool fits = true;
-  for (int k = 1; fits && k <= gisNumberAttributes(input); ++k)
-    fits = osTextFitsNameForm(shapefile ? g.dbfLayer[1][input].fieldName[k] : g.mifLayer[input].attrName[k], codePage);
-  gisInitialiseObject(g.gisO_);
-  std::string record;
-  while (fits && !g.gisEoF[input]) {
-    if (!gisObjectType(input, g.gisO_)) break;
-    gisReadRecord(input, g.gisO_, record);
-    fits = osTextFitsNameForm(record, codePage);
-    passOverObject(input, g.gisO_);
-  }
-  gisCloseLayer(input);
-  return fits;
-}
-
 // The points, and in labelCodePage the encoding of their labels (that of the layer).
 std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
                                               std::string_view timeTag, unsigned& labelCodePage) {
@@ -348,6 +326,28 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
 }
 
 }  // namespace
+
+bool cpLpLayerTextFitsNames(const std::string& layerFile) {
+  GisState& g = gisState();
+  const std::string file = TRIMF(layerFile);
+  int input = gisOpenLayer(file, "", "I ", false);
+  gisReadHeader(input);
+  const unsigned codePage = gisTextCodePage(input);
+  const bool shapefile = ASAME(FILEEXT(file), ".shp");
+  bool fits = true;
+  for (int k = 1; fits && k <= gisNumberAttributes(input); ++k)
+    fits = osTextFitsNameForm(shapefile ? g.dbfLayer[1][input].fieldName[k] : g.mifLayer[input].attrName[k], codePage);
+  gisInitialiseObject(g.gisO_);
+  std::string record;
+  while (fits && !g.gisEoF[input]) {
+    if (!gisObjectType(input, g.gisO_)) break;
+    gisReadRecord(input, g.gisO_, record);
+    fits = osTextFitsNameForm(record, codePage);
+    passOverObject(input, g.gisO_);
+  }
+  gisCloseLayer(input);
+  return fits;
+}
 
 std::string cpLpTimeTag(const Dataset& dataset) {
   if (!BLANK(std::string_view(dataset.folder))) return {};
