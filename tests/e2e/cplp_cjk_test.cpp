@@ -181,9 +181,13 @@ TEST_F(CplpCjk, ColumnsNamedAfterTheOutputHoldItsLetters) {
     modelNamed(c.model);
     std::string console;
     ASSERT_EQ(runHere("-b -cp " + std::string(c.layer) + " -t1 '" + c.model + "_h.dat'", &console), 0) << console;
-    // The Windows program of code page 932 holds the names in it.
+    // The Windows program of code page 932 holds the names in it where the layer's letters are in it too;
+    // the Latin labels of the other layers, which it lacks, make the whole run UTF-8.
     if (windowsProgram() && !environment_.empty() && c.model == "水位") {
-      EXPECT_NE(console.find("Trying to open file \x90\x85\x88\xCA_h.dat"), std::string::npos) << console;
+      const bool inCodePage = std::string(c.layer).rfind("cjk932_", 0) == 0;
+      EXPECT_NE(console.find(inCodePage ? "Trying to open file \x90\x85\x88\xCA_h.dat" : "Trying to open file 水位_h.dat"),
+                std::string::npos)
+          << console;
     }
     const std::string out = pointsWritten(c.layer, c.model);
     const std::vector<std::string> fields = gdalFields(out);
