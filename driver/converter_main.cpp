@@ -13,7 +13,10 @@
 #include "driver/world_file.h"
 #include "foundation/format.h"
 #include "foundation/units.h"
+#include "gis/gis_layers.h"
+#include "outputs/calibration_points.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 constexpr const char* kBuildLabel = "Build 2016-06-AC";
@@ -65,7 +68,28 @@ void projectionStage(RunState& run) {
   checkGridOption(run);
 }
 
-int runConverter(const std::vector<std::string>& args) {
+void chooseNameForm(std::vector<std::string>& args) {
+  if (!kWindowsBuild || osNameForm() == OsNameForm::Utf8) return;
+  bool fits = true;
+  consoleSilently([&] {
+    try {
+      RunState probe;
+      INITUNITS(1000);
+      optionsDefaults(probe.options, kMaxRemoveParts);
+      parseArguments(probe, args);
+      if (probe.options.cp) fits = cpLpLayerTextFitsNames(probe.options.cpFile);
+      if (fits && probe.options.lp) fits = cpLpLayerTextFitsNames(probe.options.lpFile);
+    } catch (const RunEnd&) {
+      // The run itself meets the same fault and says so.
+    }
+  });
+  gisResetState();
+  if (!fits) osMakeNamesUtf8(args);
+}
+
+int runConverter(const std::vector<std::string>& givenArgs) {
+  std::vector<std::string> args = givenArgs;
+  chooseNameForm(args);
   RunState run;
   startRun(run, args);
   worldFileStage(run);

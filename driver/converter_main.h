@@ -15,6 +15,11 @@ int converterMain(int argc, char** argv);
 int runConverter(const std::vector<std::string>& args);
 
 // Stretches of the run, in order.
+// Windows: the one encoding of the run's names and console lines, chosen before the first line: UTF-8
+// (the arguments rewritten) where a letter of the -cp or -lp layer's text that the run will show or make
+// names of is not in the code page, else the form the command line chose. The options are read and the
+// layers looked at with the console silent; the run then reads them as ever. Linux: nothing.
+void chooseNameForm(std::vector<std::string>& args);
 // Start: units, banner, argument count, defaults, parsing, checks; the usage text (ending the run)
 // when there is no argument or no single output format.
 void startRun(RunState& run, const std::vector<std::string>& args);

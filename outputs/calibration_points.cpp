@@ -391,6 +391,28 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
 
 }  // namespace
 
+bool cpLpLayerTextFitsNames(const std::string& layerFile) {
+  GisState& g = gisState();
+  const std::string file = TRIMF(layerFile);
+  int input = gisOpenLayer(file, "", "I ", false);
+  gisReadHeader(input);
+  const unsigned codePage = gisTextCodePage(input);
+  const bool shapefile = ASAME(FILEEXT(file), ".shp");
+  bool fits = true;
+  for (int k = 1; fits && k <= gisNumberAttributes(input); ++k)
+    fits = osTextFitsNameForm(shapefile ? g.dbfLayer[1][input].fieldName[k] : g.mifLayer[input].attrName[k], codePage);
+  gisInitialiseObject(g.gisO_);
+  std::string record;
+  while (fits && !g.gisEoF[input]) {
+    if (!gisObjectType(input, g.gisO_)) break;
+    gisReadRecord(input, g.gisO_, record);
+    fits = osTextFitsNameForm(record, codePage);
+    passOverObject(input, g.gisO_);
+  }
+  gisCloseLayer(input);
+  return fits;
+}
+
 std::string cpLpTimeTag(const Dataset& dataset, int decimals) {
   if (!BLANK(std::string_view(dataset.folder))) return {};
   return cpLpTimeTagOf(dataset.time, decimals);

@@ -41,6 +41,12 @@ struct Options;
 
 void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options);
 
+// Whether every text of a -cp or -lp layer that a run shows or makes names of keeps its letters in the
+// form of the run's names (osTextFitsNameForm): its field names and its records, which hold the labels and
+// the polyline names. Reads the layer through the GIS layer module and closes it again; the caller
+// silences the console, and a layer that cannot be read ends the call by RunEnd, as its real reading will.
+bool cpLpLayerTextFitsNames(const std::string& layerFile);
+
 // The time tag of a dataset read from a .dat file (no folder): "Max", "Min", or the time with at least
 // `decimals` decimals (the run's decimals of times in output names), trailing zeros cut: 1.5 gives "1.5",
 // 20 "20.", 1000.6 "1000.6". Blank for a dataset that has a folder (.xmdf), whose output name carries its time.

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -26,6 +27,17 @@ void consoleSetStreams(std::istream* in, std::ostream* out) {
 }
 
 void consoleReset() { consoleSetStreams(nullptr, nullptr); }
+
+void consoleSilently(const std::function<void()>& work) {
+  struct Restore {
+    Console before = console();
+    ~Restore() { console() = before; }
+  } restore;
+  std::istringstream ended;
+  std::ostream nowhere(nullptr);  // no buffer: whatever is written is dropped
+  consoleSetStreams(&ended, &nowhere);
+  work();
+}
 
 void consoleWrite(std::string_view text) { console().output().write(text.data(), static_cast<std::streamsize>(text.size())); }
 

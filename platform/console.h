@@ -5,6 +5,7 @@
 // Callers that merely pause go on; callers that need an answer end the run (see units.h).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 void consoleSetStreams(std::istream* in, std::ostream* out);
 // Back to the standard streams.
 void consoleReset();
+// Runs work with nothing printed and the input at its end (a pause goes on, a prompt ends the run); the
+// streams in use before are in use again after, however work ended.
+void consoleSilently(const std::function<void()>& work);
 
 // Write text and leave the line open (a prompt, or a line completed later).
 void consoleWrite(std::string_view text);

@@ -374,6 +374,10 @@ std::string osNameOfText(std::string_view text, unsigned codePage) {
 
 std::string osConsoleTextOf(std::string_view text, unsigned codePage) { return osNameOfText(text, codePage); }
 
+bool osTextFitsNameForm(std::string_view, unsigned) { return true; }
+
+void osMakeNamesUtf8(std::vector<std::string>&) {}
+
 unsigned osNameCodePage() { return kOsTextUndeclared; }
 
 std::string osNameInRunForm(const std::string& name) { return name; }
@@ -533,6 +537,24 @@ std::string textInNameForm(std::string_view text, unsigned codePage, bool& inCod
 std::string osConsoleTextOf(std::string_view text, unsigned codePage) {
   bool inCodePage = false;
   return textInNameForm(text, codePage, inCodePage);
+}
+
+bool osTextFitsNameForm(std::string_view text, unsigned codePage) {
+  if (nameForm() == OsNameForm::Utf8) return true;
+  bool inCodePage = false;
+  textInNameForm(text, codePage, inCodePage);
+  return inCodePage;
+}
+
+void osMakeNamesUtf8(std::vector<std::string>& arguments) {
+  if (nameForm() == OsNameForm::Utf8) return;
+  for (std::string& a : arguments) {
+    std::string utf8;
+    toCodePage(fromCodePage(a.data(), a.size()), CP_UTF8, false, utf8);
+    a = std::move(utf8);
+  }
+  nameForm() = OsNameForm::Utf8;
+  namesMadeUtf8ByText() = false;
 }
 
 std::string osNameOfText(std::string_view text, unsigned codePage) {

@@ -28,8 +28,11 @@ inline constexpr bool kWindowsBuild = false;
 //   and console line that holds a name keeps the bytes it had;
 // - an argument holds a letter the code page lacks (ω on a Western system): every name of the run is
 //   UTF-8, the arguments included, and so are the names written into outputs and console lines.
-// - a name made from text inside a layer (a polyline's name) holds a letter the code page lacks: the
-//   run's names are UTF-8 from then on (osNameOfText).
+// - text inside a layer that the run will show or make a name of (a field name, a label, a polyline's
+//   name) holds a letter the code page lacks: every name of the run is UTF-8 from the start, decided
+//   before the first console line (osMakeNamesUtf8), so that the console lines of one run are in one
+//   encoding. A name made from such text that no one saw coming still makes the run's names UTF-8 from
+//   then on (osNameOfText).
 // At the boundary a name goes to the system in its wide (UTF-16) form: from the code page, or from
 // UTF-8, where a byte that starts no well-formed UTF-8 sequence is read as a code-page byte (names read
 // from inside files written in the code page). HDF5 reads a name as UTF-8 on Windows: osHdf5Name.
@@ -92,6 +95,14 @@ std::string osNameOfText(std::string_view text, unsigned codePage);
 // shown: the code page's bytes while the names are the code page's and it has every letter, else UTF-8;
 // the form of the run's names stays as it is.
 std::string osConsoleTextOf(std::string_view text, unsigned codePage);
+// Whether layer text keeps every letter in the form of the run's names (osNameOfText then leaves the form
+// as it is): Windows, while the names are the code page's, where that code page has each of its letters;
+// always on Linux, and once the names are UTF-8.
+bool osTextFitsNameForm(std::string_view text, unsigned codePage);
+// The run's names UTF-8 from here on, the arguments given (names of the code page) rewritten as UTF-8:
+// a run decides it before its first console line, so that every line of the run is in one encoding
+// (Windows, where some text the run will show lacks letters of the code page). Linux: nothing.
+void osMakeNamesUtf8(std::vector<std::string>& arguments);
 // The encoding of the run's names, as a code page for the text routines: UTF-8 on Windows once the names
 // are UTF-8, else the system code page; kOsTextUndeclared on Linux (the bytes as the command line gives them).
 unsigned osNameCodePage();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "e2e/e2e_harness.h"
+#include "platform/code_pages.h"
+#include "platform/os.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -31,7 +33,8 @@ const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.da
                                                layerSet("cjk936_points", true), layerSet("cjk950_points", true),
                                                layerSet("cjk949_points", false), layerSet("cyr1251_points", true),
                                                layerSet("cplp_text_points", false), layerSet("cplp_text_utf8_points", true),
-                                               layerSet("cp1252_points", true), {"lpnames_932.mif", "lpnames_932.mid"}});
+                                               layerSet("cp1252_points", true), {"lpnames_932.mif", "lpnames_932.mid"},
+                                               layerSet("lpnames_troncon", true), {"lpnames_latin1.mif", "lpnames_latin1.mid"}});
 
 fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -178,9 +181,13 @@ TEST_F(CplpCjk, ColumnsNamedAfterTheOutputHoldItsLetters) {
     modelNamed(c.model);
     std::string console;
     ASSERT_EQ(runHere("-b -cp " + std::string(c.layer) + " -t1 '" + c.model + "_h.dat'", &console), 0) << console;
-    // The Windows program of code page 932 holds the names in it.
+    // The Windows program of code page 932 holds the names in it where the layer's letters are in it too;
+    // the Latin labels of the other layers, which it lacks, make the whole run UTF-8.
     if (windowsProgram() && !environment_.empty() && c.model == "水位") {
-      EXPECT_NE(console.find("Trying to open file \x90\x85\x88\xCA_h.dat"), std::string::npos) << console;
+      const bool inCodePage = std::string(c.layer).rfind("cjk932_", 0) == 0;
+      EXPECT_NE(console.find(inCodePage ? "Trying to open file \x90\x85\x88\xCA_h.dat" : "Trying to open file 水位_h.dat"),
+                std::string::npos)
+          << console;
     }
     const std::string out = pointsWritten(c.layer, c.model);
     const std::vector<std::string> fields = gdalFields(out);
@@ -224,8 +231,8 @@ namespace {
 enum class System { Linux, Western, Japanese };  // the Linux program; the Windows one in code page 1252, 932
 
 // Letters as the program shows them on a system: the Linux program in UTF-8; the Windows program in the
-// system code page where the run's names are in it and it has every letter (the bytes given here for
-// that code page; none where it lacks a letter), else in UTF-8.
+// system code page where it has every letter the run shows (the bytes given here for that code page;
+// none where it lacks a letter), else in UTF-8.
 struct Letters {
   std::string utf8, cp1252, cp932;
   std::string on(System system) const {
@@ -278,5 +285,53 @@ TEST_F(CplpCjk, ConsoleLinesGiveFieldNamesAsTheNamesAreGiven) {
         EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
       }
     }
+  }
+}
+
+// Every console line of a run decodes in one encoding, chosen once for the run from all the text it
+// shows: the names it is given, and the field names, labels and polyline names of its layers. One letter
+// that the system's code page lacks makes the whole run UTF-8, the model's name included although the code
+// page has its letters; where the code page has every letter, the whole run is in it. The Linux program
+// prints UTF-8 throughout.
+TEST_F(CplpCjk, EveryConsoleLineOfARunIsInOneEncoding) {
+  struct Case {
+    System system;       // where the Windows program runs it; the Linux program runs every case
+    std::string model;   // the results are <model>_h.dat
+    std::string layers;  // the -cp and -lp options
+    unsigned codePage;   // the run's encoding there: kOsTextUtf8 or the system's code page
+    std::vector<std::string> texts;  // what the console shows, decoded in that encoding
+  };
+  const std::string dbf = " DBF Fields (Name [#/Type/Length]): ";
+  const Case cases[] = {
+      // Japanese Windows: 观 and 觀 are not in code page 932; 名称, 名稱 and 水位 are.
+      {System::Japanese, "水位", "-cp cjk936_points.shp", kOsTextUtf8,
+       {"Trying to open file 水位_h.dat", "2" + dbf + "观测值 [1/N/24]  名称 [2/C/20]  "}},
+      {System::Japanese, "水位", "-cp cjk950_points.shp", kOsTextUtf8,
+       {"Trying to open file 水位_h.dat", "2" + dbf + "觀測值 [1/N/24]  名稱 [2/C/20]  "}},
+      {System::Japanese, "水位", "-cp cjk932_points.shp", 932,
+       {"Trying to open file 水位_h.dat", "2" + dbf + "観測値 [1/N/24]  名前 [2/C/20]  "}},
+      // Western Windows: the wave of a polyline's name is not in code page 1252; the rest is.
+      {System::Western, "modèle", "-lp lpnames_troncon.shp", kOsTextUtf8,
+       {"Trying to open file modèle_h.dat", "1" + dbf + "Nom_tronç [1/C/30]  ",
+        "Trying to open file lpnames_troncon_modèle_h_1._Tronçon é 🌊 amont.csv...OK."}},
+      {System::Western, "modèle", "-lp lpnames_latin1.mif", 1252,
+       {"Trying to open file modèle_h.dat", "Trying to open file lpnames_latin1_modèle_h_1._Brücke.csv...OK.",
+        "Trying to open file lpnames_latin1_modèle_h_1._Île.csv...OK."}},
+  };
+  const bool japanese = !japaneseLocale().variables().empty();
+  for (const Case& c : cases) {
+    if (windowsProgram() && c.system == System::Japanese && !japanese) continue;  // said by the fixture
+    SCOPED_TRACE(c.model + " " + c.layers);
+    environment_ = windowsProgram() && c.system == System::Japanese ? japaneseLocale().variables() : "";
+    modelNamed(c.model);
+    std::string console;
+    ASSERT_EQ(runHere("-b " + c.layers + " -t1 '" + c.model + "_h.dat'", &console), 0) << console;
+    const unsigned codePage = windowsProgram() ? c.codePage : kOsTextUtf8;
+    std::string letters = console;
+    if (codePage == kOsTextUtf8)
+      EXPECT_TRUE(isWellFormedUtf8(console)) << "a line in another encoding\n" << console;
+    else
+      ASSERT_TRUE(codePageToUtf8(console, codePage, letters));
+    for (const std::string& text : c.texts) EXPECT_NE(letters.find(text), std::string::npos) << text << "\n" << letters;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,30 @@ TEST(Console, InjectedStreamsCarryLinesAndTheEndOfInput) {
   consoleWriteLine();
   consoleReset();
   EXPECT_EQ(out.str(), "Prompt: done\n\n");
+}
+
+// Work done silently prints nothing and meets the end of input, and leaves the streams in use before
+// untouched and in use again, also when it ends by an exception (a run's end).
+TEST(Console, SilentWorkPrintsNothingAndGivesTheStreamsBack) {
+  std::istringstream in("answer\n");
+  std::ostringstream out;
+  consoleSetStreams(&in, &out);
+  consoleSilently([] {
+    consoleWriteLine("hidden");
+    std::string line;
+    EXPECT_FALSE(consoleReadLine(line));
+  });
+  EXPECT_THROW(consoleSilently([] {
+                 consoleWrite("hidden too");
+                 throw std::runtime_error("the end of a run");
+               }),
+               std::runtime_error);
+  std::string line;
+  EXPECT_TRUE(consoleReadLine(line));
+  EXPECT_EQ(line, "answer");
+  consoleWriteLine("shown");
+  consoleReset();
+  EXPECT_EQ(out.str(), "shown\n");
 }
 
 namespace {

@@ -19,6 +19,9 @@ lpnames_88591     "Süd-Ost" as a shapefile set with -lco ENCODING=ISO-8859-1 (L
 lpnames_long      99 letters "L" and "é", and 98 letters "W" and "🌊", as a shapefile set with -lco ENCODING=UTF-8
                   (Name String(120)): names cut at 100 bytes, the last letter of each beyond the cut.
 lpnames_long_neutral  the same as a MapInfo pair (Charset "Neutral").
+lpnames_troncon   "Tronçon é 🌊 amont" and "Pont" as a shapefile set with -lco ENCODING=UTF-8, in a field named
+                  "Nom_tronç" (10 bytes of UTF-8): on a Western Windows system the field name and the first
+                  name's "é" fit code page 1252, the wave does not.
 lpnames_932       "表示" and "ソ\\ポ" as a MapInfo pair with -lco ENCODING=CP932 (Charset "WindowsJapanese", texts of
                   Windows code page 932): 表 (95 5C), ソ (83 5C) and ポ (83 7C) end in the bytes of "\\" and "|",
                   and the second name holds a "\\" of its own.
@@ -39,10 +42,17 @@ VERTICES = [
 ]
 
 
-def lines(stem, names, driver, options, polylines=VERTICES, width=30):
+def lines(stem, names, driver, options, polylines=VERTICES, width=30, field="Name"):
     rows = [['"LINESTRING (%s)"' % ",".join("%.1f %.1f" % v for v in vertices), '"%s"' % name]
             for name, vertices in zip(names, polylines)]
-    ogr_layer(stem, ["Name"], ["String(%d)" % width], rows, driver, options)
+    ogr_layer(stem, [field], ["String(%d)" % width], rows, driver, options)
+
+
+def troncon():
+    lines("lpnames_troncon", ["Tronçon é 🌊 amont", "Pont"], "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"),
+          field="Nom_tronç")
+    with open(os.path.join(HERE, "lpnames_troncon.dbf"), "rb") as f:
+        assert f.read(64)[32:42] == "Nom_tronç".encode(), "the field name whole, in UTF-8"
 
 
 def main():
@@ -59,6 +69,7 @@ def main():
     lines("lpnames_long", long_names, "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"), width=120)
     lines("lpnames_long_neutral", long_names, "MapInfo File", (), width=120)
     lines("lpnames_932", ["表示", "ソ\\ポ"], "MapInfo File", ("-lco", "ENCODING=CP932"))
+    troncon()
     with open(os.path.join(HERE, "lpnames_1251.dbf"), "rb") as f:
         assert f.read(30)[29] == 201, "language driver of code page 1251"
     with open(os.path.join(HERE, "lpnames_88591.cpg"), "rb") as f:
