@@ -262,9 +262,11 @@ TEST(XmdfSelect, PathNamingADatasetTakesIt) {
     EXPECT_EQ(exported(set.files[1].scalar), c.exportedScalars);
     EXPECT_EQ(exported(set.files[1].vector), c.exportedVectors);
     // Every match is still listed as found.
-    for (const std::string& p : c.scalars)
-      if (LOWERCASE(p).find(LOWERCASE(c.text)) != std::string::npos)
+    for (const std::string& p : c.scalars) {
+      if (LOWERCASE(p).find(LOWERCASE(c.text)) != std::string::npos) {
         EXPECT_NE(con.text().find("   Found: \"" + p + "\"."), std::string::npos) << p;
+      }
+    }
   }
 }
 
