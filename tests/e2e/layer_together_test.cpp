@@ -447,6 +447,19 @@ class RunsOfOneLayer : public ScratchFolder {
   void writeEarlier() {
     for (const auto& [name, bytes] : earlier_) std::ofstream(name, std::ios::binary) << bytes;
   }
+  // After runs over one layer: its files are those one run writes alone, and nothing else is left.
+  void expectTheLayerOfOneRunAndNothingLeft() {
+    const auto after = layerFiles(".");
+    bool fromOneRun = false;
+    for (const std::string& d : kDepths) fromOneRun = fromOneRun || after == alone_[d];
+    EXPECT_TRUE(fromOneRun) << "the layer is not the files of one run";
+    for (const auto& e : fs::directory_iterator(".")) {
+      const std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "consoles" || std::count(kMaxModels.begin(), kMaxModels.end(), name) ||
+                  std::count(kMaxLayer.begin(), kMaxLayer.end(), name))
+          << name << " left";
+    }
+  }
   std::map<std::string, std::map<std::string, std::string>> alone_;
   std::map<std::string, std::string> earlier_;
 };
@@ -487,16 +500,7 @@ TEST_P(RunsTogether, TheLayerEndsWholeFromOneRun) {
     }
     for (const auto& e : fs::directory_iterator("consoles"))
       if (e.path().filename().string().rfind("gate", 0) == 0) fs::remove(e.path());
-    const auto after = layerFiles(".");
-    bool fromOneRun = false;
-    for (const std::string& d : kDepths) fromOneRun = fromOneRun || after == alone_[d];
-    EXPECT_TRUE(fromOneRun) << "the layer is not the files of one run";
-    for (const auto& e : fs::directory_iterator(".")) {
-      const std::string name = e.path().filename().string();
-      EXPECT_TRUE(name == "consoles" || std::count(kMaxModels.begin(), kMaxModels.end(), name) ||
-                  std::count(kMaxLayer.begin(), kMaxLayer.end(), name))
-          << name << " left";
-    }
+    expectTheLayerOfOneRunAndNothingLeft();
   }
   // GDAL reads as many points as the .shx and the .dbf hold records.
   const std::string shx = readFile(kMaxLayer[1]), dbf = readFile(kMaxLayer[2]);
@@ -548,16 +552,7 @@ TEST_F(RunsOfOneLayer, AnEarlierFileMovedAsideBeforeItIsOpenedCountsAsNone) {
   std::ofstream("consoles/gate") << "";
   for (const auto& [d, child] : runs) EXPECT_EQ(waitForExit(child), 0) << "-cd" << d << "\n" << readFile("consoles/" + d);
   EXPECT_TRUE(fs::exists("consoles/probed")) << "the earlier .prj was never gone when it was opened";
-  const auto after = layerFiles(".");
-  bool fromOneRun = false;
-  for (const std::string& d : kDepths) fromOneRun = fromOneRun || after == alone_[d];
-  EXPECT_TRUE(fromOneRun) << "the layer is not the files of one run";
-  for (const auto& e : fs::directory_iterator(".")) {
-    const std::string name = e.path().filename().string();
-    EXPECT_TRUE(name == "consoles" || std::count(kMaxModels.begin(), kMaxModels.end(), name) ||
-                std::count(kMaxLayer.begin(), kMaxLayer.end(), name))
-        << name << " left";
-  }
+  expectTheLayerOfOneRunAndNothingLeft();
 }
 
 // While another holds the lock of the folder, a run waits with its files under their temporary names and
