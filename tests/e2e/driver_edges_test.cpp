@@ -24,14 +24,6 @@ std::map<std::string, std::string> folderBytes() {
   return files;
 }
 
-// The console with the Windows line ends made "\n".
-std::string plain(const std::string& console) {
-  std::string s;
-  for (std::size_t i = 0; i < console.size(); ++i)
-    if (!(console[i] == '\r' && i + 1 < console.size() && console[i + 1] == '\n')) s += console[i];
-  return s;
-}
-
 void writeHere(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
@@ -71,7 +63,7 @@ TEST_F(OutputsOverInputs, AreRefusedWithNothingWritten) {
     const auto before = folderBytes();
     std::string console;
     EXPECT_EQ(runHere(r.args, &console), 1) << console;
-    console = plain(console);
+    console = plainLineEnds(console);
     EXPECT_NE(console.find("\nERROR - Output " + r.output + " would replace " + r.input + ", an input of this run.\n"
                            "   The input is left as it is: give the output another name, or the input another place.\n"),
               std::string::npos)
@@ -98,7 +90,7 @@ class DriverEdges : public ScratchFolder {
 TEST_F(DriverEdges, InputsPassedOverAreNamedAndTheLastIsConverted) {
   std::string console;
   ASSERT_EQ(runHere("-b -shp -t1 small_d.dat plane_h.dat", &console), 0) << console;
-  console = plain(console);
+  console = plainLineEnds(console);
   EXPECT_NE(console.find("\nWARNING - Input small_d.dat is passed over: a run converts one input, the last named, "
                          "plane_h.dat.\n"),
             std::string::npos)
@@ -189,7 +181,7 @@ TEST_F(ReadmeExample, RunsWithoutAWarningAndEveryOutputIsGeoreferenced) {
     EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
     EXPECT_EQ(console.find("Press Enter"), std::string::npos) << console;
   }
-  EXPECT_NE(plain(readFile("creek.2dm.mif"))
+  EXPECT_NE(plainLineEnds(readFile("creek.2dm.mif"))
                 .find("\nCoordSys Earth Projection 8, 116, \"m\", 153, 0, 0.9996, 500000, 10000000\n"),
             std::string::npos);
   if (!haveTool("gdalsrsinfo")) GTEST_SKIP() << "gdalsrsinfo is not installed";

@@ -41,6 +41,13 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
+std::string plainLineEnds(const std::string& console) {
+  std::string s;
+  for (std::size_t i = 0; i < console.size(); ++i)
+    if (!(console[i] == '\r' && i + 1 < console.size() && console[i + 1] == '\n')) s += console[i];
+  return s;
+}
+
 void zeroDbfDate(std::string& bytes) {
   for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
 }
@@ -203,13 +210,7 @@ TEST_P(EndToEnd, OutputsMatchAndGdalReadsThem) {
   const Case& c = GetParam();
   std::string console;
   const int status = run(binary() + " " + c.args + " </dev/null", &console);
-  if (windowsProgram()) {
-    // The Windows console writes "\r\n"; the pieces to find are written with "\n".
-    std::string plain;
-    for (std::size_t i = 0; i < console.size(); ++i)
-      if (!(console[i] == '\r' && i + 1 < console.size() && console[i + 1] == '\n')) plain += console[i];
-    console = plain;
-  }
+  if (windowsProgram()) console = plainLineEnds(console);
   EXPECT_EQ(status, c.status) << console;
   for (const std::string& piece : c.console) EXPECT_NE(console.find(piece), std::string::npos) << piece << "\n" << console;
 

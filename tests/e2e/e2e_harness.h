@@ -54,6 +54,8 @@ std::string readFile(const std::filesystem::path& p);
 void zeroDbfDate(std::string& bytes);
 // Runs a shell command, returns its exit status and (optionally) what it printed.
 int run(const std::string& command, std::string* output = nullptr);
+// The console with the Windows line ends ("\r\n") made "\n", so pieces written with "\n" are found.
+std::string plainLineEnds(const std::string& console);
 bool haveTool(const char* tool);
 // Runs a shell command with a file-size limit of bytes set in the child before it starts, without
 // standard input, and returns its exit status (-1 when killed) and what it printed (through a pipe, which

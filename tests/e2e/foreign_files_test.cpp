@@ -22,14 +22,6 @@ std::string le32(std::int32_t v) {
   return std::string(reinterpret_cast<const char*>(b), 4);
 }
 
-// The console with the Windows line ends made "\n".
-std::string plain(const std::string& console) {
-  std::string s;
-  for (std::size_t i = 0; i < console.size(); ++i)
-    if (!(console[i] == '\r' && i + 1 < console.size() && console[i + 1] == '\n')) s += console[i];
-  return s;
-}
-
 class ForeignFiles : public ScratchFolder {
  protected:
   ForeignFiles() : ScratchFolder("foreign_files", {"Header.mif"}) {}
@@ -38,7 +30,7 @@ class ForeignFiles : public ScratchFolder {
   void expectRefused(const std::string& args, const std::vector<std::string>& pieces) {
     std::string console;
     EXPECT_EQ(runHere(args, &console), 1) << console;
-    console = plain(console);
+    console = plainLineEnds(console);
     for (const std::string& piece : pieces) EXPECT_NE(console.find(piece), std::string::npos) << piece << "\n" << console;
   }
 };

@@ -71,7 +71,10 @@ TEST_P(LongProfileNames, EveryCsvNamesTheLettersOfItsPolyline) {
   const std::string shownFolder = c.csvInFolder ? place : "";
   const std::string shownFolderCodePage = c.csvInFolder && *c.folder ? std::string(c.folderCodePage) + "\\" : "";
   std::vector<fs::path> expected;
-  bool utf8Names = false;  // the Windows program's names, once a letter is outside the code page
+  // The Windows program gives the whole run's names in UTF-8 when any polyline name has a letter outside
+  // the code page: the run looks at the layer before its first line.
+  const bool utf8Names =
+      std::any_of(c.names.begin(), c.names.end(), [](const PolylineName& n) { return n.codePage == nullptr; });
   for (const PolylineName& n : c.names) {
     SCOPED_TRACE(n.letters);
     const std::string stem = c.stem;
@@ -79,7 +82,6 @@ TEST_P(LongProfileNames, EveryCsvNamesTheLettersOfItsPolyline) {
     expected.push_back(file);
     EXPECT_TRUE(fs::exists(file)) << file << "\n" << console;
     // The console names each file in the program's form of names; the folder follows the form.
-    utf8Names = utf8Names || !n.codePage;
     const std::string shown = !windowsProgram() ? shownFolder + stem + n.letters
                               : utf8Names       ? shownFolder + stem + n.letters
                                                 : shownFolderCodePage + stem + n.codePage;

@@ -38,6 +38,7 @@ class VectorPartsRun : public ScratchFolder {
     std::set<fs::path> before;
     for (const auto& e : fs::directory_iterator(work_)) before.insert(e.path().filename());
     EXPECT_EQ(runHere(args, &console), status) << args << "\n" << console;
+    console = plainLineEnds(console);
     std::vector<std::string> made;
     for (const auto& e : fs::directory_iterator(work_))
       if (!before.count(e.path().filename())) made.push_back(e.path().filename().string());
