@@ -171,9 +171,10 @@ void grid_inside_polygon(std::int8_t* inside, std::int8_t* cross, int* igrid, fl
 }
 
 void gridCoveredCells8(std::int8_t* cross, int ny, int nx, double dx, double dy, const double* px,
-                       const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells) {
+                       const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells,
+                       int colFirst, int colLast) {
   cells.clear();
   int jy1, jx1, jy2, jx2;
-  coverRegion<double>(nullptr, cross, ny, nx, dx, dy, 0, 0, false, jy1, jx1, jy2, jx2, px, py, n, ringEnds, nr, 1,
-                      INT_MAX, [&](std::size_t c, int i, int j) { cells.push_back({c, i, j}); });
+  coverRegion<double>(nullptr, cross, ny, nx, dx, dy, 0, 0, false, jy1, jx1, jy2, jx2, px, py, n, ringEnds, nr,
+                      colFirst, colLast, [&](std::size_t c, int i, int j) { cells.push_back({c, i, j}); });
 }

@@ -46,9 +46,11 @@ struct GridCoveredCell {
 
 // The cells that grid_inside_polygon_8 would mark for the region (no margins, no reset), in no set order,
 // without touching any per-cell array but the cross scratch. Lets a caller keep the coverage of a region
-// that it rasterises again and again.
+// that it rasterises again and again, or give its cells values of its own. colFirst and colLast limit it
+// to those columns, as they do grid_inside_polygon_8.
 void gridCoveredCells8(std::int8_t* cross, int ny, int nx, double dx, double dy, const double* px,
-                       const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells);
+                       const double* py, int n, const int* ringEnds, int nr, std::vector<GridCoveredCell>& cells,
+                       int colFirst = 1, int colLast = INT_MAX);
 
 // INT(q) + 1 of a grid index, truncating toward zero; far-off or undefined quotients are clamped so that
 // they can never overflow (they only ever fall outside a grid).

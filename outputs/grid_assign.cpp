@@ -151,58 +151,51 @@ bool mixedSigns(const CellCorners& cc) {
   return !allNonNegative && !allNegative;
 }
 
-// Clamps a window index formed in double precision to [lo, hi + 1] before it becomes an int, so that far
-// away hidden nodes cannot overflow it.
-int windowIndex(double v, int lo, int hi) {
-  if (!(v >= lo)) return lo - 1;
-  if (v > hi) return hi + 1;
-  return static_cast<int>(v);
-}
-
-// -va: every covered sample point of a mixed-sign cell takes the value of the nearest corner. The window
-// is clamped to the grid, so a cell at the grid's edge still assigns what lies on the grid. Calls
-// take(i, j, k) for each covered sample point (i, j) with a nearest corner k.
+// -va: the sample points of a mixed-sign cell take the value of the nearest corner. The cell holds the
+// sample points that its cell triangles cover, the very ones its interpolation would fill: the triangles
+// are pushed out by a millionth, so a sample point on an edge or a node of the cell is held too, and a
+// wet mesh has a value at every sample point with -va as without it. Calls take(c, k) for each such grid
+// cell at array position c (once, in array order) with its nearest corner k; only columns colFirst to
+// colLast are looked at. cross is the coverage routine's scratch; covered and found are work lists.
 template <typename Take>
-void nearestCorners(const GridWork& grid, const OutputGrid& og, const CellCorners& cc, Take&& take) {
-  double xmin = cc.x[1], xmax = cc.x[1], ymin = cc.y[1], ymax = cc.y[1];
-  for (int k = 2; k <= cc.n; ++k) {
-    xmin = std::min(xmin, cc.x[k]);
-    xmax = std::max(xmax, cc.x[k]);
-    ymin = std::min(ymin, cc.y[k]);
-    ymax = std::max(ymax, cc.y[k]);
+void nearestCorners(std::int8_t* cross, const GridWork& grid, const OutputGrid& og, const CellCorners& cc,
+                    int colFirst, int colLast, std::vector<GridCoveredCell>& covered,
+                    std::vector<GridCoveredCell>& found, Take&& take) {
+  static const int ringEnd[1] = {4};
+  double tx[5], ty[5];
+  found.clear();
+  for (int t = 0; t < triangleCount(cc); ++t) {
+    triangleCorners(cc, t, tx, ty);
+    gridCoveredCells8(cross, grid.nRows, grid.nCols, og.spacingX, og.spacingY, tx, ty, 5, ringEnd, 1, covered,
+                      colFirst, colLast);
+    found.insert(found.end(), covered.begin(), covered.end());
   }
-  const double sx = og.spacingX, sy = og.spacingY;
-  int j1 = std::max(1, windowIndex(std::trunc(xmin / sx), 1, grid.nCols));
-  int j2 = std::min(grid.nCols, windowIndex(std::ceil(xmax / sx), 1, grid.nCols));
-  int i1 = std::max(1, windowIndex(std::trunc(ymin / sy), 1, grid.nRows));
-  int i2 = std::min(grid.nRows, windowIndex(std::ceil(ymax / sy), 1, grid.nRows));
-  // The ray of the point test starts west of every corner.
-  const double rayStart = std::min(0.0, xmin);
-  const int ringEnd[1] = {cc.n + 1};
-  for (int i = i1; i <= i2; ++i) {
-    for (int j = j1; j <= j2; ++j) {
-      double px = j * sx, py = i * sy;
-      if (!INSIDE_POLYGON_8(px, py, cc.x + 1, cc.y + 1, cc.n + 2, rayStart, ringEnd, 1)) continue;
-      float best = 99999.0f;
-      int nearest = 0;
-      for (int k = 1; k <= cc.n; ++k) {
-        float d = DISTANCE_8(px, py, cc.x[k], cc.y[k]);
-        if (d < best) {
-          best = d;
-          nearest = k;
-        }
+  // A sample point on a line between two triangles of the cell is covered by both.
+  std::sort(found.begin(), found.end(), [](const GridCoveredCell& a, const GridCoveredCell& b) { return a.c < b.c; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const GridCoveredCell& a, const GridCoveredCell& b) { return a.c == b.c; }),
+              found.end());
+  for (const GridCoveredCell& g : found) {
+    const double px = g.j * og.spacingX, py = g.i * og.spacingY;
+    float best = 99999.0f;
+    int nearest = 0;
+    for (int k = 1; k <= cc.n; ++k) {
+      float d = DISTANCE_8(px, py, cc.x[k], cc.y[k]);
+      if (d < best) {
+        best = d;
+        nearest = k;
       }
-      if (nearest > 0) take(i, j, nearest);
     }
+    if (nearest > 0) take(g.c, nearest);
   }
 }
 
 // A grid cell the rule fills is covered like one a triangle fills, so that gridded layers write it too;
 // a vector takes both components of the same corner.
-void nearestCornerCell(Context& c, const CellCorners& cc) {
-  nearestCorners(c.grid, c.og, cc, [&](int i, int j, int k) {
-    if (j < c.colFirst || j > c.colLast) return;
-    const std::size_t at = c.grid.index(i, j);
+void nearestCornerCell(Context& c, const CellCorners& cc, std::vector<GridCoveredCell>& covered,
+                       std::vector<GridCoveredCell>& found) {
+  nearestCorners(c.grid.cross.data(), c.grid, c.og, cc, c.colFirst, c.colLast, covered, found,
+                 [&](std::size_t at, int k) {
     c.grid.value[at] = cc.v[k];
     c.grid.inside[at] = 1;
     if (c.isVector) c.grid.valueY[at] = cc.w[k];
@@ -338,6 +331,7 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
                   [&](std::size_t b, int first, int last, int from, int to, const ColumnBlocks& blocks) {
     Context c{grid, outputGrid, isVector, first, last};
     CellCorners cc;
+    std::vector<GridCoveredCell> covered, found;
     for (int m = from; m < to; ++m) {
       if (!blocks.reaches(m, b)) continue;  // first: a byte, not the cell record
       const MeshCell& cell = mesh.cells[m];
@@ -345,7 +339,7 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
       if (cell.nNodes == 3 || cell.nNodes == 4) {
         loadCorners(cc, mesh, dataset, outputGrid, &cell.node[1], cell.nNodes, isVector);
         if (options.va && mixedSigns(cc)) {
-          nearestCornerCell(c, cc);
+          nearestCornerCell(c, cc, covered, found);
         } else {
           triangulatedCell(c, cc);
         }
@@ -494,18 +488,19 @@ void checkRoom(std::size_t used, std::size_t more) {
 // -va: the nearest corners of every covered sample point of a 3- or 4-node cell of mixed signs, the first
 // time the cell is met so.
 void prepareNearestCorners(GridAssignCache& k, GridWork& grid, const Mesh& mesh, const Dataset& dataset,
-                           const OutputGrid& og, int m, CellCorners& cc) {
+                           const OutputGrid& og, int m, CellCorners& cc, std::vector<GridCoveredCell>& covered,
+                           std::vector<GridCoveredCell>& found) {
   const MeshCell& cell = mesh.cells[m];
   if ((cell.nNodes != 3 && cell.nNodes != 4) || k.nearFirst[m] != GridAssignCache::kNone) return;
   loadCorners(cc, mesh, dataset, og, &cell.node[1], cell.nNodes, false);
   if (!mixedSigns(cc)) return;
   k.nearFirst[m] = static_cast<std::uint32_t>(k.nearIndex.size());
-  nearestCorners(grid, og, cc, [&](int i, int j, int corner) {
+  nearestCorners(grid.cross.data(), grid, og, cc, 1, INT_MAX, covered, found, [&](std::size_t at, int corner) {
     checkRoom(k.nearIndex.size(), 1);
     if (k.nearIndex.size() == k.nearIndex.capacity())
       checkBudget(k, growth(k.nearIndex.capacity(), k.nearIndex.size(), k.nearIndex.size() + 1) *
                          (sizeof(std::uint32_t) + sizeof(std::uint8_t)));
-    k.nearIndex.push_back(static_cast<std::uint32_t>(grid.index(i, j)));
+    k.nearIndex.push_back(static_cast<std::uint32_t>(at));
     k.nearCorner.push_back(static_cast<std::uint8_t>(corner));
   });
   k.nearEnd[m] = static_cast<std::uint32_t>(k.nearIndex.size());
@@ -705,9 +700,10 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
     }
     if (options.va) {
       CellCorners cc;
+      std::vector<GridCoveredCell> covered, found;
       for (int m = 1; m <= mesh.nCells; ++m) {
         if (mesh.cells[m].removed || dataset.active[m] == 0) continue;
-        prepareNearestCorners(cache, grid, mesh, dataset, outputGrid, m, cc);
+        prepareNearestCorners(cache, grid, mesh, dataset, outputGrid, m, cc, covered, found);
       }
     }
     buildNewTriangles(cache, grid, mesh, options, dataset, outputGrid);

@@ -3,8 +3,9 @@
 // quadrilateral around the corner mean; four sub-quadrilaterals of a 9-node cell), each pushed outwards
 // by a millionth so that shared edges are covered; every grid cell whose sample point falls inside a
 // triangle takes the triangle's linear value there (the later triangle wins on overlaps). With -va,
-// 3- and 4-node cells whose corner values change sign take the value of the nearest corner instead
-// (covered as a triangle's grid cells are; a vector takes both components of that corner).
+// 3- and 4-node cells whose corner values change sign take the value of the nearest corner instead at
+// the grid cells their triangles cover, boundary sample points included (marked covered as those of a
+// triangle are; a vector takes both components of that corner).
 #pragma once
 
 #include <cstddef>
@@ -74,7 +75,7 @@ struct GridAssignCache {
   Array<std::uint32_t> cellIndex;  // array position of the grid cell
   Array<float> factor1;            // interpolation factors there (NaN: no value found)
   Array<float> factor2;
-  // -va: the sample points of cell m inside it, [nearFirst[m], nearEnd[m]), and their nearest corners.
+  // -va: the sample points cell m holds, [nearFirst[m], nearEnd[m]), and their nearest corners.
   std::vector<std::uint32_t> nearFirst;
   std::vector<std::uint32_t> nearEnd;
   std::vector<std::uint32_t> nearIndex;

@@ -195,17 +195,6 @@ void expectGdalReadsTheColumnsAsWritten(const std::string& mif) {
   for (const std::string& name : declared) EXPECT_LE(name.size(), 31u) << name;
 }
 
-// The geometries of every feature of a layer, as GDAL reads them.
-std::vector<std::string> gdalGeometries(const std::string& layer) {
-  std::string text;
-  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind("  LINESTRING", 0) == 0 || l.rfind("  POINT", 0) == 0 || l.rfind("  MULTI", 0) == 0) out.push_back(l);
-  return out;
-}
-
 class CplpQgisLayers : public ScratchFolder {
  protected:
   CplpQgisLayers() : ScratchFolder("cplp_qgis", qgisModels()) {}

@@ -117,6 +117,16 @@ std::vector<std::string> gdalTexts(const std::string& layer, const std::string& 
   return gdalValues(layer, field + " (String)");
 }
 
+std::vector<std::string> gdalGeometries(const std::string& layer) {
+  std::string text;
+  EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("  LINESTRING", 0) == 0 || l.rfind("  POINT", 0) == 0 || l.rfind("  MULTI", 0) == 0) out.push_back(l);
+  return out;
+}
+
 std::vector<std::string> gdalFields(const std::string& layer) {
   std::string text;
   EXPECT_EQ(run("ogrinfo -ro -al -q '" + layer + "'", &text), 0) << text;

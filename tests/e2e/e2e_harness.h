@@ -67,6 +67,8 @@ int runWithFileSizeLimit(const std::string& command, unsigned long long bytes, s
 std::vector<std::string> gdalValues(const std::string& layer, const std::string& fieldAndType);
 // The values of one text field of every feature of a layer, as GDAL reads them.
 std::vector<std::string> gdalTexts(const std::string& layer, const std::string& field);
+// The geometries of every point, line or multi-part feature of a layer, as GDAL reads them: "  POINT (1005 2005)".
+std::vector<std::string> gdalGeometries(const std::string& layer);
 // The fields of a layer as GDAL reads them, each as its name and type: "Label (String)".
 std::vector<std::string> gdalFields(const std::string& layer);
 // What a layer declares of the encoding of its texts: a .mif its Charset line, a shapefile set the

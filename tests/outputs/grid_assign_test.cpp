@@ -198,6 +198,69 @@ TEST_F(GridAssignTest, VaNearTheGridEdgeAssignsWhatLiesOnTheGrid) {
   EXPECT_FLOAT_EQ(g.at(2, 1), 7.0f);
 }
 
+// A mixed-sign cell holds the sample points on its edges and nodes as it holds those inside: with -va
+// every sample point the plain assignment covers is covered, and takes the value of the nearest corner
+// (at a node, that node's). The grid reaches past the cell on every side, its sample points at whole
+// numbers: on the cell's nodes, on its edges (the hypotenuse of the triangle too) and inside.
+TEST_F(GridAssignTest, VaHoldsTheSamplePointsOnTheEdgesAndNodesOfAMixedSignCell) {
+  struct Case {
+    const char* name;
+    GridMeshFixture mesh;
+  };
+  Case cases[] = {
+      {"triangle", GridMeshFixture({{1, 1, 170}, {4, 1, -170}, {1, 4, 175}}, {{1, 2, 3}})},
+      {"quadrilateral", GridMeshFixture({{1, 1, 170}, {4, 1, -170}, {4, 4, 160}, {1, 4, -175}}, {{1, 2, 3, 4}})},
+  };
+  for (Case& c : cases) {
+    options_.va = false;
+    GridWork plain = run(c.mesh, 6, 6, 1.0);
+    options_.va = true;
+    GridWork va = run(c.mesh, 6, 6, 1.0);
+    int onBoundary = 0;
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) {
+        const std::string at = std::string(c.name) + " at (" + std::to_string(j) + ", " + std::to_string(i) + ")";
+        ASSERT_EQ(va.covered(i, j), plain.covered(i, j)) << at;
+        if (!va.covered(i, j)) {
+          EXPECT_EQ(va.at(i, j), kNoData) << at;
+          continue;
+        }
+        // The nearest node (no two are equally near any of these sample points).
+        double best = 1e9;
+        float nearest = 0.0f;
+        for (int k = 1; k <= c.mesh.mesh.nNodes; ++k) {
+          const double d = std::hypot(c.mesh.mesh.nodes[k].x - j, c.mesh.mesh.nodes[k].y - i);
+          if (d < best) {
+            best = d;
+            nearest = c.mesh.dataset.values[k].x;
+          }
+        }
+        EXPECT_EQ(va.at(i, j), nearest) << at;
+        if (i == 1 || j == 1 || i == 4 || j == 4 || i + j == 5) ++onBoundary;
+      }
+    }
+    EXPECT_GE(onBoundary, 9) << c.name;
+  }
+}
+
+// Where two cells hold a sample point on their shared edge, the later cell gives its value, whether it
+// is the mixed-sign cell (nearest corner) or the other (interpolated along the edge).
+TEST_F(GridAssignTest, VaSharedEdgeTakesTheLaterCell) {
+  options_.va = true;
+  // A (x 0-2) changes sign, B (x 2-4) does not; they share the edge from (2, 0) = 5 to (2, 3) = 6.
+  GridMeshFixture f({{0, 0, -5}, {2, 0, 5}, {2, 3, 6}, {0, 3, -7}, {4, 0, 10}, {4, 3, 10}}, {{1, 2, 3, 4}, {2, 5, 6, 3}});
+  GridWork g = run(f, 4, 5, 1.0);
+  EXPECT_NEAR(g.at(1, 2), 5.0f + 1.0f / 3.0f, 1e-5);  // B, later: along the edge
+  EXPECT_NEAR(g.at(2, 2), 5.0f + 2.0f / 3.0f, 1e-5);
+  EXPECT_EQ(g.at(1, 1), -5.0f);  // A alone
+
+  std::swap(f.mesh.cells[1], f.mesh.cells[2]);
+  GridWork swapped = run(f, 4, 5, 1.0);
+  EXPECT_EQ(swapped.at(1, 2), 5.0f);  // A, later: the nearest corner
+  EXPECT_EQ(swapped.at(2, 2), 6.0f);
+  EXPECT_EQ(swapped.at(3, 2), 6.0f);  // node 3
+}
+
 // Kept geometry: every call with a cache must give, bit for bit, what a fresh walk gives, while the
 // values, wet flags, removed cells, signs under -va, the mesh and the grid change between calls.
 class GridAssignCacheTest : public GridAssignTest {
@@ -330,7 +393,9 @@ GridMeshFixture overlappingField() {
 // plain and kept-geometry assignments give the one-thread grid bit for bit, also when cells dry at first
 // are worked out in a later grid.
 TEST_F(GridAssignCacheTest, ColumnBlocksAndChunksGiveTheOneThreadGrid) {
-  for (bool isVector : {false, true}) {
+  for (int run = 0; run < 4; ++run) {
+    const bool isVector = run % 2 == 1;
+    options_.va = run >= 2;
     GridMeshFixture f = overlappingField();
     const std::vector<std::int8_t> someDry = f.dataset.active;
     const std::vector<std::int8_t> allWet(someDry.size(), 1);
@@ -341,7 +406,7 @@ TEST_F(GridAssignCacheTest, ColumnBlocksAndChunksGiveTheOneThreadGrid) {
     for (int threads : {2, 3, 8}) {
       for (int chunk : {1, 2, 7, 64, 0}) {
         const std::string what = std::to_string(threads) + " threads, chunks of " + std::to_string(chunk) +
-                                 (isVector ? ", vector" : ", scalar");
+                                 (isVector ? ", vector" : ", scalar") + (options_.va ? ", -va" : "");
         poolForceThreads(threads);
         gridAssignForceChunkCells(chunk);
         f.dataset.active = someDry;
