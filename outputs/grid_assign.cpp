@@ -16,7 +16,6 @@
 #include "foundation/number_text.h"
 #include "foundation/thread_pool.h"
 #include "geometry/plane.h"
-#include "geometry/polygon.h"
 #include "geometry/grid_coverage.h"
 #include "geometry/interpolate.h"
 #include "inputs/dataset.h"
