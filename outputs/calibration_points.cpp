@@ -297,6 +297,47 @@ void surveyRecords(int input, bool shapefile) {
   gisGotoBeginningOfData(input);
 }
 
+// Refuses a point whose first value, the observation its difference is taken from, is empty (a NULL of a
+// .dbf) or not a number (firstValue), naming the record, its file and the column.
+[[noreturn]] void refuseObservedValue(int input, bool shapefile, const std::string& record, bool empty,
+                                      const std::string& firstValue, unsigned codePage) {
+  GisState& g = gisState();
+  const std::string column =
+      osConsoleTextOf(shapefile ? g.dbfLayer[kShpPoints][input].fieldName[1] : g.mifLayer[input].attrName[1], codePage);
+  blankThen("ERROR - Calibration point without an observed value: column 1 (" + column + ") of its record " +
+            (empty ? std::string("is empty.")
+                   : "holds \"" + osConsoleTextOf(firstValue, codePage) + "\", which is not a number."));
+  consoleWriteLine("Record: " + osConsoleTextOf(contentOf(record), codePage));
+  consoleWriteLine("Where: " + gisRecordPlace(input));
+  consoleWriteLine("The first column holds the observed values that the differences are taken from: give the point "
+                   "its observed value there, or remove the point from the layer, and run again.");
+  EXITS();
+}
+
+// The observed value and the label of a point from its record line. Where differences are taken, the
+// first value must be a number. Where they are skipped, the first column is no observation: whatever it
+// holds, it is the point's label, and the point has no observed value.
+void readPointRecord(int input, bool shapefile, const std::string& record, bool differences, unsigned codePage,
+                     CalibrationPoint& p) {
+  if (!differences) {
+    p.hasObserved = false;
+    if (!readCalibrationLabel(record, p.label, codePage)) layerRecordUnreadable(input, record);
+    return;
+  }
+  std::string firstValue;
+  switch (readCalibrationRecordAs(record, p.observed, p.label, &firstValue, codePage)) {
+    case CalibrationRecordRead::Read:
+      return;
+    case CalibrationRecordRead::ObservedEmpty:
+      refuseObservedValue(input, shapefile, record, true, firstValue, codePage);
+    case CalibrationRecordRead::ObservedNotANumber:
+      refuseObservedValue(input, shapefile, record, false, firstValue, codePage);
+    case CalibrationRecordRead::Unreadable:
+      break;
+  }
+  layerRecordUnreadable(input, record);
+}
+
 // The points, and in labelCodePage the encoding of their labels (that of the layer).
 std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
                                               std::string_view timeTag, unsigned& labelCodePage) {
@@ -341,8 +382,7 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     float angle = 0.0f, length = 0.0f;
     gisReadObject(input, g.gisO_, x, y, 2, n, p.x, p.y, angle, length, true);
     if (!shapefile) recordWithCommas(input, record, textCodePage);
-    if (!readCalibrationRecord(record, p.observed, p.label, textCodePage))
-      recordUnreadable(record, gisRecordPlace(input), textCodePage);
+    readPointRecord(input, shapefile, record, differences, textCodePage, p);
 
     float value2d = 0.0f, value1d = 0.0f, bed2d = 0.0f, lb = 0.0f, bed1d = 0.0f, rb = 0.0f;
     int cell = 0;

@@ -12,6 +12,12 @@
 // A point that no wet cell holds gets the marker -99999 as value and as difference; those that no cell
 // holds at all are named in a WARNING (outside the mesh).
 //
+// Where the differences are taken, each point's first value is its observation: one that is empty (a
+// NULL of a .dbf) or not a number is refused, naming the record, its file and the column, before the
+// layer is complete. Where they are skipped (a first column of text, as GIS packages write a label
+// first), the first column is no observation: every point is copied whatever it holds, with the
+// difference 99999, its first value labels it, and its profile rows leave the observation empty.
+//
 // A multipoint object of one point (as GIS packages save point layers) is that point; one of several
 // points is refused, naming the layer and the record, before the output layer is opened. Other objects
 // (lines, regions, empty ones) are passed over, and a WARNING counts them and names the first.

@@ -287,18 +287,15 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
       const CalibrationPoint& p = points[static_cast<std::size_t>(pick.cpIndex)];
       out += fmtFWhole(pick.chainage, 12, 1);
       out += ',';
-      out += fmtFWhole(p.observed, 12, 3);
+      // A point without an observation leaves its value and difference cells empty.
+      if (p.hasObserved) out += fmtFWhole(p.observed, 12, 3);
       // All 40 characters of the label, blanks included.
       out += ',';
       out += csvQuotedCell(fmtA(p.label, 40));
       out += ',';
-      if (pick.hasModel) {
-        out += fmtFWhole(pick.model, 12, 3);
-        out += ',';
-        out += fmtFWhole(calibrationDifference(pick.model, p.observed), 10, 2);
-      } else {
-        out += ',';
-      }
+      if (pick.hasModel) out += fmtFWhole(pick.model, 12, 3);
+      out += ',';
+      if (pick.hasModel && p.hasObserved) out += fmtFWhole(calibrationDifference(pick.model, p.observed), 10, 2);
       out += ',';
       out += fmtFWhole(pick.offset, 10, 1);
     }
@@ -362,24 +359,55 @@ double calibrationDifference(float sampled, double observed) {
   return back;
 }
 
-bool readCalibrationRecord(std::string_view record, double& observed, std::string& label, unsigned codePage) {
-  if (recordQuoteLeftOpen(record)) return false;
+CalibrationRecordRead readCalibrationRecordAs(std::string_view record, double& observed, std::string& label,
+                                              std::string* firstValue, unsigned codePage) {
+  if (recordQuoteLeftOpen(record)) return CalibrationRecordRead::Unreadable;
   FreeFields f(record);
   double value = 0.0;
-  if (f.readDouble(value) != FreeFields::Result::Ok) return false;
+  switch (f.readDouble(value)) {
+    case FreeFields::Result::Ok:
+      break;
+    case FreeFields::Result::Bad:
+      if (firstValue) FreeFields(record).readWord(*firstValue);
+      return CalibrationRecordRead::ObservedNotANumber;
+    case FreeFields::Result::Null:  // an empty field before the others
+      return CalibrationRecordRead::ObservedEmpty;
+    case FreeFields::Result::End:  // no value at all: no record
+      return CalibrationRecordRead::Unreadable;
+  }
   std::string word;
   const FreeFields::Result r = f.readWord(word);
-  if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) return false;
+  if (r == FreeFields::Result::End || r == FreeFields::Result::Bad) return CalibrationRecordRead::Unreadable;
   observed = value;
+  label = textCutToLetters(word, 40, codePage);
+  return CalibrationRecordRead::Read;
+}
+
+bool readCalibrationRecord(std::string_view record, double& observed, std::string& label, unsigned codePage) {
+  return readCalibrationRecordAs(record, observed, label, nullptr, codePage) == CalibrationRecordRead::Read;
+}
+
+bool readCalibrationLabel(std::string_view record, std::string& label, unsigned codePage) {
+  if (recordQuoteLeftOpen(record)) return false;
+  std::string word;
+  // An empty first value (or none) is an empty label.
+  if (FreeFields(record).readWord(word) != FreeFields::Result::Ok) word.clear();
   label = textCutToLetters(word, 40, codePage);
   return true;
 }
 
-void recordUnreadable(std::string_view record, std::string_view place, unsigned codePage) {
-  blankThen("ERROR - Could not read the following line in .mid file - check for correct attributes");
+void recordUnreadable(std::string_view record, std::string_view place, unsigned codePage, std::string_view fileKind) {
+  const bool table = fileKind == ".dbf";
+  blankThen("ERROR - Could not read the following " + std::string(table ? "record" : "line") + " in " +
+            std::string(fileKind) + " file - check for correct attributes");
   blankThen(osConsoleTextOf(contentOf(record), codePage));
   if (!place.empty()) consoleWriteLine("Where: " + std::string(place));
   EXITS();
+}
+
+void layerRecordUnreadable(int gisID, std::string_view record) {
+  const bool table = gisState().gisFormat[gisID] == kGisShapefile;
+  recordUnreadable(record, gisRecordPlace(gisID), gisTextCodePage(gisID), table ? ".dbf" : ".mid");
 }
 
 void passOverObject(int gisID, gisObject& obj) {
@@ -466,7 +494,7 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
     // An unreadable name (a quote left open) is refused here too, before anything is written.
     const unsigned codePage = gisTextCodePage(input);
     std::string name;
-    if (!readRecordName(record, name, 100, codePage)) recordUnreadable(record, gisRecordPlace(input), codePage);
+    if (!readRecordName(record, name, 100, codePage)) layerRecordUnreadable(input, record);
     const std::string which = "\"" + osConsoleTextOf(name, codePage) + "\" (object " + AINTEGER(object) + ") of " +
                               std::string(layerName);
     if (!markerDistanceMovesChainage(length, markerDistance)) {
@@ -545,7 +573,7 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
     const std::vector<ProfilePick> picks = profilePicks(v, points, options.cpSearchDistance);
 
     std::string name;
-    if (!readRecordName(record, name, 100, textCodePage)) recordUnreadable(record, gisRecordPlace(input), textCodePage);
+    if (!readRecordName(record, name, 100, textCodePage)) layerRecordUnreadable(input, record);
     int unit = 0;
     OPENFREE(unit, "O ", csvNames.claim(stem, name));
     unitFile(unit).write(profileCsvText(resultName, v, picks, points,

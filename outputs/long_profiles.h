@@ -37,6 +37,7 @@ struct CalibrationPoint {
   double x = 0.0;
   double y = 0.0;
   double observed = 0.0;   // as the layer holds it: a gauge level of 123456789.123 keeps its decimals
+  bool hasObserved = true; // false where the layer's first column is no observation (differences skipped)
   std::string label;       // at most 40 characters
   float result = 0.0f;     // sampled value; -99999 when no wet cell contains the point
 };
@@ -139,15 +140,29 @@ bool recordQuoteLeftOpen(std::string_view record);
 // no value there or leaves a quote open.
 bool readRecordName(std::string_view record, std::string& name, std::size_t maxLength,
                     unsigned codePage = kOsTextUndeclared);
-// The observed value and the label of a calibration record (cut to 40 bytes as a name is); false when the
-// first value is not a number, no second value follows, or the line leaves a quote open.
+// The observed value and the label of a calibration record (cut to 40 bytes as a name is): Read, or why
+// not: the first value is empty (an empty field before the others, a NULL of a .dbf) or not a number
+// (firstValue, when given, gets it without its quotes), or the record is Unreadable (no value at all, no
+// second value, a quote left open).
+enum class CalibrationRecordRead { Read, ObservedEmpty, ObservedNotANumber, Unreadable };
+CalibrationRecordRead readCalibrationRecordAs(std::string_view record, double& observed, std::string& label,
+                                              std::string* firstValue = nullptr,
+                                              unsigned codePage = kOsTextUndeclared);
+// True when readCalibrationRecordAs reads the record.
 bool readCalibrationRecord(std::string_view record, double& observed, std::string& label,
                            unsigned codePage = kOsTextUndeclared);
+// The label of a calibration record whose first column holds no observation: its first value, whatever it
+// holds (empty for an empty one), cut to 40 bytes; false when the line leaves a quote open.
+bool readCalibrationLabel(std::string_view record, std::string& label, unsigned codePage = kOsTextUndeclared);
 // Prints the error about an unreadable record, with the record (its letters, in the encoding codePage
 // names: osConsoleTextOf) and, when given, the line "Where: " + place (gisRecordPlace: the file and record
-// it came from), and ends the run.
+// it came from), and ends the run. The message names the kind of file the record was read from (".mid",
+// or ".dbf" for a shapefile's record).
 [[noreturn]] void recordUnreadable(std::string_view record, std::string_view place = {},
-                                   unsigned codePage = kOsTextUndeclared);
+                                   unsigned codePage = kOsTextUndeclared, std::string_view fileKind = ".mid");
+// recordUnreadable for the record that gisReadRecord gave last from the input layer gisID: its place, its
+// encoding and the kind of its file.
+[[noreturn]] void layerRecordUnreadable(int gisID, std::string_view record);
 
 // Reads past the coordinates of an object that the caller does not use (every part or point of it), so
 // that the next object of a shapefile is found where it starts.

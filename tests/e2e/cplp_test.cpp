@@ -395,7 +395,7 @@ TEST_F(CplpPlane, DamagedLayersAreNamed) {
   };
   for (const Row& r : std::vector<Row>{
            {"-b -cp cplp_short_points.shp -t1 plane_h.dat",
-            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\n"
+            "\nERROR - Could not read the following record in .dbf file - check for correct attributes\n\n\n"
             "Where: object 3 of GIS layer 1 [cplp_short_points.shp], which has no record: cplp_short_points.dbf ends "
             "after record 2\n"},
            // The same without the table's end mark: the file ends where the next record would begin.

@@ -85,12 +85,12 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
   const std::string cp = "-b -cp cplp_points.mif -t1 plane_h.dat";
   const std::string txt = "-b -txt -typed -tAll damagedstep.xmdf";
   const std::vector<Row> rows = {
-      {"a .mid line that cannot be read, met while writing the calibration-point layer",
+      {"a .mid line whose observed value is not a number, met while writing the calibration-point layer",
        [&](KeptOutputs& t) {
          t.runGood(cp);
          replaceLine("cplp_points.mid", 2, "bad,\"not a number\",0.00");  // its three values, the first no number
        },
-       cp, "ERROR - Could not read the following line in .mid file"},
+       cp, "ERROR - Calibration point without an observed value: column 1 (Observed) of its record holds \"bad\""},
       {"a material id too wide for its .dbf field: both shapefile sets of the mesh",
        [](KeptOutputs& t) {
          fs::copy_file("small.2dm", "widemat.2dm");

@@ -273,14 +273,17 @@ TEST_F(CpLpRun, MapInfoLayerCopiedWithTheSampledValueAndTheDifference) {
 }
 
 // A Decimal first column holds real numbers as a Float does and gets its differences; any other type (an
-// Integer may be an identifier) skips them with the warning.
+// Integer may be an identifier, a Char a label) skips them with the warning, and its points are copied
+// whatever the column holds.
 TEST_F(CpLpRun, FirstColumnNotARealNumberSkipsTheDifferences) {
   struct Row {
     std::string type, value, mid;
     bool warns;
   };
   for (const Row& r : std::vector<Row>{{"Decimal(20,5)", "1.50000", "1.50000,\"A\",7,       1.650,       0.150\n", false},
-                                       {"Integer", "2", "2,\"A\",7,       1.650,   99999.000\n", true}}) {
+                                       {"Integer", "2", "2,\"A\",7,       1.650,   99999.000\n", true},
+                                       {"Integer", "", ",\"A\",7,       1.650,   99999.000\n", true},
+                                       {"Char(5)", "\"G 1\"", "\"G 1\",\"A\",7,       1.650,   99999.000\n", true}}) {
     writeText("cp.mif", mifLayer("Columns 3\n  Obs " + r.type + "\n  Name Char(5)\n  Code Integer\n", "Point 4 5\n"));
     writeText("cp.mid", r.value + ",\"A\",7\n");
     GridMeshFixture f = planeMesh();
@@ -355,8 +358,10 @@ TEST_F(CpLpRun, UnreadableColumnsAndRecordsStopTheRun) {
            {"Columns 1\n  Obs Float\n", "1.5\n",
             "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n1.5\n"
             "Where: line 1 of cp.mid (GIS layer 1 [cp.mif], object 1)\n"},
-           {"Columns 2\n  Name Char(5)\n  Obs Float\n", "\"A\",1.5\n",
-            "\nERROR - Could not read the following line in .mid file - check for correct attributes\n\n\"A\",1.5\n"},
+           // An empty observation where the differences are taken (a Decimal column).
+           {"Columns 2\n  Obs Decimal(10,2)\n  Name Char(5)\n", ",\"B\"\n",
+            "\nERROR - Calibration point without an observed value: column 1 (Obs) of its record is empty.\n"
+            "Record: ,\"B\"\nWhere: line 1 of cp.mid (GIS layer 1 [cp.mif], object 1)\n"},
        }) {
     writeText("cp.mif", mifLayer(r.columns, "Point 5 5\n"));
     writeText("cp.mid", r.mid);

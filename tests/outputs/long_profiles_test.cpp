@@ -519,39 +519,59 @@ TEST(ProfileFileNames, LookupsGrowLinearly) {
 }
 
 TEST(CalibrationRecords, ObservedValueThenLabel) {
+  using Read = CalibrationRecordRead;
   struct Row {
     std::string record;
-    bool ok;
+    Read read;
     double observed;
-    std::string label;
+    std::string label;  // or, for a first value that is not a number, that value
   };
   // The observed value as the layer holds it, in double precision.
   for (const Row& r : std::vector<Row>{
-           {"5.7,\"P1 west\",1.25", true, 5.7, "P1 west"},
-           {"        5.700000000000000,\"P1\",      1.25", true, 5.7, "P1"},
-           {"-2.5e1,Label", true, -25.0, "Label"},
-           {"3.5,,x", true, 3.5, ""},
-           {"3.5,\"" + std::string(50, 'L') + "\"", true, 3.5, std::string(40, 'L')},
-           {"123456789.123,\"G\"", true, 123456789.123, "G"},
-           {"16777217,\"H\"", true, 16777217.0, "H"},
+           {"5.7,\"P1 west\",1.25", Read::Read, 5.7, "P1 west"},
+           {"        5.700000000000000,\"P1\",      1.25", Read::Read, 5.7, "P1"},
+           {"-2.5e1,Label", Read::Read, -25.0, "Label"},
+           {"3.5,,x", Read::Read, 3.5, ""},
+           {"3.5,\"" + std::string(50, 'L') + "\"", Read::Read, 3.5, std::string(40, 'L')},
+           {"123456789.123,\"G\"", Read::Read, 123456789.123, "G"},
+           {"16777217,\"H\"", Read::Read, 16777217.0, "H"},
            // A doubled quote inside a label is one quote; a label cut to 40 bytes keeps its letters whole.
-           {"2,\"say \"\"hi\"\"\"", true, 2.0, "say \"hi\""},
-           {"3.5,\"" + std::string(39, 'L') + "\xC3\xBC\xC3\xBC-tail\"", true, 3.5, std::string(39, 'L')},
-           {"\"abc\",\"x\"", false, 0.0, ""},
-           // A quote never closed, in the label or in a later value.
-           {"3.0,\"C", false, 0.0, ""},
-           {"3.0,\"C\",\"D", false, 0.0, ""},
-           {"3.5", false, 0.0, ""},
-           {",\"x\"", false, 0.0, ""},
-           {"", false, 0.0, ""},
+           {"2,\"say \"\"hi\"\"\"", Read::Read, 2.0, "say \"hi\""},
+           {"3.5,\"" + std::string(39, 'L') + "\xC3\xBC\xC3\xBC-tail\"", Read::Read, 3.5, std::string(39, 'L')},
+           // The first value is no observation: text, or empty (a NULL of a .dbf reads so).
+           {"\"abc\",\"x\"", Read::ObservedNotANumber, 0.0, "abc"},
+           {"n/a,\"Q2\"", Read::ObservedNotANumber, 0.0, "n/a"},
+           {",\"x\"", Read::ObservedEmpty, 0.0, ""},
+           {"   ,\"x\"", Read::ObservedEmpty, 0.0, ""},
+           // A quote never closed, in the label or in a later value; no label; no value at all.
+           {"3.0,\"C", Read::Unreadable, 0.0, ""},
+           {"3.0,\"C\",\"D", Read::Unreadable, 0.0, ""},
+           {"3.5", Read::Unreadable, 0.0, ""},
+           {"", Read::Unreadable, 0.0, ""},
        }) {
     double observed = -1.0;
-    std::string label = "unchanged";
-    EXPECT_EQ(readCalibrationRecord(r.record, observed, label), r.ok) << r.record;
-    if (!r.ok) continue;
+    std::string label = "unchanged", first;
+    const Read read = readCalibrationRecordAs(r.record, observed, label, &first);
+    EXPECT_EQ(read, r.read) << r.record;
+    EXPECT_EQ(readCalibrationRecord(r.record, observed, label), r.read == Read::Read) << r.record;
+    if (r.read == Read::ObservedNotANumber) EXPECT_EQ(first, r.label) << r.record;
+    if (r.read != Read::Read) continue;
     EXPECT_EQ(observed, r.observed) << r.record;
     EXPECT_EQ(label, r.label) << r.record;
   }
+}
+
+// A first column that is no observation labels the point, whatever it holds.
+TEST(CalibrationRecords, LabelOfAFirstColumnWithoutObservation) {
+  for (const auto& [record, label] : std::vector<std::pair<std::string, std::string>>{
+           {"\"Q1\",5.7", "Q1"}, {"12,5.7", "12"}, {",5.7", ""}, {"\"\",5.7", ""}, {"", ""},
+           {"\"" + std::string(50, 'L') + "\",1", std::string(40, 'L')}}) {
+    std::string got = "unchanged";
+    EXPECT_TRUE(readCalibrationLabel(record, got)) << record;
+    EXPECT_EQ(got, label) << record;
+  }
+  std::string got;
+  EXPECT_FALSE(readCalibrationLabel("\"Q1,5.7", got));
 }
 
 TEST(CalibrationRecords, PolylineNameIsTheFirstValue) {
