@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "foundation/format.h"
 #include "foundation/text.h"
 
 namespace {
@@ -90,4 +91,23 @@ int dataTypeRowOfName(std::string_view name) {
   for (int row = 1; row <= kDataTypeCount; ++row)
     if (ASAME(name, dataTypeName(row))) return row;
   return 0;
+}
+
+std::vector<std::string> dataTypeCodeLines() {
+  constexpr int kPerLine = 3;
+  std::vector<std::string> lines;
+  std::string line;
+  int onLine = 0;
+  for (int row = 1; row <= kDataTypeCount; ++row) {
+    if (dataTypeCode(row) == "n/a") continue;
+    // The longest name, "Atmospheric Pressure", takes 20 characters; the last one on a line is not padded.
+    line += fmtA(dataTypeCode(row), 5) + (onLine + 1 < kPerLine ? fmtA(dataTypeName(row), 22) : dataTypeName(row));
+    if (++onLine == kPerLine) {
+      lines.push_back("   " + line);
+      line.clear();
+      onLine = 0;
+    }
+  }
+  if (onLine > 0) lines.push_back("   " + std::string(contentOf(line)));
+  return lines;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kDataTypeCount = 60;
 
@@ -20,3 +21,7 @@ std::string dataTypeNameOfCode(std::string_view code);
 // Name to row as the XMDF catalogue does it: the first row whose name equals the text under ASAME;
 // 0 when none does.
 int dataTypeRowOfName(std::string_view name);
+
+// The codes -type takes, each beside the name it stands for, in table order and three to a line, for
+// the console ("   h    Water Level          d    Depth ..."); the spare rows ("n/a") are left out.
+std::vector<std::string> dataTypeCodeLines();

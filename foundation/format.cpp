@@ -273,6 +273,12 @@ std::string fmtFWhole(double v, int w, int d) {
   return out;
 }
 
+std::string fmtFWide(double v, int w, int d) {
+  std::string out = fmtF(v, w, d);
+  if (std::isfinite(v) && out.find('*') != std::string::npos) out = " " + fixedText(v, d);
+  return out;
+}
+
 void appendF(std::string& out, double v, int w, int d) { appendFixedField(out, v, w, d, false); }
 
 void appendFWhole(std::string& out, double v, int w, int d) { appendFixedField(out, v, w, d, true); }

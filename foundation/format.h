@@ -24,6 +24,10 @@ std::string fmtA(std::string_view s, int w);
 // field is written whole, as the shortest text that reads back as the value, never as asterisks.
 std::string fmtFWhole(double v, int w, int d);
 
+// Fw.d for console lines that name a value, such as a step's time: one too wide for its field is written
+// whole, after a blank, with its d decimals ("1000000.000" for F10.3), never as asterisks.
+std::string fmtFWide(double v, int w, int d);
+
 // fmtI, fmtF and fmtFWhole appended to out, without a string of their own: the same text, for writers of
 // millions of records.
 void appendI(std::string& out, long long v, int w);

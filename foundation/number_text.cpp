@@ -77,6 +77,14 @@ std::string AINTEGER8PREC0(std::int64_t i, int n) {
 
 std::string shortestRealText(float x) { return shortestText(x); }
 
+std::string plainRealText(float x) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  const std::size_t n = static_cast<std::size_t>(r.ptr - buf);
+  if (r.ec != std::errc() || n > static_cast<std::size_t>(kField)) return shortestText(x);
+  return std::string(buf, n);
+}
+
 std::string AREAL(float x) { return inField(cutTrailingZeros(fmtF(x, kField, decimalsFor(x))), x); }
 
 std::string arealAtLeast(float x, int minDecimals) {

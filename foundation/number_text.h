@@ -26,6 +26,9 @@ std::string AREAL8(double x);
 // The shortest text that reads back as x ("100", "0.5", "1e-30", "5e+09"), for messages that must show a
 // value of any size as it was given.
 std::string shortestRealText(float x);
+// The same in plain decimals, for a value that a user typed, such as a time or a tolerance ("1.50001",
+// "0.0001", "2", "10000000"); one that would take more than 20 characters so (1e-30) as shortestRealText.
+std::string plainRealText(float x);
 // A real in F20.nd, left-adjusted, every decimal kept ("20.0000", "3."). nd below 0 counts as 0.
 std::string AREALD(float x, int nd);
 std::string AREALD8(double x, int nd);

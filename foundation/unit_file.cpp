@@ -156,6 +156,7 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   name_ = std::string(name);
   failedAs_.clear();
   bigEndian_ = bigEndian;
+  input_ = how == OpenHow::Read;
   failed_ = false;
   failure_ = OsFailure{};
   crLineEnds_ = false;
@@ -510,10 +511,15 @@ void UnitFile::close() {
   }
 }
 
+std::string UnitFile::failureLine() const {
+  return osWithReason((input_ ? "ERROR - Could not read file: " : "ERROR - Could not write file: ") + failedName(),
+                      failure_);
+}
+
 void UnitFile::writeFailed() {
   failed_ = true;
   consoleWriteLine();
-  consoleWriteLine(osWithReason("ERROR - Could not write file: " + failedName(), failure_));
+  consoleWriteLine(failureLine());
   sayLines(takeFailureNotes());
   EXITS();
 }

@@ -127,11 +127,14 @@ class UnitFile {
   std::vector<std::string> takeFailureNotes();
   // Closes without finishing: a new output's temporary file is removed, its real name keeps what it had.
   void discard();
-  // Flushes and closes; a failure prints "ERROR - Could not write file: <name> (<reason>)" and ends the run.
+  // Flushes and closes; a failure prints failureLine() and ends the run.
   void close();
-  // Prints "ERROR - Could not write file: <name> (<reason>)" (the reason where failure() knows one), then
-  // the lines that name the files the failure left, and ends the run.
+  // Prints failureLine(), then the lines that name the files the failure left, and ends the run.
   [[noreturn]] void writeFailed();
+  // The error of a failed write, seek or close: "ERROR - Could not write file: <name> (<reason>)" (the
+  // reason where failure() knows one); for a file opened to be read, "ERROR - Could not read file: ...",
+  // since nothing of it was being written.
+  std::string failureLine() const;
   // The name a failed close reports: the file's own, or that of a file of its group that could not take
   // its name when this close named them all.
   const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
@@ -145,6 +148,7 @@ class UnitFile {
   std::string name_;
   bool bigEndian_ = false;
   bool failed_ = false;
+  bool input_ = false;  // opened to be read (OpenHow::Read)
   OsFailure failure_;
   bool crLineEnds_ = false;  // a lone "\r" was met: readLineAnyEnd goes on byte by byte
   char* buffer_ = nullptr;

@@ -60,17 +60,14 @@ UnitFile* openFileOn(int unit) {
   return f && f->isOpen() ? f : nullptr;
 }
 
-// Closes every open file without a word; false when an output could not be written completely. The
-// name of the first such file goes to failedName, and why, where known, to why; the lines that name the
-// files left by every failure go to notes.
-bool closeEverythingQuietly(std::string& failedName, OsFailure& why, std::vector<std::string>& notes) {
+// Closes every open file without a word; false when an output could not be written completely or an
+// input failed at its close. The error of the first such file (UnitFile::failureLine) goes to failedLine;
+// the lines that name the files left by every failure go to notes.
+bool closeEverythingQuietly(std::string& failedLine, std::vector<std::string>& notes) {
   bool ok = true;
   for (auto& f : tables().files) {
     if (f && f->isOpen() && !f->closeQuietly()) {
-      if (ok) {
-        failedName = f->failedName();
-        why = f->failure();
-      }
+      if (ok) failedLine = f->failureLine();
       ok = false;
       const std::vector<std::string> left = f->takeFailureNotes();
       notes.insert(notes.end(), left.begin(), left.end());
@@ -84,10 +81,10 @@ bool closeEverythingQuietly(std::string& failedName, OsFailure& why, std::vector
 // The files left on the way are named.
 void closeEverythingAfterError() {
   osDiscardUnfinished();
-  std::string failed;
+  std::string failedLine, failed;
   OsFailure why;
   std::vector<std::string> notes;
-  closeEverythingQuietly(failed, why, notes);
+  closeEverythingQuietly(failedLine, notes);
   UnitFile::takeLateFailure(failed, why, notes);
   sayLines(notes);
 }
@@ -271,20 +268,23 @@ void PAUSER() {
 }
 
 void EXITS(int status) {
-  std::string failed;
-  OsFailure why;
-  std::vector<std::string> notes;
   if (status != kExitNormal) {
     closeEverythingAfterError();
-  } else if (!closeEverythingQuietly(failed, why, notes) || UnitFile::takeLateFailure(failed, why, notes)) {
-    std::string alsoFailed;
-    OsFailure alsoWhy;
-    UnitFile::takeLateFailure(alsoFailed, alsoWhy, notes);
-    consoleWriteLine();
-    consoleWriteLine(osWithReason("ERROR - Could not write file: " + failed, why));
-    sayLines(notes);
-    osDiscardUnfinished();
-    status = kExitError;
+  } else {
+    std::string failedLine, lateName;
+    OsFailure lateWhy;
+    std::vector<std::string> notes;
+    const bool closed = closeEverythingQuietly(failedLine, notes);
+    // A group of outputs that could not take its names when its last file was closed.
+    const bool late = UnitFile::takeLateFailure(lateName, lateWhy, notes);
+    if (!closed || late) {
+      if (closed) failedLine = osWithReason("ERROR - Could not write file: " + lateName, lateWhy);
+      consoleWriteLine();
+      consoleWriteLine(failedLine);
+      sayLines(notes);
+      osDiscardUnfinished();
+      status = kExitError;
+    }
   }
   if (exitPauseOn()) {
     consoleWriteLine();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "driver/options.h"
 #include "foundation/format.h"
@@ -21,19 +22,26 @@ void endOfDat() {
   consoleWriteLine("End of .dat file.");
 }
 
-[[noreturn]] void notFound(float target, float tolerance, bool seconds, const std::string& datFile) {
+// times[1..]: the times of the file's steps in the unit asked, listed as the .xmdf refusal lists them.
+[[noreturn]] void notFound(float target, float tolerance, bool seconds, const std::string& datFile,
+                           const std::vector<double>& times) {
   consoleWriteLine();
   consoleWriteLine("ERROR - Could not find specified timestep in .dat file.");
   const std::string file = datFile.empty() ? std::string() : " of " + datFile;
+  const int count = static_cast<int>(times.size()) - 1;
+  const std::string held = (datFile.empty() ? std::string("the file") : datFile) + " holds " +
+                           timeStepsHeld(times, count) + (seconds && count > 0 ? " in seconds." : ".");
   if (isRequestTimeCode(target)) {
     const char* what = isTimeCode(target, kTimeMaximum)   ? "the maximum"
                        : isTimeCode(target, kTimeMinimum) ? "the minimum"
                                                           : "the time of peak";
     consoleWriteLine("   No time step" + file + " holds " + what + " (time " + shortestRealText(target) + ").");
   } else {
-    consoleWriteLine("   No time step" + file + " lies within " + AREAL(tolerance) + " of the time asked for, " +
-                     AREAL(target) + (seconds ? " seconds." : " hours."));
+    // The time as it was asked for: rounded to a few decimals it could read as a time the file holds.
+    consoleWriteLine("   No time step" + file + " lies within " + plainRealText(tolerance) +
+                     " of the time asked for, " + plainRealText(target) + (seconds ? " seconds." : " hours."));
   }
+  consoleWriteLine("   " + held);
   EXITS();
 }
 
@@ -65,6 +73,7 @@ Nearest nearestStep(UnitFile& f, const Dataset& d, float target, float tolerance
   std::optional<Nearest> best;
   std::optional<std::uint64_t> lastActivity;
   double bestDistance = 0.0;
+  std::vector<double> times(1, 0.0);  // [1..]: every step's time, for a refusal
   // A step card is always followed by its step: the step reader stops the run when the file ends there.
   while (card == kCardTimeStep) {
     const std::uint64_t at = f.tell();
@@ -74,6 +83,7 @@ Nearest nearestStep(UnitFile& f, const Dataset& d, float target, float tolerance
     const std::optional<std::uint64_t> activityFrom = hasActivity ? std::nullopt : lastActivity;
     if (hasActivity) lastActivity = at;
     const float t = inAskedUnit(stepTime, target, seconds);
+    times.push_back(t);
     if (!(std::fabs(t - target) <= tolerance)) continue;
     const double distance = std::fabs(static_cast<double>(t) - static_cast<double>(target));
     if (!best || distance < bestDistance) {
@@ -82,11 +92,12 @@ Nearest nearestStep(UnitFile& f, const Dataset& d, float target, float tolerance
       if (distance == 0.0) break;  // none can be nearer, and the first of equals is kept
     }
   }
-  if (!best) notFound(target, tolerance, seconds, datFile);
+  if (!best) notFound(target, tolerance, seconds, datFile, times);
   return *best;
 }
 
-void sayFound(float time) { consoleWriteLine("...Found time " + fmtF(time, 10, 3) + " in dat file."); }
+// A time too wide for the field is named whole (-t1e7), never as asterisks.
+void sayFound(float time) { consoleWriteLine("...Found time " + fmtFWide(time, 10, 3) + " in dat file."); }
 
 }  // namespace
 

@@ -12,7 +12,8 @@ class UnitFile;
 
 // Rewinds, reads the header and takes the step nearest target among those within tolerance of it (the
 // first of equally near ones), naming its time; with timesInSeconds the step times (hours) are compared
-// as seconds. Stops the run when no step is within the tolerance.
+// as seconds. Stops the run when no step is within the tolerance, naming the time as asked for and the
+// times the file holds.
 void datFindTime(int unit, Dataset& d, float target, float tolerance, const std::string& datFile,
                  bool timesInSeconds = false);
 void datFindTime(UnitFile& file, Dataset& d, float target, float tolerance, const std::string& datFile,

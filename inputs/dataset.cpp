@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/format.h"
+#include "foundation/number_text.h"
 #include "foundation/units.h"
 #include "geometry/plane.h"
 #include "inputs/mesh.h"
@@ -190,11 +191,21 @@ void datDifference(Dataset& first, Dataset& second, Dataset& result, const Durat
     result.active[k] = (first.active[k] == 1 || second.active[k] == 1) ? 1 : 0;
 }
 
+std::string timeStepsHeld(const std::vector<double>& times, int nTimes) {
+  if (nTimes < 1 || times.size() <= static_cast<std::size_t>(nTimes)) return "no time step";
+  auto at = [&](int k) { return AREAL(static_cast<float>(times[static_cast<std::size_t>(k)])); };
+  std::string text = AINTEGER(nTimes) + (nTimes == 1 ? " time step (time " : " time steps (times ");
+  if (nTimes == 1) return text + at(1) + ")";
+  if (nTimes > 5) return text + at(1) + ", " + at(2) + ", ... " + at(nTimes) + ")";
+  for (int k = 1; k < nTimes; ++k) text += at(k) + (k + 1 < nTimes ? ", " : " and ");
+  return text + at(nTimes) + ")";
+}
+
 void datCheckTimes(const Dataset& first, const Dataset& second, bool& firstLater, bool& secondLater,
                    bool& sameTime) {
   if (std::fabs(first.time - second.time) > 0.00005f) {
-    consoleWriteLine("WARNING - Inconsistent times were found:" + fmtF(first.time, 10, 3) +
-                     fmtF(second.time, 10, 3));
+    consoleWriteLine("WARNING - Inconsistent times were found:" + fmtFWide(first.time, 10, 3) +
+                     fmtFWide(second.time, 10, 3));
     firstLater = first.time > second.time;
     secondLater = first.time < second.time;
     sameTime = false;

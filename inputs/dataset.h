@@ -82,6 +82,11 @@ struct TimeList {
   std::vector<float> stepTimes;  // the times as the file holds them, in file order (hours even with -sec)
 };
 
+// What a refusal of a time says of the steps a dataset holds, times[1..nTimes]: "3 time steps (times 0.,
+// 1.5 and 3.)", all of a few, else the first two and the last ("8 time steps (times 0., 0.5, ... 3.5)");
+// "no time step" for none.
+std::string timeStepsHeld(const std::vector<double>& times, int nTimes);
+
 // ---- Operations (inputs/dataset.cpp) ------------------------------------------------------------------
 // Stops the run with "ERROR - Could not allocate enough memory (RAM)." when status is not 0.
 void allocCheck(int status);

@@ -32,8 +32,12 @@ void openFile(XmdfFile& f) {
     xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ": it " + inputRefusal(kind) + ".");
   int id = 0;
   if (xfopenfile_f(f.name, true, id) < 0) {
+    // Taken before the close, whose call clears it: what the file lacks, such as its "File Type".
+    const std::string cause = xflastfailurecause();
     xfclosefile_f(id);
-    xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ".");
+    xmdfBlankThen("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ".");
+    if (!cause.empty()) consoleWriteLine("   File " + f.name + ": " + cause + ".");
+    EXITS();
   }
   f.fileId = id;
   noteRunInput(f.name);

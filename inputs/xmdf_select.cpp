@@ -2,6 +2,7 @@
 #include "inputs/xmdf_select.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "driver/data_types.h"
@@ -55,7 +56,19 @@ void selectByType(XmdfFile& f, const Options& o) {
       exportDataset(f.scalar, f.scalarTemporalIndex[r]);
     }
   }
-  if (!matched) xmdfBlankThen("ERROR - Specified " + o.typeText + " not found.");
+  if (matched) return;
+  xmdfBlankThen("ERROR - Specified " + o.typeText + " not found.");
+  // A code of the table that no dataset of the file carries needs no more; any other text was most
+  // likely meant as a dataset name.
+  if (!dataTypeNameOfCode(o.typeText).empty()) return;
+  consoleWriteLine("   -type takes a data-type code (as -typed), not a dataset name; " + o.typeText +
+                   " is no data-type code.");
+  const int row = dataTypeRowOfName(o.typeText);
+  if (row > 0)
+    consoleWriteLine("   " + dataTypeName(row) + " is the dataset name of data-type code " + dataTypeCode(row) +
+                     ": give -type" + dataTypeCode(row) + ".");
+  consoleWriteLine("   The data-type codes, each beside the dataset name it stands for (-typeAll takes every dataset):");
+  for (const std::string& line : dataTypeCodeLines()) consoleWriteLine(line);
 }
 
 // The time code of the time-of-peak datasets of a -type code: "h" the peak levels, "v" the peak
@@ -161,6 +174,44 @@ void warnPassedOver(const XmdfFile& f, const Options& o) {
   }
 }
 
+// The datasets selected (vector flag and number), before the time filter.
+std::vector<std::pair<bool, int>> selectedDatasets(const XmdfFile& f) {
+  std::vector<std::pair<bool, int>> list;
+  for (bool vector : {false, true}) {
+    const XmdfCatalogue& c = f.catalogue(vector);
+    for (int j = 1; j <= c.nDatasets; ++j)
+      if (c.outputs[static_cast<std::size_t>(j)].export_) list.emplace_back(vector, j);
+  }
+  return list;
+}
+
+// A time whose folder holds no dataset of what was selected: said, with the datasets the selection held
+// in other folders, rather than left to the end's "No data processed".
+void noDatasetAtTime(const XmdfFile& f, const Options& o, const std::vector<std::pair<bool, int>>& selected) {
+  std::string folder = "Temporal", what = "Temporal dataset", how = "a time asked for is read";
+  if (std::fabs(o.time - 99999.0f) < 0.001f) {
+    folder = "Maximums";
+    what = "maximum dataset";
+    how = "the maximum asked for is read";
+  } else if (std::fabs(o.time - -99999.0f) < 0.001f) {
+    folder = "Minimums";
+    what = "minimum dataset";
+    how = "the minimum asked for is read";
+  }
+  std::string of;
+  if (!o.typeAll) {
+    for (int k = 1; k <= kDataTypeCount; ++k)
+      if (f.typePresent[static_cast<std::size_t>(k)] && ASAME(dataTypeCode(k), o.typeText))
+        of += (of.empty() ? " of " : " or ") + dataTypeName(k);
+  }
+  xmdfBlankThen("ERROR - No " + what + of + " in " + f.name + ": " + how + " from the " + folder + " folder.");
+  if (o.typeAll) return;
+  std::string held;
+  for (const auto& [vector, j] : selected)
+    held += (held.empty() ? "" : ", ") + xmdfQuoted(f.catalogue(vector).paths[static_cast<std::size_t>(j)]);
+  consoleWriteLine("   Datasets" + of + " in " + f.name + ": " + held + ".");
+}
+
 }  // namespace
 
 bool xmdfSelectsById(const Options& o) { return o.idGiven && !o.typeAll && !o.typeGiven; }
@@ -203,7 +254,10 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
       EXITS();
     }
 
+    const std::vector<std::pair<bool, int>> selected = selectedDatasets(f);
     filterByTime(f, o, namedDirectly, peakTime);
+    if (o.timeGiven && !namedDirectly && !peakTime && !selected.empty() && !anyExported(f))
+      noDatasetAtTime(f, o, selected);
     if (o.typeGiven && !o.typeAll && !peakTime) warnPassedOver(f, o);
   }
 }

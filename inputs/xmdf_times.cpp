@@ -140,16 +140,6 @@ int xmdfClosestTime(const std::vector<double>& times, int nTimes, float time, fl
 
 namespace {
 
-// The times of a dataset as a refusal lists them: all of a few, else the first two and the last.
-std::string listedTimes(const std::vector<double>& times, int nTimes) {
-  auto at = [&](int k) { return AREAL(static_cast<float>(times[static_cast<std::size_t>(k)])); };
-  if (nTimes == 1) return "time " + at(1);
-  std::string text = "times ";
-  if (nTimes > 5) return text + at(1) + ", " + at(2) + ", ... " + at(nTimes);
-  for (int k = 1; k < nTimes; ++k) text += at(k) + (k + 1 < nTimes ? ", " : " and ");
-  return text + at(nTimes);
-}
-
 // Why no step of the dataset is taken: for a time, the closest one and the dataset that lacks the time
 // asked for; for a maximum, minimum or time of peak (no time asked for), what the dataset holds.
 [[noreturn]] void noStepWithin(const XmdfFile& f, const XmdfCatalogue& c, int dataset, float time,
@@ -158,8 +148,7 @@ std::string listedTimes(const std::vector<double>& times, int nTimes) {
                                ? c.paths[static_cast<std::size_t>(dataset)]
                                : std::string();
   const std::string which = "Dataset " + xmdfQuoted(path) + " of " + f.name;
-  const std::string steps = AINTEGER(c.nTimes) + (c.nTimes == 1 ? " time step (" : " time steps (") +
-                            listedTimes(c.times, c.nTimes) + ")";
+  const std::string steps = timeStepsHeld(c.times, c.nTimes);
   if (isRequestTimeCode(time)) {
     const char* what = isTimeCode(time, kTimeMaximum)   ? "maximum"
                        : isTimeCode(time, kTimeMinimum) ? "minimum"
@@ -170,8 +159,8 @@ std::string listedTimes(const std::vector<double>& times, int nTimes) {
   } else {
     const float closest = static_cast<float>(c.times[static_cast<std::size_t>(xmdfNearestStep(c.times, c.nTimes, time))]);
     consoleWriteLine("ERROR - Closest time " + xmdfQuoted(AREAL(closest)) + " is not within time search tolerance");
-    consoleWriteLine("   " + which + " holds no time step within " + AREAL(tolerance) + " of the time asked for, " +
-                     AREAL(time) + ": it holds " + steps + ".");
+    consoleWriteLine("   " + which + " holds no time step within " + plainRealText(tolerance) +
+                     " of the time asked for, " + plainRealText(time) + ": it holds " + steps + ".");
   }
   EXITS();
 }

@@ -675,9 +675,9 @@ int xfopenfile_f(std::string_view fileName, bool readOnly, std::int32_t& fileId)
     Hdf5Handle file = h5File(H5Fopen(osHdf5Name(name).c_str(), readOnly ? H5F_ACC_RDONLY : H5F_ACC_RDWR, H5P_DEFAULT));
     if (!file.valid()) return kFail;
     Hdf5Handle type = openDataset(file.get(), "File Type");
-    if (!type.valid()) return kFail;
+    if (!type.valid()) return failWith("it has no \"File Type\" dataset");
     auto text = readText(type.get(), false);
-    if (!text || *text != "Xmdf") return kFail;
+    if (!text || *text != "Xmdf") return failWith("its \"File Type\" dataset does not hold \"Xmdf\"");
     type.close();
     const std::int32_t id = ids().add(Entry{Kind::File, std::move(file), 0, false, 0});
     if (id < 0) return kFail;

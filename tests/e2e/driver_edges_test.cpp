@@ -122,7 +122,7 @@ std::vector<Case> edgeRefusals() {
        {"\nERROR - Could not find specified timestep in .dat file.\n"
         "   No time step of plane_h.dat lies within 0.0001 of the time asked for, 7.25 hours.\n"}},
       {"refused_dat_time_named_seconds", "-b -mif -sec -t3601 plane_h.dat", {}, {}, 1,
-       {"   No time step of plane_h.dat lies within 0.0001 of the time asked for, 3601. seconds.\n"}},
+       {"   No time step of plane_h.dat lies within 0.0001 of the time asked for, 3601 seconds.\n"}},
       // Damaged .xmdf datasets: the library's line, then the dataset, its file and what is wrong.
       {"refused_xmdf_active_short", "-b -mif -typed -tAll shortactive.xmdf", {}, {}, 1,
        {"\nERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading shortactive.xmdf\n"
@@ -136,6 +136,9 @@ std::vector<Case> edgeRefusals() {
         "   Dataset \"River/Temporal/Depth\" of notimeunits.xmdf: it has no TimeUnits attribute.\n"}},
       {"refused_xmdf_no_version", "-b -mif -typed -t0.5 noversion.xmdf", {}, {}, 1,
        {"\nERROR - Determining XMDF Library Version.\n   File noversion.xmdf: it has no \"File Version\" dataset.\n"}},
+      {"refused_xmdf_no_file_type", "-b -mif -typed -t0.5 nofiletype.xmdf", {}, {}, 1,
+       {"\nERROR - Could not open XMDF file \"nofiletype.xmdf\".\n   File nofiletype.xmdf: it has no \"File Type\" "
+        "dataset.\n"}},
       {"refused_xmdf_node_count", "-b -mif -typed -t0.5 -2dm plane.2dm river.xmdf", {}, {}, 1,
        {"\nERROR - Number of nodes in .xmdf file is different to .2dm file.\n"
         "        Check that they are from same Orvane run/model.\n"

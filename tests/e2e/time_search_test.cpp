@@ -2,7 +2,8 @@
 // refusals of a time search that name the reason: a tolerance below 0, a .dat file of no time step, a
 // dataset without the time asked for, a Maximums dataset of several steps. The models are those of
 // tests/data/e2e/make_times_fixtures.py: steps at 0, 1.5 and 3 hours whose depths start at 0.25, 10.25
-// and 20.25, so the values written say which step was taken.
+// and 20.25, so the values written say which step was taken (longrun_d.dat: seven steps, the last two at
+// 1000000 and 10000000 hours, starting at 50.25 and 60.25).
 #include "e2e/e2e_harness.h"
 
 using namespace e2e;
@@ -41,6 +42,11 @@ std::vector<Case> timeSearchCases() {
       // -sec: the steps (hours) against the time in seconds; 10800 s is the nearer.
       stepTaken("nearest_seconds_dat", "-b -mif -sec -t9000 -dttol4000 tsteps_d.dat", "tsteps_d_t3.0000",
                 "20.25", "\n...Found time  10800.000 in dat file.\n"),
+      // Times too wide for the line's ten places are named whole (longrun_d.dat, steps 6 and 7).
+      stepTaken("wide_time_dat", "-b -mif -t1e6 longrun_d.dat", "longrun_d_t1000000.0000", "50.25",
+                "\n...Found time  1000000.000 in dat file.\n"),
+      stepTaken("wider_time_dat", "-b -mif -t1e7 longrun_d.dat", "longrun_d_t10000000.0000", "60.25",
+                "\n...Found time  10000000.000 in dat file.\n"),
 
       // ---- refusals that name their reason ----
       {"dttol_negative", "-b -mif -t1.5 -dttol-1 tsteps_d.dat", {}, {}, 1,
@@ -52,6 +58,25 @@ std::vector<Case> timeSearchCases() {
       {"no_step_all_times", "-b -mif -tAll nostep_d.dat", {}, {}, 1, {noStep + "nostep_d.dat\n"}},
       {"no_step_time", "-b -mif -t1 emptyrun_h.dat", {}, {}, 1, {noStep + "emptyrun_h.dat\n"}},
       {"no_step_all_times_counts_fit", "-b -asc -tAll emptyrun_h.dat", {}, {}, 1, {noStep + "emptyrun_h.dat\n"}},
+      // The time asked for as it was given, and the times the file holds, the .dat and .xmdf road alike:
+      // all of a few, else the first two and the last.
+      {"dat_time_as_asked", "-b -mif -t1.50001 -dttol0 tsteps_d.dat", {}, {}, 1,
+       {"\nERROR - Could not find specified timestep in .dat file.\n"
+        "   No time step of tsteps_d.dat lies within 0 of the time asked for, 1.50001 hours.\n"
+        "   tsteps_d.dat holds 3 time steps (times 0., 1.5 and 3.).\n"}},
+      {"xmdf_time_as_asked", "-b -mif -typed -t1.50001 -dttol0 tsteps.xmdf", {}, {}, 1,
+       {"\nERROR - Closest time \"1.5\" is not within time search tolerance\n"
+        "   Dataset \"Model/Temporal/Depth\" of tsteps.xmdf holds no time step within 0 of the time asked for, "
+        "1.50001: it holds 3 time steps (times 0., 1.5 and 3.).\n"}},
+      {"dat_times_held", "-b -mif -t2 tsteps_d.dat", {}, {}, 1,
+       {"   No time step of tsteps_d.dat lies within 0.0001 of the time asked for, 2 hours.\n"
+        "   tsteps_d.dat holds 3 time steps (times 0., 1.5 and 3.).\n"}},
+      {"dat_times_held_seconds", "-b -mif -sec -t2 tsteps_d.dat", {}, {}, 1,
+       {"   No time step of tsteps_d.dat lies within 0.0001 of the time asked for, 2 seconds.\n"
+        "   tsteps_d.dat holds 3 time steps (times 0., 5400. and 10800.) in seconds.\n"}},
+      {"dat_many_times_held", "-b -mif -t5 longrun_d.dat", {}, {}, 1,
+       {"   No time step of longrun_d.dat lies within 0.0001 of the time asked for, 5 hours.\n"
+        "   longrun_d.dat holds 7 time steps (times 0., 1., ... 10000000.).\n"}},
       // Every dataset is looked at before anything is written; the one without the time is named.
       {"xmdf_dataset_lacks_time", "-b -mif -typeAll -t1.5 tsteps.xmdf", {}, {}, 1,
        {"\nERROR - Closest time \"0.\" is not within time search tolerance\n"

@@ -132,6 +132,17 @@ TEST(Format, WholeFieldsKeepValuesThatDoNotFit) {
   for (const auto& c : cases) EXPECT_EQ(fmtFWhole(c.v, c.w, c.d), c.want) << c.v << " F" << c.w << "." << c.d;
 }
 
+// Console lines naming a value: a value too wide for its field keeps its decimals and stands after a
+// blank, so that two such fields never run together.
+TEST(Format, WideFieldsNameValuesWhole) {
+  struct Case { double v; int w; int d; const char* want; };
+  const Case cases[] = {
+      {1.5, 10, 3, "     1.500"},        {999999.0, 10, 3, "999999.000"}, {1.0e6, 10, 3, " 1000000.000"},
+      {1.0e7, 10, 3, " 10000000.000"},    {-2.5e6, 10, 3, " -2500000.000"}, {0.25, 3, 3, " 0.250"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fmtFWide(c.v, c.w, c.d), c.want) << c.v << " F" << c.w << "." << c.d;
+}
+
 // The appending forms add the field's text after what is there (records are built field by field).
 TEST(Format, AppendsKeepTheTextBefore) {
   std::string s = "a,";

@@ -70,6 +70,16 @@ TEST(NumberText, ShortestRealsForMessages) {
   }
 }
 
+// Values a user typed, named in plain decimals as they read back: never rounded to fewer, nor in the
+// exponent form unless plain decimals would run past 20 characters.
+TEST(NumberText, PlainRealsForTypedValues) {
+  for (const auto& [x, want] : std::vector<std::pair<float, std::string>>{
+           {1.50001f, "1.50001"}, {0.0001f, "0.0001"}, {2.0f, "2"}, {1.0e7f, "10000000"}, {0.0f, "0"},
+           {-0.25f, "-0.25"}, {3601.0f, "3601"}, {1e-30f, "1e-30"}, {5e20f, "5e+20"}}) {
+    EXPECT_EQ(plainRealText(x), want) << want;
+  }
+}
+
 TEST(NumberText, RealsWithFixedDecimals) {
   struct Case { std::string got; const char* want; };
   const Case cases[] = {

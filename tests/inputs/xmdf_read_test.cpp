@@ -128,13 +128,27 @@ TEST_F(XmdfRead, VariantsReadAlike) {
   }
 }
 
+// What the library can say of a file it refuses follows the error: an HDF5 file without its "File Type".
 TEST_F(XmdfRead, FilesRefused) {
-  for (const char* name : {"not_hdf5.xmdf", "truncated.xmdf", "no_file_type.xmdf", "missing.xmdf"}) {
+  struct Case {
+    const char* name;
+    std::string cause;  // the line after the error ("" for none)
+  };
+  const Case cases[] = {{"not_hdf5.xmdf", ""}, {"truncated.xmdf", ""}, {"missing.xmdf", ""},
+                        {"no_file_type.xmdf", "it has no \"File Type\" dataset."}};
+  for (const Case& c : cases) {
     Console con;
-    XmdfFileSet set = xmdfNewFileSet(xmdfFixture(name));
-    EXPECT_EQ(endStatus([&] { xmdf_open_files(set); }), 1) << name;
-    EXPECT_NE(con.text().find("\nERROR - Could not open XMDF file \"" + xmdfFixture(name) + "\".\n"), std::string::npos)
-        << name;
+    const std::string file = xmdfFixture(c.name);
+    XmdfFileSet set = xmdfNewFileSet(file);
+    EXPECT_EQ(endStatus([&] { xmdf_open_files(set); }), 1) << c.name;
+    const std::string error = "\nERROR - Could not open XMDF file \"" + file + "\".\n";
+    const std::size_t at = con.text().find(error);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << con.text();
+    const std::string next = con.text().substr(at + error.size());
+    if (c.cause.empty())
+      EXPECT_EQ(next.rfind("   File ", 0), std::string::npos) << c.name << "\n" << next;
+    else
+      EXPECT_EQ(next.rfind("   File " + file + ": " + c.cause + "\n", 0), 0u) << c.name << "\n" << next;
   }
 }
 

@@ -371,6 +371,11 @@ TEST(XmdfRead, DamagedArraysAndAttributesNameWhatIsWrong) {
     EXPECT_LT(xfgetlibraryversionfile_f(f.id, version), 0);
     EXPECT_EQ(xflastfailurecause(), "it has no \"File Version\" dataset");
   }
+  {
+    std::int32_t id = 0;
+    EXPECT_LT(xfopenfile_f(fixture("no_file_type.xmdf"), true, id), 0);
+    EXPECT_EQ(xflastfailurecause(), "it has no \"File Type\" dataset");
+  }
 }
 
 // A hard link back to a group above it, or folders nested beyond any result file's, end the catalogue

@@ -28,6 +28,8 @@
 //                                   (another run moved it aside; 20 s at most), makes "mark" and is made
 //   KESTRUM_SHIM_HOLD_ASIDE=mark    each rename to a name holding "kestrum-old" (an earlier file moved
 //                                   aside) waits after it until mark exists (20 s at most)
+//   KESTRUM_SHIM_FAIL_CLOSE=text    fclose of a stream on a file whose name holds text closes it, then
+//                                   fails with EIO, as a file system that reports a late error at the close
 // Linux only.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -275,6 +277,26 @@ FILE* fopen(const char* name, const char* mode) {
 FILE* fopen64(const char* name, const char* mode) {
   probeWhenGone(name, mode);
   return next<FILE* (*)(const char*, const char*)>("fopen64")(name, mode);
+}
+
+int fclose(FILE* stream) {
+  const char* text = setting("KESTRUM_SHIM_FAIL_CLOSE");
+  bool fail = false;
+  if (text && stream) {
+    // The name the stream was opened on, as the system keeps it for its descriptor.
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", ::fileno(stream));
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n > 0) {
+      target[n] = '\0';
+      fail = std::strstr(target, text) != nullptr;
+    }
+  }
+  const int result = next<int (*)(FILE*)>("fclose")(stream);
+  if (!fail) return result;
+  errno = EIO;
+  return EOF;
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {

@@ -15,6 +15,9 @@ nostep.2dm    30 nodes on a 6 x 5 lattice, 20 quadrilaterals, with nostep_d.dat:
               (96 bytes) is smaller than one step would be.
 emptyrun.2dm  a copy of tests/data/xmdf/river.2dm, with emptyrun_h.dat: a water-level header (12 values,
               8 cells) and its end card, no time step.
+longrun.2dm   a copy of tests/data/xmdf/river.2dm, with longrun_d.dat: depths at seven times, 0, 1, 2, 3, 4,
+              1000000 and 10000000 hours (a run long enough that a time takes eight digits); at step k (0 to
+              6) node n holds 10 k + n/4, as in tsteps_d.dat; every cell wet.
 
 Run: /usr/bin/python3 tests/data/e2e/make_times_fixtures.py   (needs python3-h5py and python3-numpy)
 """
@@ -81,7 +84,15 @@ def emptyrun():
     write_dat("emptyrun_h.dat", False, xm.N_VALUES, xm.N_CELLS, [], "Water Level")
 
 
+def longrun():
+    shutil.copyfile(os.path.join(SOURCE, "river.2dm"), os.path.join(MODELS, "longrun.2dm"))
+    times = [0.0, 1.0, 2.0, 3.0, 4.0, 1.0e6, 1.0e7]
+    steps = [(t, values(10.0 * k), WET) for k, t in enumerate(times)]
+    write_dat("longrun_d.dat", False, xm.N_VALUES, xm.N_CELLS, steps, "Depth")
+
+
 if __name__ == "__main__":
     tsteps()
     nostep()
     emptyrun()
+    longrun()

@@ -11,9 +11,9 @@ nonascii.xmdf, collide.xmdf, closetimes.xmdf, nonfinite.xmdf, cycle.xmdf
               differ past a byte above 127, datasets whose output names would be one, times alike at 4
               decimals or held twice, times and values that are not finite numbers, and a link cycle;
               each beside a copy of river.2dm.
-shortactive.xmdf, textvalues.xmdf, notimeunits.xmdf, noversion.xmdf
-              the damaged fixtures short_active.xmdf, text_values.xmdf, no_time_units.xmdf and
-              no_version.xmdf of tests/data/xmdf, each beside a copy of river.2dm.
+shortactive.xmdf, textvalues.xmdf, notimeunits.xmdf, noversion.xmdf, nofiletype.xmdf
+              the damaged fixtures short_active.xmdf, text_values.xmdf, no_time_units.xmdf,
+              no_version.xmdf and no_file_type.xmdf of tests/data/xmdf, each beside a copy of river.2dm.
 
 Run: python3 tests/data/e2e/make_xmdf_fixtures.py   (after tests/data/xmdf/make_fixtures.py)
 """
@@ -37,6 +37,7 @@ COPIES = [
     ("text_values.xmdf", "textvalues.xmdf"), ("river.2dm", "textvalues.2dm"),
     ("no_time_units.xmdf", "notimeunits.xmdf"), ("river.2dm", "notimeunits.2dm"),
     ("no_version.xmdf", "noversion.xmdf"), ("river.2dm", "noversion.2dm"),
+    ("no_file_type.xmdf", "nofiletype.xmdf"), ("river.2dm", "nofiletype.2dm"),
 ]
 
 if __name__ == "__main__":
