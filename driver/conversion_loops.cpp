@@ -164,8 +164,9 @@ void runMeshBranch(RunState& run, InputState& in) {
 // Hands the dataset just read and named to exactly one writer, in the same order at one time as at every
 // time: with -txt a cell-centred .dat file gives the table of its time, never a layer beside it.
 // cpHighResWarning: the .xmdf loops that warn before each calibration-point or profile step on a
-// high-resolution mesh.
-void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentred, bool cpHighResWarning = false) {
+// high-resolution mesh. False when the writer wrote nothing for the dataset (node results without a
+// layer, resultToGis).
+bool writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentred, bool cpHighResWarning = false) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
   makeTextOutputs(run, in, text);
@@ -174,7 +175,8 @@ void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
       blankThen("WARNING - High Res Results not fully tested with long profiles. Please check results.");
       PAUSER();
     }
-    return processCpLp(in.mesh, ds, o);
+    processCpLp(in.mesh, ds, o);
+    return true;
   }
   if (o.asc || o.grid) {
     writeRegularGrid(in.mesh, o, ds, run.grid);
@@ -183,8 +185,23 @@ void writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
   } else if (cellCentred) {
     cellResultToGis(in.mesh, o, ds, in.baseName);
   } else {
-    resultToGis(in.mesh, o, ds, in.baseName);
+    return resultToGis(in.mesh, o, ds, in.baseName);
   }
+  return true;
+}
+
+// The end of a run whose datasets were all converted to nothing: no file was written, and the run says
+// why and ends as a failure.
+[[noreturn]] void noDataProcessed(const InputState& in, const Options& o) {
+  if (in.mesh.ptsKeepsNoPoint && !o.region) {
+    blankThen("ERROR - No data processed - no point of the mesh has the point types of -pts" + TRIMF(o.pts) +
+              ": no layer is written.");
+    consoleWriteLine("   Give -pts the point types of this mesh, or leave -pts out to write every point.");
+  } else {
+    blankThen("ERROR - No data processed - check that dataset and timestep exist in file.");
+    consoleWriteLine("   E.g. if specifying a maximum (-max or -t99999) check that maximums are written.");
+  }
+  EXITS();
 }
 
 // naming: a line that names the files and where the count was taken (empty for none).
@@ -248,14 +265,12 @@ bool xmdfPass(RunState& run, InputState& in, TextOutputs& text, bool vectorPass,
       }
       xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, step, true, true);
       xmdf_output_filename(ds, in.xmdf, o, kFile, 0, vectorPass);
-      written = true;
-      writeStep(run, in, text, false, vectorPass);
+      written = writeStep(run, in, text, false, vectorPass) || written;
     } else {
       for (int t = 1; t <= c.nTimes; ++t) {
         xmdf_get_data_time(in.xmdf, kFile, vectorPass, ds, t, t == 1, t == c.nTimes);
         xmdf_output_filename(ds, in.xmdf, o, kFile, t, vectorPass);
-        written = true;
-        writeStep(run, in, text, false, !vectorPass);
+        written = writeStep(run, in, text, false, !vectorPass) || written;
       }
     }
     c.times.clear();
@@ -286,10 +301,11 @@ void checkXmdfTimes(InputState& in, const Options& o, float tolerance) {
   }
 }
 
-// Arrows at the mesh nodes need a vector dataset: a selected scalar dataset is left out before anything
-// of it is read or named, so that it leaves no layer; a run left with nothing ends as such a run does.
+// Arrows, at the mesh nodes or at the points of a grid, need a vector dataset: a selected scalar dataset
+// is left out before anything of it is read or named, so that it leaves no layer; a run left with
+// nothing ends as such a run does.
 void skipScalarArrows(InputState& in, const Options& o) {
-  if (!o.vector || o.grid || !(o.mif || o.shp)) return;
+  if (!o.vector || !(o.mif || o.shp)) return;
   XmdfCatalogue& c = in.xmdf.files[1].scalar;
   for (int d = 1; d <= c.nDatasets; ++d) {
     XmdfOutput& out = c.outputs[static_cast<std::size_t>(d)];
@@ -315,6 +331,7 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   blankThen("Determine xmdf paths to be outputted...");
   xmdf_select_datasets(in.xmdf, o);
   skipScalarArrows(in, o);
+  if (o.vector && anySelected(in.xmdf.files[1].vector)) noteDefaultTail(o);
   for (bool isVector : {false, true})
     if (anySelected(in.xmdf.files[1].catalogue(isVector))) noteVectorPartUnused(o, isVector);
   xmdfDistinctOutputNames(in.xmdf, o);
@@ -328,11 +345,7 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
 
   blankThen("   Done.");
   consoleWriteLine(" Finished processing xmdf file.");
-  if (!written) {
-    blankThen("ERROR - No data processed - check that dataset and timestep exist in file.");
-    consoleWriteLine("   E.g. if specifying a maximum (-max or -t99999) check that maximums are written.");
-    EXITS();
-  }
+  if (!written) noDataProcessed(in, o);
 }
 
 // A .dat file carries no dataset name; its data type names the two kinds whose points follow the
@@ -382,6 +395,12 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
     blankThen("ERROR - .dat file needs to be a Vector data set to output arrows");
     EXITS();
   }
+  if (o.vector && cellCentred) {
+    blankThen("WARNING - Arrows (-vector or -arrow) are not drawn for cell-centred results.");
+    consoleWriteLine("   The cells are written as regions with the magnitude and angle of their vectors.");
+  } else if (o.vector) {
+    noteDefaultTail(o);
+  }
   noteVectorPartUnused(o, ds.isVector);
   if (cellCentred) {
     if (mesh.nCells != ds.nValues) blankThen("ERROR - Number of cells in .dat file is different to .2dm file.");
@@ -407,10 +426,11 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   const float tolerance = o.dttolGiven ? o.dttol : (decimals == 2 ? 0.01f : 0.0001f);
   blankThen("Time search tolerance = " + AREAL(tolerance));
 
+  bool written = false;
   if (o.timeGiven) {
     datFindTime(in.datUnit, ds, o.time, tolerance, run.inputName, o.sec);
     datOutputFileName(ds, o, run.inputName);
-    writeStep(run, in, text, cellCentred);
+    written = writeStep(run, in, text, cellCentred);
   } else {
     // The listing pass leaves the last step's wet flags; each step must start from what it meets when
     // converted alone.
@@ -439,11 +459,12 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
       datReadNextTimestep(in.datUnit, ds);
       if (t < in.timeList.count) unitFile(in.datUnit).readAhead(stepBytes);
       datOutputFileName(ds, o, run.inputName);
-      writeStep(run, in, text, cellCentred);
+      written = writeStep(run, in, text, cellCentred) || written;
     }
   }
   blankThen("   Done.");
   consoleWriteLine(" Finished processing .dat file.");
+  if (!written) noDataProcessed(in, o);
 }
 
 }  // namespace

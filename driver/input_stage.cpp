@@ -215,6 +215,7 @@ bool pointFilterApplies(const Options& o, bool input2dm) {
 }
 
 void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts) {
+  mesh.ptsKeepsNoPoint = false;
   if (allMeshParts) {
     for (int n = 1; n <= mesh.nNodes; ++n) mesh.nodes[static_cast<std::size_t>(n)].hidden = false;
   } else {
@@ -246,6 +247,7 @@ void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts) {
     consoleWriteLine();
     consoleWriteLine("   Done");
     if (typedBefore > 0 && typedKept == 0) {
+      mesh.ptsKeepsNoPoint = true;
       blankThen("WARNING - No point of the mesh has the point types of -pts" + TRIMF(pts) + ": no point is written.");
       // Cell centres and sides are points of 9-node cells only.
       if (!mesh.highRes && (FLAGEXISTS(pts, "C") || FLAGEXISTS(pts, "UV")))

@@ -54,5 +54,5 @@ std::string gridSizeText(double spacing);
 // out by their type; a grid spans the mesh whatever -pts asks.
 bool pointFilterApplies(const Options& options, bool input2dm);
 // Sets every node's hidden flag from the removed cells (-rmp) and the point-type filter (-pts); warns
-// when the types asked keep no point of the mesh.
+// when the types asked keep no point of the mesh, and then sets mesh.ptsKeepsNoPoint.
 void markHiddenNodes(Mesh& mesh, bool allMeshParts, const std::string& pts);

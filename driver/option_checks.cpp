@@ -139,9 +139,11 @@ void checkInputFlags(Options& o) {
     consoleWriteLine("   Ignoring shp format.");
     o.shp = false;
   }
+  // Said by the conversion where arrows are drawn (noteDefaultTail): cell-centred results and scalar
+  // datasets get none.
   if (o.shp && o.vector && std::fabs(o.ttf) < 0.00001f) {
-    say("Check - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.");
     o.ttf = 0.01f;
+    o.ttfDefaulted = true;
   }
   if (o.sGiven && o.vGiven) {
     say("Warning - Both xmdf scalar (-s) and vector (-v) dataset IDs specified.");

@@ -28,6 +28,7 @@ void optionsDefaults(Options& o, int maxNames) {
   o.scaleFactor = 1.0f;
   o.ttfAbsolute = false;
   o.ttf = 0.0f;
+  o.ttfDefaulted = false;
   o.vmax = -1.0f;
   o.vmaxDefault = true;
   o.batch = false;

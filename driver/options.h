@@ -32,6 +32,7 @@ struct Options {
   float scaleFactor = 0.0f;       // -sf with a positive value
   bool ttfAbsolute = false;       // the -ttf value was negative
   float ttf = 0.0f;               // tail thickness factor (absolute value of -ttf)
+  bool ttfDefaulted = false;      // shapefile arrows without -ttf: the checks set ttf to 0.01
   float vmax = 0.0f;              // -vmax; 10.0 for a "_v" .dat while vmaxDefault holds
   bool vmaxDefault = false;       // no -vmax given
   bool batch = false;             // -b: a normal end does not wait for Enter

@@ -122,6 +122,9 @@ struct Mesh {
   float zDatum = 0.0f;       // current form only
   bool pre2005 = false;
   std::vector<MeshPart> meshParts;  // [1..100], entry 0 unused
+  // Set by the driver with the `hidden` flags: the point types of -pts keep no point of the mesh, so no
+  // layer of points (or of arrows at them) is written.
+  bool ptsKeepsNoPoint = false;
 
   // Creates the arrays at the scanned sizes (every entry default), as the driver does between the passes.
   // The node and cell arrays are fresh zero memory, first touched by the read that fills them; the old

@@ -2,6 +2,7 @@
 #include "inputs/mesh_2dm.h"
 
 #include <atomic>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -283,6 +284,49 @@ struct Extents {
     m.zMax = zMax;
   }
 };
+
+// The kind of an element card that the reader does not take: "E" (either case), one or two digits and
+// one letter, not followed by another letter ("E6T", "E8Q", "E2L", or "e3t", whose lower case the reader
+// does not take either). Empty for every other line, among them the cards that a mesh file rightly
+// holds besides its nodes and cells ("MESHNAME", "NS", "MAT", "BEGPARAMDEF", "ENDPARAMDEF", ...).
+// The converted kinds ("E3T", "E4Q", "E9Q" from column 1) are counted before this is asked.
+std::string_view skippedCellKind(std::string_view line) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (line.empty() || (line[0] != 'E' && line[0] != 'e')) return {};
+  std::size_t i = 1;
+  while (i < line.size() && i < 3 && digit(line[i])) ++i;
+  if (i == 1 || i >= line.size() || !letter(line[i])) return {};
+  ++i;
+  if (i < line.size() && letter(line[i])) return {};
+  return line.substr(0, i);
+}
+
+using SkippedKinds = std::map<std::string, long long, std::less<>>;
+
+void addSkipped(SkippedKinds& kinds, std::string_view kind, long long n) {
+  auto it = kinds.find(kind);
+  if (it == kinds.end()) it = kinds.emplace(std::string(kind), 0).first;
+  it->second += n;
+}
+
+// Elements the outputs will not hold, said with their kinds and counts (the first few kinds by name).
+void warnSkippedCells(const SkippedKinds& kinds) {
+  constexpr std::size_t kKindsNamed = 8;
+  long long total = 0;
+  std::string named;
+  std::size_t k = 0;
+  for (const auto& [kind, n] : kinds) {
+    total += n;
+    if (k++ < kKindsNamed) named += (named.empty() ? "" : ", ") + plainInt(n) + " " + kind;
+  }
+  if (kinds.size() > kKindsNamed) named += " and " + plainInt(static_cast<long long>(kinds.size() - kKindsNamed)) + " more kinds";
+  consoleWriteLine();
+  consoleWriteLine("WARNING - The .2dm file holds elements of kinds that are not converted: " + named + ".");
+  consoleWriteLine("   Only E3T, E4Q and E9Q elements are read: these " + plainInt(total) +
+                   (total == 1 ? " element is" : " elements are") + " left out of every output.");
+  PAUSER();
+}
 
 // The nodes a cell line holds: 9, 4 or 3 for "E9Q", "E4Q" and "E3T" lines, else 0.
 int cellLineNodes(std::string_view line) {
@@ -696,7 +740,9 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
   consoleWriteLine("...scanning .2dm file to determine size");
   struct Counts {
     int nodes = 0, quad9 = 0, quad4 = 0, tri = 0;
+    std::map<std::string, long long, std::less<>> skipped;  // element cards not converted, by kind
   };
+  std::map<std::string, long long, std::less<>> skipped;
   std::vector<Counts> counts(lineBlockPieces());
   forEachLineBlock(
       f,
@@ -711,9 +757,11 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
             ++c.quad4;
           else if (startsWith(line, "E3T"))
             ++c.tri;
+          else if (const std::string_view kind = skippedCellKind(line); !kind.empty())
+            addSkipped(c.skipped, kind, 1);
           return true;
         });
-        counts[k] = c;
+        counts[k] = std::move(c);
       },
       [&](const std::vector<std::string_view>& pieces) {
         for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -721,6 +769,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
           m.nQuad9 += counts[k].quad9;
           m.nQuad4 += counts[k].quad4;
           m.nTri += counts[k].tri;
+          for (const auto& [kind, n] : counts[k].skipped) addSkipped(skipped, kind, n);
         }
         return true;
       });
@@ -733,6 +782,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
   consoleWriteLine("Number of 4-node quads:   " + fmtI(m.nQuad4, 20));
   consoleWriteLine("Number of 9-node quads:   " + fmtI(m.nQuad9, 20));
   consoleWriteLine("Total number of elements: " + fmtI(m.nCells, 20));
+  if (!skipped.empty()) warnSkippedCells(skipped);
   // A mesh line without nodes or cells would give empty layers and grids without extents.
   if (m.nNodes == 0 || m.nCells == 0) {
     consoleWriteLine();

@@ -9,7 +9,9 @@
 //   E4Q id n1 n2 n3 n4 material [gridI gridJ [lineFlag]]
 //   E9Q id n1..n9 material gridI gridJ lineFlag                           (current form only)
 //   MESHPART name                                                         (name from column 10)
-// Fields are free-form (blanks or one comma). Lines are read whole.
+// Fields are free-form (blanks or one comma). Lines are read whole. Cards of cells of other kinds ("E6T",
+// "E8Q", "E2L", a kind in lower case) are skipped too, and the scan names them, kind and count, in a
+// warning.
 // Both passes read the file in blocks of whole lines cut into pieces for the thread pool
 // (foundation/line_blocks.h); the read stores each piece straight into the arrays and merges the
 // pieces in file order. On any problem it reads the file again line by line on fresh arrays, so the run

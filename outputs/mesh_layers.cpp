@@ -24,7 +24,10 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
     at.add("PtType", "Char", 2);
   }
 
-  int id = gisOpenLayer(layerName, options.txt ? "R" : "PR", "O ", false);
+  // Where the point types of -pts keep no point there is no point set: a shapefile set of that name is
+  // left as it is.
+  const bool points = !options.txt && !mesh.ptsKeepsNoPoint;
+  int id = gisOpenLayer(layerName, points ? "PR" : "R", "O ", false);
   gisWriteHeader(id);
   gisInitialiseObject(g.gisO_);
   g.gisO_.region = true;
@@ -86,7 +89,7 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
   g.gisNp = 1;
   g.gisO_.nr = 1;
   g.gisO_.ir[1] = 1;
-  if (!options.txt) {
+  if (points) {
     gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nNodes, 0)),
                     [&](std::size_t k, GisBatchObject& o) {
       const int i = static_cast<int>(k) + 1;

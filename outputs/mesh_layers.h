@@ -1,5 +1,6 @@
-// The mesh as one GIS layer: every cell not removed as a region and, unless -txt, every visible node as
-// a point, with Grid_Ref, SMS_ID, Elevation, MatID and PtType attributes (-txt: Grid_Ref only).
+// The mesh as one GIS layer: every cell not removed as a region and, unless -txt or where -pts keeps no
+// point (Mesh::ptsKeepsNoPoint: no point shape set), every visible node as a point, with Grid_Ref,
+// SMS_ID, Elevation, MatID and PtType attributes (-txt: Grid_Ref only).
 #pragma once
 
 #include <string>

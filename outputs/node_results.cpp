@@ -1,6 +1,7 @@
 // Writes one node-result dataset as points, arrows or cell regions. Limits: cells of 3, 4 or 9 nodes;
 // -region needs a high-resolution mesh (9-node cells) and refuses 4-node cells; a scalar dataset with
-// -vector is skipped and writes no layer. A region's depth is never below 0, whatever the cell's kind.
+// -vector, and points or arrows where -pts keeps no point, are skipped and write no layer. A region's
+// depth is never below 0, whatever the cell's kind.
 #include "outputs/node_results.h"
 
 #include <algorithm>
@@ -205,15 +206,18 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
 
 }  // namespace
 
-void resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName) {
+bool resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName) {
   (void)baseName;
   // Arrows need both components: a scalar dataset has none, and gets no layer at all.
   if (options.vector && !options.region && !dataset.isVector) {
     consoleWriteLine();
     consoleWriteLine("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
     consoleWriteLine("   Skipping...");
-    return;
+    return false;
   }
+  // Points and arrows stand at the nodes that -pts keeps: none, no layer (the input stage has said so).
+  // Cell regions are not filtered by point type.
+  if (!options.region && mesh.ptsKeepsNoPoint) return false;
   const VectorPart part = vectorPartWritten(options, dataset.isVector);
   fillColumns(options, dataset, part);
 
@@ -258,4 +262,5 @@ void resultToGis(const Mesh& mesh, const Options& options, const Dataset& datase
     }
   }
   gisCloseLayer(id);
+  return true;
 }

@@ -10,5 +10,7 @@ struct Mesh;
 struct Options;
 struct Dataset;
 
-// baseName is accepted for the callers' uniform signature and not used.
-void resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName);
+// baseName is accepted for the callers' uniform signature and not used. False when no layer was written:
+// arrows (-vector) of a scalar dataset, and points or arrows where the point types of -pts keep no point
+// of the mesh (Mesh::ptsKeepsNoPoint); a layer of that name is then left as it is.
+bool resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName);

@@ -239,3 +239,9 @@ void noteVectorPartUnused(const Options& options, bool isVector) {
   consoleWriteLine();
   consoleWriteLine("WARNING - " + flag + why);
 }
+
+void noteDefaultTail(const Options& options) {
+  if (!options.ttfDefaulted) return;
+  consoleWriteLine();
+  consoleWriteLine("Check - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.");
+}

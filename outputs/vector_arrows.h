@@ -79,6 +79,9 @@ const char* vectorPartColumn(VectorPart part, bool compass);
 // Says on the console when -vx, -vy or -vdir is given and not used for a dataset of this kind (scalar,
 // or vector with a product that keeps both components); nothing otherwise.
 void noteVectorPartUnused(const Options& options, bool isVector);
+// Says on the console that shapefile arrows take a tail of 0.01 times their size when -ttf was not
+// given (Options::ttfDefaulted); nothing otherwise. Called once, by a run that draws arrows.
+void noteDefaultTail(const Options& options);
 
 // Attribute record of a vector point (-prec: m Fw.d and a; -verbose: m, a, vx, vy, b; else m and a).
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy);

@@ -78,7 +78,6 @@ TEST(FrontTranscript, VectorArrowsWithScaleAndTail) {
                        "\nSpecified an fixed vector length of 2. metres.\n"
                        "\nChecking input flags.\n\n"
                        "\n.shp output format specified.\n"
-                       "\nCheck - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.\n"
                        "\nWARNING - A Header.prj or Projection.prj file does not exist in folder.\n"
                        "   No projection file being written.\n");
   EXPECT_TRUE(run.options.vector);

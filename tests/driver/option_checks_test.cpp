@@ -94,7 +94,6 @@ TEST(OptionChecks, EveryStopPrintsItsMessageAndEndsInError) {
        "characters; at most 64 can be written.\n"},
       {{"-shp", "-vector", "-sf3.4e38"},
        "\n.shp output format specified.\n"
-       "\nCheck - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.\n"
        "\nERROR - Scale factor (-sf) of 3.4e+38 cannot be represented in arrows; its size must be at most 1e+06.\n"},
       {{"-mif", "-vector", "-sf-2e6"},
        "\n.mif output format specified.\n"
@@ -187,12 +186,17 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
        "\nWarning - Supress grid size (-sgs) or output filename (-out) switch only available for mif, shp or asc "
        "outputs.\n-sgs or -out flag ignored.\n",
        [](const Options& o) { EXPECT_FALSE(o.out); }},
-      {{"-shp", "-vector"},
-       "\n.shp output format specified.\n"
-       "\nCheck - Tail Thickness Factor not set for Arc Shape vectors, using 0.01 times arrow size.\n",
-       [](const Options& o) { EXPECT_EQ(o.ttf, 0.01f); }},
+      // The default tail is said by the conversion, where arrows are drawn.
+      {{"-shp", "-vector"}, "\n.shp output format specified.\n",
+       [](const Options& o) {
+         EXPECT_EQ(o.ttf, 0.01f);
+         EXPECT_TRUE(o.ttfDefaulted);
+       }},
       {{"-shp", "-vector", "-ttf-.01"}, "\n.shp output format specified.\n",
-       [](const Options& o) { EXPECT_EQ(o.ttf, 0.01f); }},
+       [](const Options& o) {
+         EXPECT_EQ(o.ttf, 0.01f);
+         EXPECT_FALSE(o.ttfDefaulted);
+       }},
       {{"-mif", "-s1", "-v2"},
        "\n.mif output format specified.\n"
        "\nWarning - Both xmdf scalar (-s) and vector (-v) dataset IDs specified.\n   Ignoring -v dataset.\n",

@@ -22,10 +22,10 @@ std::vector<Case> hiresOptionCases() {
          {"Geometry: Point", "Feature Count: 24", "POINT (205 305)", "Depth (Real) = 0.90000", "POINT (255 335)",
           "Depth (Real) = 2.00000"}}},
        0, {"Setting filter flags based on Zpt types: C"}},
-      // An ordinary mesh has no cell centres: an empty layer, said.
-      {"hr_pts_no_point_shp", "-b -shp -ptsC -t1.5 hrplain_d.dat", shpSet("hrplain_d_t1.5000_P"),
-       {{"hrplain_d_t1.5000_P.shp", {"Geometry: Point", "Feature Count: 0"}}},
-       0, {std::string(kNoPoint) + kHighRes + "\nPress Enter to Continue\n"}},
+      // An ordinary mesh has no cell centres: said, and no layer; the run wrote nothing.
+      {"hr_pts_no_point_shp", "-b -shp -ptsC -t1.5 hrplain_d.dat", {}, {}, 1,
+       {std::string(kNoPoint) + kHighRes + "\nPress Enter to Continue\n",
+        "\nERROR - No data processed - no point of the mesh has the point types of -ptsC: no layer is written.\n"}},
       {"hr_pts_unknown_type", "-b -shp -ptsQ -t1.5 hrcells_d.dat", {}, {}, 1,
        {"\nERROR - \"Q\" in -ptsQ is not a point type: the point types are C, H, UV, T and ZM (or All).\n"}},
       // The grid of the cells' whole extent (24 x 16 from 200, 300), not of their centres.

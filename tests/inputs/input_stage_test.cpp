@@ -129,6 +129,10 @@ TEST(InputStageText, PointTypesThatKeepNoPointAreSaid) {
     const std::string done = "\n   Done\n";
     ASSERT_NE(out.rfind(done), std::string::npos) << out;
     EXPECT_EQ(out.substr(out.rfind(done) + done.size()), c.said);
+    // What is said is what the writers of points and arrows go by: no layer where no point is kept.
+    EXPECT_EQ(m.ptsKeepsNoPoint, !c.said.empty());
+    markHiddenNodes(m, true, "All");
+    EXPECT_FALSE(m.ptsKeepsNoPoint);
   }
 }
 

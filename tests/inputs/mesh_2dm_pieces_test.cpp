@@ -145,6 +145,27 @@ TEST_F(Mesh2dmPieces, LinesAcrossEdgesLineEndsAndOtherLines) {
   EXPECT_NE(o.mesh.find("C25 4: 0 1 3 4 2"), std::string::npos) << o.mesh;
 }
 
+// Cards of cells that are not converted, between every other line and at the ends, are counted once
+// each whatever the pieces: the same warning everywhere.
+TEST_F(Mesh2dmPieces, CellCardsNotConvertedAcrossPieces) {
+  const std::string read = strip(6);
+  std::string text = kCurrent;
+  int k = 0;
+  for (std::size_t p = 0; p < read.size();) {
+    const std::size_t nl = read.find('\n', p);
+    text += (k++ % 2 ? "E6T 0 1 2 3 4 5 6 1 0 0 0\n" : "E8Q 0 1 2 3 4 5 6 7 8 1 0 0 0\n") + read.substr(p, nl + 1 - p);
+    p = nl + 1;
+  }
+  text += "E2L 0 1 2 1";  // no last line end
+  const Outcome o = expectSameEverywhere(text);
+  EXPECT_EQ(o.status, -1);
+  EXPECT_NE(o.console.find("\nWARNING - The .2dm file holds elements of kinds that are not converted: 1 E2L, 13 E6T, "
+                           "13 E8Q.\n   Only E3T, E4Q and E9Q elements are read: these 27 elements are left out of every "
+                           "output.\n"),
+            std::string::npos)
+      << o.console;
+}
+
 TEST_F(Mesh2dmPieces, MeshPartsAndTheRemovalOfTheirCellsAcrossPieces) {
   // Cells before any part, in a removed part, in a kept part, in a removed part again; a part with no
   // cells; the part names as -rmp matches them (case, quotes).

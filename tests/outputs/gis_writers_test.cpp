@@ -227,13 +227,39 @@ TEST_F(GisWriterTest, ArrowsSkipNegligibleVectorsAndScalarDatasets) {
   Dataset s = scalarDataset(m, {1, 2, 3, 4, 5, 6});
   s.outputName = path("scalar_arrows.mif");
   out_.str("");
-  resultToGis(m, o, s, "");
+  EXPECT_FALSE(resultToGis(m, o, s, ""));
   EXPECT_NE(out_.str().find("\nWARNING - Unable to write -vector or -arrow output for scalar dataset.\n"
                             "   Skipping...\n"),
             std::string::npos);
   // Skipped means no layer at all: an empty one would pass for a result without flow.
   EXPECT_FALSE(std::filesystem::exists(path("scalar_arrows.mif")));
   EXPECT_FALSE(std::filesystem::exists(path("scalar_arrows.mid")));
+}
+
+// Where the point types of -pts keep no point, points and arrows at the nodes write no layer; cell
+// regions are not filtered by point type and are written.
+TEST_F(GisWriterTest, PointTypesThatKeepNoPointLeaveNoPointLayer) {
+  Mesh m = smallMesh();
+  for (int n = 1; n <= m.nNodes; ++n) m.nodes[n].hidden = true;
+  m.ptsKeepsNoPoint = true;
+  Dataset d = scalarDataset(m, {1, 2, 3, 4, 5, 6});
+  d.isVector = true;
+  for (const bool arrows : {false, true}) {
+    Options o = baseOptions();
+    o.vector = arrows;
+    d.outputName = path(arrows ? "filtered_arrows.mif" : "filtered_points.mif");
+    EXPECT_FALSE(resultToGis(m, o, d, ""));
+    EXPECT_FALSE(std::filesystem::exists(d.outputName));
+  }
+  Mesh hi = hiresMesh();
+  for (int n = 1; n <= hi.nNodes; ++n) hi.nodes[n].hidden = true;
+  hi.ptsKeepsNoPoint = true;
+  Dataset r = scalarDataset(hi, std::vector<float>(static_cast<std::size_t>(hi.nNodes), 1.5f));
+  r.outputName = path("filtered_regions.mif");
+  Options o = baseOptions();
+  o.region = true;
+  EXPECT_TRUE(resultToGis(hi, o, r, ""));
+  EXPECT_EQ(mid("filtered_regions").size(), static_cast<std::size_t>(hi.nCells));
 }
 
 TEST_F(GisWriterTest, RegionNeedsAHighResolutionMesh) {
