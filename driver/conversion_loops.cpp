@@ -458,7 +458,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
     for (int t = 1; t <= in.timeList.count; ++t) {
       datReadNextTimestep(in.datUnit, ds);
       if (t < in.timeList.count) unitFile(in.datUnit).readAhead(stepBytes);
-      datOutputFileName(ds, o, run.inputName);
+      datOutputFileName(ds, o, run.inputName, in.timeList.count == 1);
       written = writeStep(run, in, text, cellCentred) || written;
     }
   }

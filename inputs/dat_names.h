@@ -10,7 +10,9 @@
 struct Options;
 
 // Sets d.outputName for the step just read from inFile. Ends the run when no output kind is set.
-void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile);
+// oneOutput: the run writes this step alone (a time asked for, or a file of one step); an -out name then
+// stands as given, else it takes the time part that keeps the steps' files apart.
+void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile, bool oneOutput = true);
 // The vector-component part of a name: "_Vx", "_Vy", "_Vdir" by -vx, -vy, -vdir where the output holds
 // that part of a vector dataset; nothing for a scalar dataset or a product that writes the whole vector.
 std::string vectorComponentPart(const Options& options, bool isVector);

@@ -186,4 +186,26 @@ TEST_F(OutNamesWithDots, LevelOutputsFollowTheOutName) {
   EXPECT_EQ(exceed.back(), "1.5");
 }
 
+// A .dat run without a time converts every step: under one -out name each step's output would replace
+// the one before, so the names take the time part, as with -tAll, and hold what the run without -out writes.
+TEST_F(OutNamesWithDots, EveryStepOfADatRunWithoutATimeKeepsItsOutput) {
+  std::string console;
+  ASSERT_EQ(runHere("-b -mif -out res small_d.dat", &console), 0) << console;
+  EXPECT_NE(console.find("WARNING - Output filename specified for more than one output, adding output time to "
+                         "filename."),
+            std::string::npos)
+      << console;
+  EXPECT_FALSE(fs::exists(work_ / "res.mif"));
+  runOk("-b -mif small_d.dat");
+  for (const char* part : {"_t0.5000", "_t1.0000", "Max"}) {
+    ASSERT_TRUE(fs::exists(work_ / ("res" + std::string(part) + ".mid"))) << part;
+    EXPECT_EQ(readFile(work_ / ("res" + std::string(part) + ".mid")),
+              readFile(work_ / ("small_d" + std::string(part) + ".mid")))
+        << part;
+  }
+  if (!haveTool("ogrinfo")) GTEST_SKIP() << "GDAL tools not installed";
+  EXPECT_EQ(gdalValues("res_t0.5000.mif", "Depth (Real)"), gdalValues("small_d_t0.5000.mif", "Depth (Real)"));
+  EXPECT_NE(gdalValues("res_t0.5000.mif", "Depth (Real)"), gdalValues("resMax.mif", "Depth (Real)"));
+}
+
 }  // namespace

@@ -26,12 +26,13 @@ Options optionsFor(Kind kind) {
   return o;
 }
 
-std::string nameOf(float time, const Options& o, const std::string& inFile, bool isVector = false) {
+std::string nameOf(float time, const Options& o, const std::string& inFile, bool isVector = false,
+                   bool oneOutput = true) {
   Dataset d;
   d.time = time;
   d.isVector = isVector;
   d.outputName = "kept";
-  datOutputFileName(d, o, inFile);
+  datOutputFileName(d, o, inFile, oneOutput);
   return d.outputName;
 }
 
@@ -151,6 +152,24 @@ TEST(DatNames, OutName) {
   EXPECT_EQ(nameOf(99999.0f, o, "M01_h.dat"), "out/my_runMax.mif");
   o.outName = "sub/.mif";
   EXPECT_EQ(nameOf(2.5f, o, "x_h.dat"), "sub/.mif_t2.50.mif");
+}
+
+// Every step of a file converted without -tAll (no time asked for): one -out name would take each step's
+// output in turn and keep only the last, so the time goes into the name as with -tAll.
+TEST(DatNames, OutNameOfEveryStep) {
+  Console console;
+  Options o = optionsFor(kShp);
+  o.out = true;
+  o.outName = "res.shp";
+  o.timeDecimals = 4;
+  EXPECT_EQ(nameOf(2.5f, o, "x_h.dat", false, false), "res_t2.5000.shp");
+  EXPECT_EQ(nameOf(99999.0f, o, "x_h.dat", false, false), "resMax.shp");
+  const std::string warning =
+      "\nWARNING - Output filename specified for more than one output, adding output time to filename.\n";
+  EXPECT_EQ(console.text(), warning + warning);
+  // A file of one step writes one output: the -out name as given, without a word.
+  EXPECT_EQ(nameOf(2.5f, o, "x_h.dat", false, true), "res.shp");
+  EXPECT_EQ(console.text(), warning + warning);
 }
 
 TEST(DatNames, DttolKeepsDecimalsThatSeparateTimes) {
