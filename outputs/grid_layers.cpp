@@ -30,11 +30,6 @@ float cosd(float a) { return static_cast<float>(std::cos(static_cast<double>(a) 
 // The points of the outline gridArrowFigure draws: a tail of some width (-ttf) takes two more.
 int arrowPoints(const Options& options) { return options.ttf > 0.0f ? 8 : 6; }
 
-std::string verboseRecord(const VectorQuantities& q, float vx, float vy) {
-  return fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) + "," +
-         fmtFWhole(q.b, 12, 3);
-}
-
 std::string cleanName(const Dataset& dataset) { return CLEANATTRIBUTENAME(dataset.name).substr(0, 20); }
 
 // The arrow length factor of a gridded layer: mesh cells, else grid spacings, else map units.
@@ -206,29 +201,19 @@ void gridWriteLayer(int gisID, const GridWork& grid, const Mesh& mesh, const Opt
           gridArrowFigure(g, px, py, q, sAbs, barb, options);
           mif.style1 = "    Pen (1,2,0)";
           mif.style2 = "    Brush (2,0,16777215)";
-          // Every record carries all the columns of the layer, so no column is left without a value.
-          if (options.verbose)
-            g.gisDataLine = options.prec ? fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," +
-                                               fmtFWhole(q.a, 6, 1) + "," + fmtFWhole(vx, 12, 3) + "," +
-                                               fmtFWhole(vy, 12, 3) + "," + fmtFWhole(q.b, 12, 3)
-                                         : verboseRecord(q, vx, vy);
-          else
-            g.gisDataLine = (options.prec ? fmtFWhole(q.m, options.precWidth, options.precDecimals)
-                                          : fmtFWhole(q.m, 8, 3)) +
-                            "," + fmtFWhole(q.a, 6, 1);
+          // The layer declares the angle beside the magnitude (a -verbose record holds it already): every
+          // record carries every column of the layer.
+          g.gisDataLine.clear();
+          appendArrowRecord(g.gisDataLine, options, q, vx, vy);
+          if (!options.verbose) {
+            g.gisDataLine += ',';
+            appendFWhole(g.gisDataLine, q.a, 6, 1);
+          }
         } else {
           setPoint(g, px, py);
           mif.style1 = vectorPointStyle(options, q);
           mif.style2.clear();
-          if (options.prec && options.verbose)
-            g.gisDataLine = fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," + fmtFWhole(q.a, 6, 1) + "," +
-                            fmtFWhole(vx, 12, 3) + "," + fmtFWhole(vy, 12, 3) + "," + fmtFWhole(q.b, 12, 3);
-          else if (options.prec)
-            g.gisDataLine = fmtFWhole(q.m, options.precWidth, options.precDecimals) + "," + fmtFWhole(q.a, 6, 1);
-          else if (options.verbose)
-            g.gisDataLine = verboseRecord(q, vx, vy);
-          else
-            g.gisDataLine = fmtFWhole(q.m, 12, 3) + "," + fmtFWhole(q.a, 6, 1);
+          g.gisDataLine = vectorPointRecord(options, q, vx, vy);
         }
       } else {
         setPoint(g, px, py);

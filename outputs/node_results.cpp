@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "driver/options.h"
@@ -122,6 +123,13 @@ void writeCellRegions(int id, const Mesh& mesh, const Options& options, const Da
       appendFWhole(line, q.m, 10, 3);
       line += ',';
       appendFWhole(line, q.a, 10, 3);
+      if (options.verbose) {
+        // The three more columns a -verbose layer declares, in the cells' own F10.3.
+        for (const float more : {vx, vy, q.b}) {
+          line += ',';
+          appendFWhole(line, more, 10, 3);
+        }
+      }
     } else if (level) {
       appendFWhole(line, vx, 10, 3);
       line += ',';

@@ -15,9 +15,14 @@ constexpr double kDegToRad = std::numbers::pi / 180.0;
 // Nearest whole number, halves away from zero.
 long long nint(double v) { return std::llround(v); }
 
-// The five values of a -verbose record: m, a, vx, vy, b as F12.3, F6.1, F12.3, F12.3, F12.3.
-void appendVerboseRecord(std::string& out, const VectorQuantities& q, float vx, float vy) {
-  appendFWhole(out, q.m, 12, 3);
+// The -verbose record, every column a verbose layer declares: m, a, vx, vy, b as F12.3, F6.1, F12.3,
+// F12.3, F12.3, the magnitude as Fw.d with -prec.
+void appendVerboseRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx, float vy) {
+  if (options.prec) {
+    appendFWhole(out, q.m, options.precWidth, options.precDecimals);
+  } else {
+    appendFWhole(out, q.m, 12, 3);
+  }
   out += ',';
   appendFWhole(out, q.a, 6, 1);
   out += ',';
@@ -127,10 +132,10 @@ std::string arrowRecord(const Options& options, const VectorQuantities& q, float
 }
 
 void appendArrowRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx, float vy) {
-  if (options.prec) {
+  if (options.verbose) {
+    appendVerboseRecord(out, options, q, vx, vy);
+  } else if (options.prec) {
     appendFWhole(out, q.m, options.precWidth, options.precDecimals);
-  } else if (options.verbose) {
-    appendVerboseRecord(out, q, vx, vy);
   } else {
     appendFWhole(out, q.m, 8, 3);
   }
@@ -165,8 +170,8 @@ std::string vectorPointRecord(const Options& options, const VectorQuantities& q,
 
 void appendVectorPointRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx,
                              float vy) {
-  if (options.verbose && !options.prec) {
-    appendVerboseRecord(out, q, vx, vy);
+  if (options.verbose) {
+    appendVerboseRecord(out, options, q, vx, vy);
     return;
   }
   if (options.prec) {

@@ -55,7 +55,8 @@ ArrowFigure arrowFigure(const ArrowSettings& settings, const Options& options, c
 inline constexpr const char* kArrowPen = "    Pen (1,2,0)";
 inline constexpr const char* kArrowBrush = "    Brush (2,0,16777215)";
 
-// Attribute record of an arrow: the magnitude (-prec: Fw.d; -verbose: m, a, vx, vy, b; else F8.3).
+// Attribute record of an arrow: -verbose: m, a, vx, vy, b as F12.3, F6.1, F12.3, F12.3, F12.3 (the
+// magnitude as Fw.d with -prec); else the magnitude (-prec: Fw.d; else F8.3).
 std::string arrowRecord(const Options& options, const VectorQuantities& q, float vx, float vy);
 void appendArrowRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx, float vy);
 // Symbol clause of a vector point, sized by magnitude / vmax and rotated by the angle.
@@ -83,7 +84,8 @@ void noteVectorPartUnused(const Options& options, bool isVector);
 // given (Options::ttfDefaulted); nothing otherwise. Called once, by a run that draws arrows.
 void noteDefaultTail(const Options& options);
 
-// Attribute record of a vector point (-prec: m Fw.d and a; -verbose: m, a, vx, vy, b; else m and a).
+// Attribute record of a vector point: -verbose: the record of an arrow with -verbose; else m and a (m as
+// Fw.d with -prec).
 std::string vectorPointRecord(const Options& options, const VectorQuantities& q, float vx, float vy);
 void appendVectorPointRecord(std::string& out, const Options& options, const VectorQuantities& q, float vx,
                              float vy);

@@ -171,6 +171,11 @@ TEST(VectorPoints, RecordsByOption) {
   o.prec = true;
   o.precWidth = 7;
   o.precDecimals = 2;
+  // -prec with -verbose: the magnitude in the -prec form, and still every value of the verbose record.
+  const std::string precVerbose = "   1.50,  90.0,       0.000,       1.500,       0.000";
+  EXPECT_EQ(vectorPointRecord(o, q, 0.0f, 1.5f), precVerbose);
+  EXPECT_EQ(arrowRecord(o, q, 0.0f, 1.5f), precVerbose);
+  o.verbose = false;
   EXPECT_EQ(vectorPointRecord(o, q, 0.0f, 1.5f), "   1.50,  90.0");
   EXPECT_EQ(arrowRecord(o, q, 0.0f, 1.5f), "   1.50");
 }
