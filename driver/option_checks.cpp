@@ -189,6 +189,11 @@ void checkInputFlags(Options& o) {
     PAUSER();
   }
   if (o.vx && o.vy) stop("ERROR - Please specify only one of -vx or -vy.");
+  // -compass turns the directions of -vdir into bearings; nothing else reads it.
+  if (o.compass && !o.vdir) {
+    say("WARNING - Compass bearings (-compass) are written only with -vdir: -compass ignored.");
+    o.compass = false;
+  }
   if (o.slant < 0.0f || o.slant >= 90.0f || std::isnan(o.slant))
     stop("ERROR - Arrow head slant (-slant) must be from 0 up to but not including 90 degrees.");
   if (o.prec && o.precWidth > kMaxPrecisionWidth)

@@ -235,6 +235,13 @@ TEST(OptionChecks, RepairsWarnAndAdjustTheirFields) {
            kPause,
        [](const Options& o) { EXPECT_TRUE(o.asc); }},
       {{"-mif", "-ptsCH"}, "\n.mif output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "CH"); }},
+      // -compass serves -vdir alone: without it the option would change nothing without a word.
+      {{"-shp", "-compass"},
+       "\n.shp output format specified.\n"
+       "\nWARNING - Compass bearings (-compass) are written only with -vdir: -compass ignored.\n",
+       [](const Options& o) { EXPECT_FALSE(o.compass); }},
+      {{"-asc", "-vdir", "-compass"}, "\n.asc output format specified.\n",
+       [](const Options& o) { EXPECT_TRUE(o.compass); }},
       // Every point type, in any case and order, with blanks between; "All" in any case is the default.
       {{"-shp", "-ptszmTuvhc"}, "\n.shp output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "zmTuvhc"); }},
       {{"-shp", "-pts'C UV'"}, "\n.shp output format specified.\n", [](const Options& o) { EXPECT_EQ(o.pts, "C UV"); }},
