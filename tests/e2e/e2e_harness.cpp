@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -187,6 +189,18 @@ std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
   std::vector<std::string> all;
   for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
+}
+
+std::vector<std::string> ScratchFolder::newFiles(const std::string& args, int status, std::string& console) {
+  std::set<fs::path> before;
+  for (const auto& e : fs::directory_iterator(work_)) before.insert(e.path().filename());
+  EXPECT_EQ(runHere(args, &console), status) << args << "\n" << console;
+  console = plainLineEnds(console);
+  std::vector<std::string> made;
+  for (const auto& e : fs::directory_iterator(work_))
+    if (!before.count(e.path().filename())) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  return made;
 }
 
 fs::path enterScratchFolder(const std::string& name, const std::vector<std::string>& models, fs::path& previous) {

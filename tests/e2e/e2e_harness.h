@@ -107,6 +107,9 @@ class ScratchFolder : public ::testing::Test {
     std::string console;
     ASSERT_EQ(runHere(args, &console), 0) << args << "\n" << console;
   }
+  // The program on args, which must end with status; returns the names of the files it made, sorted, and
+  // what it printed (with "\n" line ends) in console.
+  std::vector<std::string> newFiles(const std::string& args, int status, std::string& console);
   std::filesystem::path work_, old_;
   std::string environment_;  // variables set for the program's runs ("LC_ALL=... "), empty for none
 

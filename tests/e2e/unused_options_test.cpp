@@ -41,19 +41,6 @@ std::string layerSummary(const std::string& layer) {
 class UnusedOptionsRun : public ScratchFolder {
  protected:
   UnusedOptionsRun() : ScratchFolder("e2e_unused_options", kModels) {}
-  // Runs the program and returns the names of the files it made, sorted; the console (with "\n" line
-  // ends) goes to console.
-  std::vector<std::string> newFiles(const std::string& args, int status, std::string& console) {
-    std::set<fs::path> before;
-    for (const auto& e : fs::directory_iterator(work_)) before.insert(e.path().filename());
-    EXPECT_EQ(runHere(args, &console), status) << args << "\n" << console;
-    console = plainLineEnds(console);
-    std::vector<std::string> made;
-    for (const auto& e : fs::directory_iterator(work_))
-      if (!before.count(e.path().filename())) made.push_back(e.path().filename().string());
-    std::sort(made.begin(), made.end());
-    return made;
-  }
   void removeAll(const std::vector<std::string>& files) {
     for (const std::string& f : files) fs::remove(work_ / f);
   }

@@ -33,18 +33,6 @@ std::vector<std::string> sorted(std::vector<std::string> files) {
 class VectorPartsRun : public ScratchFolder {
  protected:
   VectorPartsRun() : ScratchFolder("e2e_vector_parts", kModels) {}
-  // Runs the program and returns the names of the files it made, sorted.
-  std::vector<std::string> newFiles(const std::string& args, int status, std::string& console) {
-    std::set<fs::path> before;
-    for (const auto& e : fs::directory_iterator(work_)) before.insert(e.path().filename());
-    EXPECT_EQ(runHere(args, &console), status) << args << "\n" << console;
-    console = plainLineEnds(console);
-    std::vector<std::string> made;
-    for (const auto& e : fs::directory_iterator(work_))
-      if (!before.count(e.path().filename())) made.push_back(e.path().filename().string());
-    std::sort(made.begin(), made.end());
-    return made;
-  }
 };
 
 struct PartCase {
