@@ -1,8 +1,9 @@
 // End-to-end checks of what only the Windows build does, run when the program under test is one
 // (KESTRUM_E2E_WINDOWS=1, under Wine): "/" as the option mark, an input named by a drive letter and "\"
 // separators, and names typed in another case than the files have on disk. Also names with letters of
-// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes), and
-// names made from layer text on a system of a double-byte code page.
+// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes),
+// names made from layer text on a system of a double-byte code page, and outputs named as Windows devices
+// or made over a read-only earlier file, on both systems.
 #include <unistd.h>
 
 #include <algorithm>
