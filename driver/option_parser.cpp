@@ -85,6 +85,12 @@ class ArgumentParser {
           readOptionError(outOption_, o_.outName,
                           "   " + outOption_ + " takes the name of the output, not a folder; a name inside a folder is "
                           "written " + outInFolder(o_.outName) + ".");
+        // Refused before anything is opened: every output of such a name would go to the device.
+        if (osDeviceName(o_.outName))
+          readOptionError(outOption_, o_.outName,
+                          "   " + FILENAMEEXT(o_.outName) + " is a device name on Windows (CON, PRN, AUX, NUL, COM1 to "
+                          "COM9 and LPT1 to LPT9, in any case and with any extension), not a file: give the output "
+                          "another name.");
         continue;
       }
       std::size_t mark = optionMarkLength(arg);

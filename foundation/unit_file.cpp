@@ -84,6 +84,10 @@ std::vector<std::string> leftFileLines(const std::vector<OsLeftFile>& left, cons
   for (const OsLeftFile& f : left) {
     if (f.kept) continue;
     lines.emplace_back();
+    if (f.readOnlyNotSet) {
+      lines.push_back(osWithReason("WARNING - Could not set the permissions of file: " + earlierOf(f), f.why));
+      continue;
+    }
     lines.push_back(osWithReason("WARNING - Could not remove file: " + f.name, f.why));
     if (f.earlier) lines.push_back("   It holds the earlier " + earlierOf(f) + ".");
   }

@@ -40,8 +40,10 @@ OsFileKind fileKind(std::string_view name);
 // The lines that name the files an end of outputs left (osFinishTogether): for each earlier file that is
 // not back under its own name "   The earlier <x> is kept as <where>.", first; then for each file that
 // could not be removed an empty line, "WARNING - Could not remove file: <where> (<reason>)" and, where it
-// holds an earlier file, "   It holds the earlier <x>.". shown holds the names of the product's files as
-// the program knows them, in the order given to osFinishTogether.
+// holds an earlier file, "   It holds the earlier <x>."; for a new file that could not take the read-only
+// attribute of the earlier one (Windows) an empty line and "WARNING - Could not set the permissions of
+// file: <x> (<reason>)". shown holds the names of the product's files as the program knows them, in the
+// order given to osFinishTogether.
 std::vector<std::string> leftFileLines(const std::vector<OsLeftFile>& left, const std::vector<std::string>& shown);
 void sayLines(const std::vector<std::string>& lines);
 

@@ -12,6 +12,7 @@
 
 #include "foundation/format.h"
 #include "foundation/number_read.h"
+#include "foundation/paths.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
 #include "gis/mif_keyword_window.h"
@@ -522,7 +523,7 @@ bool mifDelimiterOfLine(std::string_view line, std::string& delimiter) {
   return true;
 }
 
-int mifRecordWithCommas(std::string_view record, std::string_view delimiter, std::string& out) {
+int mifRecordWithCommas(std::string_view record, std::string_view delimiter, unsigned codePage, std::string& out) {
   const bool tabDelimits = delimiter.find('\t') != std::string_view::npos;
   std::size_t e = record.size();
   while (e > 0 && (record[e - 1] == ' ' || record[e - 1] == '\0' || (!tabDelimits && record[e - 1] == '\t'))) --e;
@@ -548,7 +549,13 @@ int mifRecordWithCommas(std::string_view record, std::string_view delimiter, std
   };
   for (std::size_t i = 0; i < record.size(); ++i) {
     const char c = record[i];
-    if (quoted && c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+    // The record is walked by whole letters: the second byte of a double-byte letter (ポ is 83 7C in code
+    // page 932) is no delimiter, quote or comma, whatever its value.
+    const std::size_t letter = nameLetterLength(record, i, codePage);
+    if (letter > 1 && !(!quoted && !delimiter.empty() && record.substr(i, delimiter.size()) == delimiter)) {
+      value.append(record.substr(i, letter));
+      i += letter - 1;
+    } else if (quoted && c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
       value += '"';
       ++i;
     } else if (c == '"') {

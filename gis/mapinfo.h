@@ -74,7 +74,10 @@ bool mifDelimiterOfLine(std::string_view line, std::string& delimiter);
 // values: each value's text as it stands, quotes included, or, where it holds a "," outside quotes, its
 // text without the quotes it had, quoted whole with every quote doubled. Gives the number of values.
 // Blanks at the end of the record are dropped first, TABs too where the delimiter holds none.
-int mifRecordWithCommas(std::string_view record, std::string_view delimiter, std::string& out);
+// The record is read by the letters of codePage, the encoding its layer's Charset names: in a double-byte
+// code page (932, 936, 949, 950, 1361) a letter of two bytes is whole, so its second byte is never taken
+// for the delimiter ("|" in ポ, 83 7C in 932); other encodings are read byte by byte.
+int mifRecordWithCommas(std::string_view record, std::string_view delimiter, unsigned codePage, std::string& out);
 
 // A column type text split up: "Char(20)" gives Char, 20; "Decimal(10,2)" Decimal, 10, 2; "Float" gives
 // Float with hasWidth false. ok is false when parentheses hold no readable width.

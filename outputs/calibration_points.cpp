@@ -224,7 +224,7 @@ void recordWithCommas(int input, std::string& record, unsigned codePage) {
   const MifLayer& m = gisState().mifLayer[input];
   if (recordQuoteLeftOpen(record)) return;
   std::string line;
-  const int values = mifRecordWithCommas(record, m.delimiter, line);
+  const int values = mifRecordWithCommas(record, m.delimiter, codePage, line);
   if (values != m.nattr) {
     blankThen("ERROR - A record of the calibration-point layer holds " + AINTEGER(values) +
               (values == 1 ? " value" : " values") + " where its header declares " + AINTEGER(m.nattr) +

@@ -1104,6 +1104,25 @@ unsigned long osProcessId() {
 #endif
 }
 
+bool osDeviceName([[maybe_unused]] const std::string& name) {
+#ifndef _WIN32
+  return false;
+#else
+  // Read as wide text: the second byte of a double-byte letter may be that of "\\".
+  const std::wstring wide = osWideName(name);
+  const std::size_t cut = wide.find_last_of(L"\\/");
+  std::wstring leaf = wide.substr(cut == std::wstring::npos ? 0 : cut + 1);
+  if (cut == std::wstring::npos && leaf.size() >= 2 && leaf[1] == L':') leaf.erase(0, 2);  // "C:nul"
+  std::wstring base = leaf.substr(0, leaf.find_first_of(L".:"));
+  while (!base.empty() && base.back() == L' ') base.pop_back();
+  for (wchar_t& c : base)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+  return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+         base[3] >= L'1' && base[3] <= L'9';
+#endif
+}
+
 bool osSameName(const std::string& a, const std::string& b) {
   auto form = [](const std::string& name) {
     std::string f = osAbsolutePath(name);

@@ -127,6 +127,11 @@ bool osIsFile(const std::string& osName);
 // bytes without end. On Windows a device name (CON, NUL) is a device wherever the system says so.
 enum class OsFileKind { Missing, Regular, Folder, Pipe, Device, Other };
 OsFileKind osFileKind(const std::string& osName);
+// Whether a name (of an output to make) names a device of the system rather than a file, whatever is on
+// disk: on Windows where its leaf, before its first dot or colon and less blanks at the end, is CON, PRN,
+// AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any case ("nul", "Con.mif", "out\com1.v2.asc"), which every
+// folder holds as a device; never on Linux, where CON.mif is a name as any other.
+bool osDeviceName(const std::string& name);
 // Whether two operating-system names lead to the same existing file (another spelling, a link).
 bool osSameFile(const std::string& a, const std::string& b);
 // The last modification of a file in seconds since 1970; false when it cannot be had.

@@ -184,6 +184,55 @@ std::string temporaryNameOf(const std::string& finalName, NameRoom room, bool sh
   return finalName.substr(0, start) + leafCut(finalName.substr(start), leafRoom - tail.size()) + tail;
 }
 
+#ifdef _WIN32
+
+// Whether a file has the read-only attribute (false where its attributes cannot be read).
+bool readOnlyFile(const std::string& name) {
+  const DWORD attributes = ::GetFileAttributesW(osWideName(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Gives a file the read-only attribute, or takes it away, keeping its other attributes; false, with the
+// reason in osLastFailure, where it cannot.
+bool setReadOnly(const std::string& name, bool readOnly) {
+  osClearFailure();
+  const std::wstring wide = osWideName(name);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  DWORD changed = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (changed == 0) changed = FILE_ATTRIBUTE_NORMAL;
+  return changed == attributes || ::SetFileAttributesW(wide.c_str(), changed);
+}
+
+#endif
+
+// Whether the earlier file of an output's name may be replaced, as opening it tells: it may be written
+// (a file held by another program on Windows may not). On Windows a read-only file may be replaced where
+// its attributes may be changed, as Linux replaces a file of mode 0444 where the run may write it: its
+// replacement takes the attribute, and the earlier file loses it to be removed (dropEarlier). False, with
+// the reason in errno (osLastFailure: ENOENT where the file is gone).
+bool earlierMayBeReplaced(const std::string& name) {
+#ifdef _WIN32
+  if (readOnlyFile(name)) {
+    const HANDLE h = ::CreateFileW(osWideName(name).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    ::SetLastError(error);
+    return false;
+  }
+#endif
+  std::FILE* probe = osOpenFile(name, "r+b");
+  if (!probe) return false;
+  std::fclose(probe);
+  return true;
+}
+
 // Names a temporary file may be tried under before the output is refused: each one found taken (a file
 // or a link that someone else put there) is passed over for the next short form.
 constexpr int kTemporaryTries = 16;
@@ -220,15 +269,10 @@ std::FILE* openTemporaryFor(const std::string& finalName, bool& replaces, std::s
     failNameTooLong();
     return nullptr;
   }
-  if (replaces) {
-    std::FILE* probe = osOpenFile(finalName, "r+b");
-    if (probe) {
-      std::fclose(probe);
-    } else {
-      const OsFailure why = osLastFailure();
-      if (why.error != ENOENT || osFailureIsNameTooLong(why)) return nullptr;
-      replaces = false;
-    }
+  if (replaces && !earlierMayBeReplaced(finalName)) {
+    const OsFailure why = osLastFailure();
+    if (why.error != ENOENT || osFailureIsNameTooLong(why)) return nullptr;
+    replaces = false;
   }
   bool shortForm = false;
   for (int tried = 0; tried < kTemporaryTries; ++tried) {
@@ -708,14 +752,31 @@ void putBack(const OsReplacement& f, std::size_t at, Done& done, std::vector<OsL
   }
 }
 
-// Every file took its name: the earlier ones go.
+// Every file took its name: the earlier ones go. On Windows a read-only earlier file gives its attribute
+// to the new file and loses it to be removed (one that still cannot be removed gets it back).
 void dropEarlier(const OsReplacement& f, std::size_t at, Done& done, std::vector<OsLeftFile>& left) {
   const std::string* earlier = done.how == How::Swapped    ? &f.temporary
                                : done.how == How::SetAside ? &done.aside
                                                            : nullptr;
-  OsFailure why;
-  if (earlier && !removeName(*earlier, why)) left.push_back(OsLeftFile{at, *earlier, true, false, why});
   done.earlierInTemporary = false;
+  if (!earlier) return;
+  OsFailure why;
+#ifdef _WIN32
+  const bool readOnly = readOnlyFile(*earlier);
+  if (readOnly && !setReadOnly(*earlier, false)) {
+    left.push_back(OsLeftFile{at, *earlier, true, false, osLastFailure()});
+  } else if (!removeName(*earlier, why)) {
+    left.push_back(OsLeftFile{at, *earlier, true, false, why});
+    if (readOnly) setReadOnly(*earlier, true);
+  }
+  if (readOnly && !setReadOnly(f.final, true)) {
+    OsLeftFile notSet{at, f.final, false, false, osLastFailure()};
+    notSet.readOnlyNotSet = true;
+    left.push_back(notSet);
+  }
+#else
+  if (!removeName(*earlier, why)) left.push_back(OsLeftFile{at, *earlier, true, false, why});
+#endif
 }
 
 bool takeNamesTogether(const std::vector<OsReplacement>& files, std::size_t& failedAt, OsFailure& why,

@@ -41,7 +41,8 @@ void osCatchInterrupts();
 // before ".kestrum-tmp<process id>-<n>".
 // nullptr, with nothing created and the reason in errno (osLastFailure), where writing the output in
 // place would fail too: its folder is missing, the name is taken by a folder or by a file that cannot be
-// written (read-only, or held by another program on Windows), or the name passes the system's limits;
+// written (read-only on Linux, or held by another program on Windows; a Windows file that is read-only
+// by its attribute alone is replaced, see osFinishTogether), or the name passes the system's limits;
 // and where the temporary file cannot be made for want of room (no space or no inode left, a quota).
 // temporaryName stays empty where the output is written under its own name, as before: a device or a
 // pipe, a file whose folder refuses new files by its permissions (not protected: a run ended part-way
@@ -70,13 +71,16 @@ struct OsReplacement {
   std::string final;
 };
 
-// A file that the end of a product leaves under a name of the run's own, for the caller to name.
+// A file that the end of a product leaves under a name of the run's own, for the caller to name; or
+// (readOnlyNotSet, Windows) a new file that could not take the read-only attribute of the earlier file it
+// replaced.
 struct OsLeftFile {
   std::size_t of = 0;     // the file of the product (its place in the list given) whose name it belongs to
   std::string name;       // where it is
   bool earlier = false;   // it holds the earlier file of that name, else a new file of the run
   bool kept = false;      // an earlier file that could not be put back: kept on purpose, never removed
-  OsFailure why;          // why it could not be removed (or put back)
+  OsFailure why;          // why it could not be removed (or put back, or given the attribute)
+  bool readOnlyNotSet = false;  // no file left: the new file at name is not read-only as the earlier was
 };
 
 // The end of the temporary files of one product. When ok, each takes its final name, replacing a file
@@ -87,6 +91,8 @@ struct OsLeftFile {
 // Each file replaced keeps its earlier one until the new one is in place: on Linux the two names swap in
 // one step (RENAME_EXCHANGE), or, where the file system cannot swap, and on Windows, the earlier file is
 // first moved aside in its folder to a name not taken (kestrum-old<process id>-<n>), removed at the end.
+// On Windows an earlier file that is read-only gives that attribute to the new file, and loses it so
+// that it can be removed (as the new file of a replaced file keeps its permission bits on Linux).
 // A file that another program holds open without leave to delete it (Windows) cannot be moved aside:
 // nothing changes.
 // Nothing that may hold an earlier file is ever removed: where putting one back fails as well, it stays

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ std::vector<std::string> layerSet(const std::string& stem, bool withCpg) {
   return files;
 }
 
+std::vector<std::string> mifPairs(const std::vector<std::string>& stems) {
+  std::vector<std::string> files;
+  for (const std::string& stem : stems)
+    for (const char* ext : {".mif", ".mid"}) files.push_back(stem + ext);
+  return files;
+}
+
 const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.dat", "cplp_text_lines.shp",
                                                 "cplp_text_lines.shx", "cplp_text_lines.dbf", "cplp_text_lines.prj",
                                                 "cjk932_points.mif", "cjk932_points.mid", "cjk932_kana_points.mif",
@@ -34,7 +42,10 @@ const std::vector<std::string> kModels = join({{"cplp_text.2dm", "cplp_text_h.da
                                                layerSet("cjk949_points", false), layerSet("cyr1251_points", true),
                                                layerSet("cplp_text_points", false), layerSet("cplp_text_utf8_points", true),
                                                layerSet("cp1252_points", true), {"lpnames_932.mif", "lpnames_932.mid"},
-                                               layerSet("lpnames_troncon", true), {"lpnames_latin1.mif", "lpnames_latin1.mid"}});
+                                               layerSet("lpnames_troncon", true), {"lpnames_latin1.mif", "lpnames_latin1.mid"},
+                                               mifPairs({"cjk932_bar_points", "cjk932_comma_points", "cjk936_bar_points",
+                                                         "cjk936_comma_points", "cjk950_bar_points", "cjk950_comma_points",
+                                                         "cjk949_bar_points", "cjk949_comma_points"})});
 
 fs::path fromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
@@ -151,6 +162,36 @@ TEST_F(CplpCjk, NamesThatDifferInASecondByteStayTwo) {
       readFile(fs::path(pointsWritten("cjk932_kana_points.shp", "cplp_text")).replace_extension(".dbf"));
   ASSERT_GT(dbf.size(), 75u);
   EXPECT_EQ(dbf.substr(64, 11), std::string("\x83\x61\0\0\0\0\0\0\0\0\0", 11));
+}
+
+// A MapInfo layer of a double-byte Charset whose records are separated by "|" is split on whole letters:
+// a label whose last byte is that of "|" (ポ and 竹 in 932, 億 and 墊 in 936, 四 and 院 in 950), unquoted or
+// quoted, is one value, and the copy is, byte for byte, the one that the same records separated by ","
+// give. The Korean layer, whose letters never end in that byte, reads as it did.
+TEST_F(CplpCjk, LabelsBesideADelimiterAreWholeLetters) {
+  const std::pair<std::string, std::vector<std::string>> layers[] = {
+      {"cjk932", {"ポ", "竹橋", "ポンプ場", "表示"}},
+      {"cjk936", {"億", "墊江", "北京", "上海"}},
+      {"cjk950", {"四", "醫院", "臺北", "高雄"}},
+      {"cjk949", {"서울", "부산", "대구", "인천"}},
+  };
+  for (const auto& [stem, labels] : layers) {
+    SCOPED_TRACE(stem);
+    const std::string bar = stem + "_bar_points.mif", comma = stem + "_comma_points.mif";
+    runOk("-b -cp " + comma + " -t1 cplp_text_h.dat");
+    runOk("-b -cp " + bar + " -t1 cplp_text_h.dat");
+    for (const char* ext : {".mif", ".mid"}) {
+      const std::string got = readFile(fs::path(pointsWritten(bar, "cplp_text")).replace_extension(ext));
+      EXPECT_TRUE(got == readFile(fs::path(pointsWritten(comma, "cplp_text")).replace_extension(ext))) << ext;
+    }
+    if (stem == "cjk932") {
+      const std::string mid = readFile(fs::path(pointsWritten(bar, "cplp_text")).replace_extension(".mid"));
+      EXPECT_EQ(mid.rfind("10.25,\x83\x7C,", 0), 0u) << mid;
+    }
+    if (haveTool("ogrinfo")) {
+      EXPECT_EQ(gdalTexts(pointsWritten(bar, "cplp_text"), "Label"), labels);
+    }
+  }
 }
 
 // The two columns named after the output hold its letters in the encoding the output declares: a .dbf

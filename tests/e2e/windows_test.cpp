@@ -1,11 +1,13 @@
 // End-to-end checks of what only the Windows build does, run when the program under test is one
 // (KESTRUM_E2E_WINDOWS=1, under Wine): "/" as the option mark, an input named by a drive letter and "\"
 // separators, and names typed in another case than the files have on disk. Also names with letters of
-// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes), and
-// names made from layer text on a system of a double-byte code page.
+// the Windows code page and letters outside it, for the Linux program too (which takes names as bytes),
+// names made from layer text on a system of a double-byte code page, and outputs named as Windows devices
+// or made over a read-only earlier file, on both systems.
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -190,6 +192,93 @@ TEST_F(JapaneseSystem, PolylineNamesKeepTheirDoubleByteLetters) {
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, (std::vector<std::string>{stem + "\xE3\x82\xBD_\xE3\x83\x9D.csv",           // ソ_ポ
                                                 stem + "\xE8\xA1\xA8\xE7\xA4\xBA.csv"}));         // 表示
+}
+
+// Output names that Windows keeps for its devices (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case, with
+// any extension, also in a folder) are refused by the Windows program before anything is opened or asked,
+// saying why; names that only begin so are files there as anywhere. The Linux program writes every one of
+// them as a file, as any other name.
+class WindowsOutputs : public ScratchFolder {
+ protected:
+  WindowsOutputs() : ScratchFolder("e2e_windows_outputs", {"small.2dm", "small_d.dat", "Header.mif"}) {}
+};
+
+TEST_F(WindowsOutputs, DeviceNamesAreRefusedOnWindowsOnly) {
+  const std::string sep = windowsProgram() ? "\\" : "/";
+  fs::create_directory("sub");
+  struct Row {
+    std::string out, leaf, mif;  // the -out value, its leaf, the .mif it gives as a file
+    bool device;
+  };
+  for (const Row& r : std::vector<Row>{{"CON", "CON", "CON.mif", true},
+                                       {"nul", "nul", "nul.mif", true},
+                                       {"com1.mif", "com1.mif", "com1.mif", true},
+                                       {"PRN.v1", "PRN.v1", "PRN.v1.mif", true},
+                                       {"LpT9", "LpT9", "LpT9.mif", true},
+                                       {"sub" + sep + "Aux", "Aux", "sub/Aux.mif", true},
+                                       {"CONSOLE", "CONSOLE", "CONSOLE.mif", false},
+                                       {"COM10", "COM10", "COM10.mif", false}}) {
+    SCOPED_TRACE(r.out);
+    std::string console;
+    const int status = runHere("-b -mif -t0.5 -out '" + r.out + "' small_d.dat", &console);
+    console = plainLineEnds(console);
+    if (r.device && windowsProgram()) {
+      EXPECT_EQ(status, 1) << console;
+      EXPECT_NE(console.find("\nERROR reading data\n   Option -out cannot take the value \"" + r.out + "\".\n   " +
+                             r.leaf + " is a device name on Windows (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to "
+                             "LPT9, in any case and with any extension), not a file: give the output another name.\n"),
+                std::string::npos)
+          << console;
+      EXPECT_EQ(console.find("Trying to open file"), std::string::npos) << console;
+      EXPECT_EQ(console.find("Press Enter to Continue"), std::string::npos) << console;
+    } else {
+      EXPECT_EQ(status, 0) << console;
+      EXPECT_TRUE(fs::is_regular_file(r.mif)) << console;
+      EXPECT_TRUE(fs::is_regular_file(fs::path(r.mif).replace_extension(".mid")));
+    }
+  }
+  for (const auto& e : fs::recursive_directory_iterator(work_))
+    EXPECT_EQ(e.path().filename().string().find("kestrum-"), std::string::npos) << e.path();
+}
+
+// An output over an earlier file of the same name that is read-only (the read-only attribute on Windows,
+// mode 0444 on Linux, run as root): the new file replaces it and is read-only in turn, the run ends 0
+// without a warning, and nothing else is left in the folder (no earlier file set aside).
+TEST_F(WindowsOutputs, AReadOnlyEarlierFileIsReplacedAndTheNewOneIsReadOnly) {
+  if (!windowsProgram() && ::geteuid() != 0) GTEST_SKIP() << "a run that is not root may not write a 0444 file";
+  const std::vector<std::string> outputs = {"small_d_t0.5000.mif", "small_d_t0.5000.mid"};
+  runOk("-b -mif -t0.5 small_d.dat");
+  std::vector<std::string> fresh;
+  for (const std::string& f : outputs) {
+    fresh.push_back(readFile(f));
+    fs::remove(f);
+  }
+  auto folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(work_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "both files read-only" : "the .mid read-only");
+    for (const std::string& f : outputs) {
+      if (fs::exists(f)) fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
+      std::ofstream(f, std::ios::binary) << "earlier " << f;
+      if (both || f == outputs[1])
+        fs::permissions(f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    const std::vector<std::string> before = folder();
+    std::string console;
+    ASSERT_EQ(runHere("-b -mif -t0.5 small_d.dat", &console), 0) << console;
+    EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
+    EXPECT_EQ(folder(), before);
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+      EXPECT_TRUE(readFile(outputs[k]) == fresh[k]) << outputs[k];
+      const bool readOnly = (fs::status(outputs[k]).permissions() & fs::perms::owner_write) == fs::perms::none;
+      EXPECT_EQ(readOnly, both || k == 1) << outputs[k];
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

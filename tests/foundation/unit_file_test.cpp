@@ -1,5 +1,6 @@
 #include "foundation/unit_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/output_replace.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -283,4 +286,21 @@ TEST(FileKinds, FoundWithoutOpeningAndRefusedAsInputsWithTheirKind) {
     EXPECT_EQ(inputRefusal(c.kind), c.refusal);
   }
   EXPECT_EQ(inputRefusal(OsFileKind::Other), "is not a regular file");
+}
+
+// What an end of outputs left is named for the user: the earlier files kept under another name first,
+// then each file that could not be removed (with the earlier file it holds), and a new file that could not
+// be made read-only as the earlier file was (Windows).
+TEST(LeftFiles, EachIsNamedWithItsReason) {
+  const OsLeftFile kept{1, "lay.dbf.kestrum-tmp7", true, true, osFailureOf(EIO)};
+  const OsLeftFile aside{0, "kestrum-old7-2", true, false, osFailureOf(EACCES)};
+  const OsLeftFile fresh{1, "lay.dbf.kestrum-tmp7", false, false, osFailureOf(EBUSY)};
+  OsLeftFile notReadOnly{0, "lay.shp", false, false, osFailureOf(EPERM)};
+  notReadOnly.readOnlyNotSet = true;
+  EXPECT_EQ(leftFileLines({aside, kept, fresh, notReadOnly}, {"lay.shp", "lay.dbf"}),
+            (std::vector<std::string>{"   The earlier lay.dbf is kept as lay.dbf.kestrum-tmp7.", "",
+                                      "WARNING - Could not remove file: kestrum-old7-2 (Permission denied)",
+                                      "   It holds the earlier lay.shp.", "",
+                                      "WARNING - Could not remove file: lay.dbf.kestrum-tmp7 (Device or resource busy)",
+                                      "", "WARNING - Could not set the permissions of file: lay.shp (Operation not permitted)"}));
 }

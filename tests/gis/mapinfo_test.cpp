@@ -376,27 +376,47 @@ TEST(MifRecords, DelimiterLinesAreReadAsGdalReadsThem) {
 
 // A record split by its delimiter outside quotes and given "," between its values: under "," it is the
 // record as it stands, trailing blanks dropped; a value holding a comma outside quotes is quoted anew;
-// trailing TABs are values where TABs delimit.
+// trailing TABs are values where TABs delimit. A layer of a double-byte Charset is split on whole
+// letters: a second byte equal to the delimiter ("|" in ポ 83 7C of 932, 億 83 7C of 936, 四 A5 7C of
+// 950, "x" in 81 78 of 949, "\\" in 表 95 5C) belongs to its letter, quoted or not, where a single-byte
+// or undeclared layer splits those bytes as before; a lead byte at the end of a record, or before a byte
+// that ends no letter, stands alone.
 TEST(MifRecords, RecordsAreSplitByTheirDelimiterAndJoinedByCommas) {
   struct Row {
     std::string record, delimiter;
+    unsigned codePage;
     int values;
     std::string joined;
   };
   for (const Row& r : std::vector<Row>{
-           {"15.0,\"b\",77", ",", 3, "15.0,\"b\",77"},
-           {"15.0,\"a,b\"  ", ",", 2, "15.0,\"a,b\""},
-           {"15.0,\"a,b\"\t", ",", 2, "15.0,\"a,b\""},
-           {"15.0\t\"a,b\"\t2", "\t", 3, "15.0,\"a,b\",2"},
-           {"15.0\t", "\t", 2, "15.0,"},
-           {"15.0;\"x;y\";\"say \"\"hi\"\"\"", ";", 3, "15.0,\"x;y\",\"say \"\"hi\"\"\""},
-           {"1,5;a,\"b\"", ";", 2, "\"1,5\",\"a,b\""},
-           {"15.0\\t\"b\"", "\\t", 2, "15.0,\"b\""},
-           {"15.0\t\"b\"", "\\t", 1, "15.0\t\"b\""},
-           {"", ",", 1, ""},
-           {"a::b::c", "::", 3, "a,b,c"}}) {
+           {"15.0,\"b\",77", ",", 1252, 3, "15.0,\"b\",77"},
+           {"15.0,\"a,b\"  ", ",", 1252, 2, "15.0,\"a,b\""},
+           {"15.0,\"a,b\"\t", ",", 1252, 2, "15.0,\"a,b\""},
+           {"15.0\t\"a,b\"\t2", "\t", 1252, 3, "15.0,\"a,b\",2"},
+           {"15.0\t", "\t", 1252, 2, "15.0,"},
+           {"15.0;\"x;y\";\"say \"\"hi\"\"\"", ";", 1252, 3, "15.0,\"x;y\",\"say \"\"hi\"\"\""},
+           {"1,5;a,\"b\"", ";", 1252, 2, "\"1,5\",\"a,b\""},
+           {"15.0\\t\"b\"", "\\t", 1252, 2, "15.0,\"b\""},
+           {"15.0\t\"b\"", "\\t", 1252, 1, "15.0\t\"b\""},
+           {"", ",", 1252, 1, ""},
+           {"a::b::c", "::", 1252, 3, "a,b,c"},
+           {"2.5|\x83\x7C", "|", 932, 2, "2.5,\x83\x7C"},
+           {"2.5|\x83\x7C\x83\x93\x83\x76|7", "|", 932, 3, "2.5,\x83\x7C\x83\x93\x83\x76,7"},
+           {"2.5|\"\x83\x7C\"|7", "|", 932, 3, "2.5,\"\x83\x7C\",7"},
+           {"2.5\\\x95\x5C\\7", "\\", 932, 3, "2.5,\x95\x5C,7"},
+           {"2.5|\x83\x7C,\x83\x7C|7", "|", 932, 3, "2.5,\"\x83\x7C,\x83\x7C\",7"},
+           {"2.5|\x83\x7C", "|", 936, 2, "2.5,\x83\x7C"},
+           {"2.5|\xA5\x7C", "|", 950, 2, "2.5,\xA5\x7C"},
+           {"2.5x\x81\x78x7", "x", 949, 3, "2.5,\x81\x78,7"},
+           {"2.5|\xB0\xA1|7", "|", 949, 3, "2.5,\xB0\xA1,7"},
+           {"2.5|\x84\x7C", "|", 1361, 2, "2.5,\x84\x7C"},
+           {"2.5\t\x83\t7", "\t", 932, 3, "2.5,\x83,7"},
+           {"2.5|7|\x83", "|", 932, 3, "2.5,7,\x83"},
+           {"2.5|\x83\x7C", "|", 1252, 3, "2.5,\x83,"},
+           {"2.5|\x83\x7C", "|", 0, 3, "2.5,\x83,"},
+           {"2.5|\x83\x7C", "|", 65001, 3, "2.5,\x83,"}}) {
     std::string out = "kept:";
-    EXPECT_EQ(mifRecordWithCommas(r.record, r.delimiter, out), r.values) << r.record;
+    EXPECT_EQ(mifRecordWithCommas(r.record, r.delimiter, r.codePage, out), r.values) << r.record;
     EXPECT_EQ(out, "kept:" + r.joined) << r.record;
   }
 }

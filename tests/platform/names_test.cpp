@@ -201,4 +201,24 @@ TEST(CommandLineNames, TheCodePageWhenEveryArgumentFitsItElseUtf8) {
 
 #endif
 
+// The names Windows keeps for its devices, in any case and folder and with any extension, and names that
+// only look like them; on Linux every one is a name as any other.
+TEST(DeviceNames, AreTheNamesWindowsKeepsForItsDevices) {
+  struct Row {
+    std::string name;
+    bool device;
+  };
+  for (const Row& r : std::vector<Row>{{"CON", true},          {"con", true},           {"Con.mif", true},
+                                       {"nul.tar.gz", true},   {"AUX", true},           {"prn.", true},
+                                       {"COM1", true},         {"com9.asc", true},      {"LPT1", true},
+                                       {"lpt9.v2", true},      {"NUL .mif", true},      {"nul:", true},
+                                       {"out\\CON.mif", true}, {"a/b/aux", true},       {"C:nul", true},
+                                       {"C:\\x\\Com5.shp", true}, {"CONSOLE", false},   {"COM0", false},
+                                       {"COM10", false},       {"LPT", false},          {"NULL.mif", false},
+                                       {"con_P.shp", false},   {"xcon", false},         {"CON\\x.mif", false},
+                                       {".con", false},        {"", false}}) {
+    EXPECT_EQ(osDeviceName(r.name), kWindowsBuild && r.device) << r.name;
+  }
+}
+
 }  // namespace

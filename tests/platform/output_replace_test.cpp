@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "foundation/unit_file.h"
 #include "platform/os.h"
 #include "platform/output_replace.h"
@@ -181,6 +185,21 @@ TEST_P(OutputReplace, FilesOfOneFolderUnderSeveralNamesTakeTheirNames) {
     EXPECT_EQ(readAll(f), "new") << f;
     EXPECT_FALSE(fs::exists(f + ".part")) << f;
   }
+}
+
+// An earlier file that is read-only (mode 0444 on Linux, which root may write; the read-only attribute on
+// Windows) is replaced: the new file is read-only in turn, and nothing else is left in the folder.
+TEST_P(OutputReplace, AReadOnlyEarlierFileIsReplacedAndTheNewOneIsReadOnly) {
+#ifndef _WIN32
+  if (::geteuid() != 0) GTEST_SKIP() << "a user who is not root may not write a 0444 file";
+#endif
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  writeAll(at("grid.asc"), "earlier");
+  fs::permissions(at("grid.asc"), write, fs::perm_options::remove);
+  EXPECT_TRUE(writeOutput(at("grid.asc"), "new"));
+  EXPECT_EQ(contents(folder_), (std::vector<std::pair<std::string, std::string>>{{"grid.asc", "new"}}));
+  EXPECT_EQ(fs::status(at("grid.asc")).permissions() & write, fs::perms::none);
+  fs::permissions(at("grid.asc"), fs::perms::owner_write, fs::perm_options::add);  // for the folder's removal
 }
 
 // The list follows a file made, renamed, and given up; a unit file's own open and close alike.

@@ -25,6 +25,15 @@ cjk932_kana_points (.shp set and .mif/.mid)
                   cjk932_points with its fields named ア (83 41) and ヂ (83 61): two names whose second bytes
                   are those of "A" and "a".
 
+Written by hand (MapInfo pairs at the same places; columns Observed Float, Label Char(20)):
+cjk932_bar_points, cjk936_bar_points, cjk950_bar_points, cjk949_bar_points
+                  Charset "WindowsJapanese", "WindowsSimpChinese", "WindowsTradChinese" and "WindowsKorean",
+                  Delimiter "|", labels unquoted (one quoted) whose letters end in the byte of "|" (7C):
+                  ポ, 竹橋 (ポ 83 7C, 竹 92 7C), 億, 墊江 (83 7C, 89 7C), 四, 醫院 (A5 7C, B0 7C); the
+                  Korean layer's letters never end so (949 has no such second byte).
+cjk932_comma_points, ... (one for each of the four)
+                  the same records separated by ",": what the "|" layers must read as.
+
 Run: python3 tests/data/e2e/make_cplp_cjk_fixtures.py
 """
 import os
@@ -106,12 +115,37 @@ def kana_names(source, stem, names):
         f.write(b"\n".join(lines))
 
 
+# stem: (Charset, code page, labels); the third label is quoted.
+DELIMITED = {
+    "cjk932": ("WindowsJapanese", "cp932", ["ポ", "竹橋", "ポンプ場", "表示"]),
+    "cjk936": ("WindowsSimpChinese", "cp936", ["億", "墊江", "北京", "上海"]),
+    "cjk950": ("WindowsTradChinese", "cp950", ["四", "醫院", "臺北", "高雄"]),
+    "cjk949": ("WindowsKorean", "cp949", ["서울", "부산", "대구", "인천"]),
+}
+
+
+def delimited(stem, charset, encoding, labels, delimiter):
+    mif = ["Version 300", 'Charset "%s"' % charset, 'Delimiter "%s"' % delimiter,
+           'CoordSys Earth Projection 8, 116, "m", 147, 0, 0.9996, 500000, 10000000', "Columns 2",
+           "  Observed Float", "  Label Char(20)", "Data", ""]
+    mif += ["Point %.1f %.1f" % (x, y) for x, y, _ in PLACES]
+    mid = []
+    for k, ((_, _, obs), label) in enumerate(zip(PLACES, labels)):
+        mid.append("%g%s%s" % (obs, delimiter, '"%s"' % label if k == 2 else label))
+    for ext, lines in ((".mif", mif), (".mid", mid)):
+        with open(path(stem + ext), "wb") as f:
+            f.write(("\n".join(lines) + "\n").encode(encoding))
+
+
 def main():
     for stem, (encoding, fields, labels, declared) in LAYERS.items():
         shapefile(stem, encoding, fields, labels, declared)
     encoding, fields, labels, _ = LAYERS["cjk932_points"]
     mapinfo("cjk932_points", encoding, fields, labels)
     kana_names("cjk932_points", "cjk932_kana_points", ["ア".encode("cp932"), "ヂ".encode("cp932")])
+    for stem, (charset, encoding, labels) in DELIMITED.items():
+        delimited(stem + "_bar_points", charset, encoding, labels, "|")
+        delimited(stem + "_comma_points", charset, encoding, labels, ",")
 
 
 if __name__ == "__main__":
