@@ -740,9 +740,9 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
   consoleWriteLine("...scanning .2dm file to determine size");
   struct Counts {
     int nodes = 0, quad9 = 0, quad4 = 0, tri = 0;
-    std::map<std::string, long long, std::less<>> skipped;  // element cards not converted, by kind
+    SkippedKinds skipped;  // element cards not converted, by kind
   };
-  std::map<std::string, long long, std::less<>> skipped;
+  SkippedKinds skipped;
   std::vector<Counts> counts(lineBlockPieces());
   forEachLineBlock(
       f,

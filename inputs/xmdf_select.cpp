@@ -1,7 +1,6 @@
 // Dataset selection (see xmdf_select.h).
 #include "inputs/xmdf_select.h"
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -124,6 +123,14 @@ bool anyExported(const XmdfFile& f) {
   EXITS();
 }
 
+// The folder a time asked for is read from: Maximums for the maximum, Minimums for the minimum, else
+// Temporal.
+const char* timeFolder(float time) {
+  if (isTimeCode(time, kTimeMaximum)) return "Maximums";
+  if (isTimeCode(time, kTimeMinimum)) return "Minimums";
+  return "Temporal";
+}
+
 // Keeps, of what the options selected, what the requested time asks for (see xmdf_select.h); with no
 // time, datasets named directly switch the run to all times.
 void filterByTime(XmdfFile& f, Options& o, bool namedDirectly, bool peakTime) {
@@ -143,11 +150,7 @@ void filterByTime(XmdfFile& f, Options& o, bool namedDirectly, bool peakTime) {
     if (!anyExported(f)) noPeakDataset(f, o);
     return;
   }
-  const char* folder = "Temporal";
-  if (std::fabs(o.time - 99999.0f) < 0.001f)
-    folder = "Maximums";
-  else if (std::fabs(o.time - -99999.0f) < 0.001f)
-    folder = "Minimums";
+  const char* folder = timeFolder(o.time);
   keepOnlyFolder(f.scalar, folder);
   keepOnlyFolder(f.vector, folder);
 }
@@ -188,13 +191,12 @@ std::vector<std::pair<bool, int>> selectedDatasets(const XmdfFile& f) {
 // A time whose folder holds no dataset of what was selected: said, with the datasets the selection held
 // in other folders, rather than left to the end's "No data processed".
 void noDatasetAtTime(const XmdfFile& f, const Options& o, const std::vector<std::pair<bool, int>>& selected) {
-  std::string folder = "Temporal", what = "Temporal dataset", how = "a time asked for is read";
-  if (std::fabs(o.time - 99999.0f) < 0.001f) {
-    folder = "Maximums";
+  const std::string folder = timeFolder(o.time);
+  std::string what = "Temporal dataset", how = "a time asked for is read";
+  if (isTimeCode(o.time, kTimeMaximum)) {
     what = "maximum dataset";
     how = "the maximum asked for is read";
-  } else if (std::fabs(o.time - -99999.0f) < 0.001f) {
-    folder = "Minimums";
+  } else if (isTimeCode(o.time, kTimeMinimum)) {
     what = "minimum dataset";
     how = "the minimum asked for is read";
   }

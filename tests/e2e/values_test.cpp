@@ -121,8 +121,12 @@ class VaEdges : public ScratchFolder {
       ASSERT_EQ(va[k].y, plain[k].y) << at;
       const Node n = nearestNode(va[k].x, va[k].y);
       EXPECT_EQ(va[k].v, velocity ? n.vx : n.angle) << at;
-      if (n.x == va[k].x && n.y == va[k].y) EXPECT_NEAR(plain[k].v, va[k].v, 1e-3) << at << " (a node)";
-      if (va[k].x > 1060.0) EXPECT_EQ(plain[k].v, va[k].v) << at;
+      if (n.x == va[k].x && n.y == va[k].y) {
+        EXPECT_NEAR(plain[k].v, va[k].v, 1e-3) << at << " (a node)";
+      }
+      if (va[k].x > 1060.0) {
+        EXPECT_EQ(plain[k].v, va[k].v) << at;
+      }
     }
   }
 };

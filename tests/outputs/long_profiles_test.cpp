@@ -554,7 +554,9 @@ TEST(CalibrationRecords, ObservedValueThenLabel) {
     const Read read = readCalibrationRecordAs(r.record, observed, label, &first);
     EXPECT_EQ(read, r.read) << r.record;
     EXPECT_EQ(readCalibrationRecord(r.record, observed, label), r.read == Read::Read) << r.record;
-    if (r.read == Read::ObservedNotANumber) EXPECT_EQ(first, r.label) << r.record;
+    if (r.read == Read::ObservedNotANumber) {
+      EXPECT_EQ(first, r.label) << r.record;
+    }
     if (r.read != Read::Read) continue;
     EXPECT_EQ(observed, r.observed) << r.record;
     EXPECT_EQ(label, r.label) << r.record;
