@@ -192,6 +192,16 @@ void shpWriteHeader(ShpHeader& header, int unit) {
   f.writeBytes(b, 100);
 }
 
+bool shpRingIsCounterClockwise(const double* x, const double* y, int np) {
+  if (np < 3) return false;
+  // Coordinates taken from the first vertex: at map coordinates (300000, 6000000) a product of two
+  // absolute ones is about 1.8e12, and its rounding outweighs the area of a small arrow or cell.
+  const double x0 = x[1], y0 = y[1];
+  double twiceArea = 0.0;
+  for (int i = 2; i < np; ++i) twiceArea += (x[i] - x0) * (y[i + 1] - y0) - (x[i + 1] - x0) * (y[i] - y0);
+  return twiceArea > 0.0;
+}
+
 bool shpRecordShapeOf(const gisObject& obj, int np, ShpRecordShape& shape) {
   const int nr = obj.nr;
   if (obj.point) {
@@ -244,13 +254,7 @@ void shpFormatRecord(const gisObject& obj, const double* x, const double* y, int
     // A shapefile polygon's outer ring runs clockwise; a counter-clockwise one reads as a hole. A region
     // of one ring (a mesh cell, an arrow) is always an outer ring, so it is written clockwise whatever
     // order its vertices came in. Regions of several rings keep their order.
-    bool reverse = false;
-    if (type == 5 && nr == 1 && np >= 3) {
-      double twiceArea = 0.0;
-      for (int i = 1; i < np; ++i) twiceArea += x[i] * y[i + 1] - x[i + 1] * y[i];
-      twiceArea += x[np] * y[1] - x[1] * y[np];
-      reverse = twiceArea > 0.0;
-    }
+    const bool reverse = type == 5 && nr == 1 && shpRingIsCounterClockwise(x, y, np);
     for (int k = 1; k <= np; ++k, p += 16) {
       int i = reverse ? np + 1 - k : k;
       putLEf64(p, x[i]);

@@ -36,6 +36,9 @@ struct ShpRecordShape {
   std::size_t bytes() const { return 8 + 2 * static_cast<std::size_t>(content); }
 };
 bool shpRecordShapeOf(const gisObject& obj, int np, ShpRecordShape& shape);
+// Whether the ring x[1..np], y[1..np] (closed or not) runs counter-clockwise: its signed area is positive.
+// Decided at the ring's own scale, so a small ring far from the origin is not misread.
+bool shpRingIsCounterClockwise(const double* x, const double* y, int np);
 // The box of one record: a point's own position, or the extent of its vertices.
 struct ShpBox {
   double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
