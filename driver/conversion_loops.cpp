@@ -386,8 +386,18 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
       blankThen("WARNING - Cell Centered flag not specified: use input flag \"-cc\".");
       PAUSER();
     }
-    if (o.asc || o.grid) {
-      blankThen("ERROR - mif or shp option only for cell centred .dat files");
+    // Grids are interpolated from node values; these values belong to cells. -mif and -shp without -grid
+    // write the cells themselves.
+    if (o.asc) {
+      blankThen("ERROR - ASCII grids (-asc) are not made from cell-centred .dat results: a grid is interpolated "
+                "from values at the nodes, and these values belong to the cells.");
+      consoleWriteLine("   -mif or -shp write the cells as regions of their values, -txt as a table.");
+      EXITS();
+    }
+    if (o.grid) {
+      blankThen("ERROR - Regular grids (-grid) are not made from cell-centred .dat results: a grid is interpolated "
+                "from values at the nodes, and these values belong to the cells.");
+      consoleWriteLine("   Leave out -grid: -mif and -shp then write the cells as regions of their values.");
       EXITS();
     }
   }
