@@ -357,6 +357,15 @@ std::string datDatasetName(const std::string& suffix) {
   return {};
 }
 
+// What cannot be made of cell-centred .dat results, and why, with what can.
+[[noreturn]] void refuseCellCentred(const std::string& what, const std::string& interpolated,
+                                    const std::string& instead) {
+  blankThen("ERROR - " + what + " are not made from cell-centred .dat results: " + interpolated +
+            " interpolated from values at the nodes, and these values belong to the cells.");
+  consoleWriteLine("   " + instead);
+  EXITS();
+}
+
 void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
@@ -386,20 +395,17 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
       blankThen("WARNING - Cell Centered flag not specified: use input flag \"-cc\".");
       PAUSER();
     }
-    // Grids are interpolated from node values; these values belong to cells. -mif and -shp without -grid
-    // write the cells themselves.
-    if (o.asc) {
-      blankThen("ERROR - ASCII grids (-asc) are not made from cell-centred .dat results: a grid is interpolated "
-                "from values at the nodes, and these values belong to the cells.");
-      consoleWriteLine("   -mif or -shp write the cells as regions of their values, -txt as a table.");
-      EXITS();
-    }
-    if (o.grid) {
-      blankThen("ERROR - Regular grids (-grid) are not made from cell-centred .dat results: a grid is interpolated "
-                "from values at the nodes, and these values belong to the cells.");
-      consoleWriteLine("   Leave out -grid: -mif and -shp then write the cells as regions of their values.");
-      EXITS();
-    }
+    // Grids, calibration points and profiles interpolate values at the nodes; these values belong to the
+    // cells. -mif and -shp without -grid write the cells themselves, -txt their table.
+    if (o.asc)
+      refuseCellCentred("ASCII grids (-asc)", "a grid is",
+                        "-mif or -shp write the cells as regions of their values, -txt as a table.");
+    if (o.grid)
+      refuseCellCentred("Regular grids (-grid)", "a grid is",
+                        "Leave out -grid: -mif and -shp then write the cells as regions of their values.");
+    if (o.cp || o.lp)
+      refuseCellCentred("Calibration points (-cp) and long profiles (-lp)", "their results are",
+                        "-mif or -shp write the cells as regions of their values, -txt as a table.");
   }
   if (o.vector && !ds.isVector) {
     blankThen("ERROR - .dat file needs to be a Vector data set to output arrows");

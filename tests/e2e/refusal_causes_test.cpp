@@ -4,6 +4,7 @@
 #include "e2e/e2e_harness.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 namespace {
+
+void writeTextFile(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 
 const std::vector<std::string> kPlaneModel = {
     "plane.2dm",         "plane_h.dat",      "cplp_points.shp", "cplp_points.shx", "cplp_points.dbf",
@@ -140,7 +143,9 @@ TEST_F(TypeWithoutCode, IsIgnoredForDatResults) {
 
 class CellCentredGrids : public ScratchFolder {
  protected:
-  CellCentredGrids() : ScratchFolder("refusal_cell_centred_grids", {"cc.2dm", "cc_d.dat", "cc_V.dat"}) {}
+  CellCentredGrids()
+      : ScratchFolder("refusal_cell_centred_grids", {"cc.2dm", "cc_d.dat", "cc_V.dat", "cplp_points.mif",
+                                                      "cplp_points.mid", "cplp_lines.mif", "cplp_lines.mid"}) {}
 };
 
 // Cell-centred values make no grid: an ASCII grid is refused as such, and -grid with -mif or -shp is
@@ -163,6 +168,28 @@ TEST_F(CellCentredGrids, TheGridOptionIsNamed) {
     EXPECT_EQ(newFiles(args, 1, console), std::vector<std::string>{});
     EXPECT_NE(console.find(said), std::string::npos) << console;
     EXPECT_EQ(console.find("mif or shp option only"), std::string::npos) << console;
+  }
+}
+
+// Calibration points and profiles interpolate node values too: they were written from the cell values
+// taken for node values (a point in cell 4, of value 2, was given none, and one in cells 5 and 6, of
+// values 2.5 and 3, got 1.25). They are refused as the grids are, with nothing written.
+TEST_F(CellCentredGrids, CalibrationPointsAndProfilesAreRefused) {
+  const std::string mif = "Version 300\nCharset \"Neutral\"\nDelimiter \",\"\nColumns 2\n  Obs Float\n  Name Char(10)\n"
+                          "Data\n\nPoint 1022 2002\nPoint 1005 2015\n";
+  writeTextFile("cells.mif", mif);
+  writeTextFile("cells.mid", "1,\"A\"\n2,\"B\"\n");
+  for (const std::string args : {"-b -cp cells.mif -cc -t1 cc_d.dat", "-b -lp cplp_lines.mif -t1 cc_d.dat",
+                                 "-b -cp cplp_points.mif -lp cplp_lines.mif -cc -tAll cc_V.dat"}) {
+    SCOPED_TRACE(args);
+    std::string console;
+    EXPECT_EQ(newFiles(args, 1, console), std::vector<std::string>{});
+    EXPECT_NE(console.find("\nERROR - Calibration points (-cp) and long profiles (-lp) are not made from cell-centred "
+                           ".dat results: their results are interpolated from values at the nodes, and these values "
+                           "belong to the cells.\n   -mif or -shp write the cells as regions of their values, -txt as "
+                           "a table.\n"),
+              std::string::npos)
+        << console;
   }
 }
 
