@@ -357,6 +357,15 @@ std::string datDatasetName(const std::string& suffix) {
   return {};
 }
 
+// What cannot be made of cell-centred .dat results, and why, with what can.
+[[noreturn]] void refuseCellCentred(const std::string& what, const std::string& interpolated,
+                                    const std::string& instead) {
+  blankThen("ERROR - " + what + " are not made from cell-centred .dat results: " + interpolated +
+            " interpolated from values at the nodes, and these values belong to the cells.");
+  consoleWriteLine("   " + instead);
+  EXITS();
+}
+
 void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   Options& o = run.options;
   Dataset& ds = in.dataset;
@@ -386,10 +395,17 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
       blankThen("WARNING - Cell Centered flag not specified: use input flag \"-cc\".");
       PAUSER();
     }
-    if (o.asc || o.grid) {
-      blankThen("ERROR - mif or shp option only for cell centred .dat files");
-      EXITS();
-    }
+    // Grids, calibration points and profiles interpolate values at the nodes; these values belong to the
+    // cells. -mif and -shp without -grid write the cells themselves, -txt their table.
+    if (o.asc)
+      refuseCellCentred("ASCII grids (-asc)", "a grid is",
+                        "-mif or -shp write the cells as regions of their values, -txt as a table.");
+    if (o.grid)
+      refuseCellCentred("Regular grids (-grid)", "a grid is",
+                        "Leave out -grid: -mif and -shp then write the cells as regions of their values.");
+    if (o.cp || o.lp)
+      refuseCellCentred("Calibration points (-cp) and long profiles (-lp)", "their results are",
+                        "-mif or -shp write the cells as regions of their values, -txt as a table.");
   }
   if (o.vector && !ds.isVector) {
     blankThen("ERROR - .dat file needs to be a Vector data set to output arrows");

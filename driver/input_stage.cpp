@@ -269,6 +269,7 @@ void loadInputs(RunState& run, InputState& in) {
   if (!xmdf && (o.typeGiven || o.typeAll || o.idGiven))
     blankThen("WARNING - Data type specified (-type, -s<scalar_ID> or -v<vector_ID> switch) this is ignored for "
               "non XMDF files");
+  if (xmdf) xmdfCheckTypeCode(o);
   if (xmdf && o.typeGiven) blankThen("Using \"" + TRIMF(o.typeName) + "\" data type for xmdf input.");
   in.prefix = xmdf ? in.baseName : FILENAMEPATHNO_(run.inputName);
 

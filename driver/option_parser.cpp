@@ -203,10 +203,10 @@ class ArgumentParser {
       readValue(rest(), o.lpMarkerDistance);
     } else if (is("cp")) {
       o.cp = true;
-      o.cpFile = std::string(contentOf(next()));
+      o.cpFile = layerArgument("calibration-point layer", "gauges.mif");
     } else if (is("lp")) {
       o.lp = true;
-      o.lpFile = std::string(contentOf(next()));
+      o.lpFile = layerArgument("long-profile layer", "lines.shp");
     } else if (is("prec")) {
       applyPrecision(o, rest());
     } else if (is("vector") || is("arrow")) {
@@ -305,6 +305,19 @@ class ArgumentParser {
     }
   }
 
+  // The layer that -cp or -lp names in the next argument. Without one (the option last, or a blank
+  // argument) the run would end only once the results are read, saying that a projection is missing.
+  std::string layerArgument(const char* what, const char* example) {
+    std::string layer(contentOf(next()));
+    if (layer.empty()) {
+      const std::string option = arg_.substr(0, mark_ + word_);
+      readOptionError(option, "",
+                      "   " + option + " takes the " + what + " (.mif or .shp) as the next argument: " + option + " " +
+                          example + ".");
+    }
+    return layer;
+  }
+
   void scaleFactor(const std::string& r) {
     // The value has storage of its own that lasts for the whole command line: a rest without a value
     // ("-sf,") keeps the previous -sf value, or 0 (refused below) when there was none.
@@ -346,7 +359,8 @@ class ArgumentParser {
     }
     std::string name = dataTypeNameOfCode(o_.typeText);
     if (!name.empty()) o_.typeName = name;
-    if (BLANK(std::string_view(o_.typeName))) {
+    // No text to search for: a bare -type is refused for .xmdf results and ignored for the others.
+    if (BLANK(std::string_view(o_.typeName)) && !o_.typeText.empty()) {
       o_.typeName = o_.typeText;
       consoleWriteLine();
       consoleWriteLine("WARNING - Unable to match data output type specified with output name.");

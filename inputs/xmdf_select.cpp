@@ -37,6 +37,11 @@ void keepOnlyFolder(XmdfCatalogue& c, const std::string& folder) {
   }
 }
 
+void sayDataTypeCodes() {
+  consoleWriteLine("   The data-type codes, each beside the dataset name it stands for (-typeAll takes every dataset):");
+  for (const std::string& line : dataTypeCodeLines()) consoleWriteLine(line);
+}
+
 void selectByType(XmdfFile& f, const Options& o) {
   bool matched = false;
   for (int k = 1; k <= kDataTypeCount; ++k) {
@@ -66,8 +71,7 @@ void selectByType(XmdfFile& f, const Options& o) {
   if (row > 0)
     consoleWriteLine("   " + dataTypeName(row) + " is the dataset name of data-type code " + dataTypeCode(row) +
                      ": give -type" + dataTypeCode(row) + ".");
-  consoleWriteLine("   The data-type codes, each beside the dataset name it stands for (-typeAll takes every dataset):");
-  for (const std::string& line : dataTypeCodeLines()) consoleWriteLine(line);
+  sayDataTypeCodes();
 }
 
 // The time code of the time-of-peak datasets of a -type code: "h" the peak levels, "v" the peak
@@ -215,6 +219,14 @@ void noDatasetAtTime(const XmdfFile& f, const Options& o, const std::vector<std:
 }
 
 }  // namespace
+
+void xmdfCheckTypeCode(const Options& o) {
+  if (!o.typeGiven || o.typeAll || !o.typeText.empty()) return;
+  xmdfBlankThen("ERROR - No data-type code given to -type.");
+  consoleWriteLine("   -type takes a data-type code written after it, without a blank (-typed).");
+  sayDataTypeCodes();
+  EXITS();
+}
 
 bool xmdfSelectsById(const Options& o) { return o.idGiven && !o.typeAll && !o.typeGiven; }
 

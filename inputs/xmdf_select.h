@@ -18,6 +18,10 @@ struct Options;
 // convert.
 void xmdf_select_datasets(XmdfFileSet& set, Options& options);
 
+// Ends the run when -type was given without a code, naming the codes it takes: said before the mesh and
+// the results are read, rather than as a code that the file does not hold.
+void xmdfCheckTypeCode(const Options& options);
+
 // True when -s or -v decides the selection: neither -typeAll nor -type comes before it.
 bool xmdfSelectsById(const Options& options);
 // True when the selection names its datasets directly (-s, -v, -path or -folder decides it): those are

@@ -59,14 +59,23 @@ bool readProjection(const std::string& source, bool required, LayerProjection& p
   blankThen("Getting Projection...");
   const std::string ext = FILEEXT(source);
   if (ASAME(ext, ".shp")) {
-    const std::string prjName = TRIMF(FILENAMEPATH(source)) + ".prj";
+    // A layer that is not there is named as such and asked for again, as a missing .mif layer is: its
+    // missing .prj would send the user looking for the wrong file.
+    std::string layer = source;
+    if (!fileExists(layer)) {
+      int unit = 0;
+      OPENFREE(unit, "BI", layer);
+      layer = unitFile(unit).name();
+      CLOSER(unit);
+    }
+    const std::string prjName = TRIMF(FILENAMEPATH(layer)) + ".prj";
     if (!fileExists(prjName)) {
       if (!required) return false;
       stopWith("ERROR - Projection file does not exist in folder: " + prjName);
     }
     int unit = 0;
     OPENFREE(unit, "I ", prjName);
-    blankThen("Extracting projection from: " + source);
+    blankThen("Extracting projection from: " + layer);
     std::string line;
     bool found = false;
     while (unitFile(unit).readLine(line)) {

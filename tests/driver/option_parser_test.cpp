@@ -506,6 +506,36 @@ TEST(OptionTable, AtMostOneHundredMeshPartsAreRemoved) {
   EXPECT_EQ(over.c.out, " ERROR - Exceeded limit of number of MESHPARTS to remove\n\nPress Enter to Close\n");
 }
 
+// -cp and -lp take their layer from the next argument: without one the run ends there, naming the option,
+// rather than once the results are read, with a projection file of no name.
+TEST(OptionTable, LayerOptionsWithoutALayerAreRefused) {
+  const std::string cp = "   -cp takes the calibration-point layer (.mif or .shp) as the next argument: -cp gauges.mif.";
+  const std::string lp = "   -lp takes the long-profile layer (.mif or .shp) as the next argument: -lp lines.shp.";
+  for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"-t1", "x_h.dat", "-cp"}, "   Option -cp needs a value.\n" + cp},
+           {{"-cp", "", "x_h.dat"}, "   Option -cp needs a value.\n" + cp},
+           {{"-lp", "  ", "x_h.dat"}, "   Option -lp needs a value.\n" + lp},
+           {{"-cp", "p.mif", "x_h.dat", "-LP"}, std::string("   Option -LP needs a value.\n") +
+                                                "   -LP takes the long-profile layer (.mif or .shp) as the next "
+                                                "argument: -LP lines.shp."}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    Parsed p = parse(args);
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
+  }
+}
+
+// A bare -type has no text to search for: the parser says nothing of it (the input stage refuses it for
+// .xmdf results, and .dat results ignore -type).
+TEST(OptionTable, BareTypeIsNoNameToSearchFor) {
+  Parsed p = parse({"-type"});
+  EXPECT_FALSE(p.c.ended);
+  EXPECT_TRUE(p.run.options.typeGiven);
+  EXPECT_EQ(p.run.options.typeText, "");
+  EXPECT_EQ(p.c.out, "");
+}
+
 TEST(OptionTable, UnknownTypeWarnsAndSearchesForTheTextItself) {
   Parsed p = parse({"-typeFoo"});
   EXPECT_FALSE(p.c.ended);

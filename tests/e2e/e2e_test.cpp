@@ -67,7 +67,7 @@ std::vector<Case> cases() {
        {{"cc_d_t1.0000.mif", {"Feature Count: 7"}}},
        0, {"WARNING - Cell Centered flag not specified: use input flag \"-cc\"."}},
       {"cell_centred_refuses_grid", "-b -asc -cc -t1 cc_d.dat", {}, {}, 1,
-       {"ERROR - mif or shp option only for cell centred .dat files"}},
+       {"ERROR - ASCII grids (-asc) are not made from cell-centred .dat results"}},
       {"cell_counts_differ", "-b -mif -cc -t1 -2dm hires.2dm cc_d.dat", {}, {}, 1,
        {"ERROR - Number of cells in .dat file is different to .2dm file.\n\n"
         "ERROR - Number of cells in .dat file is different to .2dm file.\n"

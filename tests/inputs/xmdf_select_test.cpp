@@ -441,6 +441,41 @@ TEST(XmdfSelect, Refusals) {
   }
 }
 
+// -type without a code is refused with the codes it takes; a code (one the file lacks too), -typeAll, or
+// no -type at all pass.
+TEST(XmdfSelect, TypeWithoutACode) {
+  struct Case {
+    bool typeAll;
+    bool typeGiven;
+    std::string text;
+    int status;
+  };
+  const Case cases[] = {
+      {false, true, "", 1}, {true, true, "", -1}, {false, true, "zz", -1}, {false, false, "", -1}};
+  for (const Case& c : cases) {
+    Console con;
+    Options o;
+    o.typeGiven = c.typeGiven;
+    o.typeAll = c.typeAll;
+    o.typeText = c.text;
+    EXPECT_EQ(endStatus([&] { xmdfCheckTypeCode(o); }), c.status) << c.typeAll << c.typeGiven << c.text;
+    if (c.status == -1) {
+      EXPECT_EQ(con.text(), "");
+      continue;
+    }
+    const std::string& t = con.text();
+    EXPECT_EQ(t.rfind("\nERROR - No data-type code given to -type.\n"
+                      "   -type takes a data-type code written after it, without a blank (-typed).\n"
+                      "   The data-type codes, each beside the dataset name it stands for (-typeAll takes every "
+                      "dataset):\n"
+                      "   h    Water Level           d    Depth                 v    Velocity\n",
+                      0),
+              0u)
+        << t;
+    EXPECT_NE(t.find("   q    Vector Unit Flow      W    Vector Wind\n"), std::string::npos) << t;
+  }
+}
+
 TEST(XmdfSearch, PathMode) {
   Console con;
   XmdfFileSet set = catalogueOf("m.xmdf", {"Results/Temporal/Velocity", "Results/Maximums/Depth", "R/Temporal/x",

@@ -223,11 +223,19 @@ TEST_F(CpLpRun, ProjectionOfTheSourceLayerOrAClearStop) {
   };
   for (const Row& r : std::vector<Row>{
            {"", "", {}, "\nERROR - Projection file does not exist in folder: \n"},
-           {"pts.shp", "", {}, "\nERROR - Projection file does not exist in folder: pts.prj\n"},
-           {"", "lines.shp", {{"lines.prj", "GEOGCS[\"GCS_WGS_1984\"]\n"}},
+           // The projection is asked of a layer that is there; a layer that is not is named, whatever
+           // lies beside it, and asked for again (here the console input has ended).
+           {"pts.shp", "", {{"pts.shp", "x"}}, "\nERROR - Projection file does not exist in folder: pts.prj\n"},
+           {"pts.shp", "", {}, "\nCHECK 0008 - \"pts.shp\" cannot be found\n"},
+           {"", "lines.shp", {{"lines.prj", "PROJCS[\"x\"]\n"}},
+            "\nCHECK 0008 - \"lines.shp\" cannot be found\n\nCheck file exists and press enter or enter another "
+            "file name: \n\nERROR - No answer: the console input has ended. No other file name given: \"lines.shp\" "
+            "cannot be found.\n"},
+           {"", "lines.shp", {{"lines.shp", "x"}, {"lines.prj", "GEOGCS[\"GCS_WGS_1984\"]\n"}},
             "\nERROR - Unable to find PROJCS line in lines.prj\n"},
            {"pts.tab", "lines.mif", {}, "\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n\n"},
        }) {
+    emptyFolder();
     for (const auto& [name, text] : r.files) writeText(name, text);
     GridMeshFixture f = planeMesh();
     options_.cpFile = r.cp;
