@@ -31,7 +31,6 @@ void pointsInsidePolygon(int* flag, const T* x, const T* y, int m, int& count, c
   for (int i = 0; i < m; ++i) {
     if (y[i] < oy + T(1) || x[i] < ox + T(1)) continue;
     const T d = y[i] - oy;
-    const T w = x[i] - ox;
     bool odd = false;
     int p = 0;
     int k = 1;
@@ -41,14 +40,12 @@ void pointsInsidePolygon(int* flag, const T* x, const T* y, int m, int& count, c
       const int a = truncated((ya - oy) / d);
       const int b = truncated((yb - oy) / d);
       if ((a == 0 || b == 0) && a != b) {
-        T xc;
-        if (xa == xb) {
-          xc = xa;
-        } else {
-          const T s = (yb - ya) / (xb - xa);
-          xc = (s * xa - ya + y[i]) / s;
-        }
-        if (truncated((xc - ox) / w) <= 0) odd = !odd;
+        // The crossing lies left of the point when the edge passes the point on the side its direction
+        // gives, decided from the ends measured from the point: products of map coordinates (3e5 by 6e6)
+        // would round away the side of a point on or next to the edge of a cell a metre wide.
+        const T ax = xa - x[i], ay = ya - y[i], bx = xb - x[i], by = yb - y[i];
+        const T side = ax * by - ay * bx;
+        if (yb > ya ? side < T(0) : side > T(0)) odd = !odd;
       }
       if (k <= nr && ringEnds[k - 1] == p + 1) {
         p += 2;
