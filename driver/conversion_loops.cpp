@@ -191,9 +191,18 @@ bool writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
 }
 
 // The end of a run whose datasets were all converted to nothing: no file was written, and the run says
-// why and ends as a failure.
-[[noreturn]] void noDataProcessed(const InputState& in, const Options& o) {
-  if (in.mesh.ptsKeepsNoPoint && !o.region) {
+// why and ends as a failure. onlyScalarArrows: -vector met only scalar datasets, each skipped.
+[[noreturn]] void noDataProcessed(const InputState& in, const Options& o, bool onlyScalarArrows = false) {
+  if (onlyScalarArrows) {
+    blankThen("ERROR - No data processed - -vector draws the vector datasets and the run selected none: no layer "
+              "is written.");
+    const XmdfFile& f = in.xmdf.files[1];
+    if (f.vector.nDatasets > 0)
+      consoleWriteLine("   Select a vector dataset of " + f.name +
+                       " (as -typev or -v<id>), or leave -vector out to write the scalar datasets.");
+    else
+      consoleWriteLine("   " + f.name + " holds no vector dataset: leave -vector out to write the scalar datasets.");
+  } else if (in.mesh.ptsKeepsNoPoint && !o.region) {
     blankThen("ERROR - No data processed - no point of the mesh has the point types of -pts" + TRIMF(o.pts) +
               ": no layer is written.");
     consoleWriteLine("   Give -pts the point types of this mesh, or leave -pts out to write every point.");
@@ -303,17 +312,20 @@ void checkXmdfTimes(InputState& in, const Options& o, float tolerance) {
 
 // Arrows, at the mesh nodes or at the points of a grid, need a vector dataset: a selected scalar dataset
 // is left out before anything of it is read or named, so that it leaves no layer; a run left with
-// nothing ends as such a run does.
-void skipScalarArrows(InputState& in, const Options& o) {
-  if (!o.vector || !(o.mif || o.shp)) return;
+// nothing ends saying so. True when a dataset was skipped.
+bool skipScalarArrows(InputState& in, const Options& o) {
+  if (!o.vector || !(o.mif || o.shp)) return false;
+  bool skipped = false;
   XmdfCatalogue& c = in.xmdf.files[1].scalar;
   for (int d = 1; d <= c.nDatasets; ++d) {
     XmdfOutput& out = c.outputs[static_cast<std::size_t>(d)];
     if (!out.export_) continue;
     out.export_ = false;
+    skipped = true;
     blankThen("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
     consoleWriteLine("   Skipping " + xmdfQuoted(c.paths[static_cast<std::size_t>(d)]) + ": no layer is written for it.");
   }
+  return skipped;
 }
 
 // Whether a catalogue has a dataset selected for conversion.
@@ -330,8 +342,9 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   xmdf_set_output_names(in.xmdf);
   blankThen("Determine xmdf paths to be outputted...");
   xmdf_select_datasets(in.xmdf, o);
-  skipScalarArrows(in, o);
-  if (o.vector && anySelected(in.xmdf.files[1].vector)) noteDefaultTail(o);
+  const bool vectorSelected = anySelected(in.xmdf.files[1].vector);
+  const bool onlyScalarArrows = skipScalarArrows(in, o) && !vectorSelected;
+  if (o.vector && vectorSelected) noteDefaultTail(o);
   for (bool isVector : {false, true})
     if (anySelected(in.xmdf.files[1].catalogue(isVector))) noteVectorPartUnused(o, isVector);
   xmdfDistinctOutputNames(in.xmdf, o);
@@ -345,7 +358,7 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
 
   blankThen("   Done.");
   consoleWriteLine(" Finished processing xmdf file.");
-  if (!written) noDataProcessed(in, o);
+  if (!written) noDataProcessed(in, o, onlyScalarArrows);
 }
 
 // A .dat file carries no dataset name; its data type names the two kinds whose points follow the

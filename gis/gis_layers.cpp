@@ -307,8 +307,22 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
                  bool attributesOnly) {
   GisState& g = stateInstance();
   std::string name = gisText::trimRight(fileName);
-  consoleWriteLine("Opening GIS Layer: " + name);
-  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine("Opening GIS Layer: " + name);
+  // A one-character mode is padded with a blank, as a two-character code.
+  std::string code(mode.substr(0, 2));
+  if (code.size() < 2) code.resize(2, ' ');
+  // An output shapefile layer is written as one set per shape type: the line names those sets, in the
+  // order P, L, R of the closing line.
+  std::string files;
+  if (code == "O " && !attributesOnly && gisText::fileExt(name) == ".shp") {
+    for (char type : {'P', 'L', 'R'}) {
+      const std::size_t at = shapeTypes.find_first_of(std::string{type, static_cast<char>(type - 'A' + 'a')});
+      if (at != std::string_view::npos)
+        files += (files.empty() ? "" : ", ") + shpSetFileName(name, shapeTypes.substr(at, 1));
+    }
+  }
+  if (files.empty()) files = name;
+  consoleWriteLine("Opening GIS Layer: " + files);
+  if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine("Opening GIS Layer: " + files);
 
   int slot = 0;
   for (int i = 1; i <= kGisMaxLayers; ++i) {
@@ -328,9 +342,6 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
   gisInitialiseLayer(slot);
   g.gisFormat[slot] = gisFileFormat(gisText::fileExt(name), attributesOnly);
 
-  // A one-character mode is padded with a blank, as a two-character code.
-  std::string code(mode.substr(0, 2));
-  if (code.size() < 2) code.resize(2, ' ');
   if (code == "I ") {
     g.gisMode[slot] = false;
     trackInputLayer(slot, name);
@@ -619,7 +630,16 @@ void gisCloseLayer(int& gisID) {
     if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine(text);
     return;
   }
-  std::string text = "Closing GIS Layer " + gisText::plainInt(gisID) + " [" + g.gisFileName[gisID] + "]...";
+  // An output shapefile layer is named by the sets it wrote (a_P.shp, a_R.shp), as when it was opened.
+  std::string files;
+  if (g.gisMode[gisID] && g.gisFormat[gisID] == kGisShapefile) {
+    for (int t = 1; t <= 3; ++t) {
+      const int unit = g.shpHeader[t][gisID].shpUnitLE;
+      if (unit > 0 && unitIsOpen(unit)) files += (files.empty() ? "" : ", ") + unitFile(unit).name();
+    }
+  }
+  if (files.empty()) files = g.gisFileName[gisID];
+  std::string text = "Closing GIS Layer " + gisText::plainInt(gisID) + " [" + files + "]...";
   consoleWriteLine();
   consoleWriteLine(text);
   if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) {

@@ -117,6 +117,10 @@ std::string prjProjcsName(std::string& prjLine) {
   return result;
 }
 
+std::string shpSetFileName(std::string_view fileName, std::string_view letter) {
+  return gisText::pathWithoutExt(fileName) + "_" + std::string(letter) + ".shp";
+}
+
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord, ShpHeader& shpRecord,
                  std::string_view mode, bool attributesOnly) {
   GisState& g = gisState();
@@ -134,11 +138,11 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
   std::string name = gisText::trimRight(fileName);
   if (!attributesOnly) {
     if (input && !letter.empty()) {
-      name = gisText::pathWithoutExt(fileName) + "_" + letter + ".shp";
+      name = shpSetFileName(fileName, letter);
       if (!fileExists(name)) return false;
     } else if (!input) {
       if (letter.empty()) shpInternalStop("[OpenshpFileO]", false);
-      name = gisText::pathWithoutExt(fileName) + "_" + letter + ".shp";
+      name = shpSetFileName(fileName, letter);
     }
     std::string stem = gisText::pathWithoutExt(name);
     std::string prjName = stem + ".prj";
@@ -307,7 +311,7 @@ void shpRefuseOversizedSet(std::string_view fileName, std::string_view letter, s
   // The 50 words of the header, then per record its 4 header words and its content.
   const std::int64_t perRecord = contentWords + 4;
   if (perRecord <= 0 || records <= (INT32_MAX - 50) / perRecord) return;
-  shpTooLarge(gisText::pathWithoutExt(fileName) + "_" + gisText::trimRight(letter) + ".shp");
+  shpTooLarge(shpSetFileName(fileName, gisText::trimRight(letter)));
 }
 
 void shpCompleteSet(ShpHeader& header) {

@@ -14,6 +14,9 @@
 
 #include "gis/gis_layers.h"
 
+// The .shp name of the set of one letter (P, L or R as given) of a layer named fileName: "a.shp" gives
+// "a_P.shp"; its .shx, .dbf and .prj take the same stem.
+std::string shpSetFileName(std::string_view fileName, std::string_view letter);
 // Opens one output set (letter P, L or R as given) or an input set; false only for a missing input
 // set named by a letter.
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord,

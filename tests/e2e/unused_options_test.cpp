@@ -128,7 +128,7 @@ TEST_F(UnusedOptionsRun, ScalarDatasetsGetNoGriddedArrows) {
   std::string console;
   EXPECT_EQ(newFiles("-b -mif -vector -grid10 -typed -t1.5 unlat.xmdf", 1, console), std::vector<std::string>{});
   EXPECT_NE(console.find(skipped), std::string::npos) << console;
-  EXPECT_NE(console.find("\nERROR - No data processed - check that dataset and timestep exist in file.\n"),
+  EXPECT_NE(console.find("\nERROR - No data processed - -vector draws the vector datasets and the run selected none"),
             std::string::npos)
       << console;
 

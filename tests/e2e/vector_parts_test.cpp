@@ -154,7 +154,7 @@ TEST_F(VectorPartsRun, ScalarDatasetsSayTheComponentIsNotUsed) {
 }
 
 // -vector on scalar .xmdf datasets: they are skipped and leave no layer; a run left with nothing to
-// convert ends as such a run does.
+// convert ends saying that -vector found no vector dataset to draw.
 TEST_F(VectorPartsRun, ArrowsOfAScalarDatasetWriteNothing) {
   std::string console;
   EXPECT_EQ(newFiles("-b -mif -vector -typed -t1.5 vscalar.xmdf", 1, console), std::vector<std::string>{});
@@ -162,7 +162,7 @@ TEST_F(VectorPartsRun, ArrowsOfAScalarDatasetWriteNothing) {
                          "   Skipping \"Creek/Temporal/Depth\": no layer is written for it."),
             std::string::npos)
       << console;
-  EXPECT_NE(console.find("ERROR - No data processed - check that dataset and timestep exist in file."),
+  EXPECT_NE(console.find("ERROR - No data processed - -vector draws the vector datasets and the run selected none"),
             std::string::npos)
       << console;
   EXPECT_EQ(newFiles("-b -shp -vector -typeAll -tAll vscalar.xmdf", 1, console), std::vector<std::string>{});

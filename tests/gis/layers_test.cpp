@@ -93,6 +93,24 @@ TEST_F(LayersTest, LowerCaseLetterGivesLowerCaseSuffix) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "low_p.shp"));
 }
 
+// An output shapefile layer is named by the sets it writes, in the order P, L, R whatever the order of its
+// letters (each as given); the layer's own name, which no file takes, is not. An input set is the file read.
+TEST_F(LayersTest, OpeningAndClosingLinesNameTheSetsOfAShapefileLayer) {
+  const std::string sets = path("s_P.shp") + ", " + path("s_l.shp") + ", " + path("s_R.shp");
+  int id = openValueLayer("s.shp", "RlP");
+  EXPECT_NE(console().find("Opening GIS Layer: " + sets + "\n"), std::string::npos) << console();
+  clearConsole();
+  gisCloseLayer(id);
+  EXPECT_NE(console().find("\nClosing GIS Layer 1 [" + sets + "]...\n"), std::string::npos) << console();
+  EXPECT_EQ(console().find(path("s.shp")), std::string::npos) << console();
+
+  clearConsole();
+  id = gisOpenLayer(path("s_R.shp"), "", "I ", false);
+  gisCloseLayer(id);
+  EXPECT_NE(console().find("Opening GIS Layer: " + path("s_R.shp") + "\n"), std::string::npos) << console();
+  EXPECT_NE(console().find("\nClosing GIS Layer 1 [" + path("s_R.shp") + "]...\n"), std::string::npos) << console();
+}
+
 TEST_F(LayersTest, ObjectsOfAKindWithoutItsSetAreRefused) {
   int id = openValueLayer("only.shp", "P");
   g().gisO_.region = true;
