@@ -213,16 +213,28 @@ bool writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
   EXITS();
 }
 
-// naming: a line that names the files and where the count was taken (empty for none).
+// naming: a line that names the files and where the count was taken (empty for none); more: a line
+// after it (empty for none).
 void countMismatch(std::string_view file, std::string_view what, int inFile, int inMesh,
-                   const std::string& naming = {}) {
+                   const std::string& naming = {}, const std::string& more = {}) {
   const std::string w(what), f(file);
   blankThen("ERROR - Number of " + w + " in " + f + " file is different to .2dm file.");
   consoleWriteLine("        Check that they are from same Orvane run/model.");
   if (!naming.empty()) consoleWriteLine(naming);
+  if (!more.empty()) consoleWriteLine(more);
   blankThen("Number of " + w + " in " + f + " file =   " + fmtI(inFile, 8));
   blankThen("Number of " + w + " in .2dm file =   " + fmtI(inMesh, 8));
   EXITS();
+}
+
+// Where the cell ids of the mesh also count elements of kinds that are not read, its count of cells is
+// its highest id, not the count of cells read: a line that says so (empty for other meshes).
+std::string meshCellIdsNote(const Mesh& mesh) {
+  const int n = mesh.nUndefinedCells;
+  if (n <= 0) return {};
+  return "   The .2dm file numbers its cells up to " + AINTEGER(mesh.nCells) + ", with " + AINTEGER(n) +
+         (n == 1 ? " number for an element of a kind" : " numbers for elements of kinds") + " that " +
+         (n == 1 ? "is" : "are") + " not read.";
 }
 
 // The line that names where an .xmdf file's count of nodes (its Values array) or cells (its Active
@@ -246,7 +258,8 @@ void fitXmdfToMesh(InputState& in) {
   // A file without wet/dry flags (none counted) has every cell wet.
   if (f.nActive != 0 && f.nActive != in.mesh.nCells)
     countMismatch(".xmdf", "cells", f.nActive, in.mesh.nCells,
-                  xmdfCountNaming(in, "Active", "cell flags", f.nActive, in.mesh.nCells, "cells"));
+                  xmdfCountNaming(in, "Active", "cell flags", f.nActive, in.mesh.nCells, "cells"),
+                  meshCellIdsNote(in.mesh));
   const std::size_t valueEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
   if (ds.values.size() < valueEntries) ds.values.resize(valueEntries);
   if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1, 1);
@@ -436,7 +449,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   } else if (mesh.nNodes != ds.nValues) {
     countMismatch(".dat", "nodes", ds.nValues, mesh.nNodes);
   }
-  if (mesh.nCells != ds.nCells) countMismatch(".dat", "cells", ds.nCells, mesh.nCells);
+  if (mesh.nCells != ds.nCells) countMismatch(".dat", "cells", ds.nCells, mesh.nCells, {}, meshCellIdsNote(mesh));
   // The storage was sized before the file was looked at (nodes, or cells with -cc); make it hold what
   // this file carries, so that no step is read past its end.
   const std::size_t valueEntries = static_cast<std::size_t>(std::max(ds.nValues, mesh.nNodes)) + 1;

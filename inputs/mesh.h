@@ -78,7 +78,7 @@ struct MeshNode {
 };
 
 struct MeshCell {
-  int nNodes = 0;               // 3, 4 or 9; 0 for a cell id that no line defined
+  int nNodes = 0;               // 3, 4 or 9; 0 for a cell id that no E3T, E4Q or E9Q line defined
   std::array<int, 10> node{};   // node[1..nNodes] in stored order, node[0] unused; unset slots are 0
   int material = 0;
   int gridI = 0;                // grid reference (pre-2005 and current forms)
@@ -100,7 +100,13 @@ struct MeshPart {
 
 struct Mesh {
   int nNodes = 0;            // "ND" lines
-  int nCells = 0;            // nTri + nQuad4 + nQuad9
+  // The highest cell id: nTri + nQuad4 + nQuad9 where the ids number those cells alone. Where the ids
+  // also count elements of kinds that are not read (an E6T numbered 1, the triangles from 2), their ids
+  // stay cells that no line defined (nNodes 0). Between the scan and the read: the most the ids may
+  // reach, the cells read and the element cards not read together.
+  int nCells = 0;
+  int nUndefinedCells = 0;   // ids in 1..nCells that no cell line defined (set by the read)
+  int cellsDefined() const { return nCells - nUndefinedCells; }  // the cells read
   bool highRes = false;      // at least one "E9Q" line
   bool noGeoReference = false;  // "MESH2D" line without geo-reference: Zelmar form
   int nTri = 0;
@@ -108,7 +114,7 @@ struct Mesh {
   int nQuad9 = 0;
   int nMeshParts = 0;        // "MESHPART" lines read
   BigArray<MeshNode> nodes;   // [1..nNodes], entry 0 unused
-  BigArray<MeshCell> cells;   // [1..nCells], entry 0 unused
+  BigArray<MeshCell> cells;   // [1..nCells], entry 0 unused; longer where the read lowered nCells
   double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
   float zMin = 0.0f, zMax = 0.0f;
   // Numbers 1..8 of the "MESH2D" line: origin, rotation (degrees), row and column counts, cell sizes.

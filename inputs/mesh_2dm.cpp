@@ -1,7 +1,9 @@
 // The .2dm reader (layout and limits in mesh_2dm.h).
 #include "inputs/mesh_2dm.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -70,6 +72,9 @@ bool startsWith(std::string_view line, std::string_view key) { return line.subst
 // Whether a field that the line must hold was there: a null field keeps the value; a missing or bad
 // field is a fault of the line.
 bool got(FreeFields::Result r) { return r != FreeFields::Result::End && r != FreeFields::Result::Bad; }
+
+// The cell lines of the kinds read, as the scan counted them.
+int cellsToRead(const Mesh& m) { return m.nTri + m.nQuad4 + m.nQuad9; }
 
 Form formOf(const Mesh& m) {
   if (m.noGeoReference) return Form::Zelmar;
@@ -323,8 +328,9 @@ void warnSkippedCells(const SkippedKinds& kinds) {
   if (kinds.size() > kKindsNamed) named += " and " + plainInt(static_cast<long long>(kinds.size() - kKindsNamed)) + " more kinds";
   consoleWriteLine();
   consoleWriteLine("WARNING - The .2dm file holds elements of kinds that are not converted: " + named + ".");
-  consoleWriteLine("   Only E3T, E4Q and E9Q elements are read: these " + plainInt(total) +
-                   (total == 1 ? " element is" : " elements are") + " left out of every output.");
+  consoleWriteLine(std::string("   Only E3T, E4Q and E9Q elements are read: ") +
+                   (total == 1 ? "this element is" : "these " + plainInt(total) + " elements are") +
+                   " left out of every output.");
   PAUSER();
 }
 
@@ -439,7 +445,7 @@ struct InOrderPlace {
 
 // Reads one cell line into the cell of its id; a bad line stops the run naming it.
 void readCell(std::string_view line, int nLineNodes, const InOrderPlace& place, Mesh& m, bool removed,
-              CellFields& f) {
+              CellFields& f, int& highestId) {
   const Form form = place.form;
   if (!readCellFields(line, nLineNodes, form, f)) place.refuse(line, line.substr(0, 3));
   if (f.id < 1 || f.id > m.nCells)
@@ -451,6 +457,7 @@ void readCell(std::string_view line, int nLineNodes, const InOrderPlace& place, 
     lineStop("ERROR - Node number outside 1 to " + plainInt(m.nNodes) + " in following line in .2dm file", line);
   c.nNodes = nLineNodes;
   storeCell(c, f, nLineNodes, removed);
+  if (f.id > highestId) highestId = f.id;
 }
 
 // The name of a "MESHPART" line (from column 10; none: empty), cut to its longest.
@@ -473,6 +480,7 @@ int removalMatch(const std::vector<std::string>& removeNames, std::string_view n
 struct ReadTotals {
   int nodeLines = 0;
   int cellLines = 0;
+  int highestCellId = 0;
   bool removing = false;       // the cells met now lie in a mesh part to remove
   std::vector<char> nameFound;  // per -rmp name: a "MESHPART" line named it
   Extents extents;
@@ -521,7 +529,7 @@ void readInOrder(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
         consoleWriteLine("ERROR - Unexpected 9 point quad in ZM or pre 2005 mesh.");
         EXITS();
       }
-      readCell(line, nLineNodes, place, m, t.removing, c);
+      readCell(line, nLineNodes, place, m, t.removing, c, t.highestCellId);
       ++t.cellLines;
       if (t.cellLines % 10000 == 0) consoleWrite(fmtI(t.cellLines, 8));
       continue;
@@ -544,6 +552,7 @@ struct PieceResult {
   bool problem = false;  // anything the read in order would stop at, or the file changed since the scan
   int nodeLines = 0;
   int cellLines = 0;
+  int highestCellId = 0;
   int cellsBeforePart = 0;
   std::size_t firstPart = 0;  // offset of the first "MESHPART" line in the piece (its size: none)
   std::vector<std::pair<std::string, int>> parts;  // each "MESHPART" line: its name and removalMatch
@@ -579,6 +588,7 @@ void readPiece(std::string_view text, Mesh& m, Form form, const std::vector<std:
         return !(r.problem = true);
       storeCell(cell, c, nLineNodes, partSeen && removing);
       ++r.cellLines;
+      if (c.id > r.highestCellId) r.highestCellId = c.id;
       if (!partSeen) ++r.cellsBeforePart;
       return true;
     }
@@ -619,6 +629,7 @@ bool readInParallel(UnitFile& f, Mesh& m, const std::vector<std::string>& remove
             if (!takeMeshPart(m, std::move(name), match, t)) return ok = false;
           t.nodeLines += r.nodeLines;
           t.cellLines += r.cellLines;
+          t.highestCellId = std::max(t.highestCellId, r.highestCellId);
           t.extents.take(r.extents);
         }
         poolRun(toRemove.size(), [&](std::size_t i) {
@@ -634,7 +645,7 @@ bool readInParallel(UnitFile& f, Mesh& m, const std::vector<std::string>& remove
         });
         return true;
       });
-  return ok && t.nodeLines == m.nNodes && t.cellLines == m.nCells;
+  return ok && t.nodeLines == m.nNodes && t.cellLines == cellsToRead(m);
 }
 
 // Runs part(first, last) over near-equal parts of the numbers 1..count on the pool.
@@ -664,6 +675,7 @@ void assignPointCodes(Mesh& m, bool everyCellRead) {
     overParts(m.nCells, [&](int first, int last) {
       for (int k = first; k < last; ++k) {
         const MeshCell& c = m.cells[static_cast<std::size_t>(k)];
+        if (c.nNodes == 0) continue;  // the id of an element of a kind not read
         for (int s = 1; s <= slots; ++s)
           std::atomic_ref<char>(held[static_cast<std::size_t>(c.node[static_cast<std::size_t>(s)])])
               .store(1, std::memory_order_relaxed);
@@ -686,8 +698,9 @@ void assignPointCodes(Mesh& m, bool everyCellRead) {
       for (int s = 1; s <= 4; ++s) set(s, "H");
       for (int s = 5; s <= 8; ++s) set(s, "UV");
       set(9, "C");
-    } else {
-      // Only a cell that no line defined (an E9Q line in a form that cannot hold one) gets here.
+    } else if (!everyCellRead) {
+      // Only a cell that no line defined (an E9Q line in a form that cannot hold one) gets here; where
+      // every cell was read it is the id of an element of a kind not read.
       consoleWriteLine();
       consoleWriteLine(std::string("ERROR - Should not be here, cell is not e3t, e4q or e9q.  Contact ") +
                        kSupportAddress + ".");
@@ -743,6 +756,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
     SkippedKinds skipped;  // element cards not converted, by kind
   };
   SkippedKinds skipped;
+  long long skippedTotal = 0;
   std::vector<Counts> counts(lineBlockPieces());
   forEachLineBlock(
       f,
@@ -769,22 +783,29 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
           m.nQuad9 += counts[k].quad9;
           m.nQuad4 += counts[k].quad4;
           m.nTri += counts[k].tri;
-          for (const auto& [kind, n] : counts[k].skipped) addSkipped(skipped, kind, n);
+          for (const auto& [kind, n] : counts[k].skipped) {
+            addSkipped(skipped, kind, n);
+            skippedTotal += n;
+          }
         }
         return true;
       });
   m.nNodes = nodeCount;
-  m.nCells = m.nTri + m.nQuad4 + m.nQuad9;
+  const int nRead = cellsToRead(m);
+  // Mesh writers may number the elements of every kind in one sequence: the ids of the cells read may
+  // then reach up to the count of every element card. The read lowers this to the highest id it meets.
+  m.nCells = static_cast<int>(std::min<long long>(nRead + skippedTotal, std::numeric_limits<int>::max()));
+  m.nUndefinedCells = 0;
   consoleWriteLine();
   consoleWriteLine("Finished Scanning .2dm file");
   consoleWriteLine("Number of nodes:          " + fmtI(m.nNodes, 20));
   consoleWriteLine("Number of triangles:      " + fmtI(m.nTri, 20));
   consoleWriteLine("Number of 4-node quads:   " + fmtI(m.nQuad4, 20));
   consoleWriteLine("Number of 9-node quads:   " + fmtI(m.nQuad9, 20));
-  consoleWriteLine("Total number of elements: " + fmtI(m.nCells, 20));
+  consoleWriteLine("Total number of elements: " + fmtI(nRead, 20));
   if (!skipped.empty()) warnSkippedCells(skipped);
   // A mesh line without nodes or cells would give empty layers and grids without extents.
-  if (m.nNodes == 0 || m.nCells == 0) {
+  if (m.nNodes == 0 || nRead == 0) {
     consoleWriteLine();
     consoleWriteLine(std::string("ERROR - .2dm file has no ") + (m.nNodes == 0 ? "nodes" : "cells") + ": " + f.name());
     EXITS();
@@ -848,12 +869,19 @@ void meshRead2dm(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNam
     }
   }
 
-  assignPointCodes(m, t.cellLines == m.nCells);
+  const int nRead = cellsToRead(m);
+  const bool everyCellRead = t.cellLines == nRead;
+  if (everyCellRead) {
+    // Ids above the highest met were only room for the element cards of other kinds.
+    m.nCells = t.highestCellId;
+    m.nUndefinedCells = m.nCells - nRead;
+  }
+  assignPointCodes(m, everyCellRead);
 
-  if (t.cellLines != m.nCells) {
+  if (!everyCellRead) {
     consoleWriteLine();
     consoleWriteLine("ERROR - Number of cells does not match results file. Expecting number of cells: " +
-                     fmtI(m.nCells, 12));
+                     fmtI(nRead, 12));
     EXITS();
   }
   if (t.nodeLines != m.nNodes) {

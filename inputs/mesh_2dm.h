@@ -16,10 +16,11 @@
 // (foundation/line_blocks.h); the read stores each piece straight into the arrays and merges the
 // pieces in file order. On any problem it reads the file again line by line on fresh arrays, so the run
 // stops at the first problem of the file with the messages and progress of that read.
-// Limits: node and cell ids and the node numbers of cells must lie in 1..count and appear once; at most
-// 100 MESHPART lines. A violation stops the run with the offending line echoed; a line that does not
-// read as its form needs is followed by its number, the file, the field at fault and the fields needed,
-// and the length of the first line that chose the form.
+// Limits: node ids and the node numbers of cells must lie in 1..count of nodes, cell ids in 1..count of
+// every element card (the ids may count the cards not read too: theirs stay cells that no line defined),
+// and each appear once; at most 100 MESHPART lines. A violation stops the run with the offending line
+// echoed; a line that does not read as its form needs is followed by its number, the file, the field at
+// fault and the fields needed, and the length of the first line that chose the form.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Writes a cell-centred dataset as regions. Limits: 3- and 4-node cells only (a 9-node cell ends the
-// run); dry cells are left out; "Cell_ID" is the cell's number in the mesh.
+// run); dry cells, and the ids of elements of kinds not read, are left out; "Cell_ID" is the cell's
+// number in the mesh.
 #include "outputs/cell_results.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
   // that no part of it is left behind.
   for (int k = 1; k <= mesh.nCells; ++k) {
     const int n = mesh.cells[k].nNodes;
-    if (dataset.active[k] != 0 && n != 3 && n != 4) {
+    if (dataset.active[k] != 0 && n != 0 && n != 3 && n != 4) {
       consoleWriteLine();
       consoleWriteLine("ERROR - Should not be here, writing cell centered output.");
       EXITS();
@@ -50,8 +51,8 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
   gisWriteObjects(id, g.gisO_, static_cast<std::size_t>(std::max(mesh.nCells, 0)), [&](std::size_t item,
                                                                                       GisBatchObject& o) {
     const int k = static_cast<int>(item) + 1;
-    if (dataset.active[k] == 0) return false;
     const MeshCell& c = mesh.cells[k];
+    if (dataset.active[k] == 0 || c.nNodes == 0) return false;
     o.np = c.nNodes + 1;
     for (int s = 1; s <= c.nNodes; ++s) o.put(s, mesh.nodes[c.node[s]].x, mesh.nodes[c.node[s]].y);
     o.put(c.nNodes + 1, mesh.nodes[c.node[1]].x, mesh.nodes[c.node[1]].y);

@@ -321,11 +321,11 @@ void loadSubQuad(CellCorners& cc, const Mesh& mesh, const Dataset& dataset, cons
 void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& options, const Dataset& dataset,
                          const OutputGrid& outputGrid, bool isVector) {
   consoleWriteLine();
-  consoleWriteLine("Processing " + AINTEGER(mesh.nCells) + " elements...");
+  consoleWriteLine("Processing " + AINTEGER(mesh.cellsDefined()) + " elements...");
   consoleWriteLine();
   consoleWrite("Element: ");
 
-  printProgress(mesh.nCells);
+  printProgress(mesh.cellsDefined());
   forColumnBlocks(mesh, outputGrid, grid.nCols,
                   [&](std::size_t b, int first, int last, int from, int to, const ColumnBlocks& blocks) {
     Context c{grid, outputGrid, isVector, first, last};
@@ -717,10 +717,10 @@ void gridAssignMeshCells(GridWork& grid, const Mesh& mesh, const Options& option
   }
 
   consoleWriteLine();
-  consoleWriteLine("Processing " + AINTEGER(mesh.nCells) + " elements...");
+  consoleWriteLine("Processing " + AINTEGER(mesh.cellsDefined()) + " elements...");
   consoleWriteLine();
   consoleWrite("Element: ");
-  printProgress(mesh.nCells);
+  printProgress(mesh.cellsDefined());
 
   const std::size_t rows = static_cast<std::size_t>(grid.nRows);
   forColumnBlocks(mesh, outputGrid, grid.nCols,

@@ -44,6 +44,7 @@ void cellAveragesToText(const Mesh& mesh, const Options& options, Dataset& datas
   std::string line;
   for (int k = 1; k <= mesh.nCells; ++k) {
     const MeshCell& c = mesh.cells[k];
+    if (c.nNodes == 0) continue;  // the id of an element of a kind not read: no cell, no line
     float x = 0.0f, y = 0.0f;
     if (cellCentred) {
       x = dataset.values[k].x;

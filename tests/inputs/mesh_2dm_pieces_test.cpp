@@ -34,7 +34,7 @@ std::string bits(T v) {
 // Everything the read leaves in the record, reals by their bits (so -0.0 and 0.0 differ).
 std::string describe(const Mesh& m) {
   std::ostringstream s;
-  s << m.nNodes << ' ' << m.nCells << ' ' << m.nTri << ' ' << m.nQuad4 << ' ' << m.nQuad9 << ' ' << m.highRes
+  s << m.nNodes << ' ' << m.nCells << ' ' << m.nUndefinedCells << ' ' << m.nTri << ' ' << m.nQuad4 << ' ' << m.nQuad9 << ' ' << m.highRes
     << m.noGeoReference << m.pre2005 << ' ' << m.nMeshParts << " ext " << bits(m.xMin) << bits(m.xMax)
     << bits(m.yMin) << bits(m.yMax) << bits(m.zMin) << bits(m.zMax) << " zDatum " << bits(m.zDatum) << '\n';
   for (std::size_t i = 1; i < m.nodes.size(); ++i) {
@@ -164,6 +164,40 @@ TEST_F(Mesh2dmPieces, CellCardsNotConvertedAcrossPieces) {
                            "output.\n"),
             std::string::npos)
       << o.console;
+}
+
+// Ids that count the cards not read too (an E6T before each triangle, an E2L last): the cells keep
+// their ids and the highest id read is the count of cell ids, whatever the pieces; an id beyond every
+// element card stops the run the same everywhere.
+TEST_F(Mesh2dmPieces, IdsCountingCardsNotReadAcrossPieces) {
+  const std::string read = strip(6);
+  std::string text = kCurrent;
+  for (std::size_t p = 0; p < read.size();) {
+    const std::size_t nl = read.find('\n', p);
+    const std::string line = read.substr(p, nl + 1 - p);
+    p = nl + 1;
+    if (line.rfind("E3T ", 0) != 0) {
+      text += line;
+      continue;
+    }
+    const std::size_t idEnd = line.find(' ', 4);
+    const int id = std::stoi(line.substr(4, idEnd - 4));
+    text += "E6T " + std::to_string(2 * id - 1) + " 1 2 3 4 5 6 1 0 0 0\n";
+    text += "E3T " + std::to_string(2 * id) + line.substr(idEnd);
+  }
+  const Outcome o = expectSameEverywhere(text + "MESHPART Roads\nE2L 25 1 2 1");
+  EXPECT_EQ(o.status, -1) << o.console;
+  EXPECT_EQ(o.mesh.substr(0, o.mesh.find(' ', o.mesh.find(' ', o.mesh.find(' ') + 1) + 1)), "14 24 12") << o.mesh;
+  EXPECT_NE(o.mesh.find("C1 0: 0 0 0 0 0 0 0 0 0 0 m0"), std::string::npos) << o.mesh;
+  EXPECT_NE(o.mesh.find("C24 3: 0 12 14 13 0"), std::string::npos) << o.mesh;
+  EXPECT_NE(o.console.find("Total number of elements:                   12\n"), std::string::npos) << o.console;
+
+  const Outcome beyond = expectSameEverywhere(text + "E3T 26 1 2 3 1 0 0 0 B\n");
+  EXPECT_EQ(beyond.status, kExitError);
+  EXPECT_NE(beyond.console.find("\nERROR - Element number outside 1 to 25 in following line in .2dm file\n\n"
+                                "E3T 26 1 2 3 1 0 0 0 B\n"),
+            std::string::npos)
+      << beyond.console;
 }
 
 TEST_F(Mesh2dmPieces, MeshPartsAndTheRemovalOfTheirCellsAcrossPieces) {

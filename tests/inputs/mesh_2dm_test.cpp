@@ -438,23 +438,23 @@ TEST(Mesh2dm, CellCardsNotConvertedAreSaidByKindAndCount) {
   const std::string pre2005 = "MESH2D    1000 2000 0 4 10 5 5\nND 1 0 0 1\nND 2 1 0 1\nND 3 1 1 1\nND 4 0 1 1\n";
   const std::string cells = "E3T 1 1 2 3 1 0 0\nE4Q 2 1 2 3 4 1 0 0\n";
   const std::string warning = "\nWARNING - The .2dm file holds elements of kinds that are not converted: ";
-  const std::string onlyRead = "   Only E3T, E4Q and E9Q elements are read: these ";
+  const std::string onlyRead = "   Only E3T, E4Q and E9Q elements are read: ";
   struct Case {
     std::string lines;  // put between the nodes and the cells
     std::string said;   // after "Total number of elements" up to the scan's next line; empty for nothing
   };
   const Case cases[] = {
       {"E6T 3 1 2 3 4 1 2 1 0 0\nE8Q 4 1 2 3 4 1 2 3 4 1 0 0\nE6T 5 1 2 3 4 1 2 1 0 0\n",
-       warning + "2 E6T, 1 E8Q.\n" + onlyRead + "3 elements are left out of every output.\n"},
+       warning + "2 E6T, 1 E8Q.\n" + onlyRead + "these 3 elements are left out of every output.\n"},
       // Line elements, a kind glued to its number, and a card of a converted kind in lower case (which
       // the reader does not take): each by the name it has in the file.
       {"E2L 6 1 2 1\nE3L 7 1 2 3 1\nE6T8 1 2 3 4 1 2 1\ne3t 9 1 2 3 1 0 0\n",
-       warning + "1 E2L, 1 E3L, 1 E6T, 1 e3t.\n" + onlyRead + "4 elements are left out of every output.\n"},
-      {"E10Q 3 1 2 3 4 1 2 3 4 1 2 1 0 0\n", warning + "1 E10Q.\n" + onlyRead + "1 element is left out of every output.\n"},
+       warning + "1 E2L, 1 E3L, 1 E6T, 1 e3t.\n" + onlyRead + "these 4 elements are left out of every output.\n"},
+      {"E10Q 3 1 2 3 4 1 2 3 4 1 2 1 0 0\n", warning + "1 E10Q.\n" + onlyRead + "this element is left out of every output.\n"},
       // More kinds than are named: the first eight by name, the rest counted.
       {"E1A 3\nE1B 3\nE1C 3\nE1D 3\nE1E 3\nE1F 3\nE1G 3\nE1H 3\nE1I 3\nE1J 3\nE1J 4\n",
        warning + "1 E1A, 1 E1B, 1 E1C, 1 E1D, 1 E1E, 1 E1F, 1 E1G, 1 E1H and 2 more kinds.\n" + onlyRead +
-           "11 elements are left out of every output.\n"},
+           "these 11 elements are left out of every output.\n"},
       // Cards that are no cells, and lines that only begin like one.
       {"MESHNAME \"m\"\nNUM_MATERIALS_PER_ELEM 1\nNS 1 2 -3\nMAT 1 \"grass\"\nBEGPARAMDEF\nGM \"Mesh\"\n"
        "ENDPARAMDEF\nBEG2DMBC\nEND2DMBC\nE\nE3\nE123T 5 1 2 3\nE3LINE 5\nELEM 5\n E6T 5 1 2 3 4 1 2 1\n\tE8Q 6\n",
