@@ -24,7 +24,6 @@ idhr_h.dat     the water levels of hires_h.dat (3 cell flags), idhrcells_h.dat t
 Every value is exact in float32. Run: python3 tests/data/e2e/make_element_ids_fixtures.py
 (needs python3-h5py and python3-numpy)
 """
-import importlib.util
 import os
 import sys
 
@@ -33,10 +32,7 @@ sys.path.insert(0, HERE)
 
 import make_fixtures as e2e  # noqa: E402
 
-# The .xmdf writers share the module name of the .dat writers: loaded under a name of their own.
-_spec = importlib.util.spec_from_file_location("xmdf_writers", os.path.join(HERE, "..", "xmdf", "make_fixtures.py"))
-xm = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(xm)
+xm = e2e.xmdf_writers()
 
 MODELS = os.path.join(HERE, "models")
 DEPTH = [0.5, 0.25, 0.75, 0.125, 1.0, 1.5, 0.0625, 0.375, 2.0, 1.25, 0.625, 0.875]

@@ -21,6 +21,17 @@ import tempfile
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "models")
 
 
+def xmdf_writers():
+    """The .xmdf writers of tests/data/xmdf/make_fixtures.py, which shares this module's name: loaded under
+    a name of their own."""
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xmdf", "make_fixtures.py")
+    spec = importlib.util.spec_from_file_location("xmdf_writers", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def head_current(x0, y0, cell):
     # Eight numbers, more than 82 characters: the current form of the format.
     return "MESH2D    %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f" % (x0, y0, 0.0, 2.0, 3.0, cell, cell, 0.0)

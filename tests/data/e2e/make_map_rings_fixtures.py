@@ -33,12 +33,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_fixtures as e2e  # noqa: E402
-import importlib.util  # noqa: E402
 
-# The .xmdf writers share the module name of the .dat writers: loaded under a name of their own.
-_spec = importlib.util.spec_from_file_location("xmdf_writers", os.path.join(HERE, "..", "xmdf", "make_fixtures.py"))
-xm = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(xm)
+xm = e2e.xmdf_writers()
 
 MODELS = os.path.join(HERE, "models")
 GOLDEN = 137.50776405003785

@@ -18,7 +18,6 @@ uncells_d.dat  the depths of unlat_d.dat at 1.5.
 Every value is exact in float32. Run: python3 tests/data/e2e/make_unused_options_fixtures.py
 (needs python3-h5py and python3-numpy)
 """
-import importlib.util
 import os
 import sys
 
@@ -27,10 +26,7 @@ sys.path.insert(0, HERE)
 
 import make_fixtures as e2e  # noqa: E402
 
-# The .xmdf writers share the module name of the .dat writers: loaded under a name of their own.
-_spec = importlib.util.spec_from_file_location("xmdf_writers", os.path.join(HERE, "..", "xmdf", "make_fixtures.py"))
-xm = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(xm)
+xm = e2e.xmdf_writers()
 
 MODELS = os.path.join(HERE, "models")
 WET = [1] * 8
