@@ -109,8 +109,8 @@ TEST_F(UnusedOptionsRun, CellCentredFlagOnNodeValuesIsSaid) {
   const Product products[] = {
       {"-mif", mifPair("unlat_d_t1.5000")},
       {"-shp", shpSet("unlat_d_t1.5000_P")},
-      {"-asc -grid5", {"unlat_d_g005_t1.5000.asc"}},
-      {"-mif -grid5", mifPair("unlat_d_g005_t1.5000")},
+      {"-asc -grid5", {"unlat_d_t1.5000_g005.asc", "unlat_d_t1.5000_g005.prj"}},
+      {"-mif -grid5", mifPair("unlat_d_t1.5000_g005")},
       {"-txt", {"unlat_d.txt"}},
   };
   for (const Product& p : products) {
