@@ -1,5 +1,6 @@
 // End-to-end cases of refusals that must name their own cause: a -cp or -lp layer that is not there (not
-// a projection file beside it), -type without a data-type code, and grids asked of cell-centred results.
+// a projection file beside it) or an option word in its place, -type without a data-type code, and
+// grids asked of cell-centred results.
 // Each refused run writes no file.
 #include "e2e/e2e_harness.h"
 

@@ -1,7 +1,8 @@
 // Options that do nothing for their input say so and leave no layer, and mesh cells of kinds that are
 // not converted are said (the models of tests/data/e2e/make_unused_options_fixtures.py): arrows of
-// cell-centred results, the default tail of shapefile arrows where no arrow is drawn, arrows of scalar
-// .xmdf datasets on a grid, point types (-pts) that keep no point, and E6T, E8Q and E2L cards in a mesh.
+// cell-centred results, -cc on node values, the default tail of shapefile arrows where no arrow is
+// drawn, arrows of scalar .xmdf datasets on a grid, point types (-pts) that keep no point, and E6T, E8Q
+// and E2L cards in a mesh.
 #include <algorithm>
 
 #include "e2e/e2e_harness.h"
