@@ -433,6 +433,13 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
       refuseCellCentred("Calibration points (-cp) and long profiles (-lp)", "their results are",
                         "-mif or -shp write the cells as regions of their values, -txt as a table.");
   }
+  // -cc cannot make node values those of cells: said, so that no one takes the outputs for cell regions.
+  if (o.cc && !cellCentred && ds.nValues == mesh.nNodes) {
+    blankThen("WARNING - Cell-centred flag (-cc) passed over: " + run.inputName +
+              " holds one value per node (" + AINTEGER(mesh.nNodes) + " nodes), not one per cell (" +
+              AINTEGER(mesh.nCells) + " cells).");
+    consoleWriteLine("   Its values are converted as those of the nodes.");
+  }
   if (o.vector && !ds.isVector) {
     blankThen("ERROR - .dat file needs to be a Vector data set to output arrows");
     EXITS();

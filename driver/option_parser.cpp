@@ -307,15 +307,23 @@ class ArgumentParser {
 
   // The layer that -cp or -lp names in the next argument. Without one (the option last, or a blank
   // argument) the run would end only once the results are read, saying that a projection is missing.
+  // An option word in its place ("-cp -t1.5") would be taken as the layer and lost as an option, and the
+  // run would end after the read without naming it; a layer whose name starts with a mark ("-gauges.shp")
+  // is still a layer.
   std::string layerArgument(const char* what, const char* example) {
     std::string layer(contentOf(next()));
-    if (layer.empty()) {
-      const std::string option = arg_.substr(0, mark_ + word_);
-      readOptionError(option, "",
-                      "   " + option + " takes the " + what + " (.mif or .shp) as the next argument: " + option + " " +
-                          example + ".");
-    }
+    const std::string option = arg_.substr(0, mark_ + word_);
+    const std::string takes =
+        "   " + option + " takes the " + what + " (.mif or .shp) as the next argument: " + option + " " + example + ".";
+    if (layer.empty()) readOptionError(option, "", takes);
+    if (optionMarkLength(layer) > 0 && !isLayerName(layer))
+      readOptionError(option, layer, takes + "\n   " + layer + " is an option, not a layer.");
     return layer;
+  }
+
+  static bool isLayerName(const std::string& name) {
+    const std::string ext = FILEEXT(name);
+    return ASAME(ext, ".mif") || ASAME(ext, ".shp");
   }
 
   void scaleFactor(const std::string& r) {

@@ -120,8 +120,13 @@ bool anyExported(const XmdfFile& f) {
     what = "\"Time of Peak h\" dataset";
   else if (code == kTimePeakVelocity)
     what = "\"Time of Peak V\" dataset";
-  else if (o.typeGiven && !o.typeAll)
-    what = "time of peak dataset of type " + o.typeText;
+  if (code == 0.0f && o.typeGiven && !o.typeAll) {
+    // Only levels and velocities have a time of peak: a dataset of any other type cannot exist, so the
+    // refusal says what -tmax takes rather than naming one.
+    xmdfBlankThen("ERROR - Nothing to convert at the time of peak (-tmax) of type " + o.typeText +
+                  ": -tmax converts \"Time of Peak h\" or \"Time of Peak V\" and takes -typeh or -typeV.");
+    EXITS();
+  }
   xmdfBlankThen("ERROR - No " + what + " in the Times folder of " + f.name +
                 ": nothing to convert at the time of peak (-tmax).");
   EXITS();

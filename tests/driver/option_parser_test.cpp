@@ -506,23 +506,58 @@ TEST(OptionTable, AtMostOneHundredMeshPartsAreRemoved) {
   EXPECT_EQ(over.c.out, " ERROR - Exceeded limit of number of MESHPARTS to remove\n\nPress Enter to Close\n");
 }
 
-// -cp and -lp take their layer from the next argument: without one the run ends there, naming the option,
-// rather than once the results are read, with a projection file of no name.
+// -cp and -lp take their layer from the next argument: without one, or with an option word in its place,
+// the run ends there, naming the option and the word, rather than once the results are read, with a
+// projection file of no name or a layer of no known kind.
 TEST(OptionTable, LayerOptionsWithoutALayerAreRefused) {
   const std::string cp = "   -cp takes the calibration-point layer (.mif or .shp) as the next argument: -cp gauges.mif.";
   const std::string lp = "   -lp takes the long-profile layer (.mif or .shp) as the next argument: -lp lines.shp.";
+  const auto optionWord = [](const std::string& option, const std::string& word, const std::string& takes) {
+    return "   Option " + option + " cannot take the value \"" + word + "\".\n" + takes + "\n   " + word +
+           " is an option, not a layer.";
+  };
   for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"-t1", "x_h.dat", "-cp"}, "   Option -cp needs a value.\n" + cp},
            {{"-cp", "", "x_h.dat"}, "   Option -cp needs a value.\n" + cp},
            {{"-lp", "  ", "x_h.dat"}, "   Option -lp needs a value.\n" + lp},
            {{"-cp", "p.mif", "x_h.dat", "-LP"}, std::string("   Option -LP needs a value.\n") +
                                                 "   -LP takes the long-profile layer (.mif or .shp) as the next "
-                                                "argument: -LP lines.shp."}}) {
+                                                "argument: -LP lines.shp."},
+           {{"-cp", "-t1.5", "x_h.dat"}, optionWord("-cp", "-t1.5", cp)},
+           {{"-lp", "-mif", "-t1", "x_h.dat"}, optionWord("-lp", "-mif", lp)},
+           // A name with a mark but no layer's extension reads as an option, whatever follows the mark.
+           {{"-cp", "-gauges.txt", "x_h.dat"}, optionWord("-cp", "-gauges.txt", cp)},
+           {{"-cp", "-", "x_h.dat"}, optionWord("-cp", "-", cp)},
+           {{"-lp", "\xE2\x80\x93max", "x_h.dat"}, optionWord("-lp", "\xE2\x80\x93max", lp)}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     Parsed p = parse(args);
     EXPECT_TRUE(p.c.ended);
     EXPECT_EQ(p.c.status, kExitError);
     EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
+  }
+}
+
+// What follows -cp or -lp is the layer wherever it is a .mif or .shp name, also one that starts with a
+// mark; "/" marks an option on Windows only, so there "/t1" is refused and on Linux it is a path.
+TEST(OptionTable, LayerNamesThatLookLikeOptionsAreLayers) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string cpFile, lpFile;
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"-cp", "-gauges.shp", "-lp", "-Lines.MIF", "x_h.dat"}, "-gauges.shp", "-Lines.MIF", false},
+           {{"-cp", "/data/g.mif", "-lp", "/data/l.SHP", "x_h.dat"}, "/data/g.mif", "/data/l.SHP", false},
+           {{"-cp", "\xE2\x80\x93g.mif", "x_h.dat"}, "\xE2\x80\x93g.mif", "", false},
+           {{"-cp", "/t1", "x_h.dat"}, "/t1", "", kWindowsBuild}}) {
+    SCOPED_TRACE(c.args[1]);
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.c.ended, c.refused) << p.c.out;
+    if (c.refused) continue;
+    EXPECT_EQ(p.c.out, "");
+    EXPECT_EQ(p.run.options.cpFile, c.cpFile);
+    EXPECT_EQ(p.run.options.lpFile, c.lpFile);
+    EXPECT_EQ(p.run.inputName, "x_h.dat");
   }
 }
 

@@ -1,5 +1,6 @@
 // End-to-end cases of refusals that must name their own cause: a -cp or -lp layer that is not there (not
-// a projection file beside it), -type without a data-type code, and grids asked of cell-centred results.
+// a projection file beside it) or an option word in its place, -type without a data-type code, and
+// grids asked of cell-centred results.
 // Each refused run writes no file.
 #include "e2e/e2e_harness.h"
 
@@ -85,17 +86,21 @@ TEST_F(MissingLayer, ALayerThatIsThereIsNotTakenForMissing) {
   EXPECT_NE(console.find("Extracting projection from: CPLP_Points.SHP"), std::string::npos) << console;
 }
 
-// -cp and -lp take the layer from the next argument: without one the run ends before anything is read,
-// naming the option rather than a projection file of no name.
+// -cp and -lp take the layer from the next argument: without one, or with an option word in its place,
+// the run ends before anything is read, naming the option and the word rather than a projection file of
+// no name or a layer of no known kind.
 TEST_F(MissingLayer, NoLayerAfterTheOption) {
-  for (const auto& [args, option] : std::vector<std::pair<std::string, std::string>>{
-           {"-b -t1 plane_h.dat -cp", "-cp"}, {"-b -lp \"\" -t1 plane_h.dat", "-lp"}}) {
+  for (const auto& [args, said] : std::vector<std::pair<std::string, std::string>>{
+           {"-b -t1 plane_h.dat -cp", "   Option -cp needs a value.\n   -cp takes the "},
+           {"-b -lp \"\" -t1 plane_h.dat", "   Option -lp needs a value.\n   -lp takes the "},
+           {"-b -cp -t1.5 plane_h.dat", "   Option -cp cannot take the value \"-t1.5\".\n   -cp takes the "},
+           {"-b -cp cplp_points.shp -lp -t1 plane_h.dat", "   -t1 is an option, not a layer.\n"}}) {
     SCOPED_TRACE(args);
     std::string console;
     EXPECT_EQ(newFiles(args, 1, console), std::vector<std::string>{});
-    EXPECT_NE(console.find("   Option " + option + " needs a value.\n   " + option + " takes the "), std::string::npos)
-        << console;
+    EXPECT_NE(console.find(said), std::string::npos) << console;
     EXPECT_EQ(console.find("Projection file"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Unable to determine gis file type"), std::string::npos) << console;
     EXPECT_EQ(console.find("Scanning plane.2dm"), std::string::npos) << console;
   }
 }

@@ -24,8 +24,8 @@ std::vector<Case> refusalCases() {
       // -txt: the text table and the maximum depth layer are made only when a dataset is converted.
       {"refused_txt_time_of_peak", "-b -txt -tmax river.xmdf", {}, {}, 1,
        {"WARNING - For .xmdf conversion to .txt output type not specified, using depths.",
-        "ERROR - No time of peak dataset of type d in the Times folder of river.xmdf: nothing to convert at the "
-        "time of peak (-tmax)."}},
+        "ERROR - Nothing to convert at the time of peak (-tmax) of type d: -tmax converts \"Time of Peak h\" or "
+        "\"Time of Peak V\" and takes -typeh or -typeV."}},
       {"refused_txt_without_time", "-b -txt -typed river.xmdf", {}, {}, 1,
        {"ERROR - Expecting an output time flag (-t, -max or -min)"}},
       {"refused_txt_nothing_selected", "-b -txt -typezz -t0.5 river.xmdf", {}, {}, 1,

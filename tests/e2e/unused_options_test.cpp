@@ -1,7 +1,8 @@
 // Options that do nothing for their input say so and leave no layer, and mesh cells of kinds that are
 // not converted are said (the models of tests/data/e2e/make_unused_options_fixtures.py): arrows of
-// cell-centred results, the default tail of shapefile arrows where no arrow is drawn, arrows of scalar
-// .xmdf datasets on a grid, point types (-pts) that keep no point, and E6T, E8Q and E2L cards in a mesh.
+// cell-centred results, -cc on node values, the default tail of shapefile arrows where no arrow is
+// drawn, arrows of scalar .xmdf datasets on a grid, point types (-pts) that keep no point, and E6T, E8Q
+// and E2L cards in a mesh.
 #include <algorithm>
 
 #include "e2e/e2e_harness.h"
@@ -44,6 +45,16 @@ class UnusedOptionsRun : public ScratchFolder {
   void removeAll(const std::vector<std::string>& files) {
     for (const std::string& f : files) fs::remove(work_ / f);
   }
+  // The bytes of each file, .dbf date bytes masked, so that two runs can be compared.
+  std::vector<std::string> bytesOf(const std::vector<std::string>& files) {
+    std::vector<std::string> all;
+    for (const std::string& file : files) {
+      std::string bytes = readFile(work_ / file);
+      if (fs::path(file).extension() == ".dbf") zeroDbfDate(bytes);
+      all.push_back(bytes);
+    }
+    return all;
+  }
 };
 
 // -vector on cell-centred vector results: the cell layer of the run without -vector, to the byte, and a
@@ -65,12 +76,7 @@ TEST_F(UnusedOptionsRun, CellCentredVectorsSayNoArrowIsDrawn) {
     std::string console;
     const std::string args = std::string("-b ") + f.option + " -cc -t1.5 uncc_V.dat";
     ASSERT_EQ(newFiles(args, 0, console), sorted(f.files));
-    std::vector<std::string> without;
-    for (const std::string& file : f.files) {
-      std::string bytes = readFile(work_ / file);
-      if (fs::path(file).extension() == ".dbf") zeroDbfDate(bytes);
-      without.push_back(bytes);
-    }
+    const std::vector<std::string> without = bytesOf(f.files);
     removeAll(f.files);
     ASSERT_EQ(newFiles(std::string("-b ") + f.option + " -vector -cc -t1.5 uncc_V.dat", 0, console), sorted(f.files));
     EXPECT_NE(console.find("\nWARNING - Arrows (-vector or -arrow) are not drawn for cell-centred results.\n"
@@ -79,17 +85,52 @@ TEST_F(UnusedOptionsRun, CellCentredVectorsSayNoArrowIsDrawn) {
         << console;
     EXPECT_EQ(console.find("Tail Thickness"), std::string::npos) << console;
     EXPECT_EQ(console.find("arrow head slant"), std::string::npos) << console;
-    for (std::size_t k = 0; k < f.files.size(); ++k) {
-      std::string bytes = readFile(work_ / f.files[k]);
-      if (fs::path(f.files[k]).extension() == ".dbf") zeroDbfDate(bytes);
-      EXPECT_TRUE(bytes == without[k]) << f.files[k] << " differs from the layer made without -vector";
-    }
+    const std::vector<std::string> with = bytesOf(f.files);
+    for (std::size_t k = 0; k < f.files.size(); ++k)
+      EXPECT_TRUE(with[k] == without[k]) << f.files[k] << " differs from the layer made without -vector";
     if (haveTool("ogrinfo")) {
       EXPECT_NE(layerSummary(f.layer).find("Feature Count: 8"), std::string::npos);
       EXPECT_EQ(gdalValues(f.layer, "Magnitude (Real)"), f.magnitudes);
     }
     removeAll(f.files);
   }
+}
+
+// -cc on a .dat of one value per node cannot make them cell values: the run says that it passes -cc over
+// and why, and writes what it writes without -cc, to the byte, in every product. Cell values with -cc,
+// and node values without it, hear nothing of it.
+TEST_F(UnusedOptionsRun, CellCentredFlagOnNodeValuesIsSaid) {
+  const std::string warning =
+      "\nWARNING - Cell-centred flag (-cc) passed over: unlat_d.dat holds one value per node (12 nodes), not one per "
+      "cell (8 cells).\n   Its values are converted as those of the nodes.\n";
+  struct Product {
+    const char* option;
+    std::vector<std::string> files;
+  };
+  const Product products[] = {
+      {"-mif", mifPair("unlat_d_t1.5000")},
+      {"-shp", shpSet("unlat_d_t1.5000_P")},
+      {"-asc -grid5", {"unlat_d_t1.5000_g005.asc", "unlat_d_t1.5000_g005.prj"}},
+      {"-mif -grid5", mifPair("unlat_d_t1.5000_g005")},
+      {"-txt", {"unlat_d.txt"}},
+  };
+  for (const Product& p : products) {
+    SCOPED_TRACE(p.option);
+    std::string console;
+    ASSERT_EQ(newFiles(std::string("-b ") + p.option + " -t1.5 unlat_d.dat", 0, console), sorted(p.files));
+    EXPECT_EQ(console.find("(-cc)"), std::string::npos) << console;
+    const std::vector<std::string> without = bytesOf(p.files);
+    removeAll(p.files);
+    ASSERT_EQ(newFiles(std::string("-b ") + p.option + " -cc -t1.5 unlat_d.dat", 0, console), sorted(p.files));
+    EXPECT_EQ(occurrences(console, warning), 1u) << console;
+    const std::vector<std::string> with = bytesOf(p.files);
+    for (std::size_t k = 0; k < p.files.size(); ++k)
+      EXPECT_TRUE(with[k] == without[k]) << p.files[k] << " differs from the output made without -cc";
+    removeAll(p.files);
+  }
+  std::string console;
+  removeAll(newFiles("-b -mif -cc -t1.5 uncc_V.dat", 0, console));
+  EXPECT_EQ(console.find("passed over"), std::string::npos) << console;
 }
 
 // The note that shapefile arrows take a tail of 0.01 times their size stands once in a run that draws

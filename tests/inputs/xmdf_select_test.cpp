@@ -96,8 +96,8 @@ TEST(XmdfSelect, TimeOfPeak) {
        "\nERROR - No \"Time of Peak V\" dataset in the Times folder of m.xmdf: nothing to convert at the time of "
        "peak (-tmax).\n"},
       {"other type", false, "d", both, "",
-       "\nERROR - No time of peak dataset of type d in the Times folder of m.xmdf: nothing to convert at the time "
-       "of peak (-tmax).\n"},
+       "\nERROR - Nothing to convert at the time of peak (-tmax) of type d: -tmax converts \"Time of Peak h\" or "
+       "\"Time of Peak V\" and takes -typeh or -typeV.\n"},
   };
   for (const Case& c : cases) {
     Console con;
