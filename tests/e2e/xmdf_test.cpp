@@ -192,6 +192,16 @@ std::vector<Case> xmdfCases() {
       {"xmdf_link_cycle", "-b -asc -typed -max cycle.xmdf", {}, {}, 1,
        {"ERROR - Getting scalar data set information. The group \"River/Temporal/Up\" is a link back to \"River\", "
         "a group that holds it: a link cycle."}},
+      // ---- a file of vector datasets only (vonly.xmdf: river.xmdf's velocities), whose products
+      // vector_only_test.cpp compares with river.xmdf's ----
+      // What needs a scalar dataset ends naming what the file lacks.
+      {"xmdf_vector_only_scalar_type", "-b -mif -typed -max vonly.xmdf", {}, {}, 1,
+       {"ERROR - Specified d not found.", "ERROR - No data processed"}},
+      {"xmdf_vector_only_scalar_id", "-b -mif -s1 -t1 vonly.xmdf", {}, {}, 1,
+       {"ERROR - Specifed scalar dataset does not exist.\n   Maximum scalar ID = 0"}},
+      {"xmdf_vector_only_txt", "-b -txt -typeV -t1 vonly.xmdf", {}, {}, 1,
+       {"Warning - No maximum depth dataset found for file: vonly.xmdf\nWarning - No duration dataset found for file: "
+        "vonly.xmdf\nERROR - Required water level data could not be found in vonly.xmdf"}},
   };
 }
 
