@@ -199,6 +199,11 @@ std::vector<Case> xmdfCases() {
        {"ERROR - Specified d not found.", "ERROR - No data processed"}},
       {"xmdf_vector_only_scalar_id", "-b -mif -s1 -t1 vonly.xmdf", {}, {}, 1,
        {"ERROR - Specifed scalar dataset does not exist.\n   Maximum scalar ID = 0"}},
+      // The counts the mesh is held to are those of the vector dataset that gave them.
+      {"xmdf_vector_only_mesh_mismatch", "-b -asc -typeV -max -2dm hires.2dm vonly.xmdf", {}, {}, 1,
+       {"ERROR - Number of nodes in .xmdf file is different to .2dm file.",
+        "   Dataset \"River/Maximums/Vector Velocity\" of vonly.xmdf: its Values array holds 12 values per time step; "
+        "the mesh hires.2dm has 16 nodes."}},
       {"xmdf_vector_only_txt", "-b -txt -typeV -t1 vonly.xmdf", {}, {}, 1,
        {"Warning - No maximum depth dataset found for file: vonly.xmdf\nWarning - No duration dataset found for file: "
         "vonly.xmdf\nERROR - Required water level data could not be found in vonly.xmdf"}},
