@@ -238,12 +238,11 @@ std::string meshCellIdsNote(const Mesh& mesh) {
 }
 
 // The line that names where an .xmdf file's count of nodes (its Values array) or cells (its Active
-// array) was taken: scalar dataset 1, which gave the file's counts.
+// array) was taken: the dataset that gave the file's counts.
 std::string xmdfCountNaming(const InputState& in, const char* array, const char* per, int inFile, int inMesh,
                             const char* meshWhat) {
   const XmdfFile& f = in.xmdf.files[1];
-  const std::string path = f.scalar.paths.size() > 1 ? f.scalar.paths[1] : std::string();
-  return "   Dataset " + xmdfQuoted(path) + " of " + f.name + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
+  return "   Dataset " + xmdfQuoted(f.countingPath) + " of " + f.name + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
          " per time step; the mesh " + in.meshName + " has " + AINTEGER(inMesh) + " " + meshWhat + ".";
 }
 

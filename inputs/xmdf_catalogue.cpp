@@ -317,9 +317,12 @@ void xmdf_get_data_info(XmdfFileSet& set) {
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
     xmdfBlankThen("Getting time units, number of cells and nodes from XMDF file " + xmdfQuoted(f.name) + ".");
-    // The counts come from scalar dataset 1: a file without scalar datasets has nothing to convert.
-    if (f.scalar.nDatasets < 1) xmdfFail("ERROR - No scalar datasets in XMDF file " + xmdfQuoted(f.name) + ".");
-    const std::string& path = f.scalar.paths[1];
+    // The counts come from scalar dataset 1; a file of vector datasets only has them from vector dataset 1,
+    // as every dataset of a file holds one value per node and one flag per cell.
+    if (f.scalar.nDatasets < 1 && f.vector.nDatasets < 1)
+      xmdfFail("ERROR - No datasets in XMDF file " + xmdfQuoted(f.name) + ": nothing to convert.");
+    f.countingPath = f.scalar.nDatasets >= 1 ? f.scalar.paths[1] : f.vector.paths[1];
+    const std::string& path = f.countingPath;
     int group = 0;
     if (xfopengroup_f(f.fileId, path, group) < 0)
       xmdfFail("ERROR - Could not open data group " + xmdfQuoted(path) + " in XMDF file.");

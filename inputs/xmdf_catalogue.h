@@ -73,9 +73,12 @@ struct XmdfFile {
   std::string name;
   int fileId = 0;
   float version = 0.0f;
-  int nValues = 0;  // values per step of scalar dataset 1 (one per mesh node)
-  int nActive = 0;  // activity flags per step of scalar dataset 1 (one per cell)
+  int nValues = 0;  // values per step of the counting dataset (one per mesh node)
+  int nActive = 0;  // activity flags per step of the counting dataset (one per cell)
   std::string timeUnits;
+  // The dataset whose counts and time units stand for the file's: scalar dataset 1, or vector dataset 1
+  // in a file without scalar datasets.
+  std::string countingPath;
   std::array<bool, kXmdfTypeRows + 1> typePresent{};
   std::array<bool, kXmdfTypeRows + 1> typeIsVector{};
   XmdfRowTable<kXmdfTypeRows> scalarMaxIndex{}, scalarMinIndex{}, scalarTemporalIndex{};
@@ -114,7 +117,7 @@ void xmdfAllocatePaths(XmdfCatalogue& catalogue);
 // Reads and splits every dataset path and classifies each dataset (sizing the path arrays first when
 // they were not).
 void xmdf_get_dataset_names(XmdfFileSet& set);
-// Values, activity flags and time units of scalar dataset 1 of every file.
+// Values, activity flags and time units of every file, from scalar dataset 1 (vector dataset 1 without one).
 void xmdf_get_data_info(XmdfFileSet& set);
 
 // Pieces of the catalogue, callable on their own.

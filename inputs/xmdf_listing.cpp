@@ -110,7 +110,7 @@ void xmdf_get_water_level(XmdfFileSet& set, WaterLevelData& wl, int file, float 
   xmdfBlankThen("Opening Group.");
   int group = xmdfOpenGroup(f, path);
   xmdfBlankThen("Done.");
-  // The flags are counted on the dataset read: scalar dataset 1, which gave the file's count, may have none
+  // The flags are counted on the dataset read: the dataset that gave the file's count may have none
   // (0) while this one has them. A dataset without flags has every cell of the file's count wet; where
   // both counts are known they must agree.
   int nActive = 0;

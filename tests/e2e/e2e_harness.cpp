@@ -54,6 +54,12 @@ void zeroDbfDate(std::string& bytes) {
   for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
 }
 
+std::string comparableBytes(const fs::path& p) {
+  std::string bytes = readFile(p);
+  if (p.extension() == ".dbf") zeroDbfDate(bytes);
+  return bytes;
+}
+
 int run(const std::string& command, std::string* output) {
   const std::string captured = command + " > .cmd_out 2>&1";
   const int raw = std::system(captured.c_str());

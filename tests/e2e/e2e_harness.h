@@ -52,6 +52,8 @@ std::string binary();
 std::string readFile(const std::filesystem::path& p);
 // Zeroes the date a .dbf is written on (bytes 1-3): files written on other days then compare equal.
 void zeroDbfDate(std::string& bytes);
+// The bytes of a file, a .dbf's date zeroed: what two runs on other days must agree on.
+std::string comparableBytes(const std::filesystem::path& p);
 // Runs a shell command, returns its exit status and (optionally) what it printed.
 int run(const std::string& command, std::string* output = nullptr);
 // The console with the Windows line ends ("\r\n") made "\n", so pieces written with "\n" are found.

@@ -62,12 +62,6 @@ std::string withoutResultCounts(const std::string& console) {
   return out;
 }
 
-std::string bytesOf(const fs::path& p) {
-  std::string bytes = readFile(p);
-  if (p.extension() == ".dbf") zeroDbfDate(bytes);
-  return bytes;
-}
-
 // Cell ids as GDAL reads an Integer field.
 std::vector<std::string> numbers(std::initializer_list<int> ids) {
   std::vector<std::string> s;
@@ -110,7 +104,7 @@ class ElementIdsRun : public ScratchFolder {
   // Every file of a folder and its bytes.
   std::map<std::string, std::string> filesIn(const char* folder) const {
     std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(work_ / folder)) files[e.path().filename().string()] = bytesOf(e.path());
+    for (const auto& e : fs::directory_iterator(work_ / folder)) files[e.path().filename().string()] = comparableBytes(e.path());
     return files;
   }
   // The program on args in a folder; returns its status and (with "\n" line ends) what it printed.
@@ -177,7 +171,7 @@ TEST_F(ElementIdsRun, ProductsAreThoseOfTheMeshWithoutThem) {
     const std::string idsDbf = p.layer ? std::string(p.layer) + ".dbf" : std::string();
     for (const std::string& f : made) {
       ASSERT_TRUE(fs::exists(work_ / "ids" / f)) << f;
-      const std::string idsBytes = bytesOf(work_ / "ids" / f), plainBytes = bytesOf(work_ / "plain" / f);
+      const std::string idsBytes = comparableBytes(work_ / "ids" / f), plainBytes = comparableBytes(work_ / "plain" / f);
       if (std::find(p.tables.begin(), p.tables.end(), f) != p.tables.end()) {
         EXPECT_EQ(idsBytes, idsOneHigher(plainBytes)) << f;
         EXPECT_EQ(idsBytes.find("77.00"), std::string::npos) << idsBytes;

@@ -192,6 +192,21 @@ std::vector<Case> xmdfCases() {
       {"xmdf_link_cycle", "-b -asc -typed -max cycle.xmdf", {}, {}, 1,
        {"ERROR - Getting scalar data set information. The group \"River/Temporal/Up\" is a link back to \"River\", "
         "a group that holds it: a link cycle."}},
+      // ---- a file of vector datasets only (vonly.xmdf: river.xmdf's velocities), whose products
+      // vector_only_test.cpp compares with river.xmdf's ----
+      // What needs a scalar dataset ends naming what the file lacks.
+      {"xmdf_vector_only_scalar_type", "-b -mif -typed -max vonly.xmdf", {}, {}, 1,
+       {"ERROR - Specified d not found.", "ERROR - No data processed"}},
+      {"xmdf_vector_only_scalar_id", "-b -mif -s1 -t1 vonly.xmdf", {}, {}, 1,
+       {"ERROR - Specifed scalar dataset does not exist.\n   Maximum scalar ID = 0"}},
+      // The counts the mesh is held to are those of the vector dataset that gave them.
+      {"xmdf_vector_only_mesh_mismatch", "-b -asc -typeV -max -2dm hires.2dm vonly.xmdf", {}, {}, 1,
+       {"ERROR - Number of nodes in .xmdf file is different to .2dm file.",
+        "   Dataset \"River/Maximums/Vector Velocity\" of vonly.xmdf: its Values array holds 12 values per time step; "
+        "the mesh hires.2dm has 16 nodes."}},
+      {"xmdf_vector_only_txt", "-b -txt -typeV -t1 vonly.xmdf", {}, {}, 1,
+       {"Warning - No maximum depth dataset found for file: vonly.xmdf\nWarning - No duration dataset found for file: "
+        "vonly.xmdf\nERROR - Required water level data could not be found in vonly.xmdf"}},
   };
 }
 

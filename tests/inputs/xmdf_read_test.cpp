@@ -97,6 +97,35 @@ TEST_F(XmdfRead, EngineCatalogue) {
     EXPECT_NE(out.find(line), std::string::npos) << line;
 }
 
+// The file's counts and time units come from scalar dataset 1, or from vector dataset 1 where the file holds
+// vector datasets only; a file without any dataset is refused.
+TEST_F(XmdfRead, CountsOfAFileWithoutScalarDatasets) {
+  struct Case {
+    const char* file;
+    std::string countingPath;
+  };
+  const Case cases[] = {{"engine.xmdf", "River/Maximums/Depth"}, {"vector_only.xmdf", "River/Maximums/Vector Velocity"}};
+  for (const Case& c : cases) {
+    Console con;
+    XmdfFileSet set = catalogue(xmdfFixture(c.file));
+    const XmdfFile& f = set.files[1];
+    EXPECT_EQ(f.countingPath, c.countingPath) << c.file;
+    EXPECT_EQ(f.nValues, kValues) << c.file;
+    EXPECT_EQ(f.nActive, kCells) << c.file;
+    EXPECT_EQ(f.timeUnits, "Hours") << c.file;
+    EXPECT_NE(con.text().find("   Number of nodes:    12\n   Number of cells:    8\n   Time Units:         Hours\n"),
+              std::string::npos)
+        << c.file << "\n" << con.text();
+    xfcloseall();
+  }
+  Console con;
+  const std::string file = xmdfFixture("no_datasets.xmdf");
+  EXPECT_EQ(endStatus([&] { catalogue(file); }), 1);
+  EXPECT_NE(con.text().find("\nERROR - No datasets in XMDF file \"" + file + "\": nothing to convert.\n"),
+            std::string::npos)
+      << con.text();
+}
+
 TEST_F(XmdfRead, VariantsReadAlike) {
   // Each variant holds River/Temporal/Depth: its catalogue, times and step 4 read as those of the engine file.
   struct Case {

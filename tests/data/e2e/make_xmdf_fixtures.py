@@ -26,6 +26,7 @@ MODELS = os.path.join(HERE, "models")
 
 COPIES = [
     ("engine.xmdf", "river.xmdf"), ("river.2dm", "river.2dm"),
+    ("vector_only.xmdf", "vonly.xmdf"), ("river.2dm", "vonly.2dm"),
     ("no_active.xmdf", "noactive.xmdf"), ("river.2dm", "noactive.2dm"),
     ("not_hdf5.xmdf", "notxmdf.xmdf"), ("river.2dm", "notxmdf.2dm"),
     ("nonascii.xmdf", "nonascii.xmdf"), ("river.2dm", "nonascii.2dm"),

@@ -61,6 +61,9 @@ short_active.xmdf  River/Temporal/Depth as in engine.xmdf whose Active holds 3 s
 text_values.xmdf   River/Temporal/Depth as in engine.xmdf whose Values are stored as text (4, 12) of "S8".
 no_time_units.xmdf River/Temporal/Depth as in engine.xmdf without its TimeUnits attribute.
 no_version.xmdf    River/Temporal/Depth as in engine.xmdf in a file without "File Version".
+vector_only.xmdf   the two vector datasets of engine.xmdf, River/Maximums/Vector Velocity and
+                   River/Temporal/Vector Velocity, and no scalar dataset: the counts come from a vector one.
+no_datasets.xmdf   an XMDF file whose mesh group River/Temporal holds no dataset.
 wl_no_active.xmdf  River/Maximums/Depth without Active (scalar dataset 1: the file counts no flags),
                    River/Maximums/Water Level (the plane, c = -988.5, cell 3 dry) and
                    River/Temporal/Water Level (4 steps, Active as engine.xmdf's Depth), both with Active.
@@ -221,6 +224,17 @@ def engine():
                 active=[[1] * 8], units="h")
 
 
+def vector_only():
+    with new_file("vector_only.xmdf") as f:
+        tmp = folder(f, "River/Temporal")
+        dataset(tmp, "Vector Velocity", temporal(velocity), vector=True, active=ACTIVE, units="m/s")
+        mx = folder(f, "River/Maximums")
+        dataset(mx, "Vector Velocity", [(0.0, velocity(3))], vector=True, active=[[1] * 8], units="m/s")
+
+    with new_file("no_datasets.xmdf") as f:
+        folder(f, "River/Temporal")
+
+
 def no_active():
     with new_file("no_active.xmdf", version=1.8) as f:
         dataset(folder(f, "River/Temporal"), "Depth", temporal(depth))
@@ -366,6 +380,7 @@ def broken():
 if __name__ == "__main__":
     write_2dm()
     engine()
+    vector_only()
     no_active()
     times32()
     no_grouptype()
