@@ -23,7 +23,7 @@ if [ ! -x "$basedir/build/kestrum" ]; then
   cmake --build "$basedir/build" -j4 --target kestrum >/dev/null
 fi
 bash "$top/scripts/build.sh" kestrum >/dev/null
-if [ ! -f "$model/big_V.dat" ] || [ ! -f "$model/big.xmdf" ]; then
+if [ ! -f "$model/big_V.dat" ] || [ ! -f "$model/big.xmdf" ] || [ ! -f "$model/bench_same_20000.mid" ]; then
   /usr/bin/python3 "$top/bench/make_model.py" "$model" "$nx" "$ny"
 fi
 printf 'PROJCS["synthetic",GEOGCS["GCS_WGS_1984"],UNIT["Meter",1.0]]\n' > "$model/Header.prj"
@@ -33,7 +33,10 @@ pin=()
 echo "cores: $(nproc)${cpus:+ (runs on cores $cpus)}; base $hash; runs $runs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-24s %12s %12s %14s %14s\n' conversion "base s" "this s" "base MB" "this MB"
 
-# Best wall time and largest peak memory of `runs` runs of one binary, in a fresh folder each time.
+# Best wall time and largest peak memory of `runs` runs of one binary, in a fresh folder each time. The
+# console goes to $console: "null" (/dev/null), "file" (a log in the run's folder) or "pipe" (read by cat).
+console=null
+timed() { /usr/bin/time -f "%e %M" -o "$out/time-$$" "${pin[@]}" "$bin" "$@" </dev/null; }
 timeOf() {
   local bin="$1"; shift
   local best="" peak=0 k
@@ -41,7 +44,11 @@ timeOf() {
     local work="$out/run-$$"
     rm -rf "$work" && mkdir -p "$work"
     ln -s "$model"/* "$work"/
-    (cd "$work" && /usr/bin/time -f "%e %M" -o "$out/time-$$" "${pin[@]}" "$bin" "$@" </dev/null >/dev/null 2>&1) || true
+    case "$console" in
+      file) (cd "$work" && timed "$@" >console.log 2>&1) || true ;;
+      pipe) (cd "$work" && timed "$@" 2>&1 | cat >/dev/null) || true ;;
+      *) (cd "$work" && timed "$@" >/dev/null 2>&1) || true ;;
+    esac
     read -r wall kib < <(tail -n 1 "$out/time-$$")
     if [ -z "$best" ] || awk "BEGIN{exit !($wall < $best)}"; then best="$wall"; fi
     [ "$kib" -gt "$peak" ] && peak="$kib"
@@ -60,4 +67,9 @@ row "-asc every time"       -b -asc -tAll big_d.dat
 row "-shp points one time"  -b -shp -t5 big_d.dat
 row "-shp arrows one time"  -b -shp -vector -t5 big_V.dat
 row ".2dm to -shp"          -b -shp big.2dm
+# Every console line is written out when printed: the cost of that over runs of every step.
+console=file row "-asc every time > log"   -b -asc -tAll big_d.dat
+console=pipe row "-shp every time | cat"   -b -shp -tAll big_d.dat
+console=file row "-cp -lp every time > log" -b -cp bench_cp.mif -lp bench_lp.mif -tAll big_d.dat
+console=file row "-lp 20000 lines > log"   -b -lp bench_same_20000.mif -t5 big_d.dat
 rm -f "$out/time-$$"

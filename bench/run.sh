@@ -24,8 +24,15 @@ run() {
   /usr/bin/time -f "%e s  %M KiB peak  | $label" "$bin" "$@" </dev/null >/dev/null 2>/tmp/kestrum_bench_time || true
   tail -n 1 /tmp/kestrum_bench_time
 }
+# The same with the console written to a log in the folder, line by line as it is printed.
+runLogged() {
+  local label="$1"; shift
+  /usr/bin/time -f "%e s  %M KiB peak  | $label" "$bin" "$@" </dev/null >console.log 2>/tmp/kestrum_bench_time || true
+  tail -n 1 /tmp/kestrum_bench_time
+}
 run "-asc one time"       -b -asc -t5 big_d.dat
 run "-asc every time"     -b -asc -tAll big_d.dat
+runLogged "-asc every time > console.log" -b -asc -tAll big_d.dat
 run "-asc one time .xmdf"   -b -asc -typed -t5 big.xmdf
 run "-asc every time .xmdf" -b -asc -typed -tAll big.xmdf
 run "-shp points one time" -b -shp -t5 big_d.dat
@@ -34,4 +41,5 @@ run ".2dm to -shp"        -b -shp big.2dm
 run "-cp -lp every time"  -b -cp bench_cp.mif -lp bench_lp.mif -tAll big_d.dat
 run "-lp 5000 lines of one name"  -b -lp bench_same_5000.mif -t5 big_d.dat
 run "-lp 20000 lines of one name" -b -lp bench_same_20000.mif -t5 big_d.dat
+runLogged "-lp 20000 lines of one name > console.log" -b -lp bench_same_20000.mif -t5 big_d.dat
 echo "outputs: $(du -sh . | cut -f1)"

@@ -18,7 +18,8 @@ void consoleReset();
 // streams in use before are in use again after, however work ended.
 void consoleSilently(const std::function<void()>& work);
 
-// Write text and leave the line open (a prompt, or a line completed later).
+// Write text and leave the line open (a prompt, or a line completed later). Each write reaches the
+// console, file or pipe before it returns, as the two below do.
 void consoleWrite(std::string_view text);
 // Write text and end the line.
 void consoleWriteLine(std::string_view text = {});

@@ -4,9 +4,11 @@
 // A Windows build under Wine takes SIGINT as Ctrl-C and ends with the status of a Ctrl-C (0xC000013A, of
 // which a Linux parent sees the low byte); the other signals are Linux's own.
 // The model is made by the test, large enough that a -tAll run is still writing when the signal comes: it
-// is sent once a step has taken its names and a temporary file of a later one is in the folder.
+// is sent once a step has taken its names and a temporary file of a later one is in the folder. By then
+// the console, a pipe, already shows the line that opened that file.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +75,24 @@ std::map<std::string, std::string> filesHere() {
     files[e.path().filename().string()] = bytes;
   }
   return files;
+}
+
+// The outputs whose temporary files are in the current folder, by the names they are to take.
+std::vector<std::string> temporariesHere() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string f = e.path().filename().string();
+    const std::size_t mark = f.find(".kestrum-tmp");
+    if (mark != std::string::npos) names.push_back(f.substr(0, mark));
+  }
+  return names;
+}
+
+// Appends what a console pipe holds now (its read end does not block) to console.
+void drain(int pipeEnd, std::string& console) {
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(pipeEnd, buffer, sizeof buffer)) > 0) console.append(buffer, static_cast<std::size_t>(n));
 }
 
 bool temporaryHere(bool anyKind = false) {
@@ -147,32 +167,49 @@ TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
   for (const auto& [name, bytes] : whole) std::ofstream(name, std::ios::binary) << "earlier " << name;
   const auto before = filesHere();
 
-  const pid_t child = startCommand(command);
+  // The console goes to a pipe, read as the run goes.
+  int consolePipe[2];
+  ASSERT_EQ(::pipe2(consolePipe, O_CLOEXEC), 0);
+  ::fcntl(consolePipe[0], F_SETFL, O_NONBLOCK);
+  const pid_t child = startCommand(command, consolePipe[1]);
+  ::close(consolePipe[1]);
   ASSERT_GT(child, 0);
   // Once a step has taken its names and a later one is being written.
   bool sent = false;
   int status = 0;
+  std::string shown, atSignal, opening;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < until) {
     if (::waitpid(child, &status, WNOHANG) == child) break;
     bool stepDone = false;
     std::error_code ec;
     for (const auto& [name, bytes] : whole) stepDone = stepDone || fs::file_size(name, ec) != before.at(name).size();
-    if (stepDone && temporaryHere()) {
+    const std::vector<std::string> written = temporariesHere();
+    if (stepDone && !written.empty()) {
       const pid_t program = programProcess(child);
       if (program <= 0) break;
+      // The line that opened the file being written came before its temporary file.
+      drain(consolePipe[0], shown);
+      atSignal = shown;
+      opening = "Trying to open file " + written.front() + "...";
       ::kill(program, c.signal);
       sent = true;
       ::waitpid(child, &status, 0);
       break;
     }
+    drain(consolePipe[0], shown);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (!sent && ::waitpid(child, &status, WNOHANG) == 0) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
   }
+  ::fcntl(consolePipe[0], F_SETFL, 0);
+  drain(consolePipe[0], shown);
+  ::close(consolePipe[0]);
   ASSERT_TRUE(sent) << "the run ended before a later step was being written: the model is too small";
+  EXPECT_NE(plainLineEnds(atSignal).find(opening), std::string::npos)
+      << opening << " not shown while the run went on:\n" << atSignal;
   if (windowsProgram())
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x3A) << "status " << status;
   else
@@ -211,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A console that is a pipe whose reader has gone (`| head`, a pager quit early; here its read end is
-// closed before the run starts): the run ends as killed by SIGPIPE at its first console write, which
-// comes while a layer is being written, as an interrupted run ends, and leaves no temporary file.
+// closed while a layer is being written): the run ends as killed by SIGPIPE at its next console write, as
+// an interrupted run ends, and leaves no temporary file.
 class ClosedConsole : public ScratchFolder {
  protected:
   ClosedConsole() : ScratchFolder("e2e_closed_console", {"Projection.prj"}) {}
@@ -224,16 +261,107 @@ TEST_F(ClosedConsole, TheRunEndsAsKilledBySigpipeAndLeavesNothing) {
   for (const char* args : {"-shp -tAll", "-asc -grid0.5 -tAll"}) {
     SCOPED_TRACE(args);
     int console[2];
-    ASSERT_EQ(::pipe(console), 0);
-    ::close(console[0]);
+    ASSERT_EQ(::pipe2(console, O_CLOEXEC), 0);  // no read end in the program, which would keep it open
+    ::fcntl(console[0], F_SETFL, O_NONBLOCK);
     const pid_t child = startCommand(binary() + " -b " + args + " big_h.dat", console[1]);
     ::close(console[1]);
     ASSERT_GT(child, 0);
+    std::string shown;
     int status = 0;
-    ::waitpid(child, &status, 0);
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && temporariesHere().empty() && std::chrono::steady_clock::now() < until) {
+      drain(console[0], shown);
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::close(console[0]);
+    if (!ended) ::waitpid(child, &status, 0);
+    EXPECT_FALSE(ended) << "the run ended before a layer was being written";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
     EXPECT_FALSE(temporaryHere(true));
   }
 }
+
+// A run that waits, here at an output that is a named pipe nobody reads: its console, a file or a pipe,
+// holds every line printed before the wait and the open line that says what it is opening, while the run
+// waits; and keeps them, with nothing more, once a signal has ended it.
+struct Waiting {
+  int signal;
+  bool pipe;  // the console is a pipe, else a file
+};
+
+void PrintTo(const Waiting& c, std::ostream* os) { *os << ::strsignal(c.signal) << (c.pipe ? ", pipe" : ", file"); }
+
+class WaitingRun : public ScratchFolder, public ::testing::WithParamInterface<Waiting> {
+ protected:
+  WaitingRun() : ScratchFolder("e2e_waiting_run", {"small.2dm", "small_d.dat"}) {}
+};
+
+TEST_P(WaitingRun, ItsConsoleShowsWhatItPrintedAndKeepsIt) {
+  const Waiting& c = GetParam();
+  if (windowsProgram()) GTEST_SKIP() << "a Linux named pipe";
+  const std::string args = "-b -mif -t0.5 small_d.dat";
+  const std::string output = "small_d_t0.5000.mif";
+  std::string whole;
+  ASSERT_EQ(runHere(args, &whole), 0) << whole;
+  const std::string waitsAt = "Trying to open file " + output + "...";
+  const std::size_t at = whole.find(waitsAt);
+  ASSERT_NE(at, std::string::npos) << whole;
+  const std::string printed = whole.substr(0, at + waitsAt.size());
+  for (const char* made : {"small_d_t0.5000.mif", "small_d_t0.5000.mid"}) fs::remove(made);
+  ASSERT_EQ(::mkfifo(output.c_str(), 0644), 0);
+
+  int console[2] = {-1, -1};
+  if (c.pipe) {
+    ASSERT_EQ(::pipe2(console, O_CLOEXEC), 0);
+    ::fcntl(console[0], F_SETFL, O_NONBLOCK);
+  } else {
+    console[1] = ::open("console.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(console[1], 0);
+  }
+  const pid_t child = startCommand(binary() + " " + args, console[1]);
+  ::close(console[1]);
+  ASSERT_GT(child, 0);
+  std::string seen;
+  auto look = [&] {
+    if (c.pipe)
+      drain(console[0], seen);
+    else
+      seen = readFile("console.log");
+  };
+  // The run never goes past the wait, so this only bounds a run that never gets there.
+  int status = 0;
+  bool ended = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen.size() < printed.size() && std::chrono::steady_clock::now() < until) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    look();
+  }
+  EXPECT_FALSE(ended) << "the run did not wait at " << output;
+  EXPECT_EQ(seen, printed) << "while the run waits";
+
+  if (!ended) {
+    ::kill(child, c.signal);
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+  }
+  if (c.pipe) ::fcntl(console[0], F_SETFL, 0);
+  look();
+  if (c.pipe) ::close(console[0]);
+  EXPECT_EQ(seen, printed) << "once the run has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WaitingRun,
+                         ::testing::Values(Waiting{SIGTERM, false}, Waiting{SIGINT, true}, Waiting{SIGHUP, false}),
+                         [](const ::testing::TestParamInfo<Waiting>& info) {
+                           const int sig = info.param.signal;
+                           return std::string(sig == SIGINT ? "Int" : sig == SIGTERM ? "Term" : "Hup") +
+                                  (info.param.pipe ? "ToPipe" : "ToFile");
+                         });
 
 }  // namespace

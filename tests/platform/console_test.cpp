@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,48 @@ TEST(Console, SilentWorkPrintsNothingAndGivesTheStreamsBack) {
   consoleWriteLine("shown");
   consoleReset();
   EXPECT_EQ(out.str(), "shown\n");
+}
+
+namespace {
+
+// A stream buffer that holds what is written, as a file's does, and hands it on only when flushed.
+class HeldBack : public std::stringbuf {
+ public:
+  std::string delivered;
+
+ protected:
+  int sync() override {
+    delivered += str();
+    str("");
+    return 0;
+  }
+};
+
+}  // namespace
+
+// What is printed is handed on at once, whole lines and the open start of a line alike (a progress line
+// that later writes complete), so a console that goes to a log or a pipe shows it while the run goes on.
+TEST(Console, EveryWriteIsHandedOnWhenPrinted) {
+  HeldBack buffer;
+  std::ostream out(&buffer);
+  std::istringstream in;
+  consoleSetStreams(&in, &out);
+  struct Step {
+    std::function<void()> write;
+    std::string delivered;
+  };
+  const Step steps[] = {
+      {[] { consoleWriteLine("Reading .2dm file"); }, "Reading .2dm file\n"},
+      {[] { consoleWrite("Element:"); }, "Reading .2dm file\nElement:"},
+      {[] { consoleWrite("   10000"); }, "Reading .2dm file\nElement:   10000"},
+      {[] { consoleWriteLine(); }, "Reading .2dm file\nElement:   10000\n"},
+      {[] { consoleWrite("Trying to open file x.mif..."); }, "Reading .2dm file\nElement:   10000\nTrying to open file x.mif..."},
+  };
+  for (const Step& s : steps) {
+    s.write();
+    EXPECT_EQ(buffer.delivered, s.delivered);
+  }
+  consoleReset();
 }
 
 namespace {
