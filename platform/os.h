@@ -65,6 +65,10 @@ std::string osInnerName(const std::wstring& wide);
 // case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as
 // given, in the inner form (drive letters, "\" and "/" alike; the file system ignores case itself).
 std::string osPath(std::string_view name);
+// The name an output is made, replaced or removed under: as osPath, but the file's own name (the last
+// component) is kept as given on Linux, so that an output never lands on a file whose name differs from
+// it in case only. Its folders are still found ignoring case.
+std::string osOutputPath(std::string_view name);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
 // Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never
