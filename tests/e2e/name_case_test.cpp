@@ -127,6 +127,7 @@ TEST_F(NameCase, InputsAndFoldersAreFoundIgnoringCase) {
   fs::create_directory("Models");
   fs::copy_file("small.2dm", "Models/Small.2dm");
   fs::copy_file("small_d.dat", "Models/Small_D.dat");
+  fs::copy_file("Projection.prj", "Models/Projection.prj");
   fs::create_directory("Out");
   std::string console;
   ASSERT_EQ(runHere("-b -shp -max -out out/Res models/small_d.dat", &console), 0) << console;
