@@ -120,7 +120,7 @@ std::string osNameLetters(const std::string& name);
 // name as given when there is none.
 std::string osAbsolutePath(const std::string& name);
 // Tells osPath's case-insensitive lookups that the program has just created this operating-system name
-// (as osPath gave it), so that they need not read its folder again.
+// (as osOutputPath gave it), so that they need not read its folder again.
 void osNoteCreated(const std::string& osName);
 // Whether something (file or folder) of that exact operating-system name exists.
 bool osExists(const std::string& osName);
