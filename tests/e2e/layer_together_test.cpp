@@ -212,7 +212,13 @@ TEST_F(LayerOtherSpelling, AFailedRunKeepsTheEarlierNames) {
     status = runHere("-b -shp -t1 M_D.dat", &console);
   }
   EXPECT_EQ(status, 1) << console;
-  EXPECT_EQ(filesHere(), before) << console;
+  const auto kept = filesHere();
+  std::string names;  // what is not as it was, by name (the bytes would bury it)
+  for (const auto& [name, bytes] : kept)
+    if (!before.count(name) || before.at(name) != bytes) names += " " + name;
+  for (const auto& [name, bytes] : before)
+    if (!kept.count(name)) names += " gone:" + name;
+  EXPECT_EQ(names, "") << console;
 
   // Let go, the same run replaces the layer, under the spelling it gives.
   ASSERT_EQ(runHere("-b -shp -t1 M_D.dat", &console), 0) << console;
