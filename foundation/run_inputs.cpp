@@ -36,7 +36,7 @@ std::string runInputAt(std::string_view outputName) {
   const std::string given(contentOf(outputName));
   if (given.empty() || inputs().empty()) return {};
   // The input exists (it was read), so an output that lands on it names that file: the system tells.
-  const std::string os = osPath(given);
+  const std::string os = osOutputPath(given);
   for (const RunInput& r : inputs())
     if (osSameFile(os, r.osName)) return r.name;
   return {};

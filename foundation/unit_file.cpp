@@ -132,6 +132,8 @@ bool UnitFile::takeLateFailure(std::string& name, OsFailure& why, std::vector<st
 
 bool fileExists(std::string_view name) { return osExists(osPath(name)); }
 
+bool outputExists(std::string_view name) { return osExists(osOutputPath(name)); }
+
 OsFileKind fileKind(std::string_view name) { return osFileKind(osPath(name)); }
 
 std::string inputRefusal(OsFileKind kind) {
@@ -165,7 +167,8 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   failure_ = OsFailure{};
   crLineEnds_ = false;
   openWarnings_.clear();
-  std::string p = osPath(name);
+  // Only a file to read may be one whose name differs in case; an output keeps its own name.
+  std::string p = how == OpenHow::Read ? osPath(name) : osOutputPath(name);
   if (how == OpenHow::Replace) {
     OsNotKept notKept;
     fp_ = osOpenOutput(p, temporary_, final_, &notKept);

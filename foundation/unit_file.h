@@ -29,6 +29,8 @@ enum class OpenHow {
 // osPath (platform/os.h) gives the name handed to the operating system.
 // Whether a file of that name exists (after the mapping of osPath).
 bool fileExists(std::string_view name);
+// Whether a file of that exact name exists where an output of it would be made (osOutputPath).
+bool outputExists(std::string_view name);
 // What keeps a file of that kind (osFileKind, found without opening it) from being read as an input:
 // empty for a regular file, else "cannot be found", "is a folder, not a file", "is a pipe, not a regular
 // file", "is a device, not a regular file" or "is not a regular file". Inputs are read again and checked
@@ -69,6 +71,7 @@ class UnitFile {
   // failure, read where it happened (on a pool thread for the writes made there); empty when unknown.
   const OsFailure& failure() const { return failure_; }
   bool isOpen() const { return fp_ != nullptr; }
+  bool isInput() const { return input_; }
   const std::string& name() const { return name_; }
   // The operating-system name a new output still open will take; empty for other files.
   const std::string& pendingName() const { return final_; }

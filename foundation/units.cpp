@@ -144,12 +144,15 @@ ModeInfo modeInfo(const std::string& m) {
   return info;
 }
 
-bool regularFileExists(const std::string& name) { return osIsFile(osPath(name)); }
+// The name a file of the mode is opened under: an output keeps the case of its own name.
+std::string osNameFor(const std::string& name, bool input) { return input ? osPath(name) : osOutputPath(name); }
+
+bool regularFileExists(const std::string& name, bool input) { return osIsFile(osNameFor(name, input)); }
 
 // The unit of this run on which the file is open, 0 when none. The same file under another spelling
 // (case, separators) is recognised by the file system.
-int unitHolding(const std::string& name) {
-  std::string target = osPath(name);
+int unitHolding(const std::string& name, bool input) {
+  std::string target = osNameFor(name, input);
   auto& t = tables();
   for (int p = 0; p < kSlots + kGeneralUnits; ++p) {
     const auto& f = t.files[p];
@@ -157,7 +160,7 @@ int unitHolding(const std::string& name) {
     // A new output is not on the disk under its name yet (an earlier file of that name may be): its name
     // tells.
     const std::string& pending = f->pendingName();
-    const bool same = pending.empty() ? osSameFile(osPath(f->name()), target)
+    const bool same = pending.empty() ? osSameFile(osNameFor(f->name(), f->isInput()), target)
                                       : osSameName(pending, target) || osSameFile(pending, target);
     if (same) return t.base - kSlots + 1 + p;
   }
@@ -386,8 +389,8 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     consoleWriteLine();
     consoleWrite("Trying to open file " + fileName + "...");
     if (info.how == OpenHow::Replace && !info.input) refuseOutputOverInput(fileName);
-    bool exists = regularFileExists(fileName);
-    int holder = unitHolding(fileName);
+    bool exists = regularFileExists(fileName, info.input);
+    int holder = unitHolding(fileName, info.input);
     if (holder != 0 && !info.input && m[0] != 'A' && m[0] != 'S') {
       consoleWriteLine();
       consoleWrite(fileName + " is already open, close it? ");

@@ -451,7 +451,7 @@ void gisWriteHeader(int gisID) {
           OPENFREE(unit, "BO", cpgName);
           unitFile(unit).writeBytes(d.codePage.data(), d.codePage.size());
           CLOSER(unit);
-        } else if (fileExists(cpgName)) {
+        } else if (outputExists(cpgName)) {
           d.staleCodePage = cpgName;
         }
       }
@@ -670,7 +670,7 @@ void gisCloseLayer(int& gisID) {
           d.staleCodePage.clear();
           // A .cpg left beside the set by an earlier run would override the language-driver byte of the
           // new .dbf for its readers, and they would decode its texts in the wrong encoding.
-          if (!osRemoveFile(osPath(cpgName)))
+          if (!osRemoveFile(osOutputPath(cpgName)))
             gisError("ERROR 0433 - Could not remove the code page file " + cpgName + ".",
                      "It would declare another encoding for the texts of " + gisText::pathWithoutExt(cpgName) +
                          ".dbf.");

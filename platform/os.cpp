@@ -267,12 +267,15 @@ std::string osNameLetters(const std::string& name) { return osHdf5Name(name); }
 
 #ifndef _WIN32
 
-std::string osPath(std::string_view name) {
+namespace {
+
+// osPath and osOutputPath: each missing component replaced by its single case-insensitive match, the
+// last one only when leafToo.
+std::string matchingCase(std::string_view name, bool leafToo) {
   std::string p(name);
   for (char& c : p)
     if (c == '\\') c = '/';
   if (p.empty() || osExists(p)) return p;
-  // Walk the components, replacing each missing one by its single case-insensitive match.
   std::string built;
   std::size_t pos = 0;
   if (p[0] == '/') {
@@ -285,7 +288,8 @@ std::string osPath(std::string_view name) {
     std::string part = p.substr(pos, next - pos);
     if (!part.empty()) {
       std::string candidate = built + part;
-      if (!osExists(candidate) && part != "." && part != "..") {
+      const bool leaf = next == p.size();
+      if ((leafToo || !leaf) && !osExists(candidate) && part != "." && part != "..") {
         // Nothing matches: the component as given (a file about to be made keeps the folders found).
         std::string match = findIgnoringCase(built.empty() ? std::string(".") : built, part);
         if (!match.empty()) candidate = built + match;
@@ -297,6 +301,12 @@ std::string osPath(std::string_view name) {
   }
   return built;
 }
+
+}  // namespace
+
+std::string osPath(std::string_view name) { return matchingCase(name, true); }
+
+std::string osOutputPath(std::string_view name) { return matchingCase(name, false); }
 
 void osNoteCreated(const std::string& osName) {
   std::string folder, leaf;
@@ -654,6 +664,8 @@ std::string osAbsolutePath(const std::string& name) {
 }
 
 std::string osPath(std::string_view name) { return std::string(name); }
+
+std::string osOutputPath(std::string_view name) { return std::string(name); }
 
 void osNoteCreated(const std::string&) {}
 

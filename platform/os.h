@@ -65,6 +65,10 @@ std::string osInnerName(const std::wstring& wide);
 // case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as
 // given, in the inner form (drive letters, "\" and "/" alike; the file system ignores case itself).
 std::string osPath(std::string_view name);
+// The name an output is made, replaced or removed under: as osPath, but the file's own name (the last
+// component) is kept as given on Linux, so that an output never lands on a file whose name differs from
+// it in case only. Its folders are still found ignoring case.
+std::string osOutputPath(std::string_view name);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
 // Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never
@@ -116,7 +120,7 @@ std::string osNameLetters(const std::string& name);
 // name as given when there is none.
 std::string osAbsolutePath(const std::string& name);
 // Tells osPath's case-insensitive lookups that the program has just created this operating-system name
-// (as osPath gave it), so that they need not read its folder again.
+// (as osOutputPath gave it), so that they need not read its folder again.
 void osNoteCreated(const std::string& osName);
 // Whether something (file or folder) of that exact operating-system name exists.
 bool osExists(const std::string& osName);

@@ -600,6 +600,7 @@ enum class How { Moved, Swapped, SetAside };
 struct Done {
   How how = How::Moved;
   std::string aside;
+  std::string earlier;  // the earlier file's own name, which on Windows may differ in case from the final name
   bool earlierInTemporary = false;  // the temporary name holds the earlier file: never removed
 };
 
@@ -674,6 +675,35 @@ std::string asideNameFor(const std::string& final) {
          std::to_string(++count);
 }
 
+// The name the earlier file at final has in its folder: on Windows, where final finds it whatever the
+// case, its own spelling, so that a file put back keeps it; elsewhere final itself.
+std::string earlierNameAt(const std::string& final) {
+#ifdef _WIN32
+  WIN32_FIND_DATAW found;
+  HANDLE h = ::FindFirstFileW(osWideName(final).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return final;
+  ::FindClose(h);
+  const std::string leaf = osInnerName(found.cFileName);
+  const std::size_t start = leafStart(final);
+  // Only a spelling of the same name: a short (8.3) form given finds a leaf that is no spelling of it.
+  if (leaf.empty() || leaf.size() != final.size() - start || !osSameName(final, final.substr(0, start) + leaf))
+    return final;
+  return final.substr(0, start) + leaf;
+#else
+  return final;
+#endif
+}
+
+// The earlier file set aside goes back under its own name. Where that name differs from the final one
+// in case only, the new file there is removed first, since a file moved onto another spelling of a name
+// takes the spelling given; one that cannot be removed is replaced under the final name, as it would be.
+bool putAsideBack(const std::string& final, const Done& done) {
+  if (done.earlier.empty() || done.earlier == final) return osReplaceFile(done.aside, final);
+  OsFailure why;
+  if (exists(final) && !removeName(final, why)) return osReplaceFile(done.aside, final);
+  return osReplaceFile(done.aside, done.earlier);
+}
+
 // Moves the earlier file at final aside, to the first name of the run's own that is not taken. A second
 // link to it left there on a failure is an entry of left (the earlier file stays at final too).
 bool moveAside(const std::string& final, std::size_t at, std::string& aside, OsFailure& why,
@@ -722,10 +752,11 @@ bool takeName(const OsReplacement& f, std::size_t at, Done& done, OsFailure& why
   }
 #endif
   done.how = How::SetAside;
+  done.earlier = earlierNameAt(f.final);
   if (!moveAside(f.final, at, done.aside, why, left)) return false;
   if (osReplaceFile(f.temporary, f.final)) return true;
   why = osLastFailure();
-  if (!osReplaceFile(done.aside, f.final)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
+  if (!putAsideBack(f.final, done)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
   return false;
 }
 
@@ -747,7 +778,7 @@ void putBack(const OsReplacement& f, std::size_t at, Done& done, std::vector<OsL
 #endif
       break;
     case How::SetAside:
-      if (!osReplaceFile(done.aside, f.final)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
+      if (!putAsideBack(f.final, done)) left.push_back(OsLeftFile{at, done.aside, true, true, osLastFailure()});
       break;
   }
 }

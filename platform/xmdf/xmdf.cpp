@@ -688,7 +688,7 @@ int xfopenfile_f(std::string_view fileName, bool readOnly, std::int32_t& fileId)
 
 int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwrite) {
   return guarded([&] {
-    const std::string name = osPath(fileName);
+    const std::string name = osOutputPath(fileName);
     if (name.empty() || (!overwrite && osExists(name))) return kFail;
     // Written under a temporary name, which takes the real one at xfclosefile_f: a run ended part-way
     // leaves an earlier file of that name as it was.

@@ -48,16 +48,20 @@ TEST_F(OutputsOverInputs, AreRefusedWithNothingWritten) {
     std::string output;  // as the refusal names it
     std::string input;
   };
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       {"-b -wld same.wld", "same.wld", "same.wld"},
-      // Another spelling of the same path: case, a folder step, the Windows separator (Linux takes "\" as
-      // "/" and finds the one entry that matches ignoring case, as Windows does).
-      {"-b -wld ./Same.WLD", "./Same.wld", "./Same.WLD"},
-      {"-b -mif -out header -t1 plane_h.dat", "header.mif", "Header.mif"},
-      {"-b -mif -out '.\\HEADER' -t1 plane_h.dat", ".\\HEADER.mif", "Header.mif"},
+      // Another spelling of the same path: a folder step, the Windows separator (Linux takes "\" as "/").
+      {"-b -mif -out '.\\Header' -t1 plane_h.dat", ".\\Header.mif", "Header.mif"},
       // A grid writes its .prj beside it: here over the projection file the run read.
       {"-b -asc -out Projection -t1 plane_h.dat", "Projection.prj", "Projection.prj"},
   };
+  // Windows names ignore case: there a name of other case is the input too. (On Linux it is a file of its
+  // own, written beside the input: see name_case_test.cpp.)
+  if (windowsProgram()) {
+    rows.push_back({"-b -wld ./Same.WLD", "./Same.wld", "./Same.WLD"});
+    rows.push_back({"-b -mif -out header -t1 plane_h.dat", "header.mif", "Header.mif"});
+    rows.push_back({"-b -mif -out '.\\HEADER' -t1 plane_h.dat", ".\\HEADER.mif", "Header.mif"});
+  }
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
     const auto before = folderBytes();
@@ -80,6 +84,13 @@ TEST_F(OutputsOverInputs, AreRefusedWithNothingWritten) {
   std::string console;
   EXPECT_EQ(runHere("-b -mif -out result -t1 plane_h.dat", &console), 0) << console;
   EXPECT_TRUE(fs::exists("result.mif"));
+  if (!windowsProgram()) {
+    // Linux: a name of other case is another file, made beside the input, which stays as it was.
+    const auto before = folderBytes();
+    EXPECT_EQ(runHere("-b -mif -out header -t1 plane_h.dat", &console), 0) << console;
+    EXPECT_EQ(folderBytes().at("Header.mif"), before.at("Header.mif"));
+    EXPECT_TRUE(fs::is_regular_file("header.mif"));
+  }
 }
 
 class DriverEdges : public ScratchFolder {

@@ -182,6 +182,55 @@ INSTANTIATE_TEST_SUITE_P(
                  {"lay_t0.5000.mif", "lay_t0.5000.mid"}, "lay_t1.0000.mif"}),
     [](const ::testing::TestParamInfo<Together>& info) { return info.param.label; });
 
+// ---- Another spelling of the layer's names (Windows) --------------------------------------------------
+// Windows names ignore case: a rerun of a model named in another case replaces the earlier layer when it
+// succeeds, and one that fails leaves every earlier file as it was, its name's spelling included.
+
+class LayerOtherSpelling : public ScratchFolder {
+ protected:
+  LayerOtherSpelling() : ScratchFolder("e2e_layer_spelling", {"small.2dm", "small_d.dat", "small_h.dat", "Projection.prj"}) {}
+};
+
+TEST_F(LayerOtherSpelling, AFailedRunKeepsTheEarlierNames) {
+  if (!windowsProgram()) GTEST_SKIP() << "Linux keeps both spellings apart (name_case_test.cpp)";
+  if (holder().empty()) GTEST_SKIP() << "KESTRUM_E2E_HOLDER names no holding program";
+  fs::rename("small.2dm", "m.2dm");
+  fs::rename("small_d.dat", "m_d.dat");
+  std::string console;
+  ASSERT_EQ(runHere("-b -shp -t1 m_d.dat", &console), 0) << console;
+  const std::vector<std::string> earlier = {"m_d_t1.0000_P.shp", "m_d_t1.0000_P.shx", "m_d_t1.0000_P.dbf",
+                                            "m_d_t1.0000_P.prj"};
+  // Other bytes under the model's name: whatever the rerun replaced shows.
+  fs::remove("m_d.dat");
+  fs::copy_file("small_h.dat", "m_d.dat");
+  for (const std::string& f : earlier) ASSERT_TRUE(fs::is_regular_file(f)) << f << "\n" << console;
+  const auto before = filesHere();
+  int status = 0;
+  {
+    Held held("m_d_t1.0000_P.dbf");
+    ASSERT_TRUE(held.held()) << "the holding program did not hold m_d_t1.0000_P.dbf";
+    status = runHere("-b -shp -t1 M_D.dat", &console);
+  }
+  EXPECT_EQ(status, 1) << console;
+  const auto kept = filesHere();
+  std::string names;  // what is not as it was, by name (the bytes would bury it)
+  for (const auto& [name, bytes] : kept)
+    if (!before.count(name) || before.at(name) != bytes) names += " " + name;
+  for (const auto& [name, bytes] : before)
+    if (!kept.count(name)) names += " gone:" + name;
+  EXPECT_EQ(names, "") << console;
+
+  // Let go, the same run replaces the layer, under the spelling it gives.
+  ASSERT_EQ(runHere("-b -shp -t1 M_D.dat", &console), 0) << console;
+  const auto after = filesHere();
+  for (const std::string& f : earlier) {
+    const std::string renamed = "M_D" + f.substr(3);
+    EXPECT_FALSE(after.count(f)) << f << " is still there";
+    ASSERT_TRUE(after.count(renamed)) << renamed << "\n" << console;
+    if (fs::path(f).extension() == ".dbf") EXPECT_FALSE(after.at(renamed) == before.at(f)) << renamed << " was not replaced";
+  }
+}
+
 // ---- A file system that fails part-way ----------------------------------------------------------------
 // A rerun over an earlier layer with a library preloaded into the program (tests/support/fail_calls_shim.cpp)
 // that fails chosen renames and removals: nothing that holds an earlier file is ever removed, and every

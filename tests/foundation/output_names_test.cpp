@@ -168,3 +168,44 @@ TEST(OutputNames, LookupsIgnoringCaseFindTheFinalName) {
   EXPECT_EQ(osPath(folder + "MADE.TXT"), folder + "Made.Txt");
   EXPECT_EQ(osPath(folder + upper), folder + upper);
 }
+
+// A file to read is found whatever the case of its name where no name matches exactly; an output keeps its
+// own name, in the folder found ignoring case, and never lands on a file of another spelling.
+TEST(OutputNames, AnOutputKeepsTheCaseOfItsOwnName) {
+  if (kWindowsBuild) GTEST_SKIP() << "Windows finds names ignoring case itself";
+  ScratchDir dir;
+  fs::create_directories(dir.path() / "Out" / "Sub");
+  writeFile(dir.file("Out/Res.txt"), "earlier");
+  writeFile(dir.file("Out/Sub/Res.txt"), "inner");
+  const std::string folder = dir.path().string() + "/";
+  struct Row {
+    std::string given, input, output;
+  };
+  const Row rows[] = {
+      {"Out/Res.txt", "Out/Res.txt", "Out/Res.txt"},
+      {"out/res.txt", "Out/Res.txt", "Out/res.txt"},
+      {"out\\RES.TXT", "Out/Res.txt", "Out/RES.TXT"},
+      {"OUT/sub/res.txt", "Out/Sub/Res.txt", "Out/Sub/res.txt"},
+      {"out/new.txt", "Out/new.txt", "Out/new.txt"},
+      {"out/sub", "Out/Sub", "Out/sub"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(osPath(folder + r.given), folder + r.input) << r.given;
+    EXPECT_EQ(osOutputPath(folder + r.given), folder + r.output) << r.given;
+  }
+  Transcript t;
+  INITUNITS(1000);
+  int u = 0;
+  OPENFREE(u, "O ", folder + "out/res.txt");
+  unitFile(u).writeBytes("new", 3);
+  CLOSER(u);
+  EXPECT_EQ(entries(dir.path() / "Out"), (std::set<std::string>{"Res.txt", "Sub", "res.txt"}));
+  EXPECT_EQ(readFile(dir.file("Out/Res.txt")), "earlier");
+  EXPECT_EQ(readFile(dir.file("Out/res.txt")), "new");
+  // Read back under another spelling, the file of the exact name comes first.
+  OPENFREE(u, "I ", folder + "out/res.txt");
+  std::string line;
+  EXPECT_TRUE(unitFile(u).readLine(line));
+  EXPECT_EQ(line, "new");
+  CLOSER(u);
+}

@@ -22,17 +22,22 @@ TEST(RunInputs, AnOutputThatLeadsToAnInputIsRefusedUnopened) {
   OPENFREE(u, "I ", dir.file("Mesh.2dm"));
   CLOSER(u);  // read and closed: still an input of the run
 
-  // Other spellings of the same path: case, "." and ".." steps, the Windows separator.
-  for (const std::string& name : {dir.file("Mesh.2dm"), dir.file("MESH.2dm"), dir.file("./mesh.2DM"),
-                                  dir.file("sub/../Mesh.2dm"), dir.path().string() + "\\Mesh.2dm"}) {
+  // Other spellings of the same path: "." and ".." steps, the Windows separator; on Windows the case of its
+  // letters too (on Linux an output of another case is a file of its own, made beside the input).
+  for (const std::string& name :
+       {dir.file("Mesh.2dm"), dir.file("sub/../Mesh.2dm"), dir.path().string() + "\\Mesh.2dm"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(runInputAt(name), dir.file("Mesh.2dm"));
+  }
+  for (const std::string& name : {dir.file("MESH.2dm"), dir.file("./mesh.2DM")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(runInputAt(name), kWindowsBuild ? dir.file("Mesh.2dm") : "");
   }
   EXPECT_EQ(runInputAt(dir.file("Mesh.2dm.mif")), "");
   EXPECT_EQ(runInputAt(dir.file("sub/Mesh.2dm")), "");
 
   t.clear();
-  const std::string out = dir.file("MESH.2dm");
+  const std::string out = dir.file(kWindowsBuild ? "MESH.2dm" : "Mesh.2dm");
   EXPECT_EQ(runEndStatus([&] { OPENFREE(u, "O ", out); }), kExitError);
   EXPECT_EQ(t.text(), "\nTrying to open file " + out + "...\n\nERROR - Output " + out + " would replace " +
                           dir.file("Mesh.2dm") + ", an input of this run.\n"
