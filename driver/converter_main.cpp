@@ -49,6 +49,9 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
     o.showUsage = false;
     parseArguments(run, args);
     checkInputFlags(o);
+    // A missing input is asked for before anything follows from its name (its kind, the projection
+    // header beside it): the name answered stands for the name given. A -wld table is asked for by its reader.
+    if (!o.showUsage && !o.wld) ensureInputExists(run);
     if (!o.showUsage) checkInputKind(o, run.input2dm);
   }
   if (o.showUsage) {
