@@ -49,9 +49,6 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
     o.showUsage = false;
     parseArguments(run, args);
     checkInputFlags(o);
-    // A missing input is asked for before anything follows from its name (its kind, the projection
-    // header beside it): the name answered stands for the name given. A -wld table is asked for by its reader.
-    if (!o.showUsage && !o.wld) ensureInputExists(run);
     if (!o.showUsage) checkInputKind(o, run.input2dm);
   }
   if (o.showUsage) {
@@ -60,6 +57,15 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
     // checks have printed an error.
     EXITS(noArgument ? kExitNormal : kExitError);
   }
+}
+
+void askForMissingInput(RunState& run) {
+  // Before anything follows from the name (the projection header beside it): the name answered stands
+  // for the name given, and is checked as that would be. A -wld table is asked for by its reader.
+  if (run.options.wld) return;
+  const bool was2dm = run.input2dm;
+  ensureInputExists(run);
+  if (run.input2dm != was2dm) checkInputKind(run.options, run.input2dm);
 }
 
 void worldFileStage(RunState& run) {
@@ -95,6 +101,7 @@ int runConverter(const std::vector<std::string>& givenArgs) {
   chooseNameForm(args);
   RunState run;
   startRun(run, args);
+  askForMissingInput(run);
   worldFileStage(run);
   projectionStage(run);
   InputState in;
