@@ -138,4 +138,25 @@ TEST_F(PromptAnswers, AnsweredOnceStandsForTheNameGiven) {
   }
 }
 
+// Results answered at the prompt are checked as results named on the command line: a mesh answered for a
+// calibration-point run is refused before anything is read, a .dat answered for a mesh run with -grid
+// gets the warning of its kind.
+TEST_F(PromptAnswers, TheAnswerIsCheckedAsTheNameGiven) {
+  int status = 0;
+  std::string console;
+  EXPECT_TRUE(made("-b -cp cplp_points.shp -t1 missing_h.dat", "plane.2dm\\n", status, console).empty()) << console;
+  EXPECT_EQ(status, 1) << console;
+  EXPECT_NE(console.find("\nERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or "
+                         ".xmdf), not a .2dm mesh.\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("Scanning"), std::string::npos) << console;
+
+  EXPECT_FALSE(made("-b -grid5 -mif -region missing.2dm", "plane_h.dat\\n", status, console).empty()) << console;
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_NE(console.find("WARNING - Region (-region) option only valid with -shp or -mif output, not with -grid."),
+            std::string::npos)
+      << console;
+}
+
 }  // namespace
