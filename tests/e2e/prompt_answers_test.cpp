@@ -138,6 +138,26 @@ TEST_F(PromptAnswers, AnsweredOnceStandsForTheNameGiven) {
   }
 }
 
+// A table answered for a layer's .dbf that is not there is read at every time without asking again, and
+// gives what the same table beside the layer gives.
+TEST_F(PromptAnswers, ATableAnsweredOnceServesEveryTime) {
+  fs::create_directories("nodbf");
+  for (const char* ext : {".shp", ".shx", ".prj"})
+    fs::copy_file(std::string("cplp_points") + ext, std::string("nodbf/gauge") + ext);
+  fs::copy_file("cplp_points.dbf", "nodbf/table.dbf");
+  const std::string args = "-b -cp nodbf/gauge.shp -tAll plane_times_h.dat";
+  int status = 0;
+  std::string console;
+  const auto answered = made(args, "nodbf/table.dbf\\n", status, console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_EQ(console.find("CHECK 0008"), console.rfind("CHECK 0008")) << console;
+  fs::rename("nodbf/table.dbf", "nodbf/gauge.dbf");
+  const auto named = made(args, "", status, console);
+  ASSERT_EQ(status, 0) << console;
+  EXPECT_GT(named.size(), 4u);
+  EXPECT_TRUE(answered == named);
+}
+
 // Results answered at the prompt are checked as results named on the command line: a mesh answered for a
 // calibration-point run is refused before anything is read, a .dat answered for a mesh run with -grid
 // gets the warning of its kind.
