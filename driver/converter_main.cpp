@@ -59,6 +59,15 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
   }
 }
 
+void askForMissingInput(RunState& run) {
+  // Before anything follows from the name (the projection header beside it): the name answered stands
+  // for the name given, and is checked as that would be. A -wld table is asked for by its reader.
+  if (run.options.wld) return;
+  const bool was2dm = run.input2dm;
+  ensureInputExists(run);
+  if (run.input2dm != was2dm) checkInputKind(run.options, run.input2dm);
+}
+
 void worldFileStage(RunState& run) {
   if (run.options.wld) worldFileMode(run.inputName);
 }
@@ -92,6 +101,7 @@ int runConverter(const std::vector<std::string>& givenArgs) {
   chooseNameForm(args);
   RunState run;
   startRun(run, args);
+  askForMissingInput(run);
   worldFileStage(run);
   projectionStage(run);
   InputState in;

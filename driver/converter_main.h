@@ -23,6 +23,8 @@ void chooseNameForm(std::vector<std::string>& args);
 // Start: units, banner, argument count, defaults, parsing, checks; the usage text (ending the run)
 // when there is no argument or no single output format.
 void startRun(RunState& run, const std::vector<std::string>& args);
+// Asks for results that are not there (not with -wld); the name answered is the input of the run.
+void askForMissingInput(RunState& run);
 // -wld: writes the world file and ends the run; returns at once without -wld.
 void worldFileStage(RunState& run);
 // Projection texts and the -grid checks.

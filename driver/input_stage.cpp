@@ -38,22 +38,6 @@ std::string askName(const std::string& prompt, const std::string& onClosedInput)
   return TRIMF(line);
 }
 
-// Step 1: ask until the input exists.
-void ensureInputExists(RunState& run) {
-  bool asked = false;
-  while (!fileExists(run.inputName)) {
-    const std::string missing = !run.inputName.empty() ? "file " + run.inputName + " does not exist."
-                                : asked               ? std::string("no name was entered.")
-                                                      : std::string("none was named on the command line.");
-    asked = true;
-    run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",
-                            "No input file (.dat, .2dm or .xmdf) given: " + missing);
-    run.input2dm = FILEEXT(run.inputName) == ".2dm";
-    if (!fileExists(run.inputName))
-      consoleWriteLine(" WARNING - File " + run.inputName + " does not exist, try again");
-  }
-}
-
 // Step 4: the data type of a .dat file from the last "_" part of its name.
 void datDataType(RunState& run, InputState& in) {
   Options& o = run.options;
@@ -184,6 +168,21 @@ void openXmdf(RunState& run, InputState& in) {
 }
 
 }  // namespace
+
+void ensureInputExists(RunState& run) {
+  bool asked = false;
+  while (!fileExists(run.inputName)) {
+    const std::string missing = !run.inputName.empty() ? "file " + run.inputName + " does not exist."
+                                : asked               ? std::string("no name was entered.")
+                                                      : std::string("none was named on the command line.");
+    asked = true;
+    run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",
+                            "No input file (.dat, .2dm or .xmdf) given: " + missing);
+    run.input2dm = FILEEXT(run.inputName) == ".2dm";
+    if (!fileExists(run.inputName))
+      consoleWriteLine(" WARNING - File " + run.inputName + " does not exist, try again");
+  }
+}
 
 std::string datDataTypeSuffix(const std::string& inputName) { return FILE___EXT(inputName); }
 

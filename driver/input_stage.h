@@ -46,6 +46,8 @@ struct InputState {
 void loadInputs(RunState& run, InputState& in);
 
 // Pieces of the stage, callable on their own (the stage calls them in this order).
+// Step 1: asks until run.inputName names a file that is there; the name answered is the input of the run.
+void ensureInputExists(RunState& run);
 // The data-type suffix of a .dat name: the last "_" part of the bare file name, in lower case.
 std::string datDataTypeSuffix(const std::string& inputName);
 // The grid-size text of output names for a spacing ("_g005", "_g002.50", "_g01500", "_g0.50").

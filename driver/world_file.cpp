@@ -10,6 +10,7 @@
 #include "foundation/format.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/console.h"
 
@@ -64,9 +65,12 @@ std::string worldFileNumber(double v) {
   return withBlank(d >= 0 ? fixedText(v, d) : fmtE(v, 25, 17));
 }
 
-void worldFileMode(const std::string& tabName) {
+void worldFileMode(const std::string& givenName) {
+  // A table not there is asked for: the one answered is read, and the world file is named after it.
+  const bool asked = !fileExists(givenName);
   int unit = 0;
-  OPENFREE(unit, "I ", tabName);
+  OPENFREE(unit, "I ", givenName);
+  const std::string tabName = asked ? unitFile(unit).name() : givenName;
   UnitFile& tab = unitFile(unit);
 
   bool raster = false;

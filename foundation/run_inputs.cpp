@@ -21,6 +21,16 @@ std::vector<RunInput>& inputs() {
   return list;
 }
 
+struct AnsweredInput {
+  std::string askedOs;  // the operating-system name of the file that was not there
+  std::string answered;
+};
+
+std::vector<AnsweredInput>& answers() {
+  static std::vector<AnsweredInput> list;
+  return list;
+}
+
 }  // namespace
 
 void noteRunInput(std::string_view name) {
@@ -53,4 +63,24 @@ void refuseOutputOverInput(std::string_view outputName) {
   EXITS(kExitError);
 }
 
-void forgetRunInputs() { inputs().clear(); }
+void noteAnsweredInput(std::string_view asked, std::string_view answered) {
+  const std::string os = osPath(std::string(contentOf(asked)));
+  for (AnsweredInput& a : answers())
+    if (a.askedOs == os) {
+      a.answered = std::string(contentOf(answered));
+      return;
+    }
+  answers().push_back({os, std::string(contentOf(answered))});
+}
+
+std::string answeredInputFor(std::string_view name) {
+  const std::string os = osPath(std::string(contentOf(name)));
+  for (const AnsweredInput& a : answers())
+    if (a.askedOs == os) return a.answered;
+  return {};
+}
+
+void forgetRunInputs() {
+  inputs().clear();
+  answers().clear();
+}

@@ -14,5 +14,10 @@ std::string runInputAt(std::string_view outputName);
 // An output of this name that would replace an input of the run: an error naming both, and the end of
 // the run (status 1) before anything is written to it. Returns when there is no such input.
 void refuseOutputOverInput(std::string_view outputName);
-// Forgets every input (a new run).
+// A file to read that was not there and the name answered for it at the prompt: the answer stands for
+// that name for the rest of the run, so that it is not asked for again (at a later time step).
+void noteAnsweredInput(std::string_view asked, std::string_view answered);
+// The name answered for an input of this name that was not there; "" when none was.
+std::string answeredInputFor(std::string_view name);
+// Forgets every input and every answer (a new run).
 void forgetRunInputs();

@@ -380,6 +380,13 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     EXITS(kExitError);
   }
   auto& slotFile = tables().files[p];
+  if (info.input && !contentOf(fileName).empty() && !regularFileExists(fileName)) {
+    // A file answered for this one before is read again without asking.
+    const std::string answered = answeredInputFor(fileName);
+    if (!answered.empty()) fileName = answered;
+  }
+  const std::string asked = fileName;
+  bool answeredAtPrompt = false;
   for (;;) {
     if (contentOf(fileName).empty()) {
       fileName = askForName(std::string(), description);
@@ -418,6 +425,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
           EXITS(kExitError);
         }
         noteRunInput(fileName);
+        if (answeredAtPrompt) noteAnsweredInput(asked, fileName);
         consoleWriteLine("OK.");
         consoleWriteLine("Opened File Unit:" + fmtI(unit, 4));
         return;
@@ -434,6 +442,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       // There, but a folder: "cannot be found" would send the user looking.
       consoleWriteLine("CHECK 0008 - " + why);
       fileName = askForName(fileName, description, why + ".");
+      answeredAtPrompt = true;
       continue;
     }
     if (info.io) {

@@ -52,22 +52,27 @@ struct LayerProjection {
   std::string reference;
 };
 
-// Reads the projection of a .shp (its .prj) or .mif layer, with the messages that show it. When required
-// is false, a shapefile without a .prj or PROJCS line, or a .mif without a CoordSys line, gives false
-// instead of ending the run.
-bool readProjection(const std::string& source, bool required, LayerProjection& p) {
+// A layer that is not there is named as such and asked for again (a missing .prj would send the user
+// looking for the wrong file). The name answered is the layer of the run from then on, and decides its
+// format, as a name on the command line does.
+void askForMissingLayer(std::string& source) {
+  const std::string ext = FILEEXT(source);
+  if ((!ASAME(ext, ".shp") && !ASAME(ext, ".mif")) || fileExists(source)) return;
+  int unit = 0;
+  OPENFREE(unit, "BI", source);
+  source = unitFile(unit).name();
+  CLOSER(unit);
+}
+
+// Reads the projection of a .shp (its .prj) or .mif layer, with the messages that show it; source becomes
+// the name answered for a layer that is not there. When required is false, a shapefile without a .prj or
+// PROJCS line, or a .mif without a CoordSys line, gives false instead of ending the run.
+bool readProjection(std::string& source, bool required, LayerProjection& p) {
   blankThen("Getting Projection...");
+  askForMissingLayer(source);
   const std::string ext = FILEEXT(source);
   if (ASAME(ext, ".shp")) {
-    // A layer that is not there is named as such and asked for again, as a missing .mif layer is: its
-    // missing .prj would send the user looking for the wrong file.
-    std::string layer = source;
-    if (!fileExists(layer)) {
-      int unit = 0;
-      OPENFREE(unit, "BI", layer);
-      layer = unitFile(unit).name();
-      CLOSER(unit);
-    }
+    const std::string& layer = source;
     const std::string prjName = TRIMF(FILENAMEPATH(layer)) + ".prj";
     if (!fileExists(prjName)) {
       if (!required) return false;
@@ -519,20 +524,24 @@ bool copiedMifColumn(std::string_view typeText, CopiedColumn& column, std::strin
   return true;
 }
 
-void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options) {
+void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options) {
   blankThen("Entering Calibration Point / Long Profile subroutine.");
   const bool cp = !BLANK(std::string_view(options.cpFile));
   const bool lp = !BLANK(std::string_view(options.lpFile));
   if (!cp && !lp) stopWith("ERROR - Projection file does not exist in folder: ");
   // The first layer gives the projection that input layers are compared with; each output takes the
   // projection of the layer it is made from. Both are read before anything is written.
-  const std::string cpFile = TRIMF(options.cpFile), lpFile = TRIMF(options.lpFile);
+  std::string cpFile = TRIMF(options.cpFile), lpFile = TRIMF(options.lpFile);
   LayerProjection first, markers;
   readProjection(cp ? cpFile : lpFile, true, first);
   applyProjection(first, true);
   // A long-profile layer beside calibration points: without a projection of its own, its markers take
   // that of the points when both are of one format; otherwise it needs one, as when it is given alone.
+  if (cp && lp) askForMissingLayer(lpFile);
   const bool ownMarkers = cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers);
+  // A layer named at a prompt is read, named and spoken of as if given so, at this time and every later one.
+  if (cp) options.cpFile = cpFile;
+  if (lp) options.lpFile = lpFile;
   const std::string tag = cpLpTimeTag(dataset, options.timeDecimals);
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;

@@ -45,7 +45,7 @@ struct Dataset;
 struct Mesh;
 struct Options;
 
-void processCpLp(const Mesh& mesh, const Dataset& dataset, const Options& options);
+void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options);
 
 // Whether every text of a -cp or -lp layer that a run shows or makes names of keeps its letters in the
 // form of the run's names (osTextFitsNameForm): its field names and its records, which hold the labels and

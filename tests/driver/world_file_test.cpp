@@ -62,14 +62,16 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
   }
 }
 
-TEST(WorldFile, TableTypedAtThePromptStillNamesTheWorldFileAfterTheCommandLine) {
+// The table answered at the prompt is the table of the run: the world file is named after it, never
+// after the name of a table that is not there.
+TEST(WorldFile, TableTypedAtThePromptNamesTheWorldFile) {
   TempFolder dir("wldprompt");
   std::filesystem::copy_file(kFixtures + "small.tab", dir.file("other.tab"));
   INITUNITS(1000);
   Captured c = capture([&] { worldFileMode(dir.file("missing.tab")); }, dir.file("other.tab") + "\n");
   EXPECT_EQ(c.status, kExitNormal) << c.out;
-  EXPECT_EQ(dir.read("missing.wld"), readTextFile(kFixtures + "small.wld"));
-  EXPECT_FALSE(dir.exists("other.wld"));
+  EXPECT_EQ(dir.read("other.wld"), readTextFile(kFixtures + "small.wld"));
+  EXPECT_FALSE(dir.exists("missing.wld"));
 }
 
 TEST(WorldFile, NumbersKeepEveryDigitAndOneDecimalAtLeast) {

@@ -339,6 +339,25 @@ TEST(OpenFree, MissingInputPromptsThenOpensAnotherName) {
                           announceInput(dir.file("there.txt"), 1001));
 }
 
+// The answer stands for the missing name for the rest of the run (a layer's table is opened at every
+// time step): the next open of that name reads it without asking; a new run asks again.
+TEST(OpenFree, AnInputAnsweredOnceIsNotAskedForAgainInTheRun) {
+  ScratchDir dir;
+  writeFile(dir.file("there.txt"), "x\n");
+  Transcript t(dir.file("there.txt") + "\n");
+  INITUNITS(1000);
+  int u = 0;
+  OPENFREE(u, "I ", dir.file("gone.txt"));
+  CLOSER(u);
+  const std::size_t before = t.text().size();
+  OPENFREE(u, "I ", dir.file("gone.txt"));
+  EXPECT_EQ(unitFile(u).name(), dir.file("there.txt"));
+  EXPECT_EQ(t.text().substr(before), announceInput(dir.file("there.txt"), 1001));
+  CLOSER(u);
+  INITUNITS(1000);
+  EXPECT_EQ(runEndStatus([&] { OPENFREE(u, "I ", dir.file("gone.txt")); }), kExitError);
+}
+
 TEST(OpenFree, MissingInputAnsweredEmptyIsTriedAgainAndOpensOnceCreated) {
   ScratchDir dir;
   const std::string f = dir.file("later.txt");

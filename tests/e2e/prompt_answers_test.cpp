@@ -1,0 +1,182 @@
+// Names answered at a prompt for a file to read: the run goes on with that file as if it had been named
+// on the command line, so it writes the same files under the same names and says the same of them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+const std::string kRasterTable =
+    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
+    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
+    "  Units \"m\"\n";
+
+// Every file under the current folder (subfolders too) and its bytes, the .dbf write date masked.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator("."))
+    if (e.is_regular_file()) {
+      std::string bytes = readFile(e.path());
+      if (e.path().extension() == ".dbf") zeroDbfDate(bytes);
+      files[e.path().lexically_normal().generic_string()] = bytes;
+    }
+  return files;
+}
+
+// The console lines that name the files a run reads and writes (a piped answer is not echoed: a line
+// printed after a prompt goes on the prompt's line).
+std::vector<std::string> namingLines(const std::string& console) {
+  std::vector<std::string> lines;
+  std::istringstream in(console);
+  for (std::string line; std::getline(in, line);) {
+    if (const std::size_t prompt = line.find("-> "); prompt != std::string::npos) line.erase(0, prompt + 3);
+    for (const char* key : {"GIS Layer", "Extracting projection from", "Using ", "Projection being extracted",
+                            "Mesh File is", "data file is", "Opening", "Writing"})
+      if (line.find(key) != std::string::npos) {
+        lines.push_back(line);
+        break;
+      }
+  }
+  return lines;
+}
+
+class PromptAnswers : public ScratchFolder {
+ protected:
+  PromptAnswers()
+      : ScratchFolder("prompt_answers",
+                      {"plane.2dm", "plane_h.dat", "Header.mif", "cplp_points.shp", "cplp_points.shx",
+                       "cplp_points.dbf", "cplp_points.prj", "cplp_points.mif", "cplp_points.mid",
+                       "cplp_lines.shp", "cplp_lines.shx", "cplp_lines.dbf", "cplp_lines.prj", "cplp_lines.mif",
+                       "cplp_lines.mid", "plane_times.2dm", "plane_times_h.dat"}) {}
+
+  // Runs args with the console answering answers; the files the run made (or changed), with their bytes.
+  std::map<std::string, std::string> made(const std::string& args, const std::string& answers, int& status,
+                                          std::string& console) {
+    const std::map<std::string, std::string> before = snapshot();
+    status = run(environment_ + "printf '" + answers + "' | " + binary() + " " + args, &console);
+    console = plainLineEnds(console);
+    std::map<std::string, std::string> result;
+    for (const auto& [name, bytes] : snapshot()) {
+      const auto was = before.find(name);
+      if (was == before.end() || was->second != bytes) result[name] = bytes;
+    }
+    for (const auto& [name, bytes] : result)
+      if (!before.count(name)) fs::remove(name);
+    return result;
+  }
+};
+
+// Each row: a run that names a file not there and answers the prompt once with one that is, beside the
+// same run with that file named on the command line. Both end normally and write the same files, byte
+// for byte, and the answered run says of its files what the named run says: the answered name is read
+// (with the .dbf or .mid beside it), gives the outputs their names and their projection, at every time.
+TEST_F(PromptAnswers, AnsweredOnceStandsForTheNameGiven) {
+  fs::create_directories("other");
+  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("other/") + f);
+  fs::copy_file("cplp_points.prj", "other/Projection.prj");
+  fs::copy_file("plane_h.dat", "lone_h.dat");
+  std::ofstream("image.tab", std::ios::binary) << kRasterTable;
+  struct Row {
+    std::string answered;  // the run with a name that is not there
+    std::string answers;   // what the console answers (printf form)
+    std::string named;     // the same run with the file answered named
+  };
+  const std::vector<Row> rows = {
+      // Calibration-point and long-profile layers of both formats, alone and beside the other.
+      {"-b -cp missing.shp -t2 plane_h.dat", "cplp_points.shp\\n", "-b -cp cplp_points.shp -t2 plane_h.dat"},
+      {"-b -cp missing.mif -t2 plane_h.dat", "cplp_points.mif\\n", "-b -cp cplp_points.mif -t2 plane_h.dat"},
+      {"-b -lp missing.shp -t1 plane_h.dat", "cplp_lines.shp\\n", "-b -lp cplp_lines.shp -t1 plane_h.dat"},
+      {"-b -lp missing.mif -t1 plane_h.dat", "cplp_lines.mif\\n", "-b -lp cplp_lines.mif -t1 plane_h.dat"},
+      {"-b -cp cplp_points.shp -lp missing.shp -t1 plane_h.dat", "cplp_lines.shp\\n",
+       "-b -cp cplp_points.shp -lp cplp_lines.shp -t1 plane_h.dat"},
+      {"-b -cp missing.mif -lp cplp_lines.mif -t1 plane_h.dat", "cplp_points.mif\\n",
+       "-b -cp cplp_points.mif -lp cplp_lines.mif -t1 plane_h.dat"},
+      // The answer decides the layer's format, as a name on the command line does.
+      {"-b -cp missing.shp -t1 plane_h.dat", "cplp_points.mif\\n", "-b -cp cplp_points.mif -t1 plane_h.dat"},
+      // Answered once for a run of many times.
+      {"-b -cp missing.shp -tAll plane_times_h.dat", "cplp_points.shp\\n",
+       "-b -cp cplp_points.shp -tAll plane_times_h.dat"},
+      // The results, in another folder: the projection header is the one beside the file answered.
+      {"-b -shp -t1 missing_h.dat", "other/plane_h.dat\\n", "-b -shp -t1 other/plane_h.dat"},
+      {"-b -mif -max missing_h.dat", "other/plane_h.dat\\n", "-b -mif -max other/plane_h.dat"},
+      // The mesh of results whose own mesh is not beside them.
+      {"-b -mif -t1 lone_h.dat", "plane.2dm\\n", "-b -mif -t1 -2dm plane.2dm lone_h.dat"},
+      // The raster table of a world file.
+      {"-b -wld missing.tab", "image.tab\\n", "-b -wld image.tab"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.answered);
+    int namedStatus = 0, answeredStatus = 0;
+    std::string namedConsole, answeredConsole;
+    const auto expected = made(r.named, "", namedStatus, namedConsole);
+    if (namedStatus != 0 || expected.empty()) {
+      ADD_FAILURE() << "the run with the name given failed: " << namedConsole;
+      continue;
+    }
+    const auto got = made(r.answered, r.answers, answeredStatus, answeredConsole);
+    EXPECT_EQ(answeredStatus, 0) << answeredConsole;
+    std::vector<std::string> expectedNames, gotNames;
+    for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+    for (const auto& [name, bytes] : got) gotNames.push_back(name);
+    EXPECT_EQ(gotNames, expectedNames) << answeredConsole;
+    for (const auto& [name, bytes] : expected) {
+      if (got.count(name)) {
+        EXPECT_TRUE(got.at(name) == bytes) << name;
+      }
+    }
+    EXPECT_EQ(namingLines(answeredConsole), namingLines(namedConsole)) << answeredConsole;
+  }
+}
+
+// A table answered for a layer's .dbf that is not there is read at every time without asking again, and
+// gives what the same table beside the layer gives.
+TEST_F(PromptAnswers, ATableAnsweredOnceServesEveryTime) {
+  fs::create_directories("nodbf");
+  for (const char* ext : {".shp", ".shx", ".prj"})
+    fs::copy_file(std::string("cplp_points") + ext, std::string("nodbf/gauge") + ext);
+  fs::copy_file("cplp_points.dbf", "nodbf/table.dbf");
+  const std::string args = "-b -cp nodbf/gauge.shp -tAll plane_times_h.dat";
+  int status = 0;
+  std::string console;
+  const auto answered = made(args, "nodbf/table.dbf\\n", status, console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_EQ(console.find("CHECK 0008"), console.rfind("CHECK 0008")) << console;
+  fs::rename("nodbf/table.dbf", "nodbf/gauge.dbf");
+  const auto named = made(args, "", status, console);
+  ASSERT_EQ(status, 0) << console;
+  EXPECT_GT(named.size(), 4u);
+  EXPECT_TRUE(answered == named);
+}
+
+// Results answered at the prompt are checked as results named on the command line: a mesh answered for a
+// calibration-point run is refused before anything is read, a .dat answered for a mesh run with -grid
+// gets the warning of its kind.
+TEST_F(PromptAnswers, TheAnswerIsCheckedAsTheNameGiven) {
+  int status = 0;
+  std::string console;
+  EXPECT_TRUE(made("-b -cp cplp_points.shp -t1 missing_h.dat", "plane.2dm\\n", status, console).empty()) << console;
+  EXPECT_EQ(status, 1) << console;
+  EXPECT_NE(console.find("\nERROR - Calibration point (-cp) and long profile (-lp) outputs need results (.dat or "
+                         ".xmdf), not a .2dm mesh.\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("Scanning"), std::string::npos) << console;
+
+  EXPECT_FALSE(made("-b -grid5 -mif -region missing.2dm", "plane_h.dat\\n", status, console).empty()) << console;
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_NE(console.find("WARNING - Region (-region) option only valid with -shp or -mif output, not with -grid."),
+            std::string::npos)
+      << console;
+}
+
+}  // namespace
