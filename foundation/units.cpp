@@ -380,7 +380,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     EXITS(kExitError);
   }
   auto& slotFile = tables().files[p];
-  if (info.input && !contentOf(fileName).empty() && !regularFileExists(fileName)) {
+  if (info.input && !contentOf(fileName).empty() && !regularFileExists(fileName, true)) {
     // A file answered for this one before is read again without asking.
     const std::string answered = answeredInputFor(fileName);
     if (!answered.empty()) fileName = answered;
