@@ -227,7 +227,9 @@ TEST_F(LayerOtherSpelling, AFailedRunKeepsTheEarlierNames) {
     const std::string renamed = "M_D" + f.substr(3);
     EXPECT_FALSE(after.count(f)) << f << " is still there";
     ASSERT_TRUE(after.count(renamed)) << renamed << "\n" << console;
-    if (fs::path(f).extension() == ".dbf") EXPECT_FALSE(after.at(renamed) == before.at(f)) << renamed << " was not replaced";
+    if (fs::path(f).extension() == ".dbf") {
+      EXPECT_FALSE(after.at(renamed) == before.at(f)) << renamed << " was not replaced";
+    }
   }
 }
 
