@@ -208,8 +208,11 @@ TEST_P(Interrupts, NothingIsLeftAndEveryNameHoldsAWholeFile) {
   drain(consolePipe[0], shown);
   ::close(consolePipe[0]);
   ASSERT_TRUE(sent) << "the run ended before a later step was being written: the model is too small";
-  EXPECT_NE(plainLineEnds(atSignal).find(opening), std::string::npos)
-      << opening << " not shown while the run went on:\n" << atSignal;
+  // Under Wine the runner script hands the console on only once the program has ended: there the lines
+  // printed before the signal must all be in what it hands on.
+  const std::string& seen = windowsProgram() ? shown : atSignal;
+  EXPECT_NE(plainLineEnds(seen).find(opening), std::string::npos)
+      << opening << " not shown while the run went on:\n" << seen;
   if (windowsProgram())
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0x3A) << "status " << status;
   else
