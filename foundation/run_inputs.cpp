@@ -63,21 +63,28 @@ void refuseOutputOverInput(std::string_view outputName) {
   EXITS(kExitError);
 }
 
+namespace {
+
+// The answer given for the file of this name, nullptr when none was.
+AnsweredInput* answerFor(const std::string& askedOs) {
+  for (AnsweredInput& a : answers())
+    if (a.askedOs == askedOs) return &a;
+  return nullptr;
+}
+
+}  // namespace
+
 void noteAnsweredInput(std::string_view asked, std::string_view answered) {
   const std::string os = osPath(std::string(contentOf(asked)));
-  for (AnsweredInput& a : answers())
-    if (a.askedOs == os) {
-      a.answered = std::string(contentOf(answered));
-      return;
-    }
-  answers().push_back({os, std::string(contentOf(answered))});
+  if (AnsweredInput* a = answerFor(os))
+    a->answered = std::string(contentOf(answered));
+  else
+    answers().push_back({os, std::string(contentOf(answered))});
 }
 
 std::string answeredInputFor(std::string_view name) {
-  const std::string os = osPath(std::string(contentOf(name)));
-  for (const AnsweredInput& a : answers())
-    if (a.askedOs == os) return a.answered;
-  return {};
+  const AnsweredInput* a = answerFor(osPath(std::string(contentOf(name))));
+  return a ? a->answered : std::string();
 }
 
 void forgetRunInputs() {

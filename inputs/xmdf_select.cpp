@@ -115,11 +115,6 @@ bool anyExported(const XmdfFile& f) {
 // The time of peak that no dataset holds: said plainly rather than searched as a time.
 [[noreturn]] void noPeakDataset(const XmdfFile& f, const Options& o) {
   const float code = o.typeAll ? 0.0f : peakCodeOf(o.typeText);
-  std::string what = "time of peak dataset";
-  if (code == kTimePeakLevel)
-    what = "\"Time of Peak h\" dataset";
-  else if (code == kTimePeakVelocity)
-    what = "\"Time of Peak V\" dataset";
   if (code == 0.0f && o.typeGiven && !o.typeAll) {
     // Only levels and velocities have a time of peak: a dataset of any other type cannot exist, so the
     // refusal says what -tmax takes rather than naming one.
@@ -127,6 +122,9 @@ bool anyExported(const XmdfFile& f) {
                   ": -tmax converts \"Time of Peak h\" or \"Time of Peak V\" and takes -typeh or -typeV.");
     EXITS();
   }
+  const std::string what = code == kTimePeakLevel      ? "\"Time of Peak h\" dataset"
+                           : code == kTimePeakVelocity ? "\"Time of Peak V\" dataset"
+                                                       : "time of peak dataset";
   xmdfBlankThen("ERROR - No " + what + " in the Times folder of " + f.name +
                 ": nothing to convert at the time of peak (-tmax).");
   EXITS();

@@ -39,21 +39,23 @@ void consoleSilently(const std::function<void()>& work) {
   work();
 }
 
+namespace {
+
 // Every write goes out at once, whole lines and the start of a line alike, as on a terminal: a console
 // sent to a log or a pipe then shows what the run is doing while it does it, and a signal that ends the
 // run (its handler may not touch the stream) finds nothing held back. A run prints a few lines a step.
-void consoleWrite(std::string_view text) {
+void writeOut(std::string_view text, bool endLine) {
   std::ostream& o = console().output();
   o.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (endLine) o.put('\n');
   o.flush();
 }
 
-void consoleWriteLine(std::string_view text) {
-  std::ostream& o = console().output();
-  o.write(text.data(), static_cast<std::streamsize>(text.size()));
-  o.put('\n');
-  o.flush();
-}
+}  // namespace
+
+void consoleWrite(std::string_view text) { writeOut(text, false); }
+
+void consoleWriteLine(std::string_view text) { writeOut(text, true); }
 
 bool consoleReadLine(std::string& line) {
   line.clear();
