@@ -11,6 +11,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -52,23 +53,15 @@ namespace {
 // The standard output, written with one write() a call. A stream over it would give up at the first write
 // refused as one that would wait, on a descriptor set non-blocking (a pipe some job runners hand on), and
 // drop the rest of the console; the descriptor's flags are the runner's too, so they stay as they are.
-class StandardOutput {
- public:
-  void write(std::string_view text, bool endLine) {
-    if (failed_) return;
-    line_.assign(text);
-    if (endLine) line_ += '\n';
-    failed_ = !consoleWriteAll(STDOUT_FILENO, line_);
-  }
-
- private:
-  bool failed_ = false;  // for good: what follows is dropped, as a failed stream drops it
-  std::string line_;     // one buffer for the text and its line end, kept for the next line
-};
-
-StandardOutput& standardOutput() {
-  static StandardOutput out;
-  return out;
+// Once it has failed for good, what follows is dropped, as a failed stream drops it.
+void writeStandardOutput(std::string_view text, bool endLine) {
+  static bool failed = false;
+  if (failed) return;
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.assign(text);
+  if (endLine) line += '\n';
+  failed = !consoleWriteAll(STDOUT_FILENO, line);
 }
 #endif
 
@@ -78,7 +71,7 @@ StandardOutput& standardOutput() {
 void writeOut(std::string_view text, bool endLine) {
 #ifndef _WIN32
   if (!console().out) {
-    standardOutput().write(text, endLine);
+    writeStandardOutput(text, endLine);
     return;
   }
 #endif
@@ -117,8 +110,10 @@ bool consoleWriteAll(int fd, std::string_view bytes) {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Wait until the reader has made room. A reader that has gone makes the next write fail (SIGPIPE).
       pollfd room{fd, POLLOUT, 0};
-      while (::poll(&room, 1, -1) < 0 && errno == EINTR) {
+      int ready = 0;
+      while ((ready = ::poll(&room, 1, -1)) < 0 && errno == EINTR) {
       }
+      if (ready < 0) return false;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
