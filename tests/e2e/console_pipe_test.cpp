@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,34 +21,8 @@ namespace {
 
 class NonBlockingConsole : public ScratchFolder {
  protected:
-  NonBlockingConsole() : ScratchFolder("e2e_nonblocking_console", {"Header.mif", "small.2dm"}) {}
+  NonBlockingConsole() : ScratchFolder("e2e_nonblocking_console", {"Header.mif", "piped.2dm", "piped_d.dat"}) {}
 };
-
-// piped_d.dat: depths on the mesh of small.2dm (12 nodes, 8 cells) at kSteps times, so that a run of every
-// time prints a few times what the pipe holds.
-constexpr int kSteps = 30;
-
-void writeManySteps() {
-  std::ofstream dat("piped_d.dat", std::ios::binary);
-  auto put = [&](std::int32_t v) { dat.write(reinterpret_cast<const char*>(&v), 4); };
-  auto putF = [&](float v) { dat.write(reinterpret_cast<const char*>(&v), 4); };
-  put(3000);
-  put(100), put(3);
-  put(110), put(4);
-  put(120), put(1);
-  put(130);
-  put(170), put(12);
-  put(180), put(8);
-  put(190);
-  dat << std::string("Depth").append(35, ' ');
-  for (int s = 1; s <= kSteps; ++s) {
-    put(200);
-    dat.put(0);
-    putF(0.5f * static_cast<float>(s));
-    for (int n = 0; n < 12; ++n) putF(0.125f * static_cast<float>(n + s));
-  }
-  put(210);
-}
 
 // The bytes waiting in a pipe.
 int waiting(int readEnd) {
@@ -60,8 +32,6 @@ int waiting(int readEnd) {
 
 TEST_F(NonBlockingConsole, EveryByteArrivesOnceTheReaderStarts) {
   if (windowsProgram()) GTEST_SKIP() << "a Linux pipe";
-  fs::copy_file("small.2dm", "piped.2dm");
-  writeManySteps();
   const std::string args = "-b -mif -tAll piped_d.dat";
   // The console of the same run in a file, its outputs then removed so that the next run prints the same.
   std::string inFile;
@@ -88,9 +58,12 @@ TEST_F(NonBlockingConsole, EveryByteArrivesOnceTheReaderStarts) {
   }
   std::string piped;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(console[0], buffer, sizeof buffer)) != 0;)
-    if (n > 0) piped.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+  for (ssize_t n; (n = ::read(console[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0)
+      piped.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
   ::close(console[0]);
   if (!ended) ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
