@@ -297,6 +297,9 @@ void loadInputs(RunState& run, InputState& in) {
     if (BLANK(in.meshName)) in.meshName = in.prefix + ".2dm";
     ensureMeshExists(in);
   }
+  if (!run.meshOptionUnnamed.empty())
+    blankThen("WARNING - Option " + run.meshOptionUnnamed + " was given no mesh name and is ignored: the mesh used is " +
+              in.meshName + ".");
 
   // Step 6.
   blankThen("SMS .2dm Mesh File is " + in.meshName);

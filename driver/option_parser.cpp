@@ -174,7 +174,7 @@ class ArgumentParser {
     word_ = 0;
     Options& o = o_;
     if (is("2dm")) {
-      run_.meshArgument = std::string(contentOf(next()));
+      meshArgument();
     } else if (is("grid")) {
       o.grid = true;
       if (contentOf(arg_).size() > mark_ + 4) readValue(rest(), run_.grid.spacingX);
@@ -324,6 +324,21 @@ class ArgumentParser {
   static bool isLayerName(const std::string& name) {
     const std::string ext = FILEEXT(name);
     return ASAME(ext, ".mif") || ASAME(ext, ".shp");
+  }
+
+  // The mesh that -2dm names in the next argument. An option word in its place ("-2dm -out x") would be
+  // taken as the mesh and lost as an option; a mesh whose name starts with a mark ("-m.2dm") is still a
+  // mesh. Without a name (the option last, or a blank argument) the mesh beside the results is read, and
+  // the input stage says so once it knows which (see RunState::meshOptionUnnamed).
+  void meshArgument() {
+    const std::string mesh(contentOf(next()));
+    const std::string option = arg_.substr(0, mark_ + word_);
+    if (optionMarkLength(mesh) > 0 && !ASAME(FILEEXT(mesh), ".2dm"))
+      readOptionError(option, mesh,
+                      "   " + option + " takes the mesh (.2dm) as the next argument: " + option + " mesh.2dm.\n   " +
+                          mesh + " is an option, not a mesh.");
+    run_.meshArgument = mesh;
+    run_.meshOptionUnnamed = mesh.empty() ? option : std::string();
   }
 
   void scaleFactor(const std::string& r) {

@@ -27,3 +27,10 @@ void consoleWriteLine(std::string_view text = {});
 bool consoleReadLine(std::string& line);
 // Push buffered output to the console (before waiting for input, and at the end of the run).
 void consoleFlush();
+
+#ifndef _WIN32
+// Writes every byte to the descriptor, as the standard output is written: a write refused because it
+// would wait (a descriptor set non-blocking) waits for room and goes on; an interrupted one goes on. False
+// when the descriptor fails for good (a pipe without a reader, a full disk), with errno saying why.
+bool consoleWriteAll(int fd, std::string_view bytes);
+#endif

@@ -35,7 +35,10 @@ struct WordCase {
 TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
   const std::vector<WordCase> cases = {
       {{"-2dm", "mesh file.2dm"}, [](const RunState& r) { EXPECT_EQ(r.meshArgument, "mesh file.2dm"); }},
-      {{"-2dm"}, [](const RunState& r) { EXPECT_EQ(r.meshArgument, ""); }},
+      {{"-2dm"}, [](const RunState& r) {
+         EXPECT_EQ(r.meshArgument, "");
+         EXPECT_EQ(r.meshOptionUnnamed, "-2dm");
+       }},
       {{"-grid5"}, [](const RunState& r) {
          EXPECT_TRUE(r.options.grid);
          EXPECT_EQ(r.grid.spacingX, 5.0);
@@ -557,6 +560,49 @@ TEST(OptionTable, LayerNamesThatLookLikeOptionsAreLayers) {
     EXPECT_EQ(p.c.out, "");
     EXPECT_EQ(p.run.options.cpFile, c.cpFile);
     EXPECT_EQ(p.run.options.lpFile, c.lpFile);
+    EXPECT_EQ(p.run.inputName, "x_h.dat");
+  }
+}
+
+// -2dm takes its mesh from the next argument: an option word in its place is refused, naming it, as for
+// -cp and -lp; a .2dm name is a mesh whatever it starts with. Without a name (last, or blank) the option
+// as typed is kept for the input stage's warning; the last -2dm given decides.
+TEST(OptionTable, MeshOptionTakesAMeshNotAnOptionWord) {
+  const auto optionWord = [](const std::string& option, const std::string& word) {
+    return "   Option " + option + " cannot take the value \"" + word + "\".\n   " + option +
+           " takes the mesh (.2dm) as the next argument: " + option + " mesh.2dm.\n   " + word +
+           " is an option, not a mesh.";
+  };
+  for (const auto& [args, cause] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"-2dm", "-out", "x", "x_h.dat"}, optionWord("-2dm", "-out")},
+           {{"-2DM", "-t1.5", "x_h.dat"}, optionWord("-2DM", "-t1.5")},
+           {{"-2dm", "-mesh", "x_h.dat"}, optionWord("-2dm", "-mesh")},
+           {{"-2dm", "\xE2\x80\x93out", "x_h.dat"}, optionWord("-2dm", "\xE2\x80\x93out")}}) {
+    SCOPED_TRACE(args[1]);
+    Parsed p = parse(args);
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string mesh, unnamed;
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"-2dm", "-m.2dm", "x_h.dat"}, "-m.2dm", "", false},
+           {{"-2dm", "/data/M.2DM", "x_h.dat"}, "/data/M.2DM", "", false},
+           {{"-2dm", "/t1", "x_h.dat"}, "/t1", "", kWindowsBuild},
+           {{"x_h.dat", "-2dm", "  "}, "", "-2dm", false},
+           {{"-2dm", "a.2dm", "x_h.dat", "-2DM"}, "", "-2DM", false},
+           {{"-2dm", "", "-2dm", "b.2dm", "x_h.dat"}, "b.2dm", "", false}}) {
+    SCOPED_TRACE(c.args[1]);
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.c.ended, c.refused) << p.c.out;
+    if (c.refused) continue;
+    EXPECT_EQ(p.c.out, "");
+    EXPECT_EQ(p.run.meshArgument, c.mesh);
+    EXPECT_EQ(p.run.meshOptionUnnamed, c.unnamed);
     EXPECT_EQ(p.run.inputName, "x_h.dat");
   }
 }

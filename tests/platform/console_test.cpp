@@ -1,14 +1,21 @@
-// The console: injected streams for tests, line ends, the end of input; and the program itself ending
-// without waiting when its standard input is closed or holds one empty line.
+// The console: injected streams for tests, line ends, the end of input; the program itself ending
+// without waiting when its standard input is closed or holds one empty line; and writes to a descriptor
+// that is non-blocking, or fails for good.
 #include "platform/console.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -128,5 +135,76 @@ TEST(Console, ProgramEndsWithoutWaitingOnClosedOrEmptyInput) {
     int status = runGuarded(c.command, output);
     EXPECT_NE(status, -1) << c.command << " waited for input:\n" << output;
     EXPECT_GE(status, 0) << c.command << "\n" << output;
+  }
+}
+
+namespace {
+
+// A pipe of one page whose write end is non-blocking, as some job runners hand one on: a write of more
+// than the page meets a full pipe.
+struct SmallPipe {
+  int ends[2] = {-1, -1};
+  SmallPipe() {
+    if (::pipe(ends) != 0) return;
+    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  }
+  ~SmallPipe() {
+    for (int fd : ends)
+      if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+// A write that would wait on a non-blocking descriptor waits for the reader and goes on: every byte
+// arrives, in order, however late the reader starts and however little the pipe holds.
+TEST(Console, WritesToANonBlockingPipeWaitForTheReader) {
+  SmallPipe pipe;
+  ASSERT_GE(pipe.ends[1], 0);
+  std::string sent;
+  for (int i = 0; sent.size() < 100000; ++i) sent += "Line " + std::to_string(i) + " of a console that is read late\n";
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    char buffer[1000];  // less than a page a read: the writer waits again and again
+    for (;;) {
+      const ssize_t n = ::read(pipe.ends[0], buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      else if (n == 0 || errno != EINTR) break;
+    }
+  });
+  const bool written = consoleWriteAll(pipe.ends[1], sent);
+  EXPECT_NE(::fcntl(pipe.ends[1], F_GETFL) & O_NONBLOCK, 0);  // the flags are the runner's: left as they were
+  ::close(pipe.ends[1]);
+  pipe.ends[1] = -1;
+  reader.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent);
+}
+
+// A console that fails for good is said to fail, not waited for: a pipe whose reader has gone (with
+// SIGPIPE ignored, as a parent may leave it) and a full device.
+TEST(Console, WritesThatFailForGoodAreSaid) {
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+  {
+    SmallPipe pipe;
+    ::close(pipe.ends[0]);
+    pipe.ends[0] = -1;
+    errno = 0;
+    EXPECT_FALSE(consoleWriteAll(pipe.ends[1], "no reader\n"));
+    EXPECT_EQ(errno, EPIPE);
+  }
+  ::sigaction(SIGPIPE, &before, nullptr);
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    errno = 0;
+    EXPECT_FALSE(consoleWriteAll(full, "no room\n"));
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(full);
   }
 }
