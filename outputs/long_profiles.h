@@ -6,7 +6,9 @@
 //
 // A MIF "PLINE MULTIPLE" of one section (what GDAL writes for every MultiLineString) is the polyline it
 // holds; one of several sections is refused, naming the layer and record, before the marker layer or any
-// profile is written.
+// profile is written. Other objects (points, regions, empty ones) are passed over, and a WARNING counts
+// them and names the first; a layer that holds no line (or no object) is told as one that draws no
+// profile, and its marker layer is written empty.
 //
 // Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
 // zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
