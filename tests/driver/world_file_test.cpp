@@ -50,9 +50,9 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
   for (const Refusal& r :
        {Refusal{"vector.tab", "Could not create .wld file from .tab file", false,
                 "   The .tab file holds no Type \"RASTER\" line, so it is not a raster table.\n"},
-        Refusal{"two_points.tab", problems, false}, Refusal{"zero_pixel.tab", problems, true},
-        Refusal{"bad_number.tab", problems, false}, Refusal{"overflow.tab", problems, true},
-        Refusal{"one_column.tab", problems, true}}) {
+        Refusal{"two_points.tab", problems, false, ""}, Refusal{"zero_pixel.tab", problems, true, ""},
+        Refusal{"bad_number.tab", problems, false, ""}, Refusal{"overflow.tab", problems, true, ""},
+        Refusal{"one_column.tab", problems, true, ""}}) {
     SCOPED_TRACE(r.fixture);
     TempFolder dir("wldbad");
     const std::string tab = dir.file("x.tab");
