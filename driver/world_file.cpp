@@ -16,11 +16,13 @@
 
 namespace {
 
-// The table cannot serve: the message, the table named, and an error end (the table is closed there).
-[[noreturn]] void refuse(std::string_view message, const std::string& tabName) {
+// The table cannot serve: the message, the table named, the cause where one is given, and an error end
+// (the table is closed there).
+[[noreturn]] void refuse(std::string_view message, const std::string& tabName, std::string_view cause = {}) {
   consoleWriteLine();
   consoleWriteLine(message);
   consoleWriteLine("   .tab file: " + tabName);
+  if (!cause.empty()) consoleWriteLine(cause);
   EXITS(kExitError);
 }
 
@@ -82,7 +84,9 @@ void worldFileMode(const std::string& givenName) {
       break;
     }
   }
-  if (!raster) refuse("Could not create .wld file from .tab file", tabName);
+  if (!raster)
+    refuse("Could not create .wld file from .tab file", tabName,
+           "   The .tab file holds no Type \"RASTER\" line, so it is not a raster table.");
 
   double x[3], y[3], px[3], py[3];
   for (int j = 0; j < 3; ++j) {

@@ -375,9 +375,8 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   std::vector<double> x(3), y(3);
   std::string record;
   // Objects other than points (lines, regions, empty ones) are passed over, and told: the output layer
-  // then holds fewer points than the input.
-  int passedOver = 0;
-  std::string firstPassedOver;
+  // then holds fewer points than the input, or none.
+  LayerObjectTally tally;
   // Points that no cell of the mesh holds: the first few named, all counted.
   constexpr std::size_t kOutsideNamed = 10;
   std::vector<std::string> outside;
@@ -387,10 +386,10 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     gisReadRecord(input, g.gisO_, record);
     if (severalPoints(g.gisO_)) refuseMultiPoint(input, g.gisO_);
     if (!singlePoint(g.gisO_)) {
-      if (passedOver++ == 0) firstPassedOver = gisObjectPlace(input) + " (" + TRIMF(g.gisO_.typeName) + ")";
-      passOverObject(input, g.gisO_);
+      tally.passOver(input, g.gisO_);
       continue;
     }
+    tally.converted();
     CalibrationPoint p;
     int n = 0;
     float angle = 0.0f, length = 0.0f;
@@ -422,13 +421,9 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
     gisWriteRecord(output, g.gisO_);
     points.push_back(std::move(p));
   }
-  if (passedOver > 0) {
-    blankThen("WARNING - " + AINTEGER(passedOver) +
-              (passedOver == 1 ? " object of the calibration-point layer is not a point and was"
-                               : " objects of the calibration-point layer are not points and were") +
-              " passed over (lines, regions or empty objects).");
-    consoleWriteLine("First passed over: " + firstPassedOver);
-  }
+  tally.warn({"calibration-point", "point", "is not a point and was", "are not points and were",
+              "lines, regions or empty objects", "no point is sampled"},
+             cpFile);
   if (outsideCount > 0) {
     blankThen("WARNING - " + AINTEGER(outsideCount) +
               (outsideCount == 1 ? " calibration point lies outside the mesh: it gets"

@@ -20,7 +20,8 @@
 //
 // A multipoint object of one point (as GIS packages save point layers) is that point; one of several
 // points is refused, naming the layer and the record, before the output layer is opened. Other objects
-// (lines, regions, empty ones) are passed over, and a WARNING counts them and names the first.
+// (lines, regions, empty ones) are passed over, and a WARNING counts them and names the first; a layer
+// that holds no point (or no object) is told as one that samples none, and its copy is written empty.
 //
 // MapInfo columns keep their type, width and decimals ("Char(20)", "Decimal(10,2)", "Decimal(20,0)"), and
 // columns without a width ("Integer", "Date", "Logical") are copied as they are; a column without a type,

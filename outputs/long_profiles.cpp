@@ -420,6 +420,24 @@ void passOverObject(int gisID, gisObject& obj) {
   for (int p = 0; p < parts; ++p) gisReadObject(gisID, obj, x, y, 2, n, xRef, yRef, angle, length, false);
 }
 
+void LayerObjectTally::passOver(int gisID, gisObject& obj) {
+  if (passedOver_++ == 0) firstPassedOver_ = gisObjectPlace(gisID) + " (" + TRIMF(obj.typeName) + ")";
+  passOverObject(gisID, obj);
+}
+
+void LayerObjectTally::warn(const LayerObjectWords& words, std::string_view layerFile) const {
+  if (passedOver_ > 0) {
+    blankThen("WARNING - " + AINTEGER(passedOver_) + (passedOver_ == 1 ? " object of the " : " objects of the ") +
+              std::string(words.layer) + " layer " + std::string(passedOver_ == 1 ? words.notOne : words.notSeveral) +
+              " passed over (" + std::string(words.others) + ").");
+    consoleWriteLine("First passed over: " + firstPassedOver_);
+  }
+  if (converted_ == 0)
+    blankThen("WARNING - The " + std::string(words.layer) + " layer " + std::string(layerFile) + " holds no " +
+              (passedOver_ == 0 ? std::string("object") : std::string(words.kind)) + ": " +
+              std::string(words.nothing) + ", and the layer written is empty.");
+}
+
 bool singlePolyline(const gisObject& obj) { return obj.pline || obj.line || (obj.plineMultiple && obj.nparts == 1); }
 
 void refuseCombinedPolyline(int gisID, const gisObject& obj) {
@@ -549,14 +567,17 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
   ProfileVertices v;
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
   std::string record;
+  // Points, regions and empty objects are passed over, and told, as is a layer that draws no profile.
+  LayerObjectTally tally;
   while (!g.gisEoF[input]) {
     if (!gisObjectType(input, g.gisO_)) break;  // no object after the last one
     gisReadRecord(input, g.gisO_, record);
     refuseCombinedPolyline(input, g.gisO_);
     if (!singlePolyline(g.gisO_)) {
-      passOverObject(input, g.gisO_);
+      tally.passOver(input, g.gisO_);
       continue;
     }
+    tally.converted();
     readPolyline(input, v, bx, by);
     sampleProfile(v, mesh, dataset, options);
 
@@ -580,6 +601,9 @@ void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& op
                                         [](float x) { return csvRealDecOrBlank(x, 3); }));
     CLOSER(unit);
   }
+  tally.warn({"long-profile", "line or polyline", "is not a line or polyline and was",
+              "are not lines or polylines and were", "points, regions or empty objects", "no profile is drawn"},
+             lpFile);
   gisCloseLayer(input);
   gisCloseLayer(markers);
 }

@@ -6,7 +6,9 @@
 //
 // A MIF "PLINE MULTIPLE" of one section (what GDAL writes for every MultiLineString) is the polyline it
 // holds; one of several sections is refused, naming the layer and record, before the marker layer or any
-// profile is written.
+// profile is written. Other objects (points, regions, empty ones) are passed over, and a WARNING counts
+// them and names the first; a layer that holds no line (or no object) is told as one that draws no
+// profile, and its marker layer is written empty.
 //
 // Limits and sound behaviour: a polyline holds at most 10000 vertices (the reader's node limit); a
 // zero-length segment carries no marker and picks no point; a marker distance of 0 or less writes no
@@ -173,6 +175,32 @@ void passOverObject(int gisID, gisObject& obj);
 // when obj is a polyline of two or more sections (one of none is an empty object, passed over).
 bool singlePolyline(const gisObject& obj);
 void refuseCombinedPolyline(int gisID, const gisObject& obj);
+
+// What the object loop of a -cp or -lp step met in its layer, told after the loop: the objects not of the
+// step's kind, passed over (counted, the first named), and a layer that leaves nothing of that kind to
+// convert, whose output layer is then written empty.
+struct LayerObjectWords {
+  std::string_view layer;       // "calibration-point"
+  std::string_view kind;        // "point": "holds no point"
+  std::string_view notOne;      // "is not a point and was"
+  std::string_view notSeveral;  // "are not points and were"
+  std::string_view others;      // "lines, regions or empty objects"
+  std::string_view nothing;     // "no point is sampled"
+};
+class LayerObjectTally {
+ public:
+  void converted() { ++converted_; }
+  // Counts obj, just met in the layer gisID, as passed over, and reads past its coordinates.
+  void passOver(int gisID, gisObject& obj);
+  // The WARNING of the objects passed over, and the one of a layer that leaves nothing to convert (it
+  // holds no object at all, or none of the step's kind), naming it as layerFile.
+  void warn(const LayerObjectWords& words, std::string_view layerFile) const;
+
+ private:
+  int converted_ = 0;
+  int passedOver_ = 0;
+  std::string firstPassedOver_;
+};
 
 // The long-profile step of one processCpLp call: reads options.lpFile, writes the marker layer and the
 // .csv profiles named with the dataset's outputName and the time tag (blank: none). A .csv is written in

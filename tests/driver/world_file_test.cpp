@@ -44,12 +44,15 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
   struct Refusal {
     const char* fixture;
     std::string message;
-    bool closedFirst;  // the control points were read: the table is closed before the check
+    bool closedFirst;   // the control points were read: the table is closed before the check
+    std::string cause;  // the line after the table's name, where the message has one
   };
-  for (const Refusal& r : {Refusal{"vector.tab", "Could not create .wld file from .tab file", false},
-                           Refusal{"two_points.tab", problems, false}, Refusal{"zero_pixel.tab", problems, true},
-                           Refusal{"bad_number.tab", problems, false}, Refusal{"overflow.tab", problems, true},
-                           Refusal{"one_column.tab", problems, true}}) {
+  for (const Refusal& r :
+       {Refusal{"vector.tab", "Could not create .wld file from .tab file", false,
+                "   The .tab file holds no Type \"RASTER\" line, so it is not a raster table.\n"},
+        Refusal{"two_points.tab", problems, false, ""}, Refusal{"zero_pixel.tab", problems, true, ""},
+        Refusal{"bad_number.tab", problems, false, ""}, Refusal{"overflow.tab", problems, true, ""},
+        Refusal{"one_column.tab", problems, true, ""}}) {
     SCOPED_TRACE(r.fixture);
     TempFolder dir("wldbad");
     const std::string tab = dir.file("x.tab");
@@ -57,7 +60,7 @@ TEST(WorldFile, RefusedTablesWriteNothingAndNameTheTable) {
     EXPECT_EQ(c.status, kExitError);
     EXPECT_EQ(c.out, "\nTrying to open file " + tab + "...OK.\nOpened File Unit:1001\n" +
                          (r.closedFirst ? "...Closed File Unit:1001\n" : "") + "\n" + r.message +
-                         "\n   .tab file: " + tab + "\n\nPress Enter to Close\n");
+                         "\n   .tab file: " + tab + "\n" + r.cause + "\nPress Enter to Close\n");
     EXPECT_FALSE(dir.exists("x.wld"));
   }
 }
