@@ -663,7 +663,7 @@ TEST(ConsoleHelpers, AFileNameTypedInQuotesIsTheNameBetweenThem) {
   struct Case { std::string typed, want; };
   std::vector<Case> cases = {
       {"\"a.txt\"", "a.txt"},
-      {"\"none.txt\"", "none.txt"},         // not there either way: said without its quotes
+      {"\"none.txt\"", "none.txt"},  // not there either way: said without its quotes
       {"\"sub\\a.txt\"", "sub\\a.txt"},  // Windows' separator kept, for the path routines
       {"\"sub\"", "sub"},
       {"\" a.txt\"  ", "a.txt"},
@@ -671,7 +671,7 @@ TEST(ConsoleHelpers, AFileNameTypedInQuotesIsTheNameBetweenThem) {
       {"\"a.txt", "\"a.txt"},
       {"a.txt\"", "a.txt\""},
       {"\"a\".txt", "\"a\".txt"},
-      {"\"a\"b.txt\"", "\"a\"b.txt\""},    // more than one pair
+      {"\"a\"b.txt\"", "\"a\"b.txt\""},  // more than one pair
       {"\"\"", "\"\""},
       {"\"  \"", "\"  \""},
       {"", ""},
