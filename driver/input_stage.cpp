@@ -28,14 +28,26 @@ void blankThen(const std::string& text) {
   consoleWriteLine(text);
 }
 
-// One answer to a prompt, trimmed. A closed input cannot answer: the run ends saying so, with what was
-// asked for (the detail), and status 1.
+// One answer to a prompt for a file name, trimmed, out of quotes that wrap it (fileNameTyped). A closed
+// input cannot answer: the run ends saying so, with what was asked for (the detail), and status 1.
 std::string askName(const std::string& prompt, const std::string& onClosedInput) {
   consoleWrite(prompt);
   consoleFlush();
   std::string line;
   if (!consoleReadLine(line)) noAnswer(onClosedInput);
-  return TRIMF(line);
+  return fileNameTyped(TRIMF(line));
+}
+
+// A folder named where a file to read is wanted, as the lines that refuse it say it.
+std::string folderGiven(const std::string& name) { return name + " " + inputRefusal(OsFileKind::Folder); }
+
+// After an answer that names no file to read: the line that says so (missingLine when nothing is there),
+// before the prompt comes again.
+void sayTryAgain(const std::string& name, const std::string& missingLine) {
+  if (fileKind(name) == OsFileKind::Folder)
+    consoleWriteLine(" WARNING - " + folderGiven(name) + ", try again");
+  else if (inputToAskFor(name))
+    consoleWriteLine(missingLine);
 }
 
 // Step 4: the data type of a .dat file from the last "_" part of its name.
@@ -53,14 +65,19 @@ void datDataType(RunState& run, InputState& in) {
   if (two == "_v" && o.vmaxDefault) o.vmax = 10.0f;
 }
 
-// Step 5: ask until the mesh exists.
+// Step 5: ask until the mesh is a file there; a folder of its name is refused as a missing mesh is.
 void ensureMeshExists(InputState& in) {
-  while (!fileExists(in.meshName)) {
+  bool asked = false;
+  while (inputToAskFor(in.meshName)) {
+    const bool folder = fileKind(in.meshName) == OsFileKind::Folder;
+    if (folder && !asked) consoleWriteLine(" WARNING - " + folderGiven(in.meshName));
+    asked = true;
     std::string name = askName(" Please enter the SMS .2dm file -> ",
-                               "No mesh file (.2dm) given: can't find file " + in.meshName + ".");
+                               "No mesh file (.2dm) given: " +
+                                   (folder ? folderGiven(in.meshName) : "can't find file " + in.meshName) + ".");
     if (FILEEXT(name) != ".2dm") name += ".2dm";
     in.meshName = name;
-    if (!fileExists(in.meshName)) consoleWriteLine(" WARNING - Can''t find file " + in.meshName + ", try again");
+    sayTryAgain(in.meshName, " WARNING - Can''t find file " + in.meshName + ", try again");
   }
 }
 
@@ -171,16 +188,19 @@ void openXmdf(RunState& run, InputState& in) {
 
 void ensureInputExists(RunState& run) {
   bool asked = false;
-  while (!fileExists(run.inputName)) {
-    const std::string missing = !run.inputName.empty() ? "file " + run.inputName + " does not exist."
-                                : asked               ? std::string("no name was entered.")
-                                                      : std::string("none was named on the command line.");
+  while (inputToAskFor(run.inputName)) {
+    const bool folder = fileKind(run.inputName) == OsFileKind::Folder;
+    // Refused at once, before anything follows from its name: a folder is no file, whatever it is called.
+    if (folder && !asked) consoleWriteLine(" WARNING - " + folderGiven(run.inputName));
+    const std::string missing = folder                  ? folderGiven(run.inputName) + "."
+                                : !run.inputName.empty() ? "file " + run.inputName + " does not exist."
+                                : asked                  ? std::string("no name was entered.")
+                                                         : std::string("none was named on the command line.");
     asked = true;
     run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",
                             "No input file (.dat, .2dm or .xmdf) given: " + missing);
     run.input2dm = FILEEXT(run.inputName) == ".2dm";
-    if (!fileExists(run.inputName))
-      consoleWriteLine(" WARNING - File " + run.inputName + " does not exist, try again");
+    sayTryAgain(run.inputName, " WARNING - File " + run.inputName + " does not exist, try again");
   }
 }
 

@@ -68,8 +68,9 @@ std::string worldFileNumber(double v) {
 }
 
 void worldFileMode(const std::string& givenName) {
-  // A table not there is asked for: the one answered is read, and the world file is named after it.
-  const bool asked = !fileExists(givenName);
+  // A table not there, or a folder of its name, is asked for: the one answered is read, and the world
+  // file is named after it.
+  const bool asked = inputToAskFor(givenName);
   int unit = 0;
   OPENFREE(unit, "I ", givenName);
   const std::string tabName = asked ? unitFile(unit).name() : givenName;

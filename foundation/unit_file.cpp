@@ -136,6 +136,11 @@ bool outputExists(std::string_view name) { return osExists(osOutputPath(name)); 
 
 OsFileKind fileKind(std::string_view name) { return osFileKind(osPath(name)); }
 
+bool inputToAskFor(std::string_view name) {
+  const OsFileKind kind = fileKind(name);
+  return kind == OsFileKind::Missing || kind == OsFileKind::Folder;
+}
+
 std::string inputRefusal(OsFileKind kind) {
   switch (kind) {
     case OsFileKind::Regular: return std::string();

@@ -195,7 +195,7 @@ std::string askForName(const std::string& name, std::string_view description, st
     consoleWriteLine("No file name entered.  Trying file again...");
     return name;
   }
-  return TRIMF(reply);
+  return fileNameTyped(TRIMF(reply));
 }
 
 }  // namespace
@@ -500,6 +500,15 @@ bool ASKYES(std::string_view question) {
   consoleWrite(std::string(question) + "? ");
   std::string answer = answerOrEnd("The question was: " + std::string(question) + "?");
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+std::string fileNameTyped(std::string_view typed) {
+  const std::string answer(contentOf(typed));
+  if (answer.size() < 3 || answer.front() != '"' || answer.back() != '"') return answer;
+  const std::string_view inner = std::string_view(answer).substr(1, answer.size() - 2);
+  // One pair around one name: a quote inside, or nothing but blanks between them, is no such answer.
+  if (inner.find('"') != std::string_view::npos || BLANK(inner) || fileExists(answer)) return answer;
+  return TRIMF(inner);
 }
 
 int LENSL(std::string_view text) {

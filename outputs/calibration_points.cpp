@@ -52,12 +52,12 @@ struct LayerProjection {
   std::string reference;
 };
 
-// A layer that is not there is named as such and asked for again (a missing .prj would send the user
-// looking for the wrong file). The name answered is the layer of the run from then on, and decides its
-// format, as a name on the command line does.
+// A layer that is not there, or is a folder, is named as such and asked for again (a missing .prj would
+// send the user looking for the wrong file). The name answered is the layer of the run from then on, and
+// decides its format, as a name on the command line does.
 void askForMissingLayer(std::string& source) {
   const std::string ext = FILEEXT(source);
-  if ((!ASAME(ext, ".shp") && !ASAME(ext, ".mif")) || fileExists(source)) return;
+  if ((!ASAME(ext, ".shp") && !ASAME(ext, ".mif")) || !inputToAskFor(source)) return;
   int unit = 0;
   OPENFREE(unit, "BI", source);
   source = unitFile(unit).name();

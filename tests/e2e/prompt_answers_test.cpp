@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ class PromptAnswers : public ScratchFolder {
                       {"plane.2dm", "plane_h.dat", "Header.mif", "cplp_points.shp", "cplp_points.shx",
                        "cplp_points.dbf", "cplp_points.prj", "cplp_points.mif", "cplp_points.mid",
                        "cplp_lines.shp", "cplp_lines.shx", "cplp_lines.dbf", "cplp_lines.prj", "cplp_lines.mif",
-                       "cplp_lines.mid", "plane_times.2dm", "plane_times_h.dat"}) {}
+                       "cplp_lines.mid", "plane_times.2dm", "plane_times_h.dat", "river.2dm", "river.xmdf"}) {}
 
   // Runs args with the console answering answers; the files the run made (or changed), with their bytes.
   std::map<std::string, std::string> made(const std::string& args, const std::string& answers, int& status,
@@ -74,24 +75,62 @@ class PromptAnswers : public ScratchFolder {
       if (!before.count(name)) fs::remove(name);
     return result;
   }
+
+  // A run that names an input it cannot read and answers the prompt for it, beside the same run with the
+  // file answered named on the command line.
+  struct Row {
+    Row(std::string a, std::string s, std::string n, std::string b = {}, std::string f = {})
+        : answered(std::move(a)), answers(std::move(s)), named(std::move(n)), beside(std::move(b)),
+          besideFrom(std::move(f)) {}
+    std::string answered;  // the run with a name that is no file to read
+    std::string answers;   // what the console answers (printf form)
+    std::string named;     // the same run with the file answered named
+    // For a file found beside another (a layer's .dbf): where it is looked for, and the file copied there
+    // (in place of the folder or nothing there) for the run with the name given.
+    std::string beside, besideFrom;
+  };
+
+  // Both runs of each row end normally and write the same files, byte for byte, and the answered run says
+  // of its files what the named run says: the answered name is read (with the .dbf or .mid beside it),
+  // gives the outputs their names and their projection, at every time.
+  void expectAnsweredAsNamed(const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.answered + " <- " + r.answers);
+      int namedStatus = 0, answeredStatus = 0;
+      std::string namedConsole, answeredConsole;
+      const auto got = made(r.answered, r.answers, answeredStatus, answeredConsole);
+      if (!r.beside.empty()) {
+        fs::remove_all(r.beside);
+        fs::copy_file(r.besideFrom, r.beside);
+      }
+      const auto expected = made(r.named, "", namedStatus, namedConsole);
+      if (namedStatus != 0 || expected.empty()) {
+        ADD_FAILURE() << "the run with the name given failed: " << namedConsole;
+        continue;
+      }
+      EXPECT_EQ(answeredStatus, 0) << answeredConsole;
+      std::vector<std::string> expectedNames, gotNames;
+      for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+      for (const auto& [name, bytes] : got) gotNames.push_back(name);
+      EXPECT_EQ(gotNames, expectedNames) << answeredConsole;
+      for (const auto& [name, bytes] : expected) {
+        if (got.count(name)) {
+          EXPECT_TRUE(got.at(name) == bytes) << name;
+        }
+      }
+      EXPECT_EQ(namingLines(answeredConsole), namingLines(namedConsole)) << answeredConsole;
+    }
+  }
 };
 
-// Each row: a run that names a file not there and answers the prompt once with one that is, beside the
-// same run with that file named on the command line. Both end normally and write the same files, byte
-// for byte, and the answered run says of its files what the named run says: the answered name is read
-// (with the .dbf or .mid beside it), gives the outputs their names and their projection, at every time.
+// Each row: a run that names a file not there and answers the prompt once with one that is.
 TEST_F(PromptAnswers, AnsweredOnceStandsForTheNameGiven) {
   fs::create_directories("other");
   for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("other/") + f);
   fs::copy_file("cplp_points.prj", "other/Projection.prj");
   fs::copy_file("plane_h.dat", "lone_h.dat");
   std::ofstream("image.tab", std::ios::binary) << kRasterTable;
-  struct Row {
-    std::string answered;  // the run with a name that is not there
-    std::string answers;   // what the console answers (printf form)
-    std::string named;     // the same run with the file answered named
-  };
-  const std::vector<Row> rows = {
+  expectAnsweredAsNamed({
       // Calibration-point and long-profile layers of both formats, alone and beside the other.
       {"-b -cp missing.shp -t2 plane_h.dat", "cplp_points.shp\\n", "-b -cp cplp_points.shp -t2 plane_h.dat"},
       {"-b -cp missing.mif -t2 plane_h.dat", "cplp_points.mif\\n", "-b -cp cplp_points.mif -t2 plane_h.dat"},
@@ -113,29 +152,133 @@ TEST_F(PromptAnswers, AnsweredOnceStandsForTheNameGiven) {
       {"-b -mif -t1 lone_h.dat", "plane.2dm\\n", "-b -mif -t1 -2dm plane.2dm lone_h.dat"},
       // The raster table of a world file.
       {"-b -wld missing.tab", "image.tab\\n", "-b -wld image.tab"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.answered);
-    int namedStatus = 0, answeredStatus = 0;
-    std::string namedConsole, answeredConsole;
-    const auto expected = made(r.named, "", namedStatus, namedConsole);
-    if (namedStatus != 0 || expected.empty()) {
-      ADD_FAILURE() << "the run with the name given failed: " << namedConsole;
-      continue;
-    }
-    const auto got = made(r.answered, r.answers, answeredStatus, answeredConsole);
-    EXPECT_EQ(answeredStatus, 0) << answeredConsole;
-    std::vector<std::string> expectedNames, gotNames;
-    for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
-    for (const auto& [name, bytes] : got) gotNames.push_back(name);
-    EXPECT_EQ(gotNames, expectedNames) << answeredConsole;
-    for (const auto& [name, bytes] : expected) {
-      if (got.count(name)) {
-        EXPECT_TRUE(got.at(name) == bytes) << name;
-      }
-    }
-    EXPECT_EQ(namingLines(answeredConsole), namingLines(namedConsole)) << answeredConsole;
+  });
+}
+
+// Each row: a run that names a folder where a file is wanted, for every kind of input (the results, the
+// mesh, a -cp or -lp layer, a file beside a layer, the -wld table). The folder is refused at once, as a
+// missing name is, and the file answered is the input of the run: nothing follows from the folder's name.
+TEST_F(PromptAnswers, AFolderGivenIsRefusedAndTheAnswerStandsForIt) {
+  fs::create_directories("other");
+  for (const char* f : {"plane.2dm", "plane_h.dat", "river.2dm", "river.xmdf"})
+    fs::copy_file(f, std::string("other/") + f);
+  fs::copy_file("cplp_points.prj", "other/Projection.prj");
+  fs::copy_file("plane_h.dat", "lone_h.dat");
+  fs::copy_file("plane_h.dat", "folded_h.dat");
+  std::ofstream("image.tab", std::ios::binary) << kRasterTable;
+  // Layers whose .dbf, .mid or .prj is a folder.
+  fs::create_directories("beside");
+  for (const char* ext : {".shp", ".shx"}) {
+    fs::copy_file(std::string("cplp_points") + ext, std::string("beside/d") + ext);
+    fs::copy_file(std::string("cplp_points") + ext, std::string("beside/p") + ext);
+    fs::copy_file(std::string("cplp_lines") + ext, std::string("beside/l") + ext);
   }
+  fs::copy_file("cplp_points.prj", "beside/d.prj");
+  fs::copy_file("cplp_points.dbf", "beside/p.dbf");
+  fs::copy_file("cplp_lines.prj", "beside/l.prj");
+  fs::copy_file("cplp_points.mif", "beside/m.mif");
+  for (const char* folder : {"dird.dat", "dirx.xmdf", "b.2dm", "folded.2dm", "dirp.shp", "dirp.mif", "dirl.shp",
+                             "dirl.mif", "folder.tab", "beside/d.dbf", "beside/m.mid", "beside/p.prj", "beside/l.dbf"})
+    fs::create_directories(folder);
+  expectAnsweredAsNamed({
+      // Results: the projection header, the mesh and the outputs' names follow the file answered.
+      {"-b -mif -t1 dird.dat", "other/plane_h.dat\\n", "-b -mif -t1 other/plane_h.dat"},
+      {"-b -shp -typed -t1 dirx.xmdf", "other/river.xmdf\\n", "-b -shp -typed -t1 other/river.xmdf"},
+      // A folder answered is refused in turn.
+      {"-b -shp -t1 missing_h.dat", "other\\nother/plane_h.dat\\n", "-b -shp -t1 other/plane_h.dat"},
+      // The mesh: converted alone, named by -2dm, and the one beside the results.
+      {"-b -mif b.2dm", "plane.2dm\\n", "-b -mif plane.2dm"},
+      {"-b -mif -t1 -2dm b.2dm lone_h.dat", "plane.2dm\\n", "-b -mif -t1 -2dm plane.2dm lone_h.dat"},
+      {"-b -mif -t1 folded_h.dat", "plane.2dm\\n", "-b -mif -t1 -2dm plane.2dm folded_h.dat"},
+      // Calibration-point and long-profile layers, alone and beside the other.
+      {"-b -cp dirp.shp -t2 plane_h.dat", "cplp_points.shp\\n", "-b -cp cplp_points.shp -t2 plane_h.dat"},
+      {"-b -cp dirp.mif -t2 plane_h.dat", "cplp_points.mif\\n", "-b -cp cplp_points.mif -t2 plane_h.dat"},
+      {"-b -lp dirl.shp -t1 plane_h.dat", "cplp_lines.shp\\n", "-b -lp cplp_lines.shp -t1 plane_h.dat"},
+      {"-b -cp cplp_points.mif -lp dirl.mif -t1 plane_h.dat", "cplp_lines.mif\\n",
+       "-b -cp cplp_points.mif -lp cplp_lines.mif -t1 plane_h.dat"},
+      // A file beside a layer, answered once for every time.
+      {"-b -cp beside/d.shp -tAll plane_times_h.dat", "cplp_points.dbf\\n",
+       "-b -cp beside/d.shp -tAll plane_times_h.dat", "beside/d.dbf", "cplp_points.dbf"},
+      {"-b -cp beside/m.mif -t1 plane_h.dat", "cplp_points.mid\\n", "-b -cp beside/m.mif -t1 plane_h.dat",
+       "beside/m.mid", "cplp_points.mid"},
+      {"-b -cp beside/p.shp -t1 plane_h.dat", "cplp_points.prj\\n", "-b -cp beside/p.shp -t1 plane_h.dat",
+       "beside/p.prj", "cplp_points.prj"},
+      {"-b -lp beside/l.shp -t1 plane_h.dat", "cplp_lines.dbf\\n", "-b -lp beside/l.shp -t1 plane_h.dat",
+       "beside/l.dbf", "cplp_lines.dbf"},
+      // The raster table of a world file.
+      {"-b -wld folder.tab", "image.tab\\n", "-b -wld image.tab"},
+  });
+}
+
+// A folder refused where the console cannot answer ends the run there, saying that it is a folder, with
+// nothing written; a pipe stays refused without a question.
+TEST_F(PromptAnswers, AFolderGivenWithoutAnAnswerEndsTheRunSayingSo) {
+  for (const char* folder : {"dird.dat", "b.2dm", "lone.2dm", "dirp.shp", "folder.tab"}) fs::create_directories(folder);
+  fs::copy_file("plane_h.dat", "lone_h.dat");
+  struct Refusal {
+    std::string args;
+    std::vector<std::string> said;
+  };
+  const std::vector<Refusal> refusals = {
+      {"-b -mif -t1 dird.dat",
+       {" WARNING - dird.dat is a folder, not a file\n",
+        "ERROR - No answer: the console input has ended. No input file (.dat, .2dm or .xmdf) given: dird.dat is a "
+        "folder, not a file.\n"}},
+      {"-b -mif b.2dm", {" WARNING - b.2dm is a folder, not a file\n"}},
+      {"-b -mif -t1 lone_h.dat",
+       {" WARNING - lone.2dm is a folder, not a file\n",
+        "ERROR - No answer: the console input has ended. No mesh file (.2dm) given: lone.2dm is a folder, not a "
+        "file.\n"}},
+      {"-b -cp dirp.shp -t1 plane_h.dat",
+       {"CHECK 0008 - \"dirp.shp\" is a folder, not a file\n",
+        "ERROR - No answer: the console input has ended. No other file name given: \"dirp.shp\" is a folder, not a "
+        "file.\n"}},
+      {"-b -wld folder.tab", {"CHECK 0008 - \"folder.tab\" is a folder, not a file\n"}},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.args);
+    int status = 0;
+    std::string console;
+    EXPECT_TRUE(made(r.args, "", status, console).empty()) << console;
+    EXPECT_EQ(status, 1) << console;
+    for (const std::string& line : r.said) EXPECT_NE(console.find(line), std::string::npos) << console;
+    EXPECT_EQ(console.find("Projection file does not exist"), std::string::npos) << console;
+  }
+}
+
+// An answer wrapped in double quotes, as Windows' "Copy as path" gives it, names the file between them, on
+// both systems and at every prompt for a file to read.
+TEST_F(PromptAnswers, AnAnswerInQuotesNamesTheFileBetweenThem) {
+  fs::create_directories("other");
+  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("other/") + f);
+  fs::copy_file("cplp_points.prj", "other/Projection.prj");
+  fs::copy_file("plane_h.dat", "lone_h.dat");
+  std::ofstream("image.tab", std::ios::binary) << kRasterTable;
+  fs::create_directories("nodbf");
+  for (const char* ext : {".shp", ".shx", ".prj"})
+    fs::copy_file(std::string("cplp_points") + ext, std::string("nodbf/gauge") + ext);
+  fs::create_directories("dird.dat");
+  std::vector<Row> rows = {
+      {"-b -shp -t1 missing_h.dat", "\"other/plane_h.dat\"\\n", "-b -shp -t1 other/plane_h.dat"},
+      {"-b -shp -t1 missing_h.dat", "\"other\\\\plane_h.dat\"\\n", "-b -shp -t1 'other\\plane_h.dat'"},
+      {"-b -mif -t1 dird.dat", "\"other/plane_h.dat\"\\n", "-b -mif -t1 other/plane_h.dat"},
+      {"-b -mif -t1 lone_h.dat", "\"plane.2dm\"\\n", "-b -mif -t1 -2dm plane.2dm lone_h.dat"},
+      {"-b -cp missing.shp -t2 plane_h.dat", "\"cplp_points.shp\"\\n", "-b -cp cplp_points.shp -t2 plane_h.dat"},
+      {"-b -cp nodbf/gauge.shp -t2 plane_h.dat", "\"cplp_points.dbf\"\\n", "-b -cp nodbf/gauge.shp -t2 plane_h.dat",
+       "nodbf/gauge.dbf", "cplp_points.dbf"},
+      {"-b -wld missing.tab", "\"image.tab\"\\n", "-b -wld image.tab"},
+  };
+  if (!windowsProgram()) {
+    // On Linux a name may hold quotes: one that is there is taken as typed, not the file between them.
+    fs::create_directories("quoted");
+    for (const char* ext : {".shp", ".shx", ".prj"})
+      fs::copy_file(std::string("cplp_points") + ext, std::string("quoted/gauge") + ext);
+    fs::copy_file("cplp_points.dbf", "\"t.dbf\"");
+    fs::copy_file("cplp_lines.dbf", "t.dbf");
+    rows.push_back({"-b -cp quoted/gauge.shp -t2 plane_h.dat", "\"t.dbf\"\\n", "-b -cp quoted/gauge.shp -t2 plane_h.dat",
+                    "quoted/gauge.dbf", "\"t.dbf\""});
+  }
+  expectAnsweredAsNamed(rows);
 }
 
 // A table answered for a layer's .dbf that is not there is read at every time without asking again, and

@@ -652,6 +652,38 @@ TEST(ConsoleHelpers, EveryQuestionEndsAlikeWhenTheConsoleInputEnds) {
   }
 }
 
+// A name typed at a prompt for a file between a pair of double quotes (as Windows' "Copy as path" gives
+// it) is the name between them where the name as typed is not there; anything else is taken as typed.
+TEST(ConsoleHelpers, AFileNameTypedInQuotesIsTheNameBetweenThem) {
+  ScratchDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  writeFile("a.txt", "a\n");
+  std::filesystem::create_directories("sub");
+  struct Case { std::string typed, want; };
+  std::vector<Case> cases = {
+      {"\"a.txt\"", "a.txt"},
+      {"\"none.txt\"", "none.txt"},  // not there either way: said without its quotes
+      {"\"sub\\a.txt\"", "sub\\a.txt"},  // Windows' separator kept, for the path routines
+      {"\"sub\"", "sub"},
+      {"\" a.txt\"  ", "a.txt"},
+      {"a.txt", "a.txt"},
+      {"\"a.txt", "\"a.txt"},
+      {"a.txt\"", "a.txt\""},
+      {"\"a\".txt", "\"a\".txt"},
+      {"\"a\"b.txt\"", "\"a\"b.txt\""},  // more than one pair
+      {"\"\"", "\"\""},
+      {"\"  \"", "\"  \""},
+      {"", ""},
+  };
+  if (!kWindowsBuild) {
+    // A Linux name may hold quotes: one that is there is the file meant.
+    writeFile("\"q.txt\"", "q\n");
+    cases.push_back({"\"q.txt\"", "\"q.txt\""});
+  }
+  for (const Case& c : cases) EXPECT_EQ(fileNameTyped(c.typed), c.want) << c.typed;
+  std::filesystem::current_path(previous);
+}
 
 TEST(ConsoleHelpers, AskYes) {
   struct Case { const char* answer; bool want; };
