@@ -31,20 +31,6 @@ std::map<std::string, std::string> snapshot() {
   return entries;
 }
 
-// The entries that differ between two snapshots, for a failure message.
-std::string differences(const std::map<std::string, std::string>& before,
-                        const std::map<std::string, std::string>& after) {
-  std::string out;
-  for (const auto& [name, bytes] : before) {
-    const auto it = after.find(name);
-    if (it == after.end()) out += "  gone: " + name + "\n";
-    else if (it->second != bytes) out += "  changed: " + name + "\n";
-  }
-  for (const auto& [name, bytes] : after)
-    if (!before.count(name)) out += "  new: " + name + "\n";
-  return out;
-}
-
 // Removes what a run left beside the entries of an earlier snapshot, so that the next run starts alike.
 void removeNew(const std::map<std::string, std::string>& before) {
   for (const auto& [name, bytes] : snapshot())
@@ -182,7 +168,7 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
               std::string::npos)
         << console;
     const auto after = snapshot();
-    EXPECT_TRUE(after == before) << differences(before, after) << console;
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
     removeNew(before);
   }
 }
@@ -223,7 +209,7 @@ TEST_F(SettledInputs, AnInputThatWillBeRefusedEndsTheRunBeforeItsFirstOutput) {
     EXPECT_EQ(runAnswering(r.args, "", console), 1) << console;
     EXPECT_NE(console.find(r.message), std::string::npos) << console;
     const auto after = snapshot();
-    EXPECT_TRUE(after == before) << differences(before, after) << console;
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
     removeNew(before);
   }
 }
