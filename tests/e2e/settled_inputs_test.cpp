@@ -76,7 +76,6 @@ class SettledInputs : public ScratchFolder {
 // also where that input is read only after an earlier output (the -lp layer beside -cp) or the output is
 // the second of the run (the markers of -lp after the -cp layer).
 TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
-  const bool links = !windowsProgram();
   // The -lp layer named as the -cp output: a line layer without a .prj (the points lend theirs), and the
   // same in MapInfo.
   copyLayer("cplp_points", "pa", kShapefile);
@@ -105,6 +104,24 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
   fs::copy_file("plane.2dm", "m9.mif");
   std::ofstream("t15.wld", std::ios::binary) << kRasterTable;
   std::ofstream("t16.wld", std::ios::binary) << kRasterTable;
+  // An output name that is a link to an input: written through, it would change the input. Every file
+  // beside a layer (the .shx that no reader opens, the .cpg), the results of both kinds and the mesh,
+  // named and answered.
+  copyLayer("cplp_points", "pi", kShapefile);
+  copyLayer("cplp_lines", "li", kShapefile);
+  fs::create_symlink("li.shx", "pi_plane_h_1._P.shx");
+  copyLayer("cplp_points", "pj", kShapefile);
+  copyLayer("cplp_lines", "lj", kShapefile);
+  std::ofstream("lj.cpg", std::ios::binary) << "UTF-8";
+  fs::create_symlink("lj.cpg", "pj_plane_h_1._P.cpg");
+  copyLayer("cplp_points", "pk", kShapefile);
+  copyLayer("cplp_lines", "lk", kShapefile);
+  fs::create_symlink("pk.shx", "lk_plane_h_1._L.shx");
+  fs::copy_file("plane_h.dat", "lone_h.dat");
+  fs::create_symlink("plane.2dm", "m10.mif");
+  fs::create_symlink("plane_h.dat", "r11.mif");
+  fs::create_symlink("plane_h.dat", "r12.mif");
+  fs::create_symlink("river.xmdf", "x13.asc");
 
   struct Row {
     std::string args;
@@ -112,7 +129,7 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
     std::string output;   // as the refusal names them
     std::string input;
   };
-  std::vector<Row> rows = {
+  const std::vector<Row> rows = {
       {"-b -cp pa.shp -lp pa_plane_h_1._P.shp -t1 plane_h.dat", "", "pa_plane_h_1._P.shp", "pa_plane_h_1._P.shp"},
       {"-b -cp pb.mif -lp pb_plane_h_1..mif -t1 plane_h.dat", "", "pb_plane_h_1..mif", "pb_plane_h_1..mif"},
       {"-b -cp pc.shp -lp lc.shp -t1 plane_h.dat", "pc_plane_h_1._P.dbf\\n", "pc_plane_h_1._P.dbf",
@@ -128,36 +145,15 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
       {"-b -mif -out sub/Header -t1 missing_h.dat", "sub/plane_h.dat\\n", "sub/Header.mif", "sub/Header.mif"},
       {"-b -wld t15.wld", "", "t15.wld", "t15.wld"},
       {"-b -wld missing.tab", "t16.wld\\n", "t16.wld", "t16.wld"},
+      // Output names that are links to inputs.
+      {"-b -cp pi.shp -lp li.shp -t1 plane_h.dat", "", "pi_plane_h_1._P.shx", "li.shx"},
+      {"-b -cp pj.shp -lp lj.shp -t1 plane_h.dat", "", "pj_plane_h_1._P.cpg", "lj.cpg"},
+      {"-b -cp pk.shp -lp lk.shp -t1 plane_h.dat", "", "lk_plane_h_1._L.shx", "pk.shx"},
+      {"-b -mif -out m10 -t1 lone_h.dat", "plane.2dm\\n", "m10.mif", "plane.2dm"},
+      {"-b -mif -out r11 -t1 plane_h.dat", "", "r11.mif", "plane_h.dat"},
+      {"-b -mif -out r12 -t1 missing_h.dat", "plane_h.dat\\n", "r12.mif", "plane_h.dat"},
+      {"-b -asc -typed -t1.5 -out x13 river.xmdf", "", "x13.asc", "river.xmdf"},
   };
-  if (links) {
-    // An output name that is a link to an input: written through, it would change the input. Every file
-    // beside a layer (the .shx that no reader opens, the .cpg), the results of both kinds and the mesh,
-    // named and answered.
-    copyLayer("cplp_points", "pi", kShapefile);
-    copyLayer("cplp_lines", "li", kShapefile);
-    fs::create_symlink("li.shx", "pi_plane_h_1._P.shx");
-    copyLayer("cplp_points", "pj", kShapefile);
-    copyLayer("cplp_lines", "lj", kShapefile);
-    std::ofstream("lj.cpg", std::ios::binary) << "UTF-8";
-    fs::create_symlink("lj.cpg", "pj_plane_h_1._P.cpg");
-    copyLayer("cplp_points", "pk", kShapefile);
-    copyLayer("cplp_lines", "lk", kShapefile);
-    fs::create_symlink("pk.shx", "lk_plane_h_1._L.shx");
-    fs::copy_file("plane_h.dat", "lone_h.dat");
-    fs::create_symlink("plane.2dm", "m10.mif");
-    fs::create_symlink("plane_h.dat", "r11.mif");
-    fs::create_symlink("plane_h.dat", "r12.mif");
-    fs::create_symlink("river.xmdf", "x13.asc");
-    rows.insert(rows.end(), {
-        {"-b -cp pi.shp -lp li.shp -t1 plane_h.dat", "", "pi_plane_h_1._P.shx", "li.shx"},
-        {"-b -cp pj.shp -lp lj.shp -t1 plane_h.dat", "", "pj_plane_h_1._P.cpg", "lj.cpg"},
-        {"-b -cp pk.shp -lp lk.shp -t1 plane_h.dat", "", "lk_plane_h_1._L.shx", "pk.shx"},
-        {"-b -mif -out m10 -t1 lone_h.dat", "plane.2dm\\n", "m10.mif", "plane.2dm"},
-        {"-b -mif -out r11 -t1 plane_h.dat", "", "r11.mif", "plane_h.dat"},
-        {"-b -mif -out r12 -t1 missing_h.dat", "plane_h.dat\\n", "r12.mif", "plane_h.dat"},
-        {"-b -asc -typed -t1.5 -out x13 river.xmdf", "", "x13.asc", "river.xmdf"},
-    });
-  }
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
     const auto before = snapshot();
