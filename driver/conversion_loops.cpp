@@ -322,6 +322,23 @@ void checkXmdfTimes(InputState& in, const Options& o, float tolerance) {
   }
 }
 
+// The value and flag counts of every selected dataset against the mesh, looked at before anything is
+// written (as the times are), so that one that does not fit does not end the run after the outputs of
+// those before it. The refusal is the one the passes give.
+void checkXmdfCounts(InputState& in) {
+  XmdfFile& f = in.xmdf.files[1];
+  for (bool vectorPass : {false, true}) {
+    const XmdfCatalogue& c = f.catalogue(vectorPass);
+    for (int d = 1; d <= c.nDatasets; ++d) {
+      if (!c.outputs[static_cast<std::size_t>(d)].export_) continue;
+      const std::string& path = c.paths[static_cast<std::size_t>(d)];
+      int group = xmdfOpenGroup(f, path);
+      xmdfCheckCounts(group, path, in.mesh.nNodes, in.mesh.nCells);
+      xmdfCloseGroup(group);
+    }
+  }
+}
+
 // Arrows, at the mesh nodes or at the points of a grid, need a vector dataset: a selected scalar dataset
 // is left out before anything of it is read or named, so that it leaves no layer; a run left with
 // nothing ends saying so. True when a dataset was skipped.
@@ -361,6 +378,7 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
     if (anySelected(in.xmdf.files[1].catalogue(isVector))) noteVectorPartUnused(o, isVector);
   xmdfDistinctOutputNames(in.xmdf, o);
   checkXmdfTimes(in, o, tolerance);
+  checkXmdfCounts(in);
   blankThen("   Done.");
 
   blankThen("Processing Scalar Datasets...");

@@ -52,10 +52,10 @@ std::string runInputAt(std::string_view outputName) {
   return {};
 }
 
-void refuseOutputOverInput(std::string_view outputName) {
+void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
   const std::string input = runInputAt(outputName);
   if (input.empty()) return;
-  consoleWriteLine();
+  if (lineOpen) consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine("ERROR - Output " + std::string(contentOf(outputName)) + " would replace " + input +
                    ", an input of this run.");

@@ -12,8 +12,9 @@ void noteRunInput(std::string_view name);
 // The input of the run that an output of this name would replace, as the input was named; "" when none.
 std::string runInputAt(std::string_view outputName);
 // An output of this name that would replace an input of the run: an error naming both, and the end of
-// the run (status 1) before anything is written to it. Returns when there is no such input.
-void refuseOutputOverInput(std::string_view outputName);
+// the run (status 1) before anything is written to it. Returns when there is no such input. lineOpen: the
+// console line that names the output being opened is still open.
+void refuseOutputOverInput(std::string_view outputName, bool lineOpen = true);
 // A file to read that was not there and the name answered for it at the prompt: the answer stands for
 // that name for the rest of the run, so that it is not asked for again (at a later time step).
 void noteAnsweredInput(std::string_view asked, std::string_view answered);

@@ -9,6 +9,7 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/format.h"
+#include "foundation/run_inputs.h"
 #include "foundation/units.h"
 #include "gis/gis_text.h"
 #include "platform/console.h"
@@ -168,6 +169,9 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
     if (input) {
       // One handle reads the .shp; each field is taken in its own byte order.
       OPENFREE(shpRecord.shpUnitLE, "BI", name);
+      // The index is not read (the records are taken in order), but it is part of the layer: no output of
+      // the run may replace it.
+      if (fileExists(stem + ".shx")) noteRunInput(stem + ".shx");
     } else {
       // Outputs are created afresh, so no byte of an older, longer file survives.
       OPENFREE(shpRecord.shpUnitLE, "BO", name);

@@ -8,6 +8,7 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
@@ -352,20 +353,41 @@ void readPointRecord(int input, bool shapefile, const std::string& record, bool 
   layerRecordUnreadable(input, record);
 }
 
+// The calibration-point layer open for reading: its columns and records read through, nothing written yet.
+struct CalibrationInput {
+  int input = 0;
+  bool shapefile = false;
+  bool differences = true;
+};
+
+// Opens the calibration-point layer, settles the columns of its copy and reads every record, so that a
+// layer that cannot be copied is refused before any output of the run is written.
+CalibrationInput openCalibrationLayer(const Dataset& dataset, const Options& options) {
+  const std::string cpFile = TRIMF(options.cpFile);
+  CalibrationInput c;
+  c.input = gisOpenLayer(cpFile, "", "I ", false);
+  gisReadHeader(c.input);
+  c.shapefile = ASAME(FILEEXT(cpFile), ".shp");
+  c.differences = fillCopyColumns(c.input, c.shapefile, dataset.outputName, cpFile);
+  surveyRecords(c.input, c.shapefile);
+  return c;
+}
+
 // The points, and in labelCodePage the encoding of their labels (that of the layer).
 std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
-                                              std::string_view timeTag, unsigned& labelCodePage) {
+                                              std::string_view timeTag, unsigned& labelCodePage,
+                                              const CalibrationInput& layer) {
   GisState& g = gisState();
   std::vector<CalibrationPoint> points;
   const std::string cpFile = TRIMF(options.cpFile);
-  int input = gisOpenLayer(cpFile, "", "I ", false);
-  gisReadHeader(input);
-  const bool shapefile = ASAME(FILEEXT(cpFile), ".shp");
-  const bool differences = fillCopyColumns(input, shapefile, dataset.outputName, cpFile);
-  surveyRecords(input, shapefile);
+  int input = layer.input;
+  const bool shapefile = layer.shapefile;
+  const bool differences = layer.differences;
   const unsigned textCodePage = gisTextCodePage(input);
   labelCodePage = textCodePage;
 
+  // The copy declares the encoding of its own input, whichever layer was read last.
+  g.gisTextSource = input;
   int output = gisOpenLayer(cpLpOutputName(cpFile, dataset, timeTag), "P", "O ", false);
   gisWriteHeader(output);
   gisInitialiseObject(g.gisO_);
@@ -436,6 +458,34 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   gisCloseLayer(input);
   gisCloseLayer(output);
   return points;
+}
+
+// The files a layer of this name written with these shape sets (shapefiles: "P", "L") may make or remove.
+std::vector<std::string> outputLayerFiles(const std::string& layerName, std::string_view sets) {
+  std::vector<std::string> files;
+  if (!ASAME(FILEEXT(layerName), ".shp")) {
+    const std::string stem = FILENAMEPATH(layerName);
+    return {stem + ".mif", stem + ".mid"};
+  }
+  for (char set : sets) {
+    const std::string stem = FILENAMEPATH(shpSetFileName(layerName, std::string(1, set)));
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) files.push_back(stem + ext);
+  }
+  return files;
+}
+
+// The layers this step writes, each file against the inputs of the run: one that would replace an input
+// ends the run here, before the first of them is written, rather than after the layers before it.
+void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFile, const Dataset& dataset,
+                             std::string_view timeTag) {
+  std::vector<std::string> files;
+  if (!cpFile.empty()) files = outputLayerFiles(cpLpOutputName(cpFile, dataset, timeTag), "P");
+  if (!lpFile.empty()) {
+    const std::vector<std::string> markers =
+        outputLayerFiles(cpLpOutputStem(lpFile, dataset, timeTag) + FILEEXT(lpFile), "LP");
+    files.insert(files.end(), markers.begin(), markers.end());
+  }
+  for (const std::string& file : files) refuseOutputOverInput(file, false);
 }
 
 }  // namespace
@@ -538,10 +588,16 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options) {
   if (cp) options.cpFile = cpFile;
   if (lp) options.lpFile = lpFile;
   const std::string tag = cpLpTimeTag(dataset, options.timeDecimals);
+  // Both layers are opened and read through (or asked for) before anything is written: a layer that will
+  // be refused ends the run with no output, and every file of either is known as an input of the run.
+  CalibrationInput pointLayer;
+  if (cp) pointLayer = openCalibrationLayer(dataset, options);
+  const int profiles = lp ? openProfileLayer(options) : 0;
+  refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag);
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;
-  if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage);
+  if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage, pointLayer);
   if (ownMarkers) applyProjection(markers, false);
-  if (lp) longProfileStep(mesh, dataset, options, points, tag, labelCodePage);
+  if (lp) longProfileStep(mesh, dataset, options, points, tag, labelCodePage, profiles);
   blankThen("Finished Processing LP / CP data.");
 }

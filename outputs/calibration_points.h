@@ -7,7 +7,11 @@
 // format, lends its markers theirs); copies the calibration-point layer
 // (.mif/.mid or shapefile) point by point into a layer of the same format with two added columns, the
 // result sampled at the point and its difference from the point's first attribute (99999 when that
-// attribute is neither a Float nor a Decimal); then runs the long-profile step (long_profiles.h). Output
+// attribute is neither a Float nor a Decimal); then runs the long-profile step (long_profiles.h). Both
+// input layers are opened and read through (a table missing beside one asked for) before the first layer
+// is written, and every file of the layers the call writes is checked against the inputs of the run
+// first: a layer that will be refused, or an output that would replace an input, ends the run with
+// nothing of the call written. Output
 // names carry the dataset's output name and, for a .dat dataset, a time tag ("Max", "Min" or the time).
 // A point that no wet cell holds gets the marker -99999 as value and as difference; those that no cell
 // holds at all are named in a WARNING (outside the mesh).

@@ -539,13 +539,22 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
 
 }  // namespace
 
-void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
-                     const std::vector<CalibrationPoint>& points, std::string_view timeTag, unsigned labelCodePage) {
-  GisState& g = gisState();
+int openProfileLayer(const Options& options) {
   const std::string lpFile = TRIMF(options.lpFile);
   int input = gisOpenLayer(lpFile, "", "I ", false);
   gisReadHeader(input);
   checkMarkerCounts(input, lpFile, options.lpMarkerDistance);
+  return input;
+}
+
+void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
+                     const std::vector<CalibrationPoint>& points, std::string_view timeTag, unsigned labelCodePage,
+                     int input) {
+  GisState& g = gisState();
+  const std::string lpFile = TRIMF(options.lpFile);
+  // The marker layer declares the encoding of the profile layer, also where the calibration points were
+  // read after it.
+  g.gisTextSource = input;
 
   const std::string stem = cpLpOutputStem(lpFile, dataset, timeTag);
   g.gisAttributes.clear();

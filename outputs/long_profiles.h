@@ -202,10 +202,16 @@ class LayerObjectTally {
   std::string firstPassedOver_;
 };
 
-// The long-profile step of one processCpLp call: reads options.lpFile, writes the marker layer and the
-// .csv profiles named with the dataset's outputName and the time tag (blank: none). A .csv is written in
-// one encoding, that of the points' labels (labelCodePage, their layer's): its header names the output
-// in it, "?" for each letter it lacks; undeclared labels leave the name as the run gives it.
+// Opens options.lpFile for reading (a missing table beside it is asked for) and reads every object
+// through, as the long-profile step takes it: a polyline of several sections, a name that cannot be read,
+// or a marker distance that cannot step along a polyline ends the run here, before anything is written.
+// The GIS layer id, at the layer's first object.
+int openProfileLayer(const Options& options);
+// The long-profile step of one processCpLp call: reads the layer that openProfileLayer opened (input) and
+// closes it, writes the marker layer and the .csv profiles named with the dataset's outputName and the time
+// tag (blank: none). A .csv is written in one encoding, that of the points' labels (labelCodePage, their
+// layer's): its header names the output in it, "?" for each letter it lacks; undeclared labels leave the
+// name as the run gives it.
 void longProfileStep(const Mesh& mesh, const Dataset& dataset, const Options& options,
-                     const std::vector<CalibrationPoint>& points, std::string_view timeTag,
-                     unsigned labelCodePage = kOsTextUndeclared);
+                     const std::vector<CalibrationPoint>& points, std::string_view timeTag, unsigned labelCodePage,
+                     int input);

@@ -119,7 +119,7 @@ std::vector<Case> cplpCases() {
        0, {"WARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.\n"
            "Where: GIS layer 1 [cplp_deleted_points.shp], object 2, record 2 of cplp_deleted_points.dbf\n",
            "WARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.\n"
-           "Where: GIS layer 1 [cplp_deleted_lines.shp], object 1, record 1 of cplp_deleted_lines.dbf\n",
+           "Where: GIS layer 2 [cplp_deleted_lines.shp], object 1, record 1 of cplp_deleted_lines.dbf\n",
            kDone}},
       // A Char(0) column is written as GDAL reads it: a text of 254 characters.
       {"cplp_char0_mif", "-b -cp cplp_char0_points.mif -t1 plane_h.dat", mifPair("cplp_char0_points_plane_h_1."),

@@ -188,6 +188,19 @@ bool binaryOutput(const std::string& file) {
 
 }  // namespace
 
+std::string snapshotDifferences(const std::map<std::string, std::string>& before,
+                                const std::map<std::string, std::string>& after) {
+  std::string out;
+  for (const auto& [name, bytes] : before) {
+    const auto it = after.find(name);
+    if (it == after.end()) out += "  gone: " + name + "\n";
+    else if (it->second != bytes) out += "  changed: " + name + "\n";
+  }
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name)) out += "  new: " + name + "\n";
+  return out;
+}
+
 std::vector<std::string> shpSet(const std::string& stem) {
   return {stem + ".shp", stem + ".shx", stem + ".dbf", stem + ".prj"};
 }

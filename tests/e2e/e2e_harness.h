@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -83,6 +84,11 @@ int startCommand(const std::string& command, int console = -1);
 // Whether the program under test is a Windows build (KESTRUM_E2E_WINDOWS=1).
 bool windowsProgram();
 
+
+// The names whose entries differ between two snapshots of a folder (name to contents), one line each
+// ("  gone: ", "  changed: ", "  new: "), for a failure message.
+std::string snapshotDifferences(const std::map<std::string, std::string>& before,
+                                const std::map<std::string, std::string>& after);
 
 std::vector<std::string> shpSet(const std::string& stem);
 std::vector<std::string> join(std::vector<std::vector<std::string>> parts);

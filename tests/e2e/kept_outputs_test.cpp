@@ -30,20 +30,6 @@ std::map<std::string, std::string> snapshot() {
   return files;
 }
 
-// The names that differ between two snapshots, for the failure message.
-std::string differences(const std::map<std::string, std::string>& before,
-                        const std::map<std::string, std::string>& after) {
-  std::string out;
-  for (const auto& [name, bytes] : before) {
-    const auto it = after.find(name);
-    if (it == after.end()) out += "  gone: " + name + "\n";
-    else if (it->second != bytes) out += "  changed: " + name + "\n";
-  }
-  for (const auto& [name, bytes] : after)
-    if (!before.count(name)) out += "  new: " + name + "\n";
-  return out;
-}
-
 void writeText(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 
 // Replaces line `line` (1-based) of a text file.
@@ -161,7 +147,7 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
       EXPECT_NE(console.substr(at, end - at).find(" (File too large)"), std::string::npos) << console;
     }
     const auto after = snapshot();
-    EXPECT_TRUE(after == before) << differences(before, after) << console;
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
   }
 }
 
@@ -183,7 +169,7 @@ TEST_F(KeptOutputs, ARerunReplacesEarlierOutputsWhole) {
   ASSERT_GE(outputs.size(), 10u);
   for (const std::string& args : runs) runGood(args);
   const auto after = snapshot();
-  EXPECT_TRUE(after == fresh) << differences(fresh, after);
+  EXPECT_TRUE(after == fresh) << snapshotDifferences(fresh, after);
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+// End-to-end cases of the inputs a run settles before its first output: every file it will read (the
+// results, the mesh, the -cp and -lp layers with each file beside them, the projection header, the -wld
+// table; named or answered at a prompt) is known as an input before anything is written, so an output over
+// any of them is refused with nothing written; and an input that will be refused (missing, cut short, not
+// fitting the mesh) ends the run before an output that comes before its reading is written.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+// Every entry under the current folder: a file's bytes, a link's target, a folder's mark.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(".")) {
+    const std::string name = e.path().lexically_relative(".").generic_string();
+    if (e.is_symlink())
+      entries[name] = "<link to " + fs::read_symlink(e.path()).generic_string() + ">";
+    else if (e.is_directory())
+      entries[name] = "<folder>";
+    else
+      entries[name] = readFile(e.path());
+  }
+  return entries;
+}
+
+// Removes what a run left beside the entries of an earlier snapshot, so that the next run starts alike.
+void removeNew(const std::map<std::string, std::string>& before) {
+  for (const auto& [name, bytes] : snapshot())
+    if (!before.count(name)) fs::remove_all(name);
+}
+
+// Copies the files of a model layer (those of the extensions given) under another stem.
+void copyLayer(const std::string& from, const std::string& to, const std::vector<std::string>& extensions) {
+  for (const std::string& ext : extensions) fs::copy_file(from + ext, to + ext);
+}
+
+const std::vector<std::string> kShapefile = {".shp", ".shx", ".dbf", ".prj"};
+const std::vector<std::string> kMapInfo = {".mif", ".mid"};
+
+const std::string kRasterTable =
+    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
+    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
+    "  Units \"m\"\n";
+
+class SettledInputs : public ScratchFolder {
+ protected:
+  SettledInputs()
+      : ScratchFolder("settled_inputs",
+                      {"plane.2dm", "plane_h.dat", "Header.mif", "Projection.prj", "cplp_points.shp", "cplp_points.shx",
+                       "cplp_points.dbf", "cplp_points.prj", "cplp_points.mif", "cplp_points.mid", "cplp_lines.shp",
+                       "cplp_lines.shx", "cplp_lines.dbf", "cplp_lines.prj", "cplp_lines.mif", "cplp_lines.mid",
+                       "qgis_lines_multi2.mif", "qgis_lines_multi2.mid", "qgis_lines_open.mif", "qgis_lines_open.mid",
+                       "river.2dm", "river.xmdf", "shortvel.2dm", "shortvel.xmdf"}) {}
+
+  // The program on args with the console answering answers (printf form; "" for none): its status, and
+  // what it printed with "\n" line ends in console.
+  int runAnswering(const std::string& args, const std::string& answers, std::string& console) {
+    const std::string command = answers.empty() ? binary() + " " + args + " </dev/null"
+                                                : "printf '" + answers + "' | " + binary() + " " + args;
+    const int status = run(environment_ + command, &console);
+    console = plainLineEnds(console);
+    return status;
+  }
+};
+
+// Each row: a run one of whose outputs is, by its name or through a link, a file the run reads. The run
+// is refused naming both, and the folder is as before to the byte: the input kept, no output written,
+// also where that input is read only after an earlier output (the -lp layer beside -cp) or the output is
+// the second of the run (the markers of -lp after the -cp layer).
+TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
+  // The -lp layer named as the -cp output: a line layer without a .prj (the points lend theirs), and the
+  // same in MapInfo.
+  copyLayer("cplp_points", "pa", kShapefile);
+  copyLayer("cplp_lines", "pa_plane_h_1._P", {".shp", ".shx", ".dbf"});
+  copyLayer("cplp_points", "pb", kMapInfo);
+  copyLayer("cplp_lines", "pb_plane_h_1.", kMapInfo);
+  // A table answered for the -lp layer's missing .dbf (.mid) that the -cp output names.
+  copyLayer("cplp_points", "pc", kShapefile);
+  copyLayer("cplp_lines", "lc", {".shp", ".shx", ".prj"});
+  fs::copy_file("cplp_lines.dbf", "pc_plane_h_1._P.dbf");
+  copyLayer("cplp_points", "pd", kMapInfo);
+  fs::copy_file("cplp_lines.mif", "ld.mif");
+  fs::copy_file("cplp_lines.mid", "pd_plane_h_1..mid");
+  // The -cp layer named as the markers of -lp, written after the -cp output; and a table answered for its
+  // missing .dbf that the markers name.
+  copyLayer("cplp_points", "pf_plane_h_1._P", kShapefile);
+  copyLayer("cplp_lines", "pf", kShapefile);
+  copyLayer("cplp_points", "pg_plane_h_1.", kMapInfo);
+  copyLayer("cplp_lines", "pg", kMapInfo);
+  copyLayer("cplp_points", "qh", {".shp", ".shx", ".prj"});
+  fs::copy_file("cplp_points.dbf", "ph_plane_h_1._L.dbf");
+  copyLayer("cplp_lines", "ph", kShapefile);
+  // Results answered at the prompt, with the projection header beside them; a raster table saved as .wld.
+  fs::create_directories("sub");
+  for (const char* f : {"plane.2dm", "plane_h.dat", "Header.mif"}) fs::copy_file(f, std::string("sub/") + f);
+  fs::copy_file("plane.2dm", "m9.mif");
+  std::ofstream("t15.wld", std::ios::binary) << kRasterTable;
+  std::ofstream("t16.wld", std::ios::binary) << kRasterTable;
+  // An output name that is a link to an input: written through, it would change the input. Every file
+  // beside a layer (the .shx that no reader opens, the .cpg), the results of both kinds and the mesh,
+  // named and answered.
+  copyLayer("cplp_points", "pi", kShapefile);
+  copyLayer("cplp_lines", "li", kShapefile);
+  fs::create_symlink("li.shx", "pi_plane_h_1._P.shx");
+  copyLayer("cplp_points", "pj", kShapefile);
+  copyLayer("cplp_lines", "lj", kShapefile);
+  std::ofstream("lj.cpg", std::ios::binary) << "UTF-8";
+  fs::create_symlink("lj.cpg", "pj_plane_h_1._P.cpg");
+  copyLayer("cplp_points", "pk", kShapefile);
+  copyLayer("cplp_lines", "lk", kShapefile);
+  fs::create_symlink("pk.shx", "lk_plane_h_1._L.shx");
+  fs::copy_file("plane_h.dat", "lone_h.dat");
+  fs::create_symlink("plane.2dm", "m10.mif");
+  fs::create_symlink("plane_h.dat", "r11.mif");
+  fs::create_symlink("plane_h.dat", "r12.mif");
+  fs::create_symlink("river.xmdf", "x13.asc");
+
+  struct Row {
+    std::string args;
+    std::string answers;  // printf form
+    std::string output;   // as the refusal names them
+    std::string input;
+  };
+  const std::vector<Row> rows = {
+      {"-b -cp pa.shp -lp pa_plane_h_1._P.shp -t1 plane_h.dat", "", "pa_plane_h_1._P.shp", "pa_plane_h_1._P.shp"},
+      {"-b -cp pb.mif -lp pb_plane_h_1..mif -t1 plane_h.dat", "", "pb_plane_h_1..mif", "pb_plane_h_1..mif"},
+      {"-b -cp pc.shp -lp lc.shp -t1 plane_h.dat", "pc_plane_h_1._P.dbf\\n", "pc_plane_h_1._P.dbf",
+       "pc_plane_h_1._P.dbf"},
+      {"-b -cp pd.mif -lp ld.mif -t1 plane_h.dat", "pd_plane_h_1..mid\\n", "pd_plane_h_1..mid", "pd_plane_h_1..mid"},
+      {"-b -cp pf_plane_h_1._P.shp -lp pf.shp -t1 plane_h.dat", "", "pf_plane_h_1._P.shp", "pf_plane_h_1._P.shp"},
+      {"-b -cp pg_plane_h_1..mif -lp pg.mif -t1 plane_h.dat", "", "pg_plane_h_1..mif", "pg_plane_h_1..mif"},
+      {"-b -cp qh.shp -lp ph.shp -t1 plane_h.dat", "ph_plane_h_1._L.dbf\\n", "ph_plane_h_1._L.dbf",
+       "ph_plane_h_1._L.dbf"},
+      // The mesh named by -2dm, the projection header beside results answered, the -wld table named and
+      // answered.
+      {"-b -mif -out m9 -2dm m9.mif -t1 plane_h.dat", "", "m9.mif", "m9.mif"},
+      {"-b -mif -out sub/Header -t1 missing_h.dat", "sub/plane_h.dat\\n", "sub/Header.mif", "sub/Header.mif"},
+      {"-b -wld t15.wld", "", "t15.wld", "t15.wld"},
+      {"-b -wld missing.tab", "t16.wld\\n", "t16.wld", "t16.wld"},
+      // Output names that are links to inputs.
+      {"-b -cp pi.shp -lp li.shp -t1 plane_h.dat", "", "pi_plane_h_1._P.shx", "li.shx"},
+      {"-b -cp pj.shp -lp lj.shp -t1 plane_h.dat", "", "pj_plane_h_1._P.cpg", "lj.cpg"},
+      {"-b -cp pk.shp -lp lk.shp -t1 plane_h.dat", "", "lk_plane_h_1._L.shx", "pk.shx"},
+      {"-b -mif -out m10 -t1 lone_h.dat", "plane.2dm\\n", "m10.mif", "plane.2dm"},
+      {"-b -mif -out r11 -t1 plane_h.dat", "", "r11.mif", "plane_h.dat"},
+      {"-b -mif -out r12 -t1 missing_h.dat", "plane_h.dat\\n", "r12.mif", "plane_h.dat"},
+      {"-b -asc -typed -t1.5 -out x13 river.xmdf", "", "x13.asc", "river.xmdf"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const auto before = snapshot();
+    std::string console;
+    EXPECT_EQ(runAnswering(r.args, r.answers, console), 1) << console;
+    EXPECT_NE(console.find("\nERROR - Output " + r.output + " would replace " + r.input + ", an input of this run.\n"
+                           "   The input is left as it is: give the output another name, or the input another place.\n"),
+              std::string::npos)
+        << console;
+    const auto after = snapshot();
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+    removeNew(before);
+  }
+}
+
+// Each row: a run whose -lp layer (or a table beside it) is missing with no answer, or will be refused,
+// beside the -cp layer written before it; and an .xmdf run whose last selected dataset does not fit the
+// mesh, beside the grids of those before it. The run ends with status 1 and writes nothing.
+TEST_F(SettledInputs, AnInputThatWillBeRefusedEndsTheRunBeforeItsFirstOutput) {
+  copyLayer("cplp_lines", "nodbf", {".shp", ".shx", ".prj"});
+  fs::copy_file("cplp_lines.mif", "nomid.mif");
+  copyLayer("cplp_lines", "cutshp", kShapefile);
+  fs::resize_file("cutshp.shp", fs::file_size("cutshp.shp") - 20);
+  copyLayer("cplp_lines", "cutdbf", kShapefile);
+  fs::resize_file("cutdbf.dbf", fs::file_size("cutdbf.dbf") - 20);
+  struct Row {
+    std::string args;
+    std::string message;
+  };
+  const std::string points = "-b -cp cplp_points.shp -lp ";
+  const std::string mifPoints = "-b -cp cplp_points.mif -lp ";
+  const std::vector<Row> rows = {
+      {points + "nodbf.shp -t1 plane_h.dat", "\nCHECK 0008 - \"nodbf.dbf\" cannot be found\n"},
+      {mifPoints + "nomid.mif -t1 plane_h.dat", "\nCHECK 0008 - \"nomid.mid\" cannot be found\n"},
+      {points + "cutshp.shp -t1 plane_h.dat", "\nERROR 0425 - End of .shp file encountered whilst reading object type.\n"},
+      {points + "cutdbf.shp -t1 plane_h.dat", "ERROR 0408 - End of .dbf file encountered whilst reading record."},
+      {mifPoints + "qgis_lines_open.mif -t1 plane_h.dat",
+       "\nERROR - Could not read the following line in .mid file - check for correct attributes\n"},
+      {mifPoints + "qgis_lines_multi2.mif -t1 plane_h.dat",
+       "\nERROR - Combined polylines not yet supported.  Please disaggregate.\n"},
+      {"-b -asc -typeAll -t1.5 shortvel.xmdf",
+       "\nERROR - Dataset \"River/Temporal/Vector Velocity\" holds 10 values per time step, expecting one per mesh "
+       "node: 12.\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const auto before = snapshot();
+    std::string console;
+    EXPECT_EQ(runAnswering(r.args, "", console), 1) << console;
+    EXPECT_NE(console.find(r.message), std::string::npos) << console;
+    const auto after = snapshot();
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+    removeNew(before);
+  }
+}
+
+}  // namespace
