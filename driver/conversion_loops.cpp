@@ -175,7 +175,8 @@ bool writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
       blankThen("WARNING - High Res Results not fully tested with long profiles. Please check results.");
       PAUSER();
     }
-    processCpLp(in.mesh, ds, o);
+    processCpLp(in.mesh, ds, o, in.cpLpSteps);
+    in.cpLpSteps.clear();
     return true;
   }
   if (o.asc || o.grid) {
@@ -379,6 +380,7 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   xmdfDistinctOutputNames(in.xmdf, o);
   checkXmdfTimes(in, o, tolerance);
   checkXmdfCounts(in);
+  if (o.cp || o.lp) in.cpLpSteps = xmdfPlannedSteps(in.xmdf, o);
   blankThen("   Done.");
 
   blankThen("Processing Scalar Datasets...");
@@ -505,8 +507,15 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
     ds.active = activeAtStart;
     // One output file per time: times that would share a name get more decimals.
     if (o.mif || o.shp || o.asc) o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName);
-    if (o.cp || o.lp)
+    if (o.cp || o.lp) {
       o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName, cpLpTimeTagOf);
+      for (float time : in.timeList.stepTimes) {
+        Dataset step;
+        step.time = time;
+        datOutputFileName(step, o, run.inputName, in.timeList.count == 1);
+        in.cpLpSteps.push_back(std::move(step));
+      }
+    }
     blankThen("Found " + AINTEGER(in.timeList.count) + " timesteps in .dat file.");
     unitFile(in.datUnit).rewind();
     ds.endOfFile = false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
@@ -39,6 +40,9 @@ struct InputState {
   Dataset dataset;
   TimeList timeList;
   XmdfFileSet xmdf;            // .xmdf input: the catalogue; the file stays open to the end of the run
+  // -cp/-lp over several steps: every step the loops will convert, named as each will be; handed to the
+  // first step and then let go.
+  std::vector<Dataset> cpLpSteps;
 };
 
 // Runs the whole input stage for run.inputName (and run.meshArgument from -2dm). Ends the run through

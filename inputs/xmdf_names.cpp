@@ -229,6 +229,18 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& o, 
 
 namespace {
 
+// The steps of one selected dataset that a pass writes: the step nearest the time asked for (one step
+// alone, whatever the time), or every step.
+std::vector<int> plannedSteps(const XmdfCatalogue& c, const Options& o) {
+  std::vector<int> steps;
+  if (o.timeGiven) {
+    steps.push_back(c.nTimes == 1 ? 1 : xmdfNearestStep(c.times, c.nTimes, o.time));
+  } else {
+    for (int k = 1; k <= c.nTimes; ++k) steps.push_back(k);
+  }
+  return steps;
+}
+
 // One selected dataset and the names of everything the run will write for it.
 struct PlannedOutputs {
   bool isVector = false;
@@ -274,12 +286,7 @@ PlannedOutputs planDataset(XmdfFileSet& set, const Options& o, int file, bool is
   xmdf_get_num_times(set, true, file, isVector, j);
   xmdf_get_times(set, true, file, isVector, j);
   p.nTimes = c.nTimes;
-  if (o.timeGiven) {
-    const int step = c.nTimes == 1 ? 1 : xmdfNearestStep(c.times, c.nTimes, o.time);
-    p.times.push_back(static_cast<float>(c.times[static_cast<std::size_t>(step)]));
-  } else {
-    for (int k = 1; k <= c.nTimes; ++k) p.times.push_back(static_cast<float>(c.times[static_cast<std::size_t>(k)]));
-  }
+  for (int k : plannedSteps(c, o)) p.times.push_back(static_cast<float>(c.times[static_cast<std::size_t>(k)]));
   if (c.nTimes > 1 && !o.timeGiven) {
     std::vector<float> sorted(p.times);
     std::sort(sorted.begin(), sorted.end());
@@ -371,4 +378,32 @@ void xmdfDistinctOutputNames(XmdfFileSet& set, const Options& o) {
       c.times.clear();
     }
   }
+}
+
+std::vector<Dataset> xmdfPlannedSteps(XmdfFileSet& set, const Options& o) {
+  constexpr int kFile = 1;
+  XmdfFile& f = set.files[static_cast<std::size_t>(kFile)];
+  std::vector<Dataset> steps;
+  // One record through both passes, as the run's own: a dataset of one step outside a folder keeps the
+  // folder of the one before it.
+  Dataset d;
+  for (bool isVector : {false, true}) {
+    XmdfCatalogue& c = f.catalogue(isVector);
+    const int selected = c.iSelected;
+    for (int j = 1; j <= c.nDatasets; ++j) {
+      if (!c.outputs[static_cast<std::size_t>(j)].export_) continue;
+      c.iSelected = j;
+      xmdf_get_num_times(set, true, kFile, isVector, j);
+      xmdf_get_times(set, true, kFile, isVector, j);
+      for (int k : plannedSteps(c, o)) {
+        d.time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
+        composeOutputName(d, set, o, kFile, isVector, true);
+        steps.push_back(d);
+      }
+    }
+    c.iSelected = selected;
+    c.nTimes = 0;
+    c.times.clear();
+  }
+  return steps;
 }

@@ -41,6 +41,11 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& opt
 // is done for a text table, whose rows are no file names.
 void xmdfDistinctOutputNames(XmdfFileSet& set, const Options& options);
 
+// Every step the run will write, in the order of writing, as the passes name it (a Dataset holding only
+// its outputName, name, folder and time): for a check of all the run's outputs before the first. After
+// xmdfDistinctOutputNames; the times are read again, nothing is printed.
+std::vector<Dataset> xmdfPlannedSteps(XmdfFileSet& set, const Options& options);
+
 // A dataset or folder name of the file as a part of a file name: each run of blanks and of the
 // characters that no Windows file name may hold becomes one "_", then safeNamePart.
 std::string xmdfNamePart(const std::string& text);

@@ -474,8 +474,10 @@ std::vector<std::string> outputLayerFiles(const std::string& layerName, std::str
   return files;
 }
 
-// The layers this step writes, each file against the inputs of the run: one that would replace an input
-// ends the run here, before the first of them is written, rather than after the layers before it.
+// The layers a step writes, each file against the inputs of the run: one that would replace an input
+// ends the run here, before the first of them is written, rather than after the layers before it. So do
+// the two layers' outputs under one name (layers of one name in two folders: the outputs go beside the
+// results), where the markers would replace the points just written.
 void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFile, const Dataset& dataset,
                              std::string_view timeTag) {
   std::vector<std::string> files;
@@ -483,6 +485,14 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
   if (!lpFile.empty()) {
     const std::vector<std::string> markers =
         outputLayerFiles(cpLpOutputStem(lpFile, dataset, timeTag) + FILEEXT(lpFile), "LP");
+    for (const std::string& marker : markers)
+      for (const std::string& point : files)
+        if (osSameName(osOutputPath(marker), osOutputPath(point))) {
+          blankThen("ERROR - The calibration points of " + cpFile + " and the long-profile markers of " + lpFile +
+                    " would both be written to " + point + ".");
+          consoleWriteLine("   Give the two layers different names, and run again.");
+          EXITS();
+        }
     files.insert(files.end(), markers.begin(), markers.end());
   }
   for (const std::string& file : files) refuseOutputOverInput(file, false);
@@ -569,7 +579,7 @@ bool copiedMifColumn(std::string_view typeText, CopiedColumn& column, std::strin
   return true;
 }
 
-void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options) {
+void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options, const std::vector<Dataset>& stepsAhead) {
   blankThen("Entering Calibration Point / Long Profile subroutine.");
   const bool cp = !BLANK(std::string_view(options.cpFile));
   const bool lp = !BLANK(std::string_view(options.lpFile));
@@ -594,6 +604,9 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options) {
   if (cp) pointLayer = openCalibrationLayer(dataset, options);
   const int profiles = lp ? openProfileLayer(options) : 0;
   refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag);
+  for (const Dataset& later : stepsAhead)
+    refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), later,
+                            cpLpTimeTag(later, options.timeDecimals));
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;
   if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage, pointLayer);

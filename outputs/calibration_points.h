@@ -50,7 +50,13 @@ struct Dataset;
 struct Mesh;
 struct Options;
 
-void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options);
+// One step of calibration points and long profiles: both layers are read (or asked for) and every layer the
+// step writes is checked before the first is written. stepsAhead: the steps the run will hand on after this
+// one, named as they will be (outputName, folder, time); their layers are checked here too, so that a run
+// over several steps that would write one over an input, or both layers' outputs under one name, writes
+// nothing.
+void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options,
+                 const std::vector<Dataset>& stepsAhead = {});
 
 // Whether every text of a -cp or -lp layer that a run shows or makes names of keeps its letters in the
 // form of the run's names (osTextFitsNameForm): its field names and its records, which hold the labels and

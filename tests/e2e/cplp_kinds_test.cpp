@@ -92,7 +92,9 @@ TEST_F(CplpKinds, ObjectsOfAnotherKindAndEmptyLayersAreTold) {
        {{"cplp_mixed_lines_plane_h_1._L.shp", 2}}},
       // At every time of the run, for each layer.
       {"", "-cp cplp_empty.mif -lp cplp_mixed_lines.mif -tAll",
-       {nothing("calibration-point", "cplp_empty.mif", "object"), passedOver(4, "long-profile", mixedMif)},
+       // Beside the -cp layer, the -lp layer is read as the second GIS layer.
+       {nothing("calibration-point", "cplp_empty.mif", "object"),
+        passedOver(4, "long-profile", "GIS layer 2 [cplp_mixed_lines.mif], record 2 (POINT)")},
        [] {
          std::vector<std::string> made;
          for (const std::string tag : {"1.", "2.", "Max"})

@@ -122,6 +122,12 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
   fs::create_symlink("plane_h.dat", "r11.mif");
   fs::create_symlink("plane_h.dat", "r12.mif");
   fs::create_symlink("river.xmdf", "x13.asc");
+  // The -lp layer named as the -cp output of a later step of the run: .dat results over every time,
+  // .xmdf results over the times of a dataset.
+  copyLayer("cplp_points", "pn", kShapefile);
+  copyLayer("cplp_lines", "pn_plane_h_2._P", {".shp", ".shx", ".dbf"});
+  copyLayer("cplp_points", "po", kMapInfo);
+  copyLayer("cplp_lines", "po_river_d_t1.5000", kMapInfo);
 
   struct Row {
     std::string args;
@@ -153,6 +159,10 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
       {"-b -mif -out r11 -t1 plane_h.dat", "", "r11.mif", "plane_h.dat"},
       {"-b -mif -out r12 -t1 missing_h.dat", "plane_h.dat\\n", "r12.mif", "plane_h.dat"},
       {"-b -asc -typed -t1.5 -out x13 river.xmdf", "", "x13.asc", "river.xmdf"},
+      // A later step's output: refused at the first, before its layers are written.
+      {"-b -cp pn.shp -lp pn_plane_h_2._P.shp -tAll plane_h.dat", "", "pn_plane_h_2._P.shp", "pn_plane_h_2._P.shp"},
+      {"-b -cp po.mif -lp po_river_d_t1.5000.mif -typed -tAll river.xmdf", "", "po_river_d_t1.5000.mif",
+       "po_river_d_t1.5000.mif"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
@@ -162,6 +172,40 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
     EXPECT_NE(console.find("\nERROR - Output " + r.output + " would replace " + r.input + ", an input of this run.\n"
                            "   The input is left as it is: give the output another name, or the input another place.\n"),
               std::string::npos)
+        << console;
+    const auto after = snapshot();
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+    removeNew(before);
+  }
+}
+
+// -cp and -lp layers of one name in two folders: both outputs go beside the results under one name, and
+// the markers would replace the calibration points just written. Refused before either is written.
+TEST_F(SettledInputs, LayersWhoseOutputsShareANameAreRefusedWithNothingWritten) {
+  fs::create_directories("pts");
+  fs::create_directories("lns");
+  copyLayer("cplp_points", "pts/lay", kShapefile);
+  copyLayer("cplp_lines", "lns/lay", kShapefile);
+  copyLayer("cplp_points", "pts/lay", kMapInfo);
+  copyLayer("cplp_lines", "lns/lay", kMapInfo);
+  struct Row {
+    std::string args;
+    std::string ext;
+    std::string shared;
+  };
+  const std::vector<Row> rows = {
+      {"-b -cp pts/lay.shp -lp lns/lay.shp -t1 plane_h.dat", ".shp", "lay_plane_h_1._P.shp"},
+      {"-b -cp pts/lay.mif -lp lns/lay.mif -tAll plane_h.dat", ".mif", "lay_plane_h_1..mif"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const auto before = snapshot();
+    std::string console;
+    EXPECT_EQ(runAnswering(r.args, "", console), 1) << console;
+    const std::string refusal = "\nERROR - The calibration points of pts/lay" + r.ext +
+                                " and the long-profile markers of lns/lay" + r.ext + " would both be written to " +
+                                r.shared + ".\n   Give the two layers different names, and run again.\n";
+    EXPECT_NE(console.find(refusal), std::string::npos)
         << console;
     const auto after = snapshot();
     EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
