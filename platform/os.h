@@ -62,8 +62,9 @@ std::string osInnerName(const std::wstring& wide);
 
 // The name handed to the operating system. Linux: "\" becomes "/", and where the exact name does not
 // exist, each missing component is replaced by the single entry of its folder that matches it ignoring
-// case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as
-// given, in the inner form (drive letters, "\" and "/" alike; the file system ignores case itself).
+// case as Windows does, letters beyond ASCII included (platform/name_case.h; models come from Windows);
+// one without such an entry keeps its spelling. Windows: the name as given, in the inner form (drive
+// letters, "\" and "/" alike; the file system ignores case itself).
 std::string osPath(std::string_view name);
 // The name an output is made, replaced or removed under: as osPath, but the file's own name (the last
 // component) is kept as given on Linux, so that an output never lands on a file whose name differs from
