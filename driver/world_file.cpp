@@ -13,6 +13,7 @@
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 [[noreturn]] void refuse(std::string_view message, const std::string& tabName) {
   consoleWriteLine();
   consoleWriteLine(message);
-  consoleWriteLine("   .tab file: " + tabName);
+  consoleWriteLine("   .tab file: " + osShownName(tabName));
   EXITS(kExitError);
 }
 

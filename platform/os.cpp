@@ -302,6 +302,26 @@ std::string osPath(std::string_view name) { return matchingCase(name, true); }
 
 std::string osOutputPath(std::string_view name) { return matchingCase(name, false); }
 
+std::string osShownName(std::string_view name, OsNameRole role) {
+  const std::string disk = matchingCase(name, role == OsNameRole::Input);
+  // matchingCase keeps every component, empty ones too, in its place: only their letters differ.
+  std::string shown;
+  shown.reserve(name.size());
+  std::size_t from = 0;
+  for (const char c : name) {
+    if (c == '/' || c == '\\') {
+      const std::size_t slash = disk.find('/', from);
+      if (slash == std::string::npos) return std::string(name);
+      shown.append(disk, from, slash - from);
+      shown += c;
+      from = slash + 1;
+    }
+  }
+  if (disk.find('/', from) != std::string::npos) return std::string(name);
+  shown.append(disk, from, std::string::npos);
+  return shown;
+}
+
 void osNoteCreated(const std::string& osName) {
   std::string folder, leaf;
   splitFolder(osName, folder, leaf);
@@ -660,6 +680,8 @@ std::string osAbsolutePath(const std::string& name) {
 std::string osPath(std::string_view name) { return std::string(name); }
 
 std::string osOutputPath(std::string_view name) { return std::string(name); }
+
+std::string osShownName(std::string_view name, OsNameRole) { return std::string(name); }
 
 void osNoteCreated(const std::string&) {}
 

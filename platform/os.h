@@ -70,6 +70,11 @@ std::string osPath(std::string_view name);
 // component) is kept as given on Linux, so that an output never lands on a file whose name differs from
 // it in case only. Its folders are still found ignoring case.
 std::string osOutputPath(std::string_view name);
+// The name of a file as a console line shows it: as it is on disk. Linux: each component that osPath
+// (a file to read) or osOutputPath (an output, whose own name is kept letter for letter) finds in another
+// case takes its spelling on disk; the separators stay as given. Windows: the name as given.
+enum class OsNameRole { Input, Output };
+std::string osShownName(std::string_view name, OsNameRole role = OsNameRole::Input);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
 // Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never

@@ -73,11 +73,41 @@ TEST(NamesIgnoringCase, AFileIsFoundByLettersBeyondAsciiInAnotherCase) {
   };
   const Row rows[] = {
       {"\xC3\xA4RGER/\xC3\x96_D.DAT", "\xC3\x84rger/\xC3\xB6_d.dat"},
-      {"\xC3\xA4rger/\xCE\x94\xCE\x88\xCE\x9B\xCE\xA4\xCE\x91.2DM", "\xC3\x84rger/\xCE\xB4\xCE\xAD\xCE\xBB\xCF\x84\xCE\xB1.2dm"},
-      {"\xC3\x84rger/\xC3\xA9T\xC3\xA9.dat", "\xC3\x84rger/\xC3\xA9T\xC3\xA9.dat"},  // été and ÉTÉ: two, neither taken
+      {"\xC3\xA4rger/\xCE\x94\xCE\x88\xCE\x9B\xCE\xA4\xCE\x91.2DM",  // ΔΈΛΤΑ
+       "\xC3\x84rger/\xCE\xB4\xCE\xAD\xCE\xBB\xCF\x84\xCE\xB1.2dm"},
+      // été and ÉTÉ: two match, neither is taken.
+      {"\xC3\x84rger/\xC3\xA9T\xC3\xA9.dat", "\xC3\x84rger/\xC3\xA9T\xC3\xA9.dat"},
       {"\xC3\x84rger/CAF\xE9.dat", "\xC3\x84rger/CAF\xE9.dat"},                    // no UTF-8: not found
   };
   for (const Row& r : rows) EXPECT_EQ(osPath(at + r.given), at + r.found) << r.given;
+  fs::remove_all(dir);
+}
+
+// Console lines name a file as it is on disk (Linux): an input under its own spelling, an output in the
+// folders found under the name it is given; the separators and steps stay as given. Windows shows the name
+// as given.
+TEST(NamesIgnoringCase, AFileIsShownAsItIsOnDisk) {
+  const fs::path dir = fs::temp_directory_path() / ("kestrum_name_shown_" + std::to_string(osProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Out" / "Sub");
+  std::ofstream(dir / "Out" / "Res.txt") << "x";
+  std::ofstream(dir / "Out" / "Sub" / "Res.txt") << "x";
+  const std::string at = dir.string() + "/";
+  struct Row {
+    std::string given, input, output;
+  };
+  const Row rows[] = {
+      {"Out/Res.txt", "Out/Res.txt", "Out/Res.txt"},
+      {"out/res.txt", "Out/Res.txt", "Out/res.txt"},
+      {"out\\RES.TXT", "Out\\Res.txt", "Out\\RES.TXT"},
+      {"OUT//sub/./res.txt", "Out//Sub/./Res.txt", "Out//Sub/./res.txt"},
+      {"out/missing.txt", "Out/missing.txt", "Out/missing.txt"},
+      {"missing/res.txt", "missing/res.txt", "missing/res.txt"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(osShownName(at + r.given), at + (kWindowsBuild ? r.given : r.input)) << r.given;
+    EXPECT_EQ(osShownName(at + r.given, OsNameRole::Output), at + (kWindowsBuild ? r.given : r.output)) << r.given;
+  }
   fs::remove_all(dir);
 }
 
