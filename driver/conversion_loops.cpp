@@ -33,6 +33,7 @@
 #include "outputs/text_table.h"
 #include "outputs/vector_arrows.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
     // A mesh alone gives the table no values: the file is never opened, so one of that name stays as
     // it is.
     blankThen("WARNING - No text table for a mesh alone: -txt needs .dat or .xmdf results.");
-    consoleWriteLine("   " + name + " is not written.");
+    consoleWriteLine("   " + osShownName(name, OsNameRole::Output) + " is not written.");
     return;
   }
   text.pending = true;
@@ -199,10 +200,10 @@ bool writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
               "is written.");
     const XmdfFile& f = in.xmdf.files[1];
     if (f.vector.nDatasets > 0)
-      consoleWriteLine("   Select a vector dataset of " + f.name +
+      consoleWriteLine("   Select a vector dataset of " + f.shownName() +
                        " (as -typev or -v<id>), or leave -vector out to write the scalar datasets.");
     else
-      consoleWriteLine("   " + f.name + " holds no vector dataset: leave -vector out to write the scalar datasets.");
+      consoleWriteLine("   " + f.shownName() + " holds no vector dataset: leave -vector out to write the scalar datasets.");
   } else if (in.mesh.ptsKeepsNoPoint && !o.region) {
     blankThen("ERROR - No data processed - no point of the mesh has the point types of -pts" + TRIMF(o.pts) +
               ": no layer is written.");
@@ -243,7 +244,7 @@ std::string meshCellIdsNote(const Mesh& mesh) {
 std::string xmdfCountNaming(const InputState& in, const char* array, const char* per, int inFile, int inMesh,
                             const char* meshWhat) {
   const XmdfFile& f = in.xmdf.files[1];
-  return "   Dataset " + xmdfQuoted(f.countingPath) + " of " + f.name + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
+  return "   Dataset " + xmdfQuoted(f.countingPath) + " of " + f.shownName() + ": its " + array + " array holds " + AINTEGER(inFile) + " " + per +
          " per time step; the mesh " + in.meshName + " has " + AINTEGER(inMesh) + " " + meshWhat + ".";
 }
 
@@ -420,7 +421,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   datReadBinaryHeader(in.datUnit, ds.nValues, ds.nCells, in.datCard, ds.isVector, run.inputName,
                       in.datDescription);
   // Nothing to convert at any time: said as such, not as a time not found or a run that wrote nothing.
-  if (in.datCard != kCardTimeStep) datNoTimeStep(run.inputName);
+  if (in.datCard != kCardTimeStep) datNoTimeStep(osShownName(run.inputName));
   ds.outputName = FILENAME(run.inputName);
   ds.name = datDatasetName(in.dataTypeSuffix);
 
@@ -454,7 +455,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   }
   // -cc cannot make node values those of cells: said, so that no one takes the outputs for cell regions.
   if (o.cc && !cellCentred && ds.nValues == mesh.nNodes) {
-    blankThen("WARNING - Cell-centred flag (-cc) passed over: " + run.inputName +
+    blankThen("WARNING - Cell-centred flag (-cc) passed over: " + osShownName(run.inputName) +
               " holds one value per node (" + AINTEGER(mesh.nNodes) + " nodes), not one per cell (" +
               AINTEGER(mesh.nCells) + " cells).");
     consoleWriteLine("   Its values are converted as those of the nodes.");

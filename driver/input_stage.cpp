@@ -20,6 +20,7 @@
 #include "inputs/xmdf_catalogue.h"
 #include "inputs/xmdf_select.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -97,9 +98,10 @@ void allocateOrStop(Allocate&& allocate) {
 
 // Step 10: scan, create the arrays at the scanned sizes, read.
 void loadMesh(RunState& run, InputState& in) {
-  blankThen("Scanning " + in.meshName + "...");
+  const std::string mesh = osShownName(in.meshName);
+  blankThen("Scanning " + mesh + "...");
   meshScan2dm(in.meshUnit, in.mesh);
-  blankThen("Allocating arrays for processing " + in.meshName + "...");
+  blankThen("Allocating arrays for processing " + mesh + "...");
   allocateOrStop([&in] { in.mesh.allocate(); });
   consoleWriteLine("   Done.");
   meshRead2dm(in.meshUnit, in.mesh, run.options);
@@ -138,7 +140,7 @@ void refuseSecondsForXmdf(const Options& o, const XmdfFile& f) {
   if (!o.sec || !o.tGiven || isRequestTimeCode(o.time)) return;
   const std::string units(contentOf(TRIMF(f.timeUnits)));
   blankThen("ERROR - -sec (times in seconds) is taken for .dat results only: the time of .xmdf results is given in "
-            "the unit of their times" + (units.empty() ? std::string() : ", " + units + " in " + f.name) + ".");
+            "the unit of their times" + (units.empty() ? std::string() : ", " + units + " in " + f.shownName()) + ".");
   if (ASAME(units, "Hours"))
     consoleWriteLine("   Give -" + std::string(contentOf(o.timeText)) + " in hours without -sec: -t" +
                      shortestRealText(o.time / 3600.0f) + ".");
@@ -156,7 +158,7 @@ void openXmdf(RunState& run, InputState& in) {
   xmdf_open_files(in.xmdf);
   for (int i = 1; i <= in.xmdf.nFiles; ++i) {
     XmdfFile& f = in.xmdf.files[static_cast<std::size_t>(i)];
-    blankThen("Allocating arrays for storing path information from .xmdf file: " + f.name);
+    blankThen("Allocating arrays for storing path information from .xmdf file: " + f.shownName());
     allocateOrStop([&f] {
       xmdfAllocatePaths(f.scalar);
       xmdfAllocatePaths(f.vector);
@@ -322,8 +324,8 @@ void loadInputs(RunState& run, InputState& in) {
               in.meshName + ".");
 
   // Step 6.
-  blankThen("SMS .2dm Mesh File is " + in.meshName);
-  if (in.kind != InputKind::Mesh2dm) blankThen("SMS data file is " + run.inputName);
+  blankThen("SMS .2dm Mesh File is " + osShownName(in.meshName));
+  if (in.kind != InputKind::Mesh2dm) blankThen("SMS data file is " + osShownName(run.inputName));
 
   // Steps 7 to 9: open the inputs; the .xmdf catalogue is built before the mesh is opened.
   if (in.kind == InputKind::Dat) OPENFREE(in.datUnit, "BI", run.inputName);

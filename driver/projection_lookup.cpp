@@ -13,6 +13,7 @@
 #include "foundation/units.h"
 #include "gis/projection_texts.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ void mifProjection(RunState& run, const std::string& folder) {
   }
   OPENFREE(run.mifHeaderUnit, "I ", name);
   consoleWriteLine();
-  consoleWriteLine("Using " + name + " for setting projection.");
+  const std::string shown = osShownName(name);
+  consoleWriteLine("Using " + shown + " for setting projection.");
   UnitFile& header = unitFile(run.mifHeaderUnit);
   header.rewind();
   std::string line;
@@ -52,7 +54,7 @@ void mifProjection(RunState& run, const std::string& folder) {
       // would be cut where such a layer is read again, and a very long one makes it unreadable to GDAL.
       if (gisCoordSys.size() > kCoordSysLineLength) {
         consoleWriteLine();
-        consoleWriteLine("ERROR - The CoordSys line of " + name + " is " + std::to_string(gisCoordSys.size()) +
+        consoleWriteLine("ERROR - The CoordSys line of " + shown + " is " + std::to_string(gisCoordSys.size()) +
                          " characters long: a CoordSys line takes at most " + std::to_string(kCoordSysLineLength) +
                          ".");
         EXITS(kExitError);
@@ -63,7 +65,7 @@ void mifProjection(RunState& run, const std::string& folder) {
     }
   }
   consoleWriteLine();
-  consoleWriteLine("ERROR - Unable to find CoordSys line in " + name);
+  consoleWriteLine("ERROR - Unable to find CoordSys line in " + shown);
   EXITS(kExitError);
 }
 
@@ -89,7 +91,8 @@ void prjProjection(const std::string& folder) {
     consoleWriteLine("   No projection file being written.");
     return;
   }
-  consoleWriteLine("GIS Projection being extracted from " + name);
+  const std::string shown = osShownName(name);
+  consoleWriteLine("GIS Projection being extracted from " + shown);
   // The header stays open to the end of the run, as the .mif header does.
   int unit = 0;
   OPENFREE(unit, "I ", name);
@@ -116,7 +119,7 @@ void prjProjection(const std::string& folder) {
     return;
   }
   consoleWriteLine();
-  consoleWriteLine("ERROR - Projection line could not be found in \"GIS Projection\" .prj file." + name);
+  consoleWriteLine("ERROR - Projection line could not be found in \"GIS Projection\" .prj file." + shown);
   EXITS(kExitError);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 [[noreturn]] void refuse(std::string_view message, const std::string& tabName, std::string_view cause = {}) {
   consoleWriteLine();
   consoleWriteLine(message);
-  consoleWriteLine("   .tab file: " + tabName);
+  consoleWriteLine("   .tab file: " + osShownName(tabName));
   if (!cause.empty()) consoleWriteLine(cause);
   EXITS(kExitError);
 }

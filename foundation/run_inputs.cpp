@@ -57,8 +57,8 @@ void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
   if (input.empty()) return;
   if (lineOpen) consoleWriteLine();
   consoleWriteLine();
-  consoleWriteLine("ERROR - Output " + std::string(contentOf(outputName)) + " would replace " + input +
-                   ", an input of this run.");
+  consoleWriteLine("ERROR - Output " + osShownName(contentOf(outputName), OsNameRole::Output) + " would replace " +
+                   osShownName(input) + ", an input of this run.");
   consoleWriteLine("   The input is left as it is: give the output another name, or the input another place.");
   EXITS(kExitError);
 }

@@ -27,7 +27,9 @@ bool CHECKSAVEDATE(std::string_view mifName, std::string_view tableName, int& mi
                    int logUnit) {
   long long mifTime = 0;
   bool mifRead = modificationTime(mifName, mifTime);
-  consoleWrite("Checking save date is later than that of " + std::string(contentOf(tableName)) + "...");
+  // The messages name both files as they are on disk.
+  const std::string mifShown = osShownName(contentOf(mifName)), tableShown = osShownName(contentOf(tableName));
+  consoleWrite("Checking save date is later than that of " + tableShown + "...");
   long long tabTime = 0;
   bool tabRead = modificationTime(tableName, tabTime);
   std::string level = isError ? "ERROR 0004" : "WARNING 0004";
@@ -37,8 +39,8 @@ bool CHECKSAVEDATE(std::string_view mifName, std::string_view tableName, int& mi
     if (mifTime < tabTime) {
       consoleWriteLine("NOT OK");
       consoleWriteLine();
-      std::string report = level + " - Save date of " + quoted(tableName) + " file is later than that of " +
-                           quoted(mifName);
+      std::string report = level + " - Save date of " + quoted(tableShown) + " file is later than that of " +
+                           quoted(mifShown);
       if (!isError) {
         consoleWriteLine(report);
         if (logUnit > 0) unitFile(logUnit).writeLine(report);
@@ -51,7 +53,7 @@ bool CHECKSAVEDATE(std::string_view mifName, std::string_view tableName, int& mi
       std::string answer;
       // Nobody can re-export the file: checking again would repeat the same answer forever.
       if (!consoleReadLine(answer))
-        noAnswer(quoted(tableName) + " is newer than " + quoted(mifName) + ", which was not re-exported.");
+        noAnswer(quoted(tableShown) + " is newer than " + quoted(mifShown) + ", which was not re-exported.");
       return false;
     }
     consoleWriteLine("OK");
@@ -60,8 +62,8 @@ bool CHECKSAVEDATE(std::string_view mifName, std::string_view tableName, int& mi
   }
   consoleWriteLine("NOT OK");
   consoleWriteLine();
-  std::string access = level + " - Could not access save date of " + quoted(mifName) + " to check with " +
-                       quoted(tableName);
+  std::string access = level + " - Could not access save date of " + quoted(mifShown) + " to check with " +
+                       quoted(tableShown);
   consoleWriteLine(access);
   if (logUnit > 0) unitFile(logUnit).writeLine(access);
   if (isError) {

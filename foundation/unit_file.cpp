@@ -25,7 +25,7 @@ struct OutputNames {
   struct Waiting {
     std::string temporary;
     std::string final;
-    std::string shown;  // the name as the program knows it, for a message
+    std::string shown;  // the name as console lines show it
     int hold = 0;
   };
   int open = 0;  // members not closed yet, and the scope that made the group until it ends
@@ -165,6 +165,7 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
   sayLines(takeFailureNotes());
   name_ = std::string(name);
+  shown_ = osShownName(name, how == OpenHow::Read ? OsNameRole::Input : OsNameRole::Output);
   failedAs_.clear();
   bigEndian_ = bigEndian;
   input_ = how == OpenHow::Read;
@@ -182,10 +183,10 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
       return false;
     }
     if (notKept.owner.error != 0)
-      openWarnings_.push_back(osWithReason("WARNING - Could not set the owner of file: " + name_, notKept.owner));
+      openWarnings_.push_back(osWithReason("WARNING - Could not set the owner of file: " + shown_, notKept.owner));
     if (notKept.permissions.error != 0)
       openWarnings_.push_back(
-          osWithReason("WARNING - Could not set the permissions of file: " + name_, notKept.permissions));
+          osWithReason("WARNING - Could not set the permissions of file: " + shown_, notKept.permissions));
     if (!temporary_.empty()) hold_ = osHoldUnfinished([this] { discard(); });
     // One written in place (a device, a pipe) has no name to take, but its failure stops its group.
     together_ = currentGroup();
@@ -450,7 +451,7 @@ bool UnitFile::finish(bool ok) {
       failure_ = why;
       ok = false;
     }
-    noteLeft(leftFileLines(left, {name_}), ok);
+    noteLeft(leftFileLines(left, {shown_}), ok);
     letGoOfTemporary();
   }
   return ok;
@@ -476,7 +477,7 @@ bool UnitFile::finishTogether(bool ok) {
     group->givenUp = true;
     if (!temporary_.empty()) noteLeft(leftFileLines(osRemoveTemporary(temporary_), {}), false);
   } else if (!temporary_.empty()) {
-    OutputNames::Waiting waiting{temporary_, final_, name_};
+    OutputNames::Waiting waiting{temporary_, final_, shown_};
     waiting.hold = osHoldUnfinished(
         [temporary = temporary_] { sayLines(leftFileLines(osRemoveTemporary(temporary), {})); });
     group->waiting.push_back(std::move(waiting));

@@ -77,6 +77,8 @@ class UnitFile {
   bool isOpen() const { return fp_ != nullptr; }
   bool isInput() const { return input_; }
   const std::string& name() const { return name_; }
+  // The name as console lines show it: as it is on disk (osShownName).
+  const std::string& shownName() const { return shown_; }
   // The operating-system name a new output still open will take; empty for other files.
   const std::string& pendingName() const { return final_; }
   bool bigEndian() const { return bigEndian_; }
@@ -144,9 +146,9 @@ class UnitFile {
   // reason where failure() knows one); for a file opened to be read, "ERROR - Could not read file: ...",
   // since nothing of it was being written.
   std::string failureLine() const;
-  // The name a failed close reports: the file's own, or that of a file of its group that could not take
-  // its name when this close named them all.
-  const std::string& failedName() const { return failedAs_.empty() ? name_ : failedAs_; }
+  // The name a failed close reports (as shown): the file's own, or that of a file of its group that could
+  // not take its name when this close named them all.
+  const std::string& failedName() const { return failedAs_.empty() ? shown_ : failedAs_; }
   // The name of a file of a group that could not take its name when the group's scope ended (its last
   // file having been closed inside it), and why, and the lines that name the files it left (added to
   // notes); false when there is none. Taken once, by the run's end.
@@ -155,6 +157,7 @@ class UnitFile {
  private:
   std::FILE* fp_ = nullptr;
   std::string name_;
+  std::string shown_;
   bool bigEndian_ = false;
   bool failed_ = false;
   bool input_ = false;  // opened to be read (OpenHow::Read)

@@ -393,19 +393,20 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       continue;
     }
     CLEANPATH(fileName);
+    const std::string shown = osShownName(fileName, info.input ? OsNameRole::Input : OsNameRole::Output);
     consoleWriteLine();
-    consoleWrite("Trying to open file " + fileName + "...");
+    consoleWrite("Trying to open file " + shown + "...");
     if (info.how == OpenHow::Replace && !info.input) refuseOutputOverInput(fileName);
     bool exists = regularFileExists(fileName, info.input);
     int holder = unitHolding(fileName, info.input);
     if (holder != 0 && !info.input && m[0] != 'A' && m[0] != 'S') {
       consoleWriteLine();
-      consoleWrite(fileName + " is already open, close it? ");
-      std::string answer = answerOrEnd(fileName + " is already open, and was not closed to open it again.");
+      consoleWrite(shown + " is already open, close it? ");
+      std::string answer = answerOrEnd(shown + " is already open, and was not closed to open it again.");
       if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
         closeForReuse(holder);
       } else {
-        fileName = askForName(fileName, description, fileName + " is already open.");
+        fileName = askForName(fileName, description, shown + " is already open.");
         continue;
       }
     }
@@ -421,7 +422,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         if (!slotFile->open(fileName, info.how, info.big)) {
           consoleWriteLine("Can't Open");
           consoleWriteLine();
-          consoleWriteLine("ERROR - Could not open file for reading: " + fileName);
+          consoleWriteLine("ERROR - Could not open file for reading: " + shown);
           EXITS(kExitError);
         }
         noteRunInput(fileName);
@@ -430,7 +431,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         consoleWriteLine("Opened File Unit:" + fmtI(unit, 4));
         return;
       }
-      const std::string why = "\"" + fileName + "\" " + inputRefusal(kind);
+      const std::string why = "\"" + shown + "\" " + inputRefusal(kind);
       if (kind != OsFileKind::Missing && kind != OsFileKind::Folder) {
         // A pipe or a device is given on purpose, never by a slip of the keyboard: refused, not asked again.
         consoleWriteLine("Can't Open");
@@ -466,10 +467,10 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       if (osFailureIsNameTooLong(why) || osFailureIsNoRoom(why)) {
         // Trying again cannot help: the name is too long for the system, or the device has no room for
         // the new file (writing over the earlier one instead would lose it when the room runs out).
-        consoleWriteLine(osWithReason("ERROR - Could not open file: " + fileName, why));
+        consoleWriteLine(osWithReason("ERROR - Could not open file: " + shown, why));
         EXITS(kExitError);
       }
-      consoleWriteLine(osWithReason(" Can't open: " + fileName, why));
+      consoleWriteLine(osWithReason(" Can't open: " + shown, why));
       consoleWriteLine();
       consoleWriteLine(" Another application or user maybe using it,");
       consoleWriteLine("    or the file's folder does not exist.");
@@ -477,7 +478,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       consoleWriteLine();
       consoleWrite("Press Enter to Continue");
       std::string line;
-      if (!consoleReadLine(line)) noAnswer(osWithReason("Could not open file: " + fileName, why));
+      if (!consoleReadLine(line)) noAnswer(osWithReason("Could not open file: " + shown, why));
     }
   }
 }

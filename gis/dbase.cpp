@@ -159,7 +159,7 @@ void writeRecord(DbfLayer& layer, const std::string& dataLine, bool large) {
     const int i = fault.field;
     dbfError("ERROR 0418 - Value " + std::string(withoutTrailingBlanks(g.dbfScratch.values[i])) +
              " does not fit field " + layer.fieldName[i] + " (" + gisText::plainInt(layer.fieldLength[i]) +
-             " characters) of " + unitFile(layer.dbfUnit).name() + ".");
+             " characters) of " + unitFile(layer.dbfUnit).shownName() + ".");
   }
   unitFile(layer.dbfUnit).writeBytes(record.data(), record.size());
 }

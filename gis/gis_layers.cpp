@@ -43,7 +43,7 @@ void checkSlot(int gisID, std::string_view routine, bool withContact) {
 
 // The layer named in errors: its slot and file name.
 std::string layerLabel(int gisID) {
-  return "GIS layer " + gisText::plainInt(gisID) + " [" + stateInstance().gisFileName[gisID] + "]";
+  return "GIS layer " + gisText::plainInt(gisID) + " [" + stateInstance().gisShownName[gisID] + "]";
 }
 
 [[noreturn]] void gisError(std::string_view line1, std::string_view line2 = {}) {
@@ -187,7 +187,7 @@ void gisReadError(int unit, std::string_view where, std::string_view line1, std:
                   std::string_view line3) {
   GisState& g = stateInstance();
   std::string place = g.gisReadContext;
-  if (place.empty() && unit > 0 && unitIsOpen(unit)) place = "File " + unitFile(unit).name();
+  if (place.empty() && unit > 0 && unitIsOpen(unit)) place = "File " + unitFile(unit).shownName();
   if (!where.empty()) place += (place.empty() ? "" : ", ") + std::string(where);
   std::vector<std::string> lines{std::string(line1)};
   if (!gisText::isBlank(line2)) lines.emplace_back(line2);
@@ -224,6 +224,7 @@ void gisInitialise(int logUnit, std::string_view runName, std::string_view works
   for (int i = 1; i <= kGisMaxLayers; ++i) {
     g.gisIsOpen[i] = false;
     g.gisFileName[i].clear();
+    g.gisShownName[i].clear();
     g.gisFormat[i] = kGisNoLayer;
     g.gisTrackIndex[i] = 0;
     g.gisEoF[i] = false;
@@ -278,6 +279,7 @@ void gisInitialiseLayer(int gisID) {
   GisState& g = stateInstance();
   g.gisFormat[gisID] = kGisNoLayer;
   g.gisFileName[gisID].clear();
+  g.gisShownName[gisID].clear();
   g.gisEoF[gisID] = false;
   g.gisMode[gisID] = false;
   g.mifLayer[gisID] = MifLayer{};
@@ -310,6 +312,8 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
   // A one-character mode is padded with a blank, as a two-character code.
   std::string code(mode.substr(0, 2));
   if (code.size() < 2) code.resize(2, ' ');
+  const OsNameRole role = code == "I " ? OsNameRole::Input : OsNameRole::Output;
+  const std::string shown = osShownName(name, role);
   // An output shapefile layer is written as one set per shape type: the line names those sets, in the
   // order P, L, R of the closing line.
   std::string files;
@@ -317,10 +321,10 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
     for (char type : {'P', 'L', 'R'}) {
       const std::size_t at = shapeTypes.find_first_of(std::string{type, static_cast<char>(type - 'A' + 'a')});
       if (at != std::string_view::npos)
-        files += (files.empty() ? "" : ", ") + shpSetFileName(name, shapeTypes.substr(at, 1));
+        files += (files.empty() ? "" : ", ") + osShownName(shpSetFileName(name, shapeTypes.substr(at, 1)), role);
     }
   }
-  if (files.empty()) files = name;
+  if (files.empty()) files = shown;
   consoleWriteLine("Opening GIS Layer: " + files);
   if (g.gisLogUnit > 0 && unitIsOpen(g.gisLogUnit)) unitFile(g.gisLogUnit).writeLine("Opening GIS Layer: " + files);
 
@@ -392,6 +396,7 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
   if (result != 0) {
     g.gisIsOpen[slot] = true;
     g.gisFileName[slot] = name;
+    g.gisShownName[slot] = shown;
   } else {
     g.gisFormat[slot] = kGisNoLayer;
   }
@@ -635,10 +640,10 @@ void gisCloseLayer(int& gisID) {
   if (g.gisMode[gisID] && g.gisFormat[gisID] == kGisShapefile) {
     for (int t = 1; t <= 3; ++t) {
       const int unit = g.shpHeader[t][gisID].shpUnitLE;
-      if (unit > 0 && unitIsOpen(unit)) files += (files.empty() ? "" : ", ") + unitFile(unit).name();
+      if (unit > 0 && unitIsOpen(unit)) files += (files.empty() ? "" : ", ") + unitFile(unit).shownName();
     }
   }
-  if (files.empty()) files = g.gisFileName[gisID];
+  if (files.empty()) files = g.gisShownName[gisID];
   std::string text = "Closing GIS Layer " + gisText::plainInt(gisID) + " [" + files + "]...";
   consoleWriteLine();
   consoleWriteLine(text);
@@ -671,9 +676,10 @@ void gisCloseLayer(int& gisID) {
           // A .cpg left beside the set by an earlier run would override the language-driver byte of the
           // new .dbf for its readers, and they would decode its texts in the wrong encoding.
           if (!osRemoveFile(osOutputPath(cpgName)))
-            gisError("ERROR 0433 - Could not remove the code page file " + cpgName + ".",
-                     "It would declare another encoding for the texts of " + gisText::pathWithoutExt(cpgName) +
-                         ".dbf.");
+            gisError("ERROR 0433 - Could not remove the code page file " + osShownName(cpgName, OsNameRole::Output) +
+                         ".",
+                     "It would declare another encoding for the texts of " +
+                         osShownName(gisText::pathWithoutExt(cpgName) + ".dbf", OsNameRole::Output) + ".");
         }
       }
       break;
@@ -813,7 +819,7 @@ bool gisObjectType(int gisID, gisObject& obj) {
         if (!dbfPassDeletedRecord(d)) break;
         gisSetMessage("WARNING 0409 - Object skipped: its record in the .dbf file is marked deleted.",
                       "Where: " + layerLabel(gisID) + ", object " + gisText::plainInt(h.recordNumber) + ", record " +
-                          gisText::plainInt(d.recordsPassed) + " of " + unitFile(d.dbfUnit).name());
+                          gisText::plainInt(d.recordsPassed) + " of " + unitFile(d.dbfUnit).shownName());
         gisWriteMessage(1);
         gisInitialiseObject(obj);
       }
@@ -907,12 +913,13 @@ std::string gisRecordPlace(int gisID) {
       const MifLayer& m = g.mifLayer[gisID];
       const std::string n = gisText::plainInt(m.objectsRead);
       if (m.midUnit <= 0 || !unitIsOpen(m.midUnit)) return layerLabel(gisID) + ", record " + n;
-      return "line " + n + " of " + unitFile(m.midUnit).name() + " (" + layerLabel(gisID) + ", object " + n + ")";
+      return "line " + n + " of " + unitFile(m.midUnit).shownName() + " (" + layerLabel(gisID) + ", object " + n + ")";
     }
     case kGisShapefile: {
       const ShpHeader& h = g.shpHeader[1][gisID];
       const DbfLayer& d = g.dbfLayer[1][gisID];
-      const std::string table = d.dbfUnit > 0 && unitIsOpen(d.dbfUnit) ? unitFile(d.dbfUnit).name() : "the .dbf file";
+      const std::string table =
+          d.dbfUnit > 0 && unitIsOpen(d.dbfUnit) ? unitFile(d.dbfUnit).shownName() : "the .dbf file";
       // The table ended before this object's record.
       if (h.shpUnitLE > 0 && d.recordsPassed < h.recordNumber) {
         return "object " + gisText::plainInt(h.recordNumber) + " of " + layerLabel(gisID) + ", which has no record: " +

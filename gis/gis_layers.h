@@ -194,6 +194,7 @@ struct ShpHeader {
 struct GisState {
   // Per slot, 1..100.
   std::array<std::string, kGisMaxLayers + 1> gisFileName{};
+  std::array<std::string, kGisMaxLayers + 1> gisShownName{};  // gisFileName as it is on disk, for messages
   std::array<int, kGisMaxLayers + 1> gisFormat{};
   std::array<int, kGisMaxLayers + 1> gisTrackIndex{};
   std::array<bool, kGisMaxLayers + 1> gisIsOpen{};

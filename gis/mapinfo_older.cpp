@@ -85,9 +85,9 @@ int readCount(const std::string& text, std::string_view fileName) {
 
 // The next line of the file holds one coordinate pair.
 void readPairLine(LineReader& in, std::string& line, double& x, double& y) {
-  if (!in.read(line)) endOfObject(in.f.name());
+  if (!in.read(line)) endOfObject(in.f.shownName());
   double v[2];
-  readNumbers(line, 2, v, in.f.name());
+  readNumbers(line, 2, v, in.f.shownName());
   x = v[0];
   y = v[1];
 }
@@ -164,7 +164,7 @@ bool miReadObject(std::string& line, int unit, miObject& obj, std::vector<double
   angle = 0.0f;
   length = 0.0f;
   LineReader in{unitFile(unit)};
-  const std::string fileName = in.f.name();
+  const std::string fileName = in.f.shownName();  // for messages
   // The arrays bound the limit as well: nothing is ever stored past them.
   const int limit = std::min<long long>({maxNodes, static_cast<long long>(x.size()) - 1,
                                          static_cast<long long>(y.size()) - 1});

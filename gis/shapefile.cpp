@@ -287,7 +287,7 @@ void shpWriteObject(gisObject& obj, ShpHeader& header) {
     shpError("ERROR 0350 - Trying to write a SHP object that is not yet supported.");
   const std::int64_t content = shape.content;
   // Offsets and lengths are 32-bit counts of 16-bit words.
-  if (header.fileLength + content + 4 > INT32_MAX) shpTooLarge(unitFile(header.shpUnitLE).name());
+  if (header.fileLength + content + 4 > INT32_MAX) shpTooLarge(unitFile(header.shpUnitLE).shownName());
 
   ++header.recordNumber;
   header.recordShapeType = shape.type;

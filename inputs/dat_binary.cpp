@@ -14,6 +14,7 @@
 #include "foundation/units.h"
 #include "inputs/dataset.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ struct StepHead {
 };
 
 StepHead readStepHead(UnitFile& f, int numData, int numCells) {
-  const std::string& name = f.name();
+  const std::string& name = f.shownName();  // for messages
   if (numData < 0 || numCells < 0)
     stop("ERROR - Negative count of values or cells for .dat file: " + name);
   unsigned char head[5];
@@ -91,12 +92,12 @@ int readCardAfterStep(UnitFile& f, float time) {
   if (f.atEnd()) return kCardEnd;
   std::int32_t c;
   if (!readInt(f, c))
-    stop("ERROR - .dat file ends inside the card after the time step at time " + AREALD(time, 3) + ": " + f.name());
+    stop("ERROR - .dat file ends inside the card after the time step at time " + AREALD(time, 3) + ": " + f.shownName());
   // Only a step or the end card follows a step; anything else means the counts or the bytes are wrong,
   // and taking it for the end would pass a damaged file as one with fewer steps.
   if (c != kCardTimeStep && c != kCardEnd)
     stop("ERROR - .dat file holds card " + plainInt(c) + " where a time step or the end card should follow "
-         "the time step at time " + AREALD(time, 3) + ": " + f.name());
+         "the time step at time " + AREALD(time, 3) + ": " + f.shownName());
   return c;
 }
 
@@ -105,7 +106,7 @@ int readCardAfterStep(UnitFile& f, float time) {
 template <typename Store>
 void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector<std::int8_t>& active,
               std::size_t valueCapacity, float& time, int& card, Store store) {
-  const std::string& name = f.name();
+  const std::string& name = f.shownName();  // for messages
   if (numData >= 0 && static_cast<std::size_t>(numData) > valueCapacity)
     stop("ERROR - .dat file holds " + plainInt(numData) + " values per time step, more than the " +
          plainInt(static_cast<long long>(valueCapacity)) + " that the mesh storage holds: " + name);
@@ -152,11 +153,11 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
 
 void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bool& isVector,
                          const std::string& fileName, std::string& name) {
+  const std::string given = osShownName(fileName.substr(0, fileName.find_last_not_of(' ') + 1));
   consoleWriteLine();
-  consoleWriteLine("Reading Header for: " + fileName.substr(0, fileName.find_last_not_of(' ') + 1));
+  consoleWriteLine("Reading Header for: " + given);
   const std::uint64_t size = f.size();
-  const std::string shownName =
-      fileName.empty() ? f.name() : fileName.substr(0, fileName.find_last_not_of(' ') + 1);
+  const std::string shownName = fileName.empty() ? f.shownName() : given;
   // A text .dat would be read as cards without payload up to its end; it is refused as what it is.
   if (card != kCardTimeStep && f.tell() == 0) {
     const std::string keyword = textDatKeyword(f);
@@ -226,8 +227,8 @@ void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bo
   if ((!valuesFit || !cellsFit) && card != kCardTimeStep) datNoTimeStep(shownName);
   if (!valuesFit)
     stop("ERROR - .dat file gives " + plainInt(*values) + " values per time step, more than the file holds: " +
-         f.name());
-  if (!cellsFit) stop("ERROR - .dat file gives " + plainInt(*cells) + " cells, more than the file holds: " + f.name());
+         f.shownName());
+  if (!cellsFit) stop("ERROR - .dat file gives " + plainInt(*cells) + " cells, more than the file holds: " + f.shownName());
   if (values) numData = *values;
   if (cells) numCells = *cells;
   std::size_t n = name.size();
@@ -277,7 +278,7 @@ void datSkipBinaryTimestep(UnitFile& f, bool isVector, int numData, int numCells
   hasActivity = h.status == 1;
   const std::uint64_t body = stepBodyBytes(h, isVector, numData, numCells);
   if (remaining(f) < body)
-    stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + f.name());
+    stop("ERROR - .dat file ends inside the time step at time " + AREALD(time, 3) + ": " + f.shownName());
   f.seek(f.tell() + body);
   card = readCardAfterStep(f, time);
 }

@@ -12,6 +12,7 @@
 #include "foundation/units.h"
 #include "outputs/vector_arrows.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, c
   for (std::size_t k = 1; k < sorted.size(); ++k) {
     if (sorted[k] == sorted[k - 1]) {
       consoleWriteLine();
-      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " + inFile +
+      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " + osShownName(inFile) +
                        ": its outputs would replace each other.");
       EXITS();
     }
@@ -135,6 +136,6 @@ int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, c
     if (apart) return d;
   }
   consoleWriteLine();
-  consoleWriteLine("ERROR - Two output times of " + inFile + " cannot be told apart in output names.");
+  consoleWriteLine("ERROR - Two output times of " + osShownName(inFile) + " cannot be told apart in output names.");
   EXITS();
 }

@@ -14,6 +14,7 @@
 #include "geometry/plane.h"
 #include "inputs/dat_binary.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ void endOfDat() {
                            const std::vector<double>& times) {
   consoleWriteLine();
   consoleWriteLine("ERROR - Could not find specified timestep in .dat file.");
-  const std::string file = datFile.empty() ? std::string() : " of " + datFile;
+  const std::string shown = osShownName(datFile);
+  const std::string file = datFile.empty() ? std::string() : " of " + shown;
   const int count = static_cast<int>(times.size()) - 1;
-  const std::string held = (datFile.empty() ? std::string("the file") : datFile) + " holds " +
+  const std::string held = (datFile.empty() ? std::string("the file") : shown) + " holds " +
                            timeStepsHeld(times, count) + (seconds && count > 0 ? " in seconds." : ".");
   if (isRequestTimeCode(target)) {
     const char* what = isTimeCode(target, kTimeMaximum)   ? "the maximum"
@@ -131,7 +133,7 @@ void datReadNextTimestep(UnitFile& f, Dataset& d) {
 void datReadNextTimestep(int unit, Dataset& d) { datReadNextTimestep(unitFile(unit), d); }
 
 void datListTimes(UnitFile& f, Dataset& d, TimeList& tl, int& card, bool seconds, const std::string& datFile) {
-  consoleWriteLine(" Finding Times and reading data for " + datFile + " (please wait) ...");
+  consoleWriteLine(" Finding Times and reading data for " + osShownName(datFile) + " (please wait) ...");
   if (tl.capacity <= 0) tl.capacity = kTimeListCapacity;
   if (tl.times.size() < static_cast<std::size_t>(tl.capacity) + 1)
     tl.times.assign(static_cast<std::size_t>(tl.capacity) + 1, 0.0f);

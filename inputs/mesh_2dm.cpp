@@ -503,7 +503,7 @@ bool takeMeshPart(Mesh& m, std::string name, int match, ReadTotals& t) {
 // The read one line at a time, from where the file stands; the first bad line stops the run naming it.
 void readInOrder(UnitFile& f, Mesh& m, const std::vector<std::string>& removeNames, ReadTotals& t) {
   const Form form = formOf(m);
-  InOrderPlace place{f.name(), 0, 0, form};
+  InOrderPlace place{f.shownName(), 0, 0, form};
   std::vector<char> nodeSeen(static_cast<std::size_t>(m.nNodes) + 1, 0);
   NodeFields n;
   CellFields c;
@@ -735,7 +735,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
     bool ended = false;
     for (double* v : numbers) {
       FreeFields::Result r = ff.readDouble(*v);
-      if (r == FreeFields::Result::Bad) firstLineStop(f.name(), line, length);
+      if (r == FreeFields::Result::Bad) firstLineStop(f.shownName(), line, length);
       if (r == FreeFields::Result::End) {
         ended = true;
         break;
@@ -746,7 +746,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
       consoleWriteLine();
       consoleWriteLine("Detected pre 2005-09-AF .2dm format.");
     } else {
-      if (!ended && ff.readFloat(m.zDatum) == FreeFields::Result::Bad) firstLineStop(f.name(), line, length);
+      if (!ended && ff.readFloat(m.zDatum) == FreeFields::Result::Bad) firstLineStop(f.shownName(), line, length);
       m.pre2005 = false;
     }
   }
@@ -807,7 +807,7 @@ void meshScan2dm(UnitFile& f, Mesh& m) {
   // A mesh line without nodes or cells would give empty layers and grids without extents.
   if (m.nNodes == 0 || nRead == 0) {
     consoleWriteLine();
-    consoleWriteLine(std::string("ERROR - .2dm file has no ") + (m.nNodes == 0 ? "nodes" : "cells") + ": " + f.name());
+    consoleWriteLine(std::string("ERROR - .2dm file has no ") + (m.nNodes == 0 ? "nodes" : "cells") + ": " + f.shownName());
     EXITS();
   }
   if (m.nQuad9 >= 1) {
@@ -923,7 +923,7 @@ void meshReadElevations(int unit, std::vector<float>& elevations, int nNodes, st
       double x = 0.0, y = 0.0;
       float z = 0.0f;
       if (!got(ff.readInt(id)) || !got(ff.readDouble(x)) || !got(ff.readDouble(y)) || !got(ff.readFloat(z)))
-        elevationStop(f.name(), line, "ND");
+        elevationStop(f.shownName(), line, "ND");
       if (id < 1 || id > nNodes) {
         consoleWriteLine();
         consoleWriteLine("ERROR - .2dm file is incompatible with .dat file whilst reading node elevations");
@@ -937,7 +937,7 @@ void meshReadElevations(int unit, std::vector<float>& elevations, int nNodes, st
       int id = 0, n1 = 0, n2 = 0, n3 = 0, n4 = 0;
       if (!got(ff.readInt(id)) || !got(ff.readInt(n1)) || !got(ff.readInt(n2)) || !got(ff.readInt(n3)) ||
           (quad && !got(ff.readInt(n4))))
-        elevationStop(f.name(), line, line.substr(0, 3));
+        elevationStop(f.shownName(), line, line.substr(0, 3));
       if (id < 1 || id > nCells) {
         consoleWriteLine();
         consoleWriteLine("ERROR - .2dm file is incompatible with .dat file whilst reading cell corners");

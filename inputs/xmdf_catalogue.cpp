@@ -25,18 +25,18 @@ constexpr std::size_t kFolderLength = 100;
 int notBelowZero(int n) { return n < 0 ? 0 : n; }
 
 void openFile(XmdfFile& f) {
-  xmdfBlankThen("Opening XMDF file " + xmdfQuoted(f.name) + ".");
+  xmdfBlankThen("Opening XMDF file " + xmdfQuoted(f.shownName()) + ".");
   // Asked before the library opens it: a pipe would hold the open until another program writes to it.
   const OsFileKind kind = fileKind(f.name);
   if (kind != OsFileKind::Regular && kind != OsFileKind::Missing)
-    xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ": it " + inputRefusal(kind) + ".");
+    xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.shownName()) + ": it " + inputRefusal(kind) + ".");
   int id = 0;
   if (xfopenfile_f(f.name, true, id) < 0) {
     // Taken before the close, whose call clears it: what the file lacks, such as its "File Type".
     const std::string cause = xflastfailurecause();
     xfclosefile_f(id);
-    xmdfBlankThen("ERROR - Could not open XMDF file " + xmdfQuoted(f.name) + ".");
-    if (!cause.empty()) consoleWriteLine("   File " + f.name + ": " + cause + ".");
+    xmdfBlankThen("ERROR - Could not open XMDF file " + xmdfQuoted(f.shownName()) + ".");
+    if (!cause.empty()) consoleWriteLine("   File " + f.shownName() + ": " + cause + ".");
     EXITS();
   }
   f.fileId = id;
@@ -46,7 +46,7 @@ void openFile(XmdfFile& f) {
   int status = xfgetlibraryversionfile_f(f.fileId, version);
   f.version = version;
   consoleWriteLine("XMDF Version: " + AREAL(f.version));
-  if (status < 0) xmdfFailNaming("ERROR - Determining XMDF Library Version.", "", f.name);
+  if (status < 0) xmdfFailNaming("ERROR - Determining XMDF Library Version.", "", f.shownName());
 
   xmdfBlankThen("Extracting filepath information for array allocation...");
   xmdfBlankThen("Getting scalar dataset information");
@@ -307,7 +307,7 @@ void xmdf_get_dataset_names(XmdfFileSet& set) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
     for (XmdfCatalogue* c : {&f.scalar, &f.vector})
       if (c->paths.size() != static_cast<std::size_t>(c->nDatasets < 0 ? 0 : c->nDatasets) + 1) xmdfAllocatePaths(*c);
-    xmdfBlankThen("Getting dataset names from XMDF file " + xmdfQuoted(f.name) + ".");
+    xmdfBlankThen("Getting dataset names from XMDF file " + xmdfQuoted(f.shownName()) + ".");
     readPaths(f, false);
     readPaths(f, true);
   }
@@ -316,24 +316,24 @@ void xmdf_get_dataset_names(XmdfFileSet& set) {
 void xmdf_get_data_info(XmdfFileSet& set) {
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    xmdfBlankThen("Getting time units, number of cells and nodes from XMDF file " + xmdfQuoted(f.name) + ".");
+    xmdfBlankThen("Getting time units, number of cells and nodes from XMDF file " + xmdfQuoted(f.shownName()) + ".");
     // The counts come from scalar dataset 1; a file of vector datasets only has them from vector dataset 1,
     // as every dataset of a file holds one value per node and one flag per cell.
     if (f.scalar.nDatasets < 1 && f.vector.nDatasets < 1)
-      xmdfFail("ERROR - No datasets in XMDF file " + xmdfQuoted(f.name) + ": nothing to convert.");
+      xmdfFail("ERROR - No datasets in XMDF file " + xmdfQuoted(f.shownName()) + ": nothing to convert.");
     f.countingPath = f.scalar.nDatasets >= 1 ? f.scalar.paths[1] : f.vector.paths[1];
     const std::string& path = f.countingPath;
     int group = 0;
     if (xfopengroup_f(f.fileId, path, group) < 0)
       xmdfFail("ERROR - Could not open data group " + xmdfQuoted(path) + " in XMDF file.");
     if (xfgetdatasetnumvals_f(group, f.nValues) < 0)
-      xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].", path, f.name));
+      xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number of Values in Dataset [XF_GET_DATASET_NUMVALS].", path, f.shownName()));
     consoleWriteLine("   Number of nodes:    " + AINTEGER(f.nValues));
     if (xfgetdatasetnumactive_f(group, f.nActive) < 0)
-      xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].", path, f.name));
+      xmdfFail(xmdfDatasetFailure("ERROR - Exracting Number Active in Dataset [XF_GET_DATASET_NUMACTIVE].", path, f.shownName()));
     consoleWriteLine("   Number of cells:    " + AINTEGER(f.nActive));
     if (xfgetdatasettimeunits_f(group, f.timeUnits) < 0)
-      xmdfFailNaming("ERROR - Exracting Time Unit Dataset [XF_GET_DATASET_TIME_UNITS].", path, f.name);
+      xmdfFailNaming("ERROR - Exracting Time Unit Dataset [XF_GET_DATASET_TIME_UNITS].", path, f.shownName());
     consoleWriteLine("   Time Units:         " + f.timeUnits.substr(0, std::min<std::size_t>(f.timeUnits.size(), 40)));
     xmdfCloseGroup(group);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/data_types.h"
+#include "platform/os.h"
 
 // One dataset path split at its first and last "/".
 struct XmdfPath {
@@ -71,6 +72,8 @@ struct XmdfPassedOver {
 
 struct XmdfFile {
   std::string name;
+  // The name as console lines show it: as it is on disk.
+  std::string shownName() const { return osShownName(name); }
   int fileId = 0;
   float version = 0.0f;
   int nValues = 0;  // values per step of the counting dataset (one per mesh node)

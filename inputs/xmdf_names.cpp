@@ -106,7 +106,8 @@ void nameCatalogue(XmdfCatalogue& c, const std::string& stem, bool isVector) {
     }
     if (out.skipped) continue;
     xmdfBlankThen("Input data: " + path);
-    consoleWriteLine((isVector ? "Output file prefix: " : "Output file: ") + out.baseName);
+    consoleWriteLine((isVector ? "Output file prefix: " : "Output file: ") +
+                     osShownName(out.baseName, OsNameRole::Output));
   }
 }
 
@@ -165,7 +166,7 @@ void xmdf_register_outputs(XmdfFileSet& set, XmdfOutputFileList& list) {
         }
         list.names[static_cast<std::size_t>(list.count)] = out.baseName;
         slot = ++list.count;
-        xmdfBlankThen("New Output File Detected: " + out.baseName);
+        xmdfBlankThen("New Output File Detected: " + osShownName(out.baseName, OsNameRole::Output));
       }
       out.fileNumber = slot;
     }
@@ -293,7 +294,7 @@ PlannedOutputs planDataset(XmdfFileSet& set, const Options& o, int file, bool is
     for (std::size_t k = 1; k < sorted.size(); ++k)
       if (sorted[k] == sorted[k - 1])
         xmdfFail("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in dataset " + xmdfQuoted(path) +
-                 " of " + f.name + ": its outputs would replace each other.");
+                 " of " + f.shownName() + ": its outputs would replace each other.");
   }
   XmdfOutput& out = c.outputs[static_cast<std::size_t>(j)];
   // Names are written with a 20-character time field, so decimals beyond 18 cannot help.
@@ -301,7 +302,7 @@ PlannedOutputs planDataset(XmdfFileSet& set, const Options& o, int file, bool is
     composeAll(p, set, o, file);
     if (distinctNames(p.names)) break;
     if (out.timeDecimals >= 18)
-      xmdfFail("ERROR - Two output times of dataset " + xmdfQuoted(path) + " of " + f.name +
+      xmdfFail("ERROR - Two output times of dataset " + xmdfQuoted(path) + " of " + f.shownName() +
                " cannot be told apart in output names.");
   }
   return p;
@@ -365,8 +366,8 @@ void xmdfDistinctOutputNames(XmdfFileSet& set, const Options& o) {
         }
         const std::string& mine = c.paths[static_cast<std::size_t>(p.dataset)];
         xmdfBlankThen("WARNING - Datasets " + xmdfQuoted(theirs.paths[static_cast<std::size_t>(first->dataset)]) + " and " +
-                      xmdfQuoted(mine) + " would both write " + shared + ".");
-        consoleWriteLine("   " + xmdfQuoted(mine) + " is written to " + p.names[at] +
+                      xmdfQuoted(mine) + " would both write " + osShownName(shared, OsNameRole::Output) + ".");
+        consoleWriteLine("   " + xmdfQuoted(mine) + " is written to " + osShownName(p.names[at], OsNameRole::Output) +
                          (p.names.size() > 1 ? " (and its other times alike)" : "") + " instead.");
       }
       for (const std::string& n : p.names) owner.emplace(nameKey(n), std::make_pair(&p, n));

@@ -52,21 +52,21 @@ void readValues(int group, int k, bool isVector, const Dataset& d, const XmdfFil
   s.pairs.resize(isVector ? 2 * n : n);
   const int status = isVector ? xfreadvectorvaluestimestep_f(group, k, d.nValues, 2, std::span<float>(s.pairs))
                               : xfreadscalarvaluestimestep_f(group, k, d.nValues, std::span<float>(s.pairs));
-  if (status < 0) xmdfFailNaming((isVector ? lines.vector : lines.scalar) + f.name, path, f.name);
+  if (status < 0) xmdfFailNaming((isVector ? lines.vector : lines.scalar) + f.shownName(), path, f.shownName());
 }
 
 void readFlags(int group, int k, const Dataset& d, const XmdfFile& f, const std::string& path) {
   ReaderState& s = state();
   s.flags.resize(static_cast<std::size_t>(d.nCells));
   if (xfreadactivitytimestep_f(group, k, d.nCells, std::span<std::int32_t>(s.flags)) < 0)
-    xmdfFailNaming("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.name, path, f.name);
+    xmdfFailNaming("ERROR - Reading cell/wet dry flags [XF_READ_ACTIVITY_TIMESTEP] while reading " + f.shownName(), path, f.shownName());
 }
 
 // The scratch step of the readers checked for values that are not finite numbers.
 void checkFinite(bool isVector, const Dataset& d, const std::string& path, int k, const std::string& atTime,
                  const XmdfFile& f) {
   const std::size_t n = static_cast<std::size_t>(d.nValues) * (isVector ? 2 : 1);
-  xmdfRefuseNonFinite(std::span<const float>(state().pairs.data(), n), isVector, path, k, atTime, f.name);
+  xmdfRefuseNonFinite(std::span<const float>(state().pairs.data(), n), isVector, path, k, atTime, f.shownName());
 }
 
 // The scratch step into the record: vector pairs into x and y, scalar values into x, flags into active.
@@ -105,11 +105,11 @@ int openChecked(const XmdfFile& f, bool isVector, int n, const Dataset& d, const
 int stepCount(int group, const XmdfFile& f, const std::string& path, const char* routine) {
   int n = 0;
   if (xfgetdatasetnumtimes_f(group, n) < 0)
-    xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.name,
+    xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting number of times [XF_GET_DATASET_NUM_TIMES] from xmdf file " + f.shownName(),
                                     path));
   if (n < 1)
     xmdfFail(std::string("ERROR - No output times [") + routine + "] in dataset " + xmdfQuoted(path) +
-             " of xmdf file " + f.name);
+             " of xmdf file " + f.shownName());
   return n;
 }
 
@@ -118,7 +118,7 @@ void readWholeStep(XmdfFileSet& set, int file, bool isVector, Dataset& d, int n,
                    const char* opening, const ReadLines& lines, bool single) {
   XmdfFile& f = xmdfFileOf(set, file);
   const std::string& path = xmdfDatasetPath(f, isVector, n, routine);
-  if (opening) xmdfBlankThen(opening + f.name);
+  if (opening) xmdfBlankThen(opening + f.shownName());
   consoleWriteLine("Getting data from group: " + path);
   int group = openChecked(f, isVector, n, d, routine);
   if (single && stepCount(group, f, path, routine) > 1) {
@@ -184,7 +184,7 @@ void xmdf_get_data_time(XmdfFileSet& set, int file, bool isVector, Dataset& d, i
   if (k < 1 || k > c.nTimes || c.times.size() <= static_cast<std::size_t>(k))
     xmdfFail("ERROR - No time step " + AINTEGER(k) + " in dataset " + xmdfQuoted(path) + " [xmdf_get_data_time]");
   if (openGroup) {
-    xmdfBlankThen("Getting data from: " + f.name);
+    xmdfBlankThen("Getting data from: " + f.shownName());
     xmdfBlankThen("Getting data from group: " + path);
     xmdfBlankThen("Opening Group.");
     // A group that an earlier loop left open (its run ended early) is let go before the next opens.
@@ -235,7 +235,7 @@ void xmdf_get_temporal_max(XmdfFileSet& set, int file, bool isVector, Dataset& d
   ReaderState& s = state();
   const char* routine = "xmdf_get_temporal_max";
   const std::string& path = xmdfDatasetPath(f, isVector, c.iTemporal, routine);
-  xmdfBlankThen("Extracting maximums from /Temporal/ folder in " + f.name);
+  xmdfBlankThen("Extracting maximums from /Temporal/ folder in " + f.shownName());
   xmdfBlankThen("Opening data group: " + path);
   int group = openChecked(f, isVector, c.iTemporal, d, routine);
   const int nTimes = stepCount(group, f, path, routine);

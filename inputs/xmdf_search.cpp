@@ -79,7 +79,7 @@ void xmdf_find_type(XmdfFileSet& set, const std::string& text, bool byPath) {
   const std::string searched = xmdfSearchedText(text);
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    xmdfBlankThen("Searching specified xmdf type in " + xmdfQuoted(f.name) + ".");
+    xmdfBlankThen("Searching specified xmdf type in " + xmdfQuoted(f.shownName()) + ".");
     const bool scalar = searchCatalogue(
         f.scalar, searched, byPath, "scalar",
         "If file has not been written by Orvane, other folders can be accessed by specifying the path (-path)");
@@ -87,7 +87,7 @@ void xmdf_find_type(XmdfFileSet& set, const std::string& text, bool byPath) {
         f.vector, searched, byPath, "vector",
         "If File has not been written by Orvane, other folders can be accessed by specifying the path (-path)");
     if (!scalar && !vector) {
-      xmdfBlankThen("ERROR - No datasets found of type " + xmdfQuoted(searched) + " found in " + f.name);
+      xmdfBlankThen("ERROR - No datasets found of type " + xmdfQuoted(searched) + " found in " + f.shownName());
       EXITS();
     }
   }

@@ -125,7 +125,7 @@ bool anyExported(const XmdfFile& f) {
   const std::string what = code == kTimePeakLevel      ? "\"Time of Peak h\" dataset"
                            : code == kTimePeakVelocity ? "\"Time of Peak V\" dataset"
                                                        : "time of peak dataset";
-  xmdfBlankThen("ERROR - No " + what + " in the Times folder of " + f.name +
+  xmdfBlankThen("ERROR - No " + what + " in the Times folder of " + f.shownName() +
                 ": nothing to convert at the time of peak (-tmax).");
   EXITS();
 }
@@ -213,12 +213,12 @@ void noDatasetAtTime(const XmdfFile& f, const Options& o, const std::vector<std:
       if (f.typePresent[static_cast<std::size_t>(k)] && ASAME(dataTypeCode(k), o.typeText))
         of += (of.empty() ? " of " : " or ") + dataTypeName(k);
   }
-  xmdfBlankThen("ERROR - No " + what + of + " in " + f.name + ": " + how + " from the " + folder + " folder.");
+  xmdfBlankThen("ERROR - No " + what + of + " in " + f.shownName() + ": " + how + " from the " + folder + " folder.");
   if (o.typeAll) return;
   std::string held;
   for (const auto& [vector, j] : selected)
     held += (held.empty() ? "" : ", ") + xmdfQuoted(f.catalogue(vector).paths[static_cast<std::size_t>(j)]);
-  consoleWriteLine("   Datasets" + of + " in " + f.name + ": " + held + ".");
+  consoleWriteLine("   Datasets" + of + " in " + f.shownName() + ": " + held + ".");
 }
 
 }  // namespace

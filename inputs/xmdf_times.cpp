@@ -30,7 +30,7 @@ std::vector<Target> targets(XmdfFileSet& set, bool single, int file, bool isVect
   }
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    xmdfBlankThen("Extracting number of outputs for temporal data in " + xmdfQuoted(f.name) + ".");
+    xmdfBlankThen("Extracting number of outputs for temporal data in " + xmdfQuoted(f.shownName()) + ".");
     const bool v = f.vector.found;
     list.push_back({&f, v, f.catalogue(v).iTemporal});
   }
@@ -49,7 +49,7 @@ const std::string& xmdfDatasetPath(const XmdfFile& f, bool isVector, int n, cons
 int xmdfOpenGroup(const XmdfFile& f, const std::string& path) {
   int group = 0;
   if (xfopengroup_f(f.fileId, path, group) < 0)
-    xmdfFail("ERROR - Unable to open group [XF_OPEN_GROUP] " + xmdfQuoted(path) + " in " + f.name);
+    xmdfFail("ERROR - Unable to open group [XF_OPEN_GROUP] " + xmdfQuoted(path) + " in " + f.shownName());
   return group;
 }
 
@@ -77,7 +77,7 @@ void xmdf_get_times(XmdfFileSet& set, bool single, int file, bool isVector, int 
     int group = xmdfOpenGroup(*t.file, path);
     c.times.assign(static_cast<std::size_t>(c.nTimes < 0 ? 0 : c.nTimes) + 1, 0.0);
     if (c.nTimes < 1 || xfgetdatasettimes_f(group, c.nTimes, std::span<double>(c.times.data() + 1, static_cast<std::size_t>(c.nTimes))) < 0)
-      xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + t.file->name, path));
+      xmdfFail(xmdfFileDatasetFailure("ERROR - Extracting times [XF_GET_DATASET_TIMES] from xmdf file " + t.file->shownName(), path));
     // A time that is not a finite number (also once held in 32 bits, as outputs hold it) would reach
     // output names as asterisks and could never be searched, so the dataset is refused where the first
     // one stands.
@@ -147,7 +147,7 @@ namespace {
   const std::string path = dataset >= 1 && static_cast<std::size_t>(dataset) < c.paths.size()
                                ? c.paths[static_cast<std::size_t>(dataset)]
                                : std::string();
-  const std::string which = "Dataset " + xmdfQuoted(path) + " of " + f.name;
+  const std::string which = "Dataset " + xmdfQuoted(path) + " of " + f.shownName();
   const std::string steps = timeStepsHeld(c.times, c.nTimes);
   if (isRequestTimeCode(time)) {
     const char* what = isTimeCode(time, kTimeMaximum)   ? "maximum"
@@ -181,7 +181,7 @@ void xmdf_find_time_all(XmdfFileSet& set, float time, float tolerance) {
   xmdfBlankThen("Searching XMDF files for specified output time: " + AREAL(time));
   for (int i = 1; i <= set.nFiles; ++i) {
     XmdfFile& f = set.files[static_cast<std::size_t>(i)];
-    xmdfBlankThen("Searching xmdf file: " + xmdfQuoted(f.name) + ".");
+    xmdfBlankThen("Searching xmdf file: " + xmdfQuoted(f.shownName()) + ".");
     XmdfCatalogue& c = f.catalogue(f.vector.found);
     if (time == 99999.0f) {
       consoleWriteLine("Looking for data in /Maximums/ folder.");

@@ -77,11 +77,11 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
     const std::string prjName = TRIMF(FILENAMEPATH(layer)) + ".prj";
     if (!fileExists(prjName)) {
       if (!required) return false;
-      stopWith("ERROR - Projection file does not exist in folder: " + prjName);
+      stopWith("ERROR - Projection file does not exist in folder: " + osShownName(prjName));
     }
     int unit = 0;
     OPENFREE(unit, "I ", prjName);
-    blankThen("Extracting projection from: " + layer);
+    blankThen("Extracting projection from: " + osShownName(layer));
     std::string line;
     bool found = false;
     while (unitFile(unit).readLine(line)) {
@@ -94,7 +94,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
     if (!found) {
       CLOSER(unit);
       if (!required) return false;
-      stopWith("ERROR - Unable to find PROJCS line in " + prjName);
+      stopWith("ERROR - Unable to find PROJCS line in " + osShownName(prjName));
     }
     // A definition laid out over several lines is taken whole, so the .prj files written carry all of it.
     std::string definition = TRIMF(line);
@@ -107,7 +107,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
   if (ASAME(ext, ".mif")) {
     int unit = 0;
     OPENFREE(unit, "I ", source);
-    blankThen("Extracting projection from: " + source);
+    blankThen("Extracting projection from: " + osShownName(source));
     const std::string line = TRIMF(miFindCoordSysLine(unit));
     const bool found = !line.empty() || required;
     if (found) {
@@ -140,7 +140,7 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName, c
   // Said before anything is written: the table writer would only say that it has too many fields.
   const int most = shapefile ? kDbfMaxFields : kGisMaxAttributes;
   if (n + 2 > most) {
-    blankThen("ERROR - The calibration-point layer " + cpFileName + " has " + AINTEGER(n) +
+    blankThen("ERROR - The calibration-point layer " + osShownName(cpFileName) + " has " + AINTEGER(n) +
               (shapefile ? " fields" : " columns") + ": the two result columns would take its copy past the " +
               AINTEGER(most) + (shapefile ? " fields that a .dbf file holds." : " columns that a layer holds."));
     consoleWriteLine("Remove " + AINTEGER(n + 2 - most) + " of them, or save the layer with fewer, and run again.");
@@ -160,7 +160,7 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName, c
       if (!copiedMifColumn(m.attrType[i], c, &why)) {
         blankThen("ERROR - Reading mif and/or mid file");
         const std::string column = TRIMF(m.attrName[i] + " " + m.attrType[i]);
-        consoleWriteLine("Column " + AINTEGER(i) + " (" + column + ") of " + unitFile(m.mifUnit).name() + " " + why +
+        consoleWriteLine("Column " + AINTEGER(i) + " (" + column + ") of " + unitFile(m.mifUnit).shownName() + " " + why +
                          ".");
         EXITS();
       }

@@ -12,6 +12,7 @@
 #include "inputs/dataset.h"
 #include "inputs/mesh.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void openOwn(UnitFile& file, const std::string& name) {
     return;
   }
   consoleWriteLine();
-  consoleWriteLine(osWithReason("ERROR - Could not open file: " + name, file.failure()));
+  consoleWriteLine(osWithReason("ERROR - Could not open file: " + file.shownName(), file.failure()));
   EXITS();
 }
 
@@ -190,7 +191,8 @@ void writeGeometry(Mesh& mesh, const std::string& fileName, bool binary) {
   const std::string name(contentOf(fileName));
   consoleWriteLine();
   consoleWriteLine(
-      (binary ? "Creating Ensight Gold Geometry File (Binary): " : "Creating Ensight Gold Geometry File: ") + name);
+      (binary ? "Creating Ensight Gold Geometry File (Binary): " : "Creating Ensight Gold Geometry File: ") +
+      osShownName(name, OsNameRole::Output));
   UnitFile own;
   int unit = 0;
   if (binary)
@@ -300,7 +302,7 @@ void writeVariable(const Mesh& mesh, const Dataset& d, const std::string& fileNa
   const std::string name(contentOf(fileName));
   checkDatasetCoversMesh(mesh, d);
   consoleWriteLine();
-  consoleWriteLine("Opening outfile: " + name);
+  consoleWriteLine("Opening outfile: " + osShownName(name, OsNameRole::Output));
   UnitFile file;
   openOwn(file, name);
   EnsightSink out(file, binary);
@@ -358,7 +360,7 @@ void writeVariable(const Mesh& mesh, const Dataset& d, const std::string& fileNa
   }
 
   out.finish();
-  consoleWriteLine("Closing outfile: " + name);
+  consoleWriteLine("Closing outfile: " + file.shownName());
   consoleWriteLine();
   file.close();
 }

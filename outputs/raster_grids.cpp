@@ -43,7 +43,7 @@ void readProjection(const std::string& prjName, std::string& projection) {
   int unit = 0;
   OPENFREE(unit, "I ", prjName);
   consoleWriteLine();
-  consoleWriteLine("Using " + prjName + " for setting projection.");
+  consoleWriteLine("Using " + unitFile(unit).shownName() + " for setting projection.");
   UnitFile& prj = unitFile(unit);
   std::string line;
   bool found = false;
@@ -58,7 +58,7 @@ void readProjection(const std::string& prjName, std::string& projection) {
   if (found)
     consoleWriteLine("shp Projection: " + projection);
   else
-    consoleWriteLine("WARNING - Unable to find PROJCS line in " + prjName);
+    consoleWriteLine("WARNING - Unable to find PROJCS line in " + prj.shownName());
   CLOSER(unit);
 }
 

@@ -13,6 +13,7 @@
 #include "inputs/dat_binary.h"
 #include "inputs/dataset.h"
 #include "platform/console.h"
+#include "platform/os.h"
 #include "platform/xmdf/xmdf.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr const char* kTimeUnits = "Hours";
 constexpr std::int32_t kNoCompression = 0;
 
 std::string trimmed(std::string_view text) { return std::string(contentOf(text)); }
+
+// The output's name as console lines show it: its folders as they are on disk.
+std::string shownName(const ResultWriter& writer) { return osShownName(trimmed(writer.fileName), OsNameRole::Output); }
 
 void line(std::string_view text) { consoleWriteLine(text); }
 void emptyLineThen(std::string_view text) {
@@ -39,19 +43,18 @@ void emptyLineThen(std::string_view text) {
 // A step must fit the header: otherwise the file would hold steps of different sizes, which no reader
 // takes back.
 void checkStep(const ResultWriter& writer, const Dataset& dataset) {
-  const std::string name = trimmed(writer.fileName);
-  if (!writer.headerWritten) fail("ERROR - Time step written before the header to: " + name);
+  if (!writer.headerWritten) fail("ERROR - Time step written before the header to: " + shownName(writer));
   const bool fits = dataset.nValues == writer.nValues && dataset.nCells == writer.nCells &&
                     dataset.values.size() > static_cast<std::size_t>(dataset.nValues) &&
                     dataset.active.size() > static_cast<std::size_t>(dataset.nCells);
   if (!fits)
     fail("ERROR - Time step of " + AINTEGER(dataset.nValues) + " values and " + AINTEGER(dataset.nCells) +
          " cells does not match the header of " + AINTEGER(writer.nValues) + " values and " +
-         AINTEGER(writer.nCells) + " cells: " + name);
+         AINTEGER(writer.nCells) + " cells: " + shownName(writer));
 }
 
 // The files that the close of an XMDF output left, named (after its error, if any).
-void sayXmdfLeft(const ResultWriter& writer) { sayLines(leftFileLines(xftakeleftfiles(), {trimmed(writer.fileName)})); }
+void sayXmdfLeft(const ResultWriter& writer) { sayLines(leftFileLines(xftakeleftfiles(), {shownName(writer)})); }
 
 [[noreturn]] void exitAfterXmdfFailure(const ResultWriter& writer) {
   sayXmdfLeft(writer);
@@ -74,13 +77,13 @@ std::span<const std::int8_t> activeFlags(const Dataset& dataset) {
 void resOpenOutput(ResultWriter& writer) {
   const std::string name = trimmed(writer.fileName);
   if (writer.isText) {
-    emptyLineThen("Output Text File: " + name);
+    emptyLineThen("Output Text File: " + shownName(writer));
     OPENFREE(writer.unit, "O ", name);
   } else if (writer.isXmdf) {
-    emptyLineThen("Output XMDF File: " + name);
+    emptyLineThen("Output XMDF File: " + shownName(writer));
     xmdfCreateOutputFile(writer);
   } else if (writer.isDat) {
-    emptyLineThen("Output .dat File: " + name);
+    emptyLineThen("Output .dat File: " + shownName(writer));
     OPENFREE(writer.unit, "BO", name);
   } else {
     line("ERROR - Determining output file type.");
@@ -90,7 +93,7 @@ void resOpenOutput(ResultWriter& writer) {
 }
 
 void resWriteHeader(ResultWriter& writer, const Dataset& dataset) {
-  if (writer.headerWritten) fail("ERROR - Header already written to: " + trimmed(writer.fileName));
+  if (writer.headerWritten) fail("ERROR - Header already written to: " + shownName(writer));
   // The file name without its folder: a folder's separators have no place in an XMDF dataset name.
   if (BLANK(std::string_view(writer.datasetName))) writer.datasetName = FILENAMEEXT(trimmed(writer.fileName));
   const std::string datName = FILENAME(trimmed(writer.datasetName));
@@ -101,7 +104,7 @@ void resWriteHeader(ResultWriter& writer, const Dataset& dataset) {
     xmdfCreateOutputDatasets(writer);
     line("   Done");
   } else if (writer.isDat) {
-    emptyLineThen("Writing header inforamtion to .dat file: " + trimmed(writer.fileName));
+    emptyLineThen("Writing header inforamtion to .dat file: " + shownName(writer));
     datWriteHeader(writer.unit, datName, writer.isVector, dataset.nValues, dataset.nCells);
     line("   Done");
   } else {
@@ -121,7 +124,7 @@ void resWriteTimestep(ResultWriter& writer, Dataset& dataset) {
 
 void resCloseOutput(ResultWriter& writer) {
   if (writer.isXmdf) {
-    emptyLineThen("Closing XMDF File: " + trimmed(writer.fileName));
+    emptyLineThen("Closing XMDF File: " + shownName(writer));
     if (writer.isVector && writer.vectorId > 0) xfclosegroup_f(writer.vectorId);
     if (writer.scalarId > 0) xfclosegroup_f(writer.scalarId);
     if (writer.groupId > 0) xfclosegroup_f(writer.groupId);
@@ -131,7 +134,7 @@ void resCloseOutput(ResultWriter& writer) {
     writer.vectorId = writer.scalarId = writer.groupId = writer.unit = 0;
     writer.isOpen = false;
     if (!closed) {
-      emptyLineThen(osWithReason("ERROR - Could not write file: " + trimmed(writer.fileName), xflastsystemfailure()));
+      emptyLineThen(osWithReason("ERROR - Could not write file: " + shownName(writer), xflastsystemfailure()));
       exitAfterXmdfFailure(writer);
     }
     sayXmdfLeft(writer);
@@ -164,7 +167,7 @@ void datWriteHeader(int unit, std::string_view name, bool isVector, int nValues,
 
 void datWriteTimestep(int unit, const Dataset& dataset, const ResultWriter& writer) {
   checkStep(writer, dataset);
-  emptyLineThen("Writing output data to: " + trimmed(writer.fileName));
+  emptyLineThen("Writing output data to: " + shownName(writer));
   UnitFile& file = unitFile(unit);
   file.writeI32(kCardTimeStep);
   file.writeI8(1);
@@ -190,7 +193,7 @@ void xmdfCreateOutputFile(ResultWriter& writer) {
   // A failed create leaves nothing open, so no stale id is closed here.
   if (xfcreatefile_f(name, fileId, true) < 0) {
     writer.unit = 0;
-    consoleWriteLine(osWithReason("ERROR - Creating file [XF_CREATE_FILE]" + name, xflastsystemfailure()));
+    consoleWriteLine(osWithReason("ERROR - Creating file [XF_CREATE_FILE]" + shownName(writer), xflastsystemfailure()));
     EXITS();
   }
   writer.unit = fileId;

@@ -15,6 +15,7 @@
 
 #include "foundation/paths.h"
 #include "platform/code_pages.h"
+#include "platform/name_case.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -70,21 +71,14 @@ OsCommandLine narrowCommandLine(int argc, char** argv) {
 
 #ifndef _WIN32
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = lower(c);
-  return s;
-}
-
-// The entries of a folder by their lower-case names, as read when the folder had the modification time
-// kept here. A run that writes thousands of files into one folder looks each new name up ignoring case:
+// The entries of a folder by their names ignoring case (nameCaseKey), as read when the folder had the
+// modification time kept here. A run that writes thousands of files into one folder looks each new name up ignoring case:
 // reading the whole folder again for every one of them made such runs quadratic. A listing is used
 // while the folder's modification time is unchanged; the files this program creates there are added to
 // it (osNoteCreated), so its own outputs do not make it read the folder again.
 struct FolderListing {
   struct timespec mtime {};
-  std::unordered_map<std::string, std::set<std::string>> byLower;
+  std::unordered_map<std::string, std::set<std::string>> byCaseKey;
 };
 
 struct FolderListings {
@@ -129,7 +123,7 @@ void editListing(const std::string& folder, Edit edit) {
     all.folders.erase(it);
     return;
   }
-  edit(it->second.byLower);
+  edit(it->second.byCaseKey);
   it->second.mtime = now;
 }
 
@@ -141,19 +135,19 @@ std::string findIgnoringCase(const std::string& folderGiven, const std::string& 
   FolderListings& all = folderListings();
   std::lock_guard<std::mutex> hold(all.lock);
   FolderListing& listing = all.folders[folder];
-  if (listing.byLower.empty() || !sameTime(listing.mtime, now)) {
+  if (listing.byCaseKey.empty() || !sameTime(listing.mtime, now)) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) {
       all.folders.erase(folder);
       return std::string();
     }
-    listing.byLower.clear();
+    listing.byCaseKey.clear();
     listing.mtime = now;  // taken before the read: a change while reading shows at the next lookup
-    while (dirent* e = ::readdir(d)) listing.byLower[lowerCase(e->d_name)].insert(e->d_name);
+    while (dirent* e = ::readdir(d)) listing.byCaseKey[nameCaseKey(e->d_name)].insert(e->d_name);
     ::closedir(d);
   }
-  const auto it = listing.byLower.find(lowerCase(leaf));
-  return it != listing.byLower.end() && it->second.size() == 1 ? *it->second.begin() : std::string();
+  const auto it = listing.byCaseKey.find(nameCaseKey(leaf));
+  return it != listing.byCaseKey.end() && it->second.size() == 1 ? *it->second.begin() : std::string();
 }
 
 #else
@@ -308,10 +302,30 @@ std::string osPath(std::string_view name) { return matchingCase(name, true); }
 
 std::string osOutputPath(std::string_view name) { return matchingCase(name, false); }
 
+std::string osShownName(std::string_view name, OsNameRole role) {
+  const std::string disk = matchingCase(name, role == OsNameRole::Input);
+  // matchingCase keeps every component, empty ones too, in its place: only their letters differ.
+  std::string shown;
+  shown.reserve(name.size());
+  std::size_t from = 0;
+  for (const char c : name) {
+    if (c == '/' || c == '\\') {
+      const std::size_t slash = disk.find('/', from);
+      if (slash == std::string::npos) return std::string(name);
+      shown.append(disk, from, slash - from);
+      shown += c;
+      from = slash + 1;
+    }
+  }
+  if (disk.find('/', from) != std::string::npos) return std::string(name);
+  shown.append(disk, from, std::string::npos);
+  return shown;
+}
+
 void osNoteCreated(const std::string& osName) {
   std::string folder, leaf;
   splitFolder(osName, folder, leaf);
-  editListing(folder, [&](auto& byLower) { byLower[lowerCase(leaf)].insert(leaf); });
+  editListing(folder, [&](auto& byCaseKey) { byCaseKey[nameCaseKey(leaf)].insert(leaf); });
 }
 
 bool osExists(const std::string& osName) {
@@ -666,6 +680,8 @@ std::string osAbsolutePath(const std::string& name) {
 std::string osPath(std::string_view name) { return std::string(name); }
 
 std::string osOutputPath(std::string_view name) { return std::string(name); }
+
+std::string osShownName(std::string_view name, OsNameRole) { return std::string(name); }
 
 void osNoteCreated(const std::string&) {}
 
@@ -1077,13 +1093,13 @@ void noteRenamed(const std::string& from, const std::string& to) {
     all.folders.erase(folder);
     return;
   }
-  editListing(folder, [&](auto& byLower) {
-    const auto old = byLower.find(lowerCase(fromLeaf));
-    if (old != byLower.end()) {
+  editListing(folder, [&](auto& byCaseKey) {
+    const auto old = byCaseKey.find(nameCaseKey(fromLeaf));
+    if (old != byCaseKey.end()) {
       old->second.erase(fromLeaf);
-      if (old->second.empty()) byLower.erase(old);
+      if (old->second.empty()) byCaseKey.erase(old);
     }
-    byLower[lowerCase(toLeaf)].insert(toLeaf);
+    byCaseKey[nameCaseKey(toLeaf)].insert(toLeaf);
   });
 }
 

@@ -62,13 +62,19 @@ std::string osInnerName(const std::wstring& wide);
 
 // The name handed to the operating system. Linux: "\" becomes "/", and where the exact name does not
 // exist, each missing component is replaced by the single entry of its folder that matches it ignoring
-// case (models come from Windows); one without such an entry keeps its spelling. Windows: the name as
-// given, in the inner form (drive letters, "\" and "/" alike; the file system ignores case itself).
+// case as Windows does, letters beyond ASCII included (platform/name_case.h; models come from Windows);
+// one without such an entry keeps its spelling. Windows: the name as given, in the inner form (drive
+// letters, "\" and "/" alike; the file system ignores case itself).
 std::string osPath(std::string_view name);
 // The name an output is made, replaced or removed under: as osPath, but the file's own name (the last
 // component) is kept as given on Linux, so that an output never lands on a file whose name differs from
 // it in case only. Its folders are still found ignoring case.
 std::string osOutputPath(std::string_view name);
+// The name of a file as a console line shows it: as it is on disk. Linux: each component that osPath
+// (a file to read) or osOutputPath (an output, whose own name is kept letter for letter) finds in another
+// case takes its spelling on disk; the separators stay as given. Windows: the name as given.
+enum class OsNameRole { Input, Output };
+std::string osShownName(std::string_view name, OsNameRole role = OsNameRole::Input);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
 // Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never

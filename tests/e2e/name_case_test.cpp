@@ -53,7 +53,8 @@ class NameCase : public ScratchFolder {
   }
 
   int runIn(const fs::path& folder, const std::string& args, std::string& console) {
-    return run("cd '" + folder.string() + "' && " + environment_ + binary() + " " + args + " </dev/null", &console);
+    // In a subshell: the runner captures what it prints in its own folder.
+    return run("(cd '" + folder.string() + "' && " + environment_ + binary() + " " + args + " </dev/null)", &console);
   }
 };
 

@@ -83,7 +83,9 @@ TEST_F(MissingLayer, ALayerThatIsThereIsNotTakenForMissing) {
   made = newFiles("-b -cp CPLP_Points.SHP -t1 plane_h.dat", 0, console);
   EXPECT_EQ(made.size(), 4u) << console;
   EXPECT_EQ(console.find("CHECK 0008"), std::string::npos) << console;
-  EXPECT_NE(console.find("Extracting projection from: CPLP_Points.SHP"), std::string::npos) << console;
+  // Named as it is on disk; the Windows program names it as given.
+  const std::string layer = windowsProgram() ? "CPLP_Points.SHP" : "cplp_points.shp";
+  EXPECT_NE(console.find("Extracting projection from: " + layer + "\n"), std::string::npos) << console;
 }
 
 // -cp and -lp take the layer from the next argument: without one, or with an option word in its place,
