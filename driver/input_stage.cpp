@@ -321,7 +321,7 @@ void loadInputs(RunState& run, InputState& in) {
   }
   if (!run.meshOptionUnnamed.empty())
     blankThen("WARNING - Option " + run.meshOptionUnnamed + " was given no mesh name and is ignored: the mesh used is " +
-              in.meshName + ".");
+              osShownName(in.meshName) + ".");
 
   // Step 6.
   blankThen("SMS .2dm Mesh File is " + osShownName(in.meshName));

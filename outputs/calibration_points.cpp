@@ -488,8 +488,9 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
     for (const std::string& marker : markers)
       for (const std::string& point : files)
         if (osSameName(osOutputPath(marker), osOutputPath(point))) {
-          blankThen("ERROR - The calibration points of " + cpFile + " and the long-profile markers of " + lpFile +
-                    " would both be written to " + point + ".");
+          blankThen("ERROR - The calibration points of " + osShownName(cpFile) + " and the long-profile markers of " +
+                    osShownName(lpFile) + " would both be written to " + osShownName(point, OsNameRole::Output) +
+                    ".");
           consoleWriteLine("   Give the two layers different names, and run again.");
           EXITS();
         }

@@ -23,6 +23,7 @@
 #include "inputs/mesh.h"
 #include "outputs/vector_arrows.h"
 #include "platform/console.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -433,7 +434,7 @@ void LayerObjectTally::warn(const LayerObjectWords& words, std::string_view laye
     consoleWriteLine("First passed over: " + firstPassedOver_);
   }
   if (converted_ == 0)
-    blankThen("WARNING - The " + std::string(words.layer) + " layer " + std::string(layerFile) + " holds no " +
+    blankThen("WARNING - The " + std::string(words.layer) + " layer " + osShownName(layerFile) + " holds no " +
               (passedOver_ == 0 ? std::string("object") : std::string(words.kind)) + ": " +
               std::string(words.nothing) + ", and the layer written is empty.");
 }
