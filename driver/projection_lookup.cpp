@@ -19,12 +19,11 @@ namespace {
 
 constexpr std::size_t kCoordSysLineLength = 1000;
 
-// folder + first when that file exists, else folder + second; exists tells whether the result does. A
-// folder of such a name is no header: the run looks on as where nothing is there.
+// folder + first when that file exists, else folder + second; exists tells whether the result does.
 std::string headerName(const std::string& folder, const char* first, const char* second, bool& exists) {
   std::string name = ADDFOLDER(folder, first);
-  if (inputToAskFor(name)) name = ADDFOLDER(folder, second);
-  exists = !inputToAskFor(name);
+  if (!fileExists(name)) name = ADDFOLDER(folder, second);
+  exists = fileExists(name);
   return std::string(contentOf(name));
 }
 

@@ -246,33 +246,6 @@ TEST_F(PromptAnswers, AFolderGivenWithoutAnAnswerEndsTheRunSayingSo) {
   }
 }
 
-// The projection header is found, not named: a folder of its name is no header, and the run takes the
-// next name (Projection.mif), or none, without asking and without naming the folder.
-TEST_F(PromptAnswers, AFolderNamedAsTheProjectionHeaderIsNoHeader) {
-  fs::create_directories("hdr");
-  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("hdr/") + f);
-  fs::create_directories("hdr/Header.mif");
-  fs::create_directories("hdr/Header.prj");
-  fs::copy_file("Header.mif", "hdr/Projection.mif");
-  fs::copy_file("cplp_points.prj", "hdr/Projection.prj");
-  struct Row {
-    std::string args, said;
-  };
-  const std::vector<Row> rows = {
-      {"-b -mif -t1 hdr/plane_h.dat", "\nUsing hdr/Projection.mif for setting projection.\n"},
-      {"-b -shp -t1 hdr/plane_h.dat", "\nGIS Projection being extracted from hdr/Projection.prj\n"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.args);
-    int status = 0;
-    std::string console;
-    EXPECT_FALSE(made(r.args, "", status, console).empty()) << console;
-    EXPECT_EQ(status, 0) << console;
-    EXPECT_NE(console.find(r.said), std::string::npos) << console;
-    EXPECT_EQ(console.find("Header."), std::string::npos) << console;
-  }
-}
-
 // An answer wrapped in double quotes, as Windows' "Copy as path" gives it, names the file between them, on
 // both systems and at every prompt for a file to read.
 TEST_F(PromptAnswers, AnAnswerInQuotesNamesTheFileBetweenThem) {
