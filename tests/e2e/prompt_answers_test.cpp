@@ -246,6 +246,28 @@ TEST_F(PromptAnswers, AFolderGivenWithoutAnAnswerEndsTheRunSayingSo) {
   }
 }
 
+// The projection header is found, not named: a folder of its name is refused and asked for as one, and the
+// file answered is the header the run reads, named so.
+TEST_F(PromptAnswers, AHeaderThatIsAFolderIsAskedForAndTheAnswerIsRead) {
+  fs::create_directories("hdr");
+  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("hdr/") + f);
+  fs::create_directories("hdr/Header.mif");
+  fs::create_directories("hdr/Header.prj");
+  fs::copy_file("Header.mif", "hdr/mga.mif");
+  fs::copy_file("cplp_points.prj", "hdr/mga.prj");
+  int status = 0;
+  std::string console;
+  made("-b -mif -t1 hdr/plane_h.dat", "hdr/mga.mif\\n", status, console);
+  EXPECT_EQ(status, 0) << console;
+  EXPECT_NE(console.find("CHECK 0008 - \"hdr/Header.mif\" is a folder, not a file"), std::string::npos) << console;
+  EXPECT_NE(console.find("\nUsing hdr/mga.mif for setting projection.\n"), std::string::npos) << console;
+  EXPECT_EQ(console.find("Using hdr/Header.mif"), std::string::npos) << console;
+  const auto files = made("-b -shp -t1 hdr/plane_h.dat", "hdr/mga.prj\\n", status, console);
+  EXPECT_EQ(status, 0) << console;
+  ASSERT_TRUE(files.count("hdr/plane_h_t1.0000_P.prj")) << console;
+  EXPECT_EQ(plainLineEnds(files.at("hdr/plane_h_t1.0000_P.prj")), readFile("hdr/mga.prj") + "\n") << console;
+}
+
 // An answer wrapped in double quotes, as Windows' "Copy as path" gives it, names the file between them, on
 // both systems and at every prompt for a file to read.
 TEST_F(PromptAnswers, AnAnswerInQuotesNamesTheFileBetweenThem) {
