@@ -40,11 +40,11 @@ void mifProjection(RunState& run, const std::string& folder) {
     return;
   }
   OPENFREE(run.mifHeaderUnit, "I ", name);
+  UnitFile& header = unitFile(run.mifHeaderUnit);
   // A header that was a folder was asked for: the file answered is the header read, and named so.
-  const std::string shown = osShownName(unitFile(run.mifHeaderUnit).name());
+  const std::string shown = header.shownName();
   consoleWriteLine();
   consoleWriteLine("Using " + shown + " for setting projection.");
-  UnitFile& header = unitFile(run.mifHeaderUnit);
   header.rewind();
   std::string line;
   while (!header.atEnd()) {
@@ -92,13 +92,13 @@ void prjProjection(const std::string& folder) {
     consoleWriteLine("   No projection file being written.");
     return;
   }
-  std::string shown = osShownName(name);
-  consoleWriteLine("GIS Projection being extracted from " + shown);
+  consoleWriteLine("GIS Projection being extracted from " + osShownName(name));
   // The header stays open to the end of the run, as the .mif header does.
   int unit = 0;
   OPENFREE(unit, "I ", name);
   UnitFile& prj = unitFile(unit);
-  shown = osShownName(prj.name());
+  // A header that was a folder was asked for: the file answered is the one named from here on.
+  const std::string shown = prj.shownName();
   // Blank lines before the definition are skipped: a .prj made of a blank line would carry no
   // projection, and .asc outputs (which write no .prj for a blank text) would differ from shapefiles.
   std::string line;

@@ -17,16 +17,6 @@
 namespace {
 
 #ifndef _WIN32
-// A code point appended to out as UTF-8 (below U+0800 is all that is needed here).
-void appendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // A converter that keeps a letter back (cp1255 and cp1258 do, to combine it with a mark that may
 // follow) appends it to out and starts afresh.
 void giveUpHeldLetter(iconv_t cd, std::string& out) {
@@ -115,7 +105,7 @@ bool codePageToUtf8(std::string_view text, unsigned codePage, std::string& utf8)
     // A byte the code page leaves undefined, or a letter cut short at the end: the byte's own number,
     // after the letter the converter may hold back before it.
     giveUpHeldLetter(cd, out);
-    appendUtf8(out, static_cast<unsigned char>(*in));
+    utf8Append(out, static_cast<unsigned char>(*in));
     ++in;
     --inLeft;
   }
@@ -192,6 +182,24 @@ unsigned systemTextCodePage() {
 #else
   return kOsTextUndeclared;
 #endif
+}
+
+void utf8Append(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {

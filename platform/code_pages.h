@@ -30,6 +30,8 @@ std::wstring codePageToWide(std::string_view text, unsigned codePage);
 
 // The length of the well-formed UTF-8 sequence at text[i] (as utf8SequenceLength) and its code point.
 std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp);
+// A code point (at most U+10FFFF) appended to out as UTF-8.
+void utf8Append(std::string& out, char32_t cp);
 // The length of the well-formed UTF-8 sequence at text[i] (shortest form, no surrogates, at most U+10FFFF);
 // 0 where none starts there.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i);

@@ -33,24 +33,6 @@ char32_t upperOf(char32_t cp) {
   return static_cast<char32_t>(static_cast<std::int32_t>(cp) + r.delta);
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string nameCaseKey(std::string_view name) {
@@ -63,7 +45,7 @@ std::string nameCaseKey(std::string_view name) {
       // 0xFF starts no UTF-8 sequence: such a key equals no key of a well-formed name.
       return "\xFF" + std::string(name);
     }
-    appendUtf8(key, upperOf(cp));
+    utf8Append(key, upperOf(cp));
     i += len;
   }
   return key;
