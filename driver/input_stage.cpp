@@ -29,8 +29,8 @@ void blankThen(const std::string& text) {
   consoleWriteLine(text);
 }
 
-// One answer to a prompt for a file name, trimmed, out of quotes that wrap it (fileNameTyped). A closed
-// input cannot answer: the run ends saying so, with what was asked for (the detail), and status 1.
+// One answer to a prompt for a file name, without the blanks, TABs and quotes around it (fileNameTyped). A
+// closed input cannot answer: the run ends saying so, with what was asked for (the detail), and status 1.
 std::string askName(const std::string& prompt, const std::string& onClosedInput) {
   consoleWrite(prompt);
   consoleFlush();
@@ -39,16 +39,25 @@ std::string askName(const std::string& prompt, const std::string& onClosedInput)
   return fileNameTyped(TRIMF(line));
 }
 
-// A folder named where a file to read is wanted, as the lines that refuse it say it.
-std::string folderGiven(const std::string& name) { return name + " " + inputRefusal(OsFileKind::Folder); }
+// A name that leads to no file to read (a folder, a pipe, a device), as the lines that refuse it say it.
+std::string notAFile(const std::string& name, OsFileKind kind) { return name + " " + inputRefusal(kind); }
+std::string folderGiven(const std::string& name) { return notAFile(name, OsFileKind::Folder); }
+
+// Whether the name of an input is asked for (again). A name given that is missing or a folder is; a pipe or
+// a device named is refused where it is opened. An answer is refused at its prompt whenever it names no
+// regular file, so that the next answer is still the one for this input.
+bool askForInput(const std::string& name, bool answered) {
+  return answered ? fileKind(name) != OsFileKind::Regular : inputToAskFor(name);
+}
 
 // After an answer that names no file to read: the line that says so (missingLine when nothing is there),
 // before the prompt comes again.
 void sayTryAgain(const std::string& name, const std::string& missingLine) {
-  if (fileKind(name) == OsFileKind::Folder)
-    consoleWriteLine(" WARNING - " + folderGiven(name) + ", try again");
-  else if (inputToAskFor(name))
+  const OsFileKind kind = fileKind(name);
+  if (kind == OsFileKind::Missing)
     consoleWriteLine(missingLine);
+  else if (kind != OsFileKind::Regular)
+    consoleWriteLine(" WARNING - " + notAFile(name, kind) + ", try again");
 }
 
 // Step 4: the data type of a .dat file from the last "_" part of its name.
@@ -69,13 +78,15 @@ void datDataType(RunState& run, InputState& in) {
 // Step 5: ask until the mesh is a file there; a folder of its name is refused as a missing mesh is.
 void ensureMeshExists(InputState& in) {
   bool asked = false;
-  while (inputToAskFor(in.meshName)) {
-    const bool folder = fileKind(in.meshName) == OsFileKind::Folder;
-    if (folder && !asked) consoleWriteLine(" WARNING - " + folderGiven(in.meshName));
+  while (askForInput(in.meshName, asked)) {
+    const OsFileKind kind = fileKind(in.meshName);
+    if (kind == OsFileKind::Folder && !asked) consoleWriteLine(" WARNING - " + folderGiven(in.meshName));
     asked = true;
     std::string name = askName(" Please enter the SMS .2dm file -> ",
                                "No mesh file (.2dm) given: " +
-                                   (folder ? folderGiven(in.meshName) : "can't find file " + in.meshName) + ".");
+                                   (kind != OsFileKind::Missing ? notAFile(in.meshName, kind)
+                                                                : "can't find file " + in.meshName) +
+                                   ".");
     if (FILEEXT(name) != ".2dm") name += ".2dm";
     in.meshName = name;
     sayTryAgain(in.meshName, " WARNING - Can''t find file " + in.meshName + ", try again");
@@ -190,14 +201,14 @@ void openXmdf(RunState& run, InputState& in) {
 
 void ensureInputExists(RunState& run) {
   bool asked = false;
-  while (inputToAskFor(run.inputName)) {
-    const bool folder = fileKind(run.inputName) == OsFileKind::Folder;
+  while (askForInput(run.inputName, asked)) {
+    const OsFileKind kind = fileKind(run.inputName);
     // Refused at once, before anything follows from its name: a folder is no file, whatever it is called.
-    if (folder && !asked) consoleWriteLine(" WARNING - " + folderGiven(run.inputName));
-    const std::string missing = folder                  ? folderGiven(run.inputName) + "."
-                                : !run.inputName.empty() ? "file " + run.inputName + " does not exist."
-                                : asked                  ? std::string("no name was entered.")
-                                                         : std::string("none was named on the command line.");
+    if (kind == OsFileKind::Folder && !asked) consoleWriteLine(" WARNING - " + folderGiven(run.inputName));
+    const std::string missing = kind != OsFileKind::Missing ? notAFile(run.inputName, kind) + "."
+                                : !run.inputName.empty()    ? "file " + run.inputName + " does not exist."
+                                : asked                     ? std::string("no name was entered.")
+                                                            : std::string("none was named on the command line.");
     asked = true;
     run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",
                             "No input file (.dat, .2dm or .xmdf) given: " + missing);

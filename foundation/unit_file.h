@@ -39,8 +39,9 @@ std::string inputRefusal(OsFileKind kind);
 // The kind of the file a name leads to (after the mapping of osPath).
 OsFileKind fileKind(std::string_view name);
 // Whether a name given for a file to read is asked for at the console in place of being read: nothing is
-// there, or a folder is (a slip of the keyboard as a missing name is). A pipe or a device is there on
-// purpose: it is refused where it is opened, without asking.
+// there, or a folder is (a slip of the keyboard as a missing name is). A pipe or a device named is there on
+// purpose: it is refused where it is opened, without asking. (An answer at a prompt that names no regular
+// file is refused at that prompt, which comes again.)
 bool inputToAskFor(std::string_view name);
 
 // The lines that name the files an end of outputs left (osFinishTogether): for each earlier file that is

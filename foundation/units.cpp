@@ -387,9 +387,11 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
   }
   const std::string asked = fileName;
   bool answeredAtPrompt = false;
+  bool typedAtPrompt = false;  // the name is an answer (also to the question for a name never given)
   for (;;) {
     if (contentOf(fileName).empty()) {
       fileName = askForName(std::string(), description);
+      typedAtPrompt = true;
       continue;
     }
     CLEANPATH(fileName);
@@ -432,18 +434,21 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
         return;
       }
       const std::string why = "\"" + shown + "\" " + inputRefusal(kind);
-      if (kind != OsFileKind::Missing && kind != OsFileKind::Folder) {
-        // A pipe or a device is given on purpose, never by a slip of the keyboard: refused, not asked again.
+      if (kind != OsFileKind::Missing && kind != OsFileKind::Folder && !typedAtPrompt) {
+        // A pipe or a device named is given on purpose, never by a slip of the keyboard: refused, not asked
+        // again. One answered is refused at its prompt, which comes again, so the next answer is for this file.
         consoleWriteLine("Can't Open");
         consoleWriteLine();
         consoleWriteLine("ERROR - Could not open file for reading: " + why + ".");
         EXITS(kExitError);
       }
       consoleWriteLine();
-      // There, but a folder: "cannot be found" would send the user looking.
+      // There, but no file to read (a folder; a pipe or a device answered): "cannot be found" would send the
+      // user looking.
       consoleWriteLine("CHECK 0008 - " + why);
       fileName = askForName(fileName, description, why + ".");
       answeredAtPrompt = true;
+      typedAtPrompt = true;
       continue;
     }
     if (info.io) {
@@ -503,13 +508,27 @@ bool ASKYES(std::string_view question) {
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
+namespace {
+
+// The text without the blanks and TABs around it.
+std::string_view withoutBlanksAround(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
 std::string fileNameTyped(std::string_view typed) {
-  const std::string answer(contentOf(typed));
+  const std::string asTyped(contentOf(typed));
+  if (asTyped.empty() || fileExists(asTyped)) return asTyped;
+  // TABs around a name (a spreadsheet cell copied) go as blanks do.
+  const std::string answer(withoutBlanksAround(asTyped));
   if (answer.size() < 3 || answer.front() != '"' || answer.back() != '"') return answer;
   const std::string_view inner = std::string_view(answer).substr(1, answer.size() - 2);
   // One pair around one name: a quote inside, or nothing but blanks between them, is no such answer.
   if (inner.find('"') != std::string_view::npos || BLANK(inner) || fileExists(answer)) return answer;
-  return TRIMF(inner);
+  return std::string(withoutBlanksAround(inner));
 }
 
 int LENSL(std::string_view text) {

@@ -96,9 +96,10 @@ void PROMPTL(std::string_view text);
 void ASKLINE(std::string& text, int& n);
 // Writes the question and "? ", reads a line: true when it begins with "y" or "Y".
 bool ASKYES(std::string_view question);
-// The file name meant by an answer typed at a prompt for one (already left-adjusted): where nothing of the
-// name as typed exists and the whole answer is one name between a pair of double quotes, as Windows'
-// "Copy as path" gives it ("sub\gauges.shp"), the name between them, left-adjusted; else the answer.
+// The file name meant by an answer typed at a prompt for one (already left-adjusted): the answer where a
+// file has the name as typed; else the answer without the blanks and TABs around it (a spreadsheet cell
+// copied), and where that is one name between a pair of double quotes, as Windows' "Copy as path" gives it
+// ("sub\gauges.shp"), and no file has it, the name between them, without the blanks and TABs around it.
 std::string fileNameTyped(std::string_view typed);
 // Length without trailing blanks and NULs. The std::string& form also writes a NUL after that length when
 // the text is longer (for code that reads it as a terminated string).

@@ -1,6 +1,7 @@
 // Names answered at a prompt for a file to read: the run goes on with that file as if it had been named
 // on the command line, so it writes the same files under the same names and says the same of them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,7 @@ class PromptAnswers : public ScratchFolder {
   std::map<std::string, std::string> made(const std::string& args, const std::string& answers, int& status,
                                           std::string& console) {
     const std::map<std::string, std::string> before = snapshot();
-    status = run(environment_ + "printf '" + answers + "' | " + binary() + " " + args, &console);
+    status = run(environment_ + "printf '" + answers + "' | " + guard_ + binary() + " " + args, &console);
     console = plainLineEnds(console);
     std::map<std::string, std::string> result;
     for (const auto& [name, bytes] : snapshot()) {
@@ -75,6 +76,9 @@ class PromptAnswers : public ScratchFolder {
       if (!before.count(name)) fs::remove(name);
     return result;
   }
+
+  // Put in front of the program in made()'s command line ("timeout 120 " where a run could wait on a pipe).
+  std::string guard_;
 
   // A run that names an input it cannot read and answers the prompt for it, beside the same run with the
   // file answered named on the command line.
@@ -120,6 +124,56 @@ class PromptAnswers : public ScratchFolder {
       }
       EXPECT_EQ(namingLines(answeredConsole), namingLines(namedConsole)) << answeredConsole;
     }
+  }
+  // The files a run made and the console lines that name its files, from made(), for comparing two runs.
+  struct Outcome {
+    int status = 0;
+    std::string console;
+    std::map<std::string, std::string> files;
+  };
+  Outcome outcome(const std::string& args, const std::string& answers) {
+    Outcome o;
+    o.files = made(args, answers, o.status, o.console);
+    return o;
+  }
+  // Both runs end normally, write the same files byte for byte and say the same of the files they read
+  // and write.
+  static void expectAlike(const Outcome& got, const Outcome& expected) {
+    ASSERT_EQ(expected.status, 0) << expected.console;
+    ASSERT_FALSE(expected.files.empty()) << expected.console;
+    EXPECT_EQ(got.status, 0) << got.console;
+    std::vector<std::string> gotNames, expectedNames;
+    for (const auto& [name, bytes] : got.files) gotNames.push_back(name);
+    for (const auto& [name, bytes] : expected.files) expectedNames.push_back(name);
+    EXPECT_EQ(gotNames, expectedNames) << got.console;
+    for (const auto& [name, bytes] : expected.files) {
+      if (got.files.count(name)) {
+        EXPECT_TRUE(got.files.at(name) == bytes) << name;
+      }
+    }
+    EXPECT_EQ(namingLines(got.console), namingLines(expected.console)) << got.console;
+  }
+  // The prompts of every input it may ask for: the results, the mesh, a file opened by name.
+  static std::size_t prompts(const std::string& console, const std::string& prompt) {
+    std::size_t n = 0;
+    for (std::size_t p = console.find(prompt); p != std::string::npos; p = console.find(prompt, p + 1)) ++n;
+    return n;
+  }
+
+  // Inputs that the runs below answer for: results and a mesh in another folder, results without their
+  // mesh, a layer without its .dbf, results whose projection header is a folder, a raster table.
+  void makeAnsweredInputs() {
+    fs::create_directories("other");
+    for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("other/") + f);
+    fs::copy_file("cplp_points.prj", "other/Projection.prj");
+    fs::copy_file("plane_h.dat", "lone_h.dat");
+    fs::create_directories("nodbf");
+    for (const char* ext : {".shp", ".shx", ".prj"})
+      fs::copy_file(std::string("cplp_points") + ext, std::string("nodbf/gauge") + ext);
+    fs::create_directories("hdr/Header.prj");
+    for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("hdr/") + f);
+    fs::copy_file("cplp_points.prj", "hdr/mga.prj");
+    std::ofstream("image.tab", std::ios::binary) << kRasterTable;
   }
 };
 
@@ -342,6 +396,92 @@ TEST_F(PromptAnswers, TheAnswerIsCheckedAsTheNameGiven) {
   EXPECT_NE(console.find("WARNING - Region (-region) option only valid with -shp or -mif output, not with -grid."),
             std::string::npos)
       << console;
+}
+
+// An answer pasted with TABs around the name (a spreadsheet cell copied), or TABs and blanks, at each
+// prompt for a file to read: the run is the one of the name typed plainly.
+TEST_F(PromptAnswers, TabsAroundAnAnswerAreTakenOffAsBlanksAre) {
+  makeAnsweredInputs();
+  struct Row {
+    std::string args, pasted, typed;
+  };
+  const std::vector<Row> rows = {
+      // The results, and a Windows path copied between quotes inside a cell.
+      {"-b -shp -t1 missing_h.dat", "\\tother/plane_h.dat\\t\\n", "other/plane_h.dat\\n"},
+      {"-b -shp -t1 missing_h.dat", " \\t other/plane_h.dat\\t \\t\\n", "other/plane_h.dat\\n"},
+      {"-b -shp -t1 missing_h.dat", "\\t\"other/plane_h.dat\"\\t\\n", "other/plane_h.dat\\n"},
+      // The mesh beside the results, also without its extension (".2dm" is added to the name).
+      {"-b -mif -t1 lone_h.dat", "\\tplane.2dm\\t\\n", "plane.2dm\\n"},
+      {"-b -mif -t1 lone_h.dat", "\\tplane \\t\\n", "plane\\n"},
+      // A -cp layer, the .dbf beside a layer (answered once for every time), the projection header, the
+      // -wld table.
+      {"-b -cp missing.shp -t2 plane_h.dat", "\\tcplp_points.shp\\t\\n", "cplp_points.shp\\n"},
+      {"-b -cp nodbf/gauge.shp -tAll plane_times_h.dat", "\\t cplp_points.dbf\\t\\n", "cplp_points.dbf\\n"},
+      {"-b -shp -t1 hdr/plane_h.dat", "\\thdr/mga.prj\\t\\n", "hdr/mga.prj\\n"},
+      {"-b -wld missing.tab", "\\timage.tab\\t\\n", "image.tab\\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args + " <- " + r.pasted);
+    const Outcome pasted = outcome(r.args, r.pasted);
+    expectAlike(pasted, outcome(r.args, r.typed));
+  }
+}
+
+// A pipe or a device answered for a file to read is refused at that prompt, as a folder is, and the same
+// prompt comes again: the file answered next is the input, and the run is the one of that file answered
+// at once. Without another answer the run ends there saying so, with nothing written.
+TEST_F(PromptAnswers, APipeAnsweredIsRefusedAtItsPromptAndAskedForAgain) {
+  if (windowsProgram()) GTEST_SKIP() << "named pipes and devices of the Linux file system";
+  makeAnsweredInputs();
+  for (const char* pipe : {"ff_h.dat", "ff.2dm", "ffp.shp", "ff.dbf", "ff.prj", "ff.tab"})
+    ASSERT_EQ(::mkfifo(pipe, 0600), 0) << pipe;
+  // Were the program to open a pipe after all, it would wait there for a writer.
+  guard_ = "timeout 120 ";
+  const std::string results = " Please enter the SMS .dat, .2dm or .xmdf file -> ";
+  const std::string mesh = " Please enter the SMS .2dm file -> ";
+  const std::string file = "Check file exists and press enter or enter another file name: ";
+  struct Row {
+    std::string args, refused, answer, prompt, refusal, noAnswer;
+  };
+  const std::vector<Row> rows = {
+      {"-b -mif -t1 missing_h.dat", "ff_h.dat", "plane_h.dat", results,
+       " WARNING - ff_h.dat is a pipe, not a regular file, try again",
+       "No input file (.dat, .2dm or .xmdf) given: ff_h.dat is a pipe, not a regular file."},
+      {"-b -mif -t1 missing_h.dat", "/dev/null", "plane_h.dat", results,
+       " WARNING - /dev/null is a device, not a regular file, try again",
+       "No input file (.dat, .2dm or .xmdf) given: /dev/null is a device, not a regular file."},
+      {"-b -mif -t1 lone_h.dat", "ff.2dm", "plane.2dm", mesh,
+       " WARNING - ff.2dm is a pipe, not a regular file, try again",
+       "No mesh file (.2dm) given: ff.2dm is a pipe, not a regular file."},
+      {"-b -cp missing.shp -t2 plane_h.dat", "ffp.shp", "cplp_points.shp", file,
+       "CHECK 0008 - \"ffp.shp\" is a pipe, not a regular file",
+       "No other file name given: \"ffp.shp\" is a pipe, not a regular file."},
+      {"-b -cp nodbf/gauge.shp -tAll plane_times_h.dat", "ff.dbf", "cplp_points.dbf", file,
+       "CHECK 0008 - \"ff.dbf\" is a pipe, not a regular file",
+       "No other file name given: \"ff.dbf\" is a pipe, not a regular file."},
+      {"-b -shp -t1 hdr/plane_h.dat", "ff.prj", "hdr/mga.prj", file,
+       "CHECK 0008 - \"ff.prj\" is a pipe, not a regular file",
+       "No other file name given: \"ff.prj\" is a pipe, not a regular file."},
+      {"-b -wld missing.tab", "ff.tab", "image.tab", file, "CHECK 0008 - \"ff.tab\" is a pipe, not a regular file",
+       "No other file name given: \"ff.tab\" is a pipe, not a regular file."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args + " <- " + r.refused);
+    const Outcome direct = outcome(r.args, r.answer + "\\n");
+    const Outcome after = outcome(r.args, r.refused + "\\n" + r.answer + "\\n");
+    expectAlike(after, direct);
+    EXPECT_NE(after.console.find(r.refusal + "\n"), std::string::npos) << after.console;
+    EXPECT_EQ(prompts(after.console, r.prompt), prompts(direct.console, r.prompt) + 1) << after.console;
+
+    const Outcome ended = outcome(r.args, r.refused + "\\n");
+    EXPECT_EQ(ended.status, 1) << ended.console;
+    EXPECT_TRUE(ended.files.empty()) << ended.console;
+    EXPECT_NE(ended.console.find(r.refusal + "\n"), std::string::npos) << ended.console;
+    EXPECT_NE(ended.console.find("\nERROR - No answer: the console input has ended. " + r.noAnswer + "\n"),
+              std::string::npos)
+        << ended.console;
+    EXPECT_EQ(prompts(ended.console, r.prompt), prompts(direct.console, r.prompt) + 1) << ended.console;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "console_capture.h"
 #include "support/test_platform.h"
@@ -416,6 +419,48 @@ TEST(OpenFree, DeviceInPlaceOfAnInputIsRefusedWithoutAQuestion) {
   }
 }
 
+// A pipe or a device answered at the prompt (not named: named, it is refused at once, above) is refused
+// there as a folder is, and the prompt comes again: the next answer is still the file asked for. Without
+// another answer the run ends saying what the last one was.
+TEST(OpenFree, APipeOrDeviceAnsweredIsRefusedAndAskedForAgain) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the pipes and devices of the Linux file system";
+#else
+  ScratchDir dir;
+  writeFile(dir.file("there.txt"), "x\n");
+  const std::string pipe = dir.file("fifo.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case { std::string answered, what; };
+  const Case cases[] = {{pipe, "is a pipe, not a regular file"}, {"/dev/null", "is a device, not a regular file"}};
+  const std::string ask = "\nCheck file exists and press enter or enter another file name: ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answered);
+    const std::string refused = "\"" + c.answered + "\" " + c.what;
+    {
+      Transcript t(c.answered + "\n" + dir.file("there.txt") + "\n");
+      INITUNITS(1000);
+      int u = 0;
+      OPENFREE(u, "I ", dir.file("gone.txt"));
+      EXPECT_EQ(unitFile(u).name(), dir.file("there.txt"));
+      EXPECT_EQ(t.text(), "\nTrying to open file " + dir.file("gone.txt") + "...\nCHECK 0008 - \"" +
+                              dir.file("gone.txt") + "\" cannot be found\n" + ask + "\nTrying to open file " +
+                              c.answered + "...\nCHECK 0008 - " + refused + "\n" + ask +
+                              announceInput(dir.file("there.txt"), 1001));
+      CLOSER(u);
+    }
+    Transcript t(c.answered + "\n");
+    INITUNITS(1000);
+    int u = 0;
+    EXPECT_EQ(runEndStatus([&] { OPENFREE(u, "I ", dir.file("gone.txt")); }), kExitError);
+    EXPECT_NE(t.text().find("\nCHECK 0008 - " + refused + "\n" + ask +
+                            "\n\nERROR - No answer: the console input has ended. No other file name given: " +
+                            refused + ".\n"),
+              std::string::npos)
+        << t.text();
+  }
+#endif
+}
+
 TEST(OpenFree, AlreadyOpenOutputAnsweredYesIsClosedThereAndReopened) {
   ScratchDir dir;
   const std::string f = dir.file("busy.txt");
@@ -680,6 +725,34 @@ TEST(ConsoleHelpers, AFileNameTypedInQuotesIsTheNameBetweenThem) {
     // A Linux name may hold quotes: one that is there is the file meant.
     writeFile("\"q.txt\"", "q\n");
     cases.push_back({"\"q.txt\"", "\"q.txt\""});
+  }
+  for (const Case& c : cases) EXPECT_EQ(fileNameTyped(c.typed), c.want) << c.typed;
+  std::filesystem::current_path(previous);
+}
+
+// TABs around a name typed at a prompt (as a spreadsheet cell copied gives them) are taken off as blanks
+// are, where no file has the name as typed; quotes inside them are then taken off as above.
+TEST(ConsoleHelpers, AFileNameTypedBetweenTabsIsTheNameWithout) {
+  ScratchDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  writeFile("a.txt", "a\n");
+  struct Case { std::string typed, want; };
+  std::vector<Case> cases = {
+      {"\ta.txt\t", "a.txt"},
+      {"\t a.txt \t ", "a.txt"},
+      {"\t\ta.txt", "a.txt"},
+      {"\tnone.txt\t", "none.txt"},  // not there either way: said without its TABs
+      {"\t\"a.txt\"\t", "a.txt"},
+      {"\"\ta.txt\t\"", "a.txt"},
+      {"a\tb.txt", "a\tb.txt"},  // a TAB inside the name is part of it
+      {"\t\t", ""},
+  };
+  if (!kWindowsBuild) {
+    // A Linux name may hold TABs: one that is there is the file meant.
+    writeFile("\tt.txt", "t\n");
+    writeFile("t.txt", "t\n");
+    cases.push_back({"\tt.txt", "\tt.txt"});
   }
   for (const Case& c : cases) EXPECT_EQ(fileNameTyped(c.typed), c.want) << c.typed;
   std::filesystem::current_path(previous);
