@@ -75,13 +75,13 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
   if (ASAME(ext, ".shp")) {
     const std::string& layer = source;
     const std::string prjName = TRIMF(FILENAMEPATH(layer)) + ".prj";
-    if (!fileExists(prjName)) {
+    if (!inputBesideThere(prjName)) {
       if (!required) return false;
-      stopWith("ERROR - Projection file does not exist in folder: " + osShownName(prjName));
+      stopWith("ERROR - Projection file does not exist in folder: " + inputShownName(prjName));
     }
     int unit = 0;
     OPENFREE(unit, "I ", prjName);
-    blankThen("Extracting projection from: " + osShownName(layer));
+    blankThen("Extracting projection from: " + inputShownName(layer));
     std::string line;
     bool found = false;
     while (unitFile(unit).readLine(line)) {
@@ -94,7 +94,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
     if (!found) {
       CLOSER(unit);
       if (!required) return false;
-      stopWith("ERROR - Unable to find PROJCS line in " + osShownName(prjName));
+      stopWith("ERROR - Unable to find PROJCS line in " + inputShownName(prjName));
     }
     // A definition laid out over several lines is taken whole, so the .prj files written carry all of it.
     std::string definition = TRIMF(line);
@@ -107,7 +107,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
   if (ASAME(ext, ".mif")) {
     int unit = 0;
     OPENFREE(unit, "I ", source);
-    blankThen("Extracting projection from: " + osShownName(source));
+    blankThen("Extracting projection from: " + inputShownName(source));
     const std::string line = TRIMF(miFindCoordSysLine(unit));
     const bool found = !line.empty() || required;
     if (found) {
@@ -140,7 +140,7 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName, c
   // Said before anything is written: the table writer would only say that it has too many fields.
   const int most = shapefile ? kDbfMaxFields : kGisMaxAttributes;
   if (n + 2 > most) {
-    blankThen("ERROR - The calibration-point layer " + osShownName(cpFileName) + " has " + AINTEGER(n) +
+    blankThen("ERROR - The calibration-point layer " + inputShownName(cpFileName) + " has " + AINTEGER(n) +
               (shapefile ? " fields" : " columns") + ": the two result columns would take its copy past the " +
               AINTEGER(most) + (shapefile ? " fields that a .dbf file holds." : " columns that a layer holds."));
     consoleWriteLine("Remove " + AINTEGER(n + 2 - most) + " of them, or save the layer with fewer, and run again.");
@@ -488,9 +488,9 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
     for (const std::string& marker : markers)
       for (const std::string& point : files)
         if (osSameName(osOutputPath(marker), osOutputPath(point))) {
-          blankThen("ERROR - The calibration points of " + osShownName(cpFile) + " and the long-profile markers of " +
-                    osShownName(lpFile) + " would both be written to " + osShownName(point, OsNameRole::Output) +
-                    ".");
+          blankThen("ERROR - The calibration points of " + inputShownName(cpFile) +
+                    " and the long-profile markers of " + inputShownName(lpFile) + " would both be written to " +
+                    osShownName(point, OsNameRole::Output) + ".");
           consoleWriteLine("   Give the two layers different names, and run again.");
           EXITS();
         }
