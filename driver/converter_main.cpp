@@ -50,7 +50,10 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
     o.showUsage = false;
     parseArguments(run, args);
     checkInputFlags(o);
-    if (!o.showUsage) checkInputKind(o, run.input2dm);
+    if (!o.showUsage) {
+      checkInputKind(o, run.input2dm);
+      refuseCpLpNamesOfNoLayer(o);
+    }
   }
   if (o.showUsage) {
     printUsage();

@@ -1,6 +1,7 @@
 // End-to-end cases of the -cp and -lp layers as files: each layer, with every file beside it, is found once
 // and read from those files at every time and dataset of a run, whatever the run writes on the way (Linux,
-// where an output may differ from a layer's name in case only).
+// where an output may differ from a layer's name in case only); and a name that cannot be a layer is refused
+// by option and name before the mesh is read, while a folder is asked for.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -227,6 +228,105 @@ TEST_F(LayerFiles, EachLayerIsReadFromTheSameFilesAtEveryStep) {
     } else {
       ADD_FAILURE() << own << " was not written: " << console;
     }
+  }
+}
+
+// Each row: -cp or -lp given a name that cannot be a layer (neither .mif nor .shp, and no folder): a file of
+// another kind, or a name that is not there. The run is refused with the line that says so and a line naming
+// the option and the name, before the mesh is opened, and writes nothing.
+TEST_F(LayerFiles, ANameThatIsNoLayerIsRefusedByOptionAndNameBeforeTheMeshIsRead) {
+  std::ofstream("gauges.txt", std::ios::binary) << "x,y\n1005,2005\n";
+  std::ofstream("lines.tab", std::ios::binary) << "!table\n";
+  struct Row {
+    std::string args;
+    std::string said;  // the line after the refusal
+  };
+  const std::vector<Row> rows = {
+      {"-b -cp gauges.txt -t1 plane_h.dat",
+       "   -cp gauges.txt: the calibration-point layer must be a MapInfo .mif or a shapefile .shp."},
+      {"-b -lp gauges.txt -t1 plane_h.dat",
+       "   -lp gauges.txt: the long-profile layer must be a MapInfo .mif or a shapefile .shp."},
+      {"-b -cp nosuchlayer -t1 plane_h.dat",
+       "   -cp nosuchlayer: the calibration-point layer must be a MapInfo .mif or a shapefile .shp."},
+      {"-b -lp nosuchlayer -t1 plane_h.dat",
+       "   -lp nosuchlayer: the long-profile layer must be a MapInfo .mif or a shapefile .shp."},
+      // Beside a layer that is one, and before the prompt for results that are not there.
+      {"-b -cp cplp_points.shp -lp lines.tab -t1 plane_h.dat",
+       "   -lp lines.tab: the long-profile layer must be a MapInfo .mif or a shapefile .shp."},
+      {"-b -cp gauges.txt -t1 missing_h.dat",
+       "   -cp gauges.txt: the calibration-point layer must be a MapInfo .mif or a shapefile .shp."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    int status = 0;
+    std::string console;
+    EXPECT_TRUE(made(".", r.args, "", status, console).empty()) << console;
+    EXPECT_EQ(status, 1) << console;
+    EXPECT_NE(console.find("\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n" + r.said + "\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("Trying to open file"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Please enter"), std::string::npos) << console;
+  }
+}
+
+// A folder named where a layer is wanted, of any name (no extension, or one of another kind), is refused as
+// one and asked for, as a folder named x.shp is; the name answered is the layer, its extension deciding the
+// format, so the run writes what it writes with that name given. An answer that is no layer is refused as a
+// name given is; and without an answer the run ends there, saying so, with nothing written.
+TEST_F(LayerFiles, AFolderNamedForALayerIsAskedFor) {
+  for (const char* folder : {"gaugesdir", "linesdir", "lines.txt"}) fs::create_directories(folder);
+  std::ofstream("gauges.txt", std::ios::binary) << "x,y\n1005,2005\n";
+  struct Answered {
+    std::string args, folder, answers, named;
+  };
+  for (const Answered& r : std::vector<Answered>{
+           {"-b -cp gaugesdir -t2 plane_h.dat", "gaugesdir", "cplp_points.shp\\n",
+            "-b -cp cplp_points.shp -t2 plane_h.dat"},
+           {"-b -lp linesdir -t1 plane_h.dat", "linesdir", "cplp_lines.mif\\n", "-b -lp cplp_lines.mif -t1 plane_h.dat"},
+           {"-b -cp cplp_points.mif -lp lines.txt -tAll plane_h.dat", "lines.txt", "cplp_lines.mif\\n",
+            "-b -cp cplp_points.mif -lp cplp_lines.mif -tAll plane_h.dat"},
+           // A folder answered is refused in turn.
+           {"-b -cp gaugesdir -t2 plane_h.dat", "gaugesdir", "linesdir\\ncplp_points.mif\\n",
+            "-b -cp cplp_points.mif -t2 plane_h.dat"},
+       }) {
+    SCOPED_TRACE(r.args + " <- " + r.answers);
+    int status = 0, namedStatus = 0;
+    std::string console, namedConsole;
+    const auto got = made(".", r.args, r.answers, status, console);
+    for (const auto& [name, bytes] : got) fs::remove(name);
+    const auto expected = made(".", r.named, "", namedStatus, namedConsole);
+    for (const auto& [name, bytes] : expected) fs::remove(name);
+    ASSERT_EQ(namedStatus, 0) << namedConsole;
+    EXPECT_EQ(status, 0) << console;
+    EXPECT_NE(console.find("\nCHECK 0008 - \"" + r.folder + "\" is a folder, not a file\n"), std::string::npos)
+        << console;
+    EXPECT_TRUE(got == expected) << console;
+  }
+
+  struct Refused {
+    std::string args, answers;
+    std::vector<std::string> said;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {"-b -cp gaugesdir -t1 plane_h.dat", "",
+            {"\nCHECK 0008 - \"gaugesdir\" is a folder, not a file\n",
+             "\nERROR - No answer: the console input has ended. No other file name given: \"gaugesdir\" is a folder, "
+             "not a file.\n"}},
+           {"-b -cp cplp_points.shp -lp lines.txt -t1 plane_h.dat", "",
+            {"\nCHECK 0008 - \"lines.txt\" is a folder, not a file\n",
+             "\nERROR - No answer: the console input has ended. No other file name given: \"lines.txt\" is a folder, "
+             "not a file.\n"}},
+           {"-b -cp gaugesdir -t1 plane_h.dat", "gauges.txt\\n",
+            {"\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n   -cp gauges.txt: the "
+             "calibration-point layer must be a MapInfo .mif or a shapefile .shp.\n"}},
+       }) {
+    SCOPED_TRACE(r.args + " <- " + r.answers);
+    int status = 0;
+    std::string console;
+    EXPECT_TRUE(made(".", r.args, r.answers, status, console).empty()) << console;
+    EXPECT_EQ(status, 1) << console;
+    for (const std::string& line : r.said) EXPECT_NE(console.find(line), std::string::npos) << console;
   }
 }
 
