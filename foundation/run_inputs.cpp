@@ -107,7 +107,7 @@ void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
   if (lineOpen) consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine("ERROR - Output " + osShownName(contentOf(outputName), OsNameRole::Output) + " would replace " +
-                   osShownName(input) + ", an input of this run.");
+                   inputShownName(input) + ", an input of this run.");
   consoleWriteLine("   The input is left as it is: give the output another name, or the input another place.");
   EXITS(kExitError);
 }
