@@ -12,6 +12,7 @@
 #include "driver/usage_text.h"
 #include "driver/world_file.h"
 #include "foundation/format.h"
+#include "foundation/run_inputs.h"
 #include "foundation/units.h"
 #include "gis/gis_layers.h"
 #include "outputs/calibration_points.h"
@@ -49,7 +50,10 @@ void startRun(RunState& run, const std::vector<std::string>& args) {
     o.showUsage = false;
     parseArguments(run, args);
     checkInputFlags(o);
-    if (!o.showUsage) checkInputKind(o, run.input2dm);
+    if (!o.showUsage) {
+      checkInputKind(o, run.input2dm);
+      refuseCpLpNamesOfNoLayer(o);
+    }
   }
   if (o.showUsage) {
     printUsage();
@@ -93,6 +97,8 @@ void chooseNameForm(std::vector<std::string>& args) {
     }
   });
   gisResetState();
+  // The probe fixes no file for the run: the run finds its inputs itself, in the form of names it then has.
+  forgetRunInputs();
   if (!fits) osMakeNamesUtf8(args);
 }
 

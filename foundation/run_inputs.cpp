@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
@@ -21,8 +22,33 @@ std::vector<RunInput>& inputs() {
   return list;
 }
 
+// The file found for a name, for the rest of the run.
+struct FoundInput {
+  std::string name;    // as the run formed it, cleaned
+  std::string osName;  // what osPath gave when it was found
+  bool there = true;   // false: looked for beside a layer and not there
+};
+
+std::vector<FoundInput>& found() {
+  static std::vector<FoundInput> list;
+  return list;
+}
+
+// A name as the run forms it, in one spelling: blanks around it and doubled separators taken off.
+std::string formed(std::string_view name) {
+  std::string cleaned(name);
+  CLEANPATH(cleaned);
+  return cleaned;
+}
+
+const FoundInput* foundFor(const std::string& formedName) {
+  for (const FoundInput& f : found())
+    if (f.name == formedName) return &f;
+  return nullptr;
+}
+
 struct AnsweredInput {
-  std::string askedOs;  // the operating-system name of the file that was not there
+  std::string asked;  // the name as the run formed it (cleaned) of the file that was not there
   std::string answered;
 };
 
@@ -36,7 +62,10 @@ std::vector<AnsweredInput>& answers() {
 void noteRunInput(std::string_view name) {
   const std::string given(contentOf(name));
   if (given.empty()) return;
-  const std::string os = osPath(given);
+  const std::string key = formed(given);
+  if (!foundFor(key)) found().push_back({key, osPath(given), true});
+  const std::string os = inputOsPath(given);
+  if (os.empty()) return;
   for (const RunInput& r : inputs())
     if (r.osName == os) return;
   inputs().push_back({given, os});
@@ -52,13 +81,33 @@ std::string runInputAt(std::string_view outputName) {
   return {};
 }
 
+std::string inputOsPath(std::string_view name) {
+  const FoundInput* f = foundFor(formed(name));
+  if (!f) return osPath(name);
+  return f->there ? f->osName : std::string();
+}
+
+std::string inputShownName(std::string_view name) {
+  const FoundInput* f = foundFor(formed(name));
+  return f ? osShownNameAs(name, f->osName) : osShownName(name);
+}
+
+bool inputBesideThere(std::string_view name) {
+  const std::string key = formed(name);
+  if (const FoundInput* f = foundFor(key)) return f->there;
+  const std::string os = osPath(name);
+  const bool there = osExists(os);
+  found().push_back({key, os, there});
+  return there;
+}
+
 void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
   const std::string input = runInputAt(outputName);
   if (input.empty()) return;
   if (lineOpen) consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine("ERROR - Output " + osShownName(contentOf(outputName), OsNameRole::Output) + " would replace " +
-                   osShownName(input) + ", an input of this run.");
+                   inputShownName(input) + ", an input of this run.");
   consoleWriteLine("   The input is left as it is: give the output another name, or the input another place.");
   EXITS(kExitError);
 }
@@ -66,28 +115,30 @@ void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
 namespace {
 
 // The answer given for the file of this name, nullptr when none was.
-AnsweredInput* answerFor(const std::string& askedOs) {
+AnsweredInput* answerFor(const std::string& asked) {
   for (AnsweredInput& a : answers())
-    if (a.askedOs == askedOs) return &a;
+    if (a.asked == asked) return &a;
   return nullptr;
 }
 
 }  // namespace
 
 void noteAnsweredInput(std::string_view asked, std::string_view answered) {
-  const std::string os = osPath(std::string(contentOf(asked)));
-  if (AnsweredInput* a = answerFor(os))
+  // By the name as formed, not by the file it leads to: a later output of that name leads elsewhere.
+  const std::string key = formed(asked);
+  if (AnsweredInput* a = answerFor(key))
     a->answered = std::string(contentOf(answered));
   else
-    answers().push_back({os, std::string(contentOf(answered))});
+    answers().push_back({key, std::string(contentOf(answered))});
 }
 
 std::string answeredInputFor(std::string_view name) {
-  const AnsweredInput* a = answerFor(osPath(std::string(contentOf(name))));
+  const AnsweredInput* a = answerFor(formed(name));
   return a ? a->answered : std::string();
 }
 
 void forgetRunInputs() {
   inputs().clear();
+  found().clear();
   answers().clear();
 }

@@ -7,8 +7,22 @@
 #include <string>
 #include <string_view>
 
-// Notes a file the run reads (as named; its operating-system name is taken now).
+// Notes a file the run reads (as named; its operating-system name is taken now, or kept from when the name
+// was first found: inputOsPath).
 void noteRunInput(std::string_view name);
+// A file to read is found once: the operating-system name that the run first found for a name (opening it,
+// or looking for it beside a layer) stays that name's file for the rest of the run, at every time and
+// dataset, whatever the run has written since (on Linux an output of the name in another case, or one
+// that makes the match ignoring case ambiguous: osPath would find another file, or none). A name looked
+// for beside a layer and not there stays missing: "". A name not found yet: osPath now. Names are taken as
+// the run forms them, cleaned (CLEANPATH).
+std::string inputOsPath(std::string_view name);
+// A file to read as console lines name it: as it is on disk (osShownName), the file kept for the name
+// (inputOsPath) where there is one.
+std::string inputShownName(std::string_view name);
+// Whether a file to read beside a layer (its .prj, .shx or .cpg, which the layer is read without) is there:
+// looked for once, the first answer kept for the run.
+bool inputBesideThere(std::string_view name);
 // The input of the run that an output of this name would replace, as the input was named; "" when none.
 std::string runInputAt(std::string_view outputName);
 // An output of this name that would replace an input of the run: an error naming both, and the end of
@@ -16,9 +30,10 @@ std::string runInputAt(std::string_view outputName);
 // console line that names the output being opened is still open.
 void refuseOutputOverInput(std::string_view outputName, bool lineOpen = true);
 // A file to read that was not there and the name answered for it at the prompt: the answer stands for
-// that name for the rest of the run, so that it is not asked for again (at a later time step).
+// that name for the rest of the run, so that it is not asked for again (at a later time step), also once
+// an output of the run has that name.
 void noteAnsweredInput(std::string_view asked, std::string_view answered);
 // The name answered for an input of this name that was not there; "" when none was.
 std::string answeredInputFor(std::string_view name);
-// Forgets every input and every answer (a new run).
+// Forgets every input, every file found for a name and every answer (a new run).
 void forgetRunInputs();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/byte_order.h"
+#include "foundation/run_inputs.h"
 #include "foundation/units.h"
 #include "platform/console.h"
 #include "platform/output_replace.h"
@@ -130,11 +131,11 @@ bool UnitFile::takeLateFailure(std::string& name, OsFailure& why, std::vector<st
   return true;
 }
 
-bool fileExists(std::string_view name) { return osExists(osPath(name)); }
+bool fileExists(std::string_view name) { return osExists(inputOsPath(name)); }
 
 bool outputExists(std::string_view name) { return osExists(osOutputPath(name)); }
 
-OsFileKind fileKind(std::string_view name) { return osFileKind(osPath(name)); }
+OsFileKind fileKind(std::string_view name) { return osFileKind(inputOsPath(name)); }
 
 bool inputToAskFor(std::string_view name) {
   const OsFileKind kind = fileKind(name);
@@ -165,7 +166,7 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   closeQuietly();
   sayLines(takeFailureNotes());
   name_ = std::string(name);
-  shown_ = osShownName(name, how == OpenHow::Read ? OsNameRole::Input : OsNameRole::Output);
+  shown_ = how == OpenHow::Read ? inputShownName(name) : osShownName(name, OsNameRole::Output);
   failedAs_.clear();
   bigEndian_ = bigEndian;
   input_ = how == OpenHow::Read;
@@ -173,8 +174,9 @@ bool UnitFile::open(std::string_view name, OpenHow how, bool bigEndian) {
   failure_ = OsFailure{};
   crLineEnds_ = false;
   openWarnings_.clear();
-  // Only a file to read may be one whose name differs in case; an output keeps its own name.
-  std::string p = how == OpenHow::Read ? osPath(name) : osOutputPath(name);
+  // Only a file to read may be one whose name differs in case (the one found for the name before, if it
+  // was); an output keeps its own name.
+  std::string p = how == OpenHow::Read ? inputOsPath(name) : osOutputPath(name);
   if (how == OpenHow::Replace) {
     OsNotKept notKept;
     fp_ = osOpenOutput(p, temporary_, final_, &notKept);

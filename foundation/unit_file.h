@@ -26,8 +26,9 @@ enum class OpenHow {
   Keep,     // opened without being replaced; created when missing; positioned at the start
 };
 
-// osPath (platform/os.h) gives the name handed to the operating system.
-// Whether a file of that name exists (after the mapping of osPath).
+// osPath (platform/os.h) gives the name handed to the operating system; for a file to read, the file found
+// for the name before in the run, if it was (inputOsPath, foundation/run_inputs.h).
+// Whether a file of that name exists (after the mapping of inputOsPath).
 bool fileExists(std::string_view name);
 // Whether a file of that exact name exists where an output of it would be made (osOutputPath).
 bool outputExists(std::string_view name);
@@ -36,7 +37,7 @@ bool outputExists(std::string_view name);
 // file", "is a device, not a regular file" or "is not a regular file". Inputs are read again and checked
 // against their size; a pipe would also hold its open until a writer comes, and a device may never end.
 std::string inputRefusal(OsFileKind kind);
-// The kind of the file a name leads to (after the mapping of osPath).
+// The kind of the file a name leads to (after the mapping of inputOsPath).
 OsFileKind fileKind(std::string_view name);
 // Whether a name given for a file to read is asked for at the console in place of being read: nothing is
 // there, or a folder is (a slip of the keyboard as a missing name is). A pipe or a device named is there on
@@ -64,8 +65,8 @@ class UnitFile {
   UnitFile(const UnitFile&) = delete;
   UnitFile& operator=(const UnitFile&) = delete;
 
-  // Opens name (mapped through osPath). False when it cannot be opened (failure() says why); nothing is
-  // printed.
+  // Opens name (mapped through inputOsPath to read, else osOutputPath). False when it cannot be opened
+  // (failure() says why); nothing is printed.
   bool open(std::string_view name, OpenHow how, bool bigEndian = false);
   // Prints what the last open has to say once its own line is out: for a new output over an earlier
   // file whose owner or permissions it cannot take, "WARNING - Could not set the owner of file: <name>

@@ -144,8 +144,9 @@ ModeInfo modeInfo(const std::string& m) {
   return info;
 }
 
-// The name a file of the mode is opened under: an output keeps the case of its own name.
-std::string osNameFor(const std::string& name, bool input) { return input ? osPath(name) : osOutputPath(name); }
+// The name a file of the mode is opened under: an output keeps the case of its own name, a file to read is
+// the one found for its name.
+std::string osNameFor(const std::string& name, bool input) { return input ? inputOsPath(name) : osOutputPath(name); }
 
 bool regularFileExists(const std::string& name, bool input) { return osIsFile(osNameFor(name, input)); }
 
@@ -380,8 +381,9 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
     EXITS(kExitError);
   }
   auto& slotFile = tables().files[p];
-  if (info.input && !contentOf(fileName).empty() && !regularFileExists(fileName, true)) {
-    // A file answered for this one before is read again without asking.
+  if (info.input && !contentOf(fileName).empty()) {
+    // A file answered for this one before is read again without asking, also where an output of the run
+    // has since taken the name.
     const std::string answered = answeredInputFor(fileName);
     if (!answered.empty()) fileName = answered;
   }
@@ -395,7 +397,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       continue;
     }
     CLEANPATH(fileName);
-    const std::string shown = osShownName(fileName, info.input ? OsNameRole::Input : OsNameRole::Output);
+    const std::string shown = info.input ? inputShownName(fileName) : osShownName(fileName, OsNameRole::Output);
     consoleWriteLine();
     consoleWrite("Trying to open file " + shown + "...");
     if (info.how == OpenHow::Replace && !info.input) refuseOutputOverInput(fileName);

@@ -78,8 +78,9 @@ void setExitPause(bool on);
 // was opened (an unknown mode, an "A " open that failed), and that unit then stays free. n is not used.
 void OPENFREE(int& unit, std::string_view mode, std::string_view fileName, int n = 0);
 // Opens fileName on the given unit (general or slot). fileName is rewritten cleaned (CLEANPATH), or with
-// the name the user typed at a prompt. An input not there that was answered for at a prompt before in the
-// run is opened as that answer, without asking again. Sets unit to 0 when an "A " open of an existing file fails.
+// the name the user typed at a prompt. An input answered for at a prompt before in the run (not there
+// then) is opened as that answer, without asking again; any other input is read from the file found for
+// its name (inputOsPath). Sets unit to 0 when an "A " open of an existing file fails.
 void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::string_view description);
 
 // The open file on a unit (general or slot). A unit without an open file is a software fault: the run

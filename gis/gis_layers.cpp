@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "foundation/format.h"
+#include "foundation/run_inputs.h"
 #include "foundation/units.h"
 #include "gis/dbase.h"
 #include "gis/gis_text.h"
@@ -313,7 +314,7 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
   std::string code(mode.substr(0, 2));
   if (code.size() < 2) code.resize(2, ' ');
   const OsNameRole role = code == "I " ? OsNameRole::Input : OsNameRole::Output;
-  const std::string shown = osShownName(name, role);
+  const std::string shown = role == OsNameRole::Input ? inputShownName(name) : osShownName(name, role);
   // An output shapefile layer is written as one set per shape type: the line names those sets, in the
   // order P, L, R of the closing line.
   std::string files;
@@ -737,7 +738,8 @@ void readCodePage(DbfLayer& d) {
   d.codePage.clear();
   if (d.dbfUnit <= 0 || !unitIsOpen(d.dbfUnit)) return;
   const std::string name = gisText::pathWithoutExt(unitFile(d.dbfUnit).name()) + ".cpg";
-  if (!fileExists(name)) return;
+  // Looked for once: a .cpg that an output of the run puts there later is none of this table's.
+  if (!inputBesideThere(name)) return;
   int unit = 0;
   OPENFREE(unit, "BI", name);
   UnitFile& f = unitFile(unit);

@@ -147,7 +147,7 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
     }
     std::string stem = gisText::pathWithoutExt(name);
     std::string prjName = stem + ".prj";
-    if (input && !gisText::isBlank(g.gisShpProjection) && fileExists(prjName)) {
+    if (input && !gisText::isBlank(g.gisShpProjection) && inputBesideThere(prjName)) {
       OPENFREE(shpRecord.prjUnit, "I ", prjName);
       std::string line;
       if (!unitFile(shpRecord.prjUnit).readLine(line))
@@ -171,7 +171,7 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
       OPENFREE(shpRecord.shpUnitLE, "BI", name);
       // The index is not read (the records are taken in order), but it is part of the layer: no output of
       // the run may replace it.
-      if (fileExists(stem + ".shx")) noteRunInput(stem + ".shx");
+      if (inputBesideThere(stem + ".shx")) noteRunInput(stem + ".shx");
     } else {
       // Outputs are created afresh, so no byte of an older, longer file survives.
       OPENFREE(shpRecord.shpUnitLE, "BO", name);

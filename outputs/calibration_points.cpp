@@ -53,12 +53,35 @@ struct LayerProjection {
   std::string reference;
 };
 
-// A layer that is not there, or is a folder, is named as such and asked for again (a missing .prj would
-// send the user looking for the wrong file). The name answered is the layer of the run from then on, and
-// decides its format, as a name on the command line does.
+// The option that names a layer, and what the layer is, for the lines that refuse it.
+struct LayerOption {
+  const char* option;
+  const char* what;
+};
+constexpr LayerOption kPointsOption{"-cp", "calibration-point layer"};
+constexpr LayerOption kProfilesOption{"-lp", "long-profile layer"};
+
+bool layerName(std::string_view name) {
+  const std::string ext = FILEEXT(name);
+  return ASAME(ext, ".shp") || ASAME(ext, ".mif");
+}
+
+// A name that can be no layer, its extension being neither .mif nor .shp: said so, with the option and
+// the name it is about.
+[[noreturn]] void refuseNoLayer(const LayerOption& given, const std::string& name) {
+  blankThen("ERROR - Unable to determine gis file type, expecting .mif or .shp.");
+  consoleWriteLine("   " + std::string(given.option) + " " + inputShownName(name) + ": the " + given.what +
+                   " must be a MapInfo .mif or a shapefile .shp.");
+  consoleWriteLine();
+  EXITS();
+}
+
+// A layer that is not there, or a folder of any name, is named as such and asked for again (a missing .prj
+// would send the user looking for the wrong file). The name answered is the layer of the run from then
+// on, and decides its format, as a name on the command line does.
 void askForMissingLayer(std::string& source) {
-  const std::string ext = FILEEXT(source);
-  if ((!ASAME(ext, ".shp") && !ASAME(ext, ".mif")) || !inputToAskFor(source)) return;
+  const OsFileKind kind = fileKind(source);
+  if (kind != OsFileKind::Folder && !(kind == OsFileKind::Missing && layerName(source))) return;
   int unit = 0;
   OPENFREE(unit, "BI", source);
   source = unitFile(unit).name();
@@ -67,21 +90,22 @@ void askForMissingLayer(std::string& source) {
 
 // Reads the projection of a .shp (its .prj) or .mif layer, with the messages that show it; source becomes
 // the name answered for a layer that is not there. When required is false, a shapefile without a .prj or
-// PROJCS line, or a .mif without a CoordSys line, gives false instead of ending the run.
-bool readProjection(std::string& source, bool required, LayerProjection& p) {
+// PROJCS line, or a .mif without a CoordSys line, gives false instead of ending the run. A name that is
+// no layer is refused as one that given names.
+bool readProjection(std::string& source, bool required, LayerProjection& p, const LayerOption& given) {
   blankThen("Getting Projection...");
   askForMissingLayer(source);
   const std::string ext = FILEEXT(source);
   if (ASAME(ext, ".shp")) {
     const std::string& layer = source;
     const std::string prjName = TRIMF(FILENAMEPATH(layer)) + ".prj";
-    if (!fileExists(prjName)) {
+    if (!inputBesideThere(prjName)) {
       if (!required) return false;
-      stopWith("ERROR - Projection file does not exist in folder: " + osShownName(prjName));
+      stopWith("ERROR - Projection file does not exist in folder: " + inputShownName(prjName));
     }
     int unit = 0;
     OPENFREE(unit, "I ", prjName);
-    blankThen("Extracting projection from: " + osShownName(layer));
+    blankThen("Extracting projection from: " + inputShownName(layer));
     std::string line;
     bool found = false;
     while (unitFile(unit).readLine(line)) {
@@ -94,7 +118,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
     if (!found) {
       CLOSER(unit);
       if (!required) return false;
-      stopWith("ERROR - Unable to find PROJCS line in " + osShownName(prjName));
+      stopWith("ERROR - Unable to find PROJCS line in " + inputShownName(prjName));
     }
     // A definition laid out over several lines is taken whole, so the .prj files written carry all of it.
     std::string definition = TRIMF(line);
@@ -107,7 +131,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
   if (ASAME(ext, ".mif")) {
     int unit = 0;
     OPENFREE(unit, "I ", source);
-    blankThen("Extracting projection from: " + osShownName(source));
+    blankThen("Extracting projection from: " + inputShownName(source));
     const std::string line = TRIMF(miFindCoordSysLine(unit));
     const bool found = !line.empty() || required;
     if (found) {
@@ -117,7 +141,7 @@ bool readProjection(std::string& source, bool required, LayerProjection& p) {
     CLOSER(unit);
     return found;
   }
-  stopWith("ERROR - Unable to determine gis file type, expecting .mif or .shp.", true);
+  refuseNoLayer(given, source);
 }
 
 // Makes a projection that of every layer written from here on (and, withReference, the one that input
@@ -140,7 +164,7 @@ bool fillCopyColumns(int input, bool shapefile, const std::string& outputName, c
   // Said before anything is written: the table writer would only say that it has too many fields.
   const int most = shapefile ? kDbfMaxFields : kGisMaxAttributes;
   if (n + 2 > most) {
-    blankThen("ERROR - The calibration-point layer " + osShownName(cpFileName) + " has " + AINTEGER(n) +
+    blankThen("ERROR - The calibration-point layer " + inputShownName(cpFileName) + " has " + AINTEGER(n) +
               (shapefile ? " fields" : " columns") + ": the two result columns would take its copy past the " +
               AINTEGER(most) + (shapefile ? " fields that a .dbf file holds." : " columns that a layer holds."));
     consoleWriteLine("Remove " + AINTEGER(n + 2 - most) + " of them, or save the layer with fewer, and run again.");
@@ -488,9 +512,9 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
     for (const std::string& marker : markers)
       for (const std::string& point : files)
         if (osSameName(osOutputPath(marker), osOutputPath(point))) {
-          blankThen("ERROR - The calibration points of " + osShownName(cpFile) + " and the long-profile markers of " +
-                    osShownName(lpFile) + " would both be written to " + osShownName(point, OsNameRole::Output) +
-                    ".");
+          blankThen("ERROR - The calibration points of " + inputShownName(cpFile) +
+                    " and the long-profile markers of " + inputShownName(lpFile) + " would both be written to " +
+                    osShownName(point, OsNameRole::Output) + ".");
           consoleWriteLine("   Give the two layers different names, and run again.");
           EXITS();
         }
@@ -500,6 +524,15 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
 }
 
 }  // namespace
+
+void refuseCpLpNamesOfNoLayer(const Options& options) {
+  for (const auto& [file, given] : {std::pair<const std::string&, LayerOption>{options.cpFile, kPointsOption},
+                                    std::pair<const std::string&, LayerOption>{options.lpFile, kProfilesOption}}) {
+    const std::string name = TRIMF(file);
+    // A folder is asked for where the layer is opened, as one of a layer's name is.
+    if (!name.empty() && !layerName(name) && fileKind(name) != OsFileKind::Folder) refuseNoLayer(given, name);
+  }
+}
 
 bool cpLpLayerTextFitsNames(const std::string& layerFile) {
   GisState& g = gisState();
@@ -589,12 +622,13 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options, con
   // projection of the layer it is made from. Both are read before anything is written.
   std::string cpFile = TRIMF(options.cpFile), lpFile = TRIMF(options.lpFile);
   LayerProjection first, markers;
-  readProjection(cp ? cpFile : lpFile, true, first);
+  readProjection(cp ? cpFile : lpFile, true, first, cp ? kPointsOption : kProfilesOption);
   applyProjection(first, true);
   // A long-profile layer beside calibration points: without a projection of its own, its markers take
   // that of the points when both are of one format; otherwise it needs one, as when it is given alone.
   if (cp && lp) askForMissingLayer(lpFile);
-  const bool ownMarkers = cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers);
+  const bool ownMarkers =
+      cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers, kProfilesOption);
   // A layer named at a prompt is read, named and spoken of as if given so, at this time and every later one.
   if (cp) options.cpFile = cpFile;
   if (lp) options.lpFile = lpFile;

@@ -58,6 +58,11 @@ struct Options;
 void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options,
                  const std::vector<Dataset>& stepsAhead = {});
 
+// Ends the run (status 1) where -cp or -lp names what can be no layer: a name whose extension is neither
+// .mif nor .shp, other than a folder (asked for where the layer is opened). The refusal says which option
+// and which name it is about; the run calls it with the option checks, before the mesh is read.
+void refuseCpLpNamesOfNoLayer(const Options& options);
+
 // Whether every text of a -cp or -lp layer that a run shows or makes names of keeps its letters in the
 // form of the run's names (osTextFitsNameForm): its field names and its records, which hold the labels and
 // the polyline names. Reads the layer through the GIS layer module and closes it again; the caller

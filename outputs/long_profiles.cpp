@@ -12,6 +12,7 @@
 #include "foundation/number_read.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "outputs/calibration_points.h"
 #include "foundation/units.h"
@@ -434,7 +435,7 @@ void LayerObjectTally::warn(const LayerObjectWords& words, std::string_view laye
     consoleWriteLine("First passed over: " + firstPassedOver_);
   }
   if (converted_ == 0)
-    blankThen("WARNING - The " + std::string(words.layer) + " layer " + osShownName(layerFile) + " holds no " +
+    blankThen("WARNING - The " + std::string(words.layer) + " layer " + inputShownName(layerFile) + " holds no " +
               (passedOver_ == 0 ? std::string("object") : std::string(words.kind)) + ": " +
               std::string(words.nothing) + ", and the layer written is empty.");
 }

@@ -303,7 +303,10 @@ std::string osPath(std::string_view name) { return matchingCase(name, true); }
 std::string osOutputPath(std::string_view name) { return matchingCase(name, false); }
 
 std::string osShownName(std::string_view name, OsNameRole role) {
-  const std::string disk = matchingCase(name, role == OsNameRole::Input);
+  return osShownNameAs(name, matchingCase(name, role == OsNameRole::Input));
+}
+
+std::string osShownNameAs(std::string_view name, const std::string& disk) {
   // matchingCase keeps every component, empty ones too, in its place: only their letters differ.
   std::string shown;
   shown.reserve(name.size());
@@ -682,6 +685,8 @@ std::string osPath(std::string_view name) { return std::string(name); }
 std::string osOutputPath(std::string_view name) { return std::string(name); }
 
 std::string osShownName(std::string_view name, OsNameRole) { return std::string(name); }
+
+std::string osShownNameAs(std::string_view name, const std::string&) { return std::string(name); }
 
 void osNoteCreated(const std::string&) {}
 

@@ -75,6 +75,9 @@ std::string osOutputPath(std::string_view name);
 // case takes its spelling on disk; the separators stay as given. Windows: the name as given.
 enum class OsNameRole { Input, Output };
 std::string osShownName(std::string_view name, OsNameRole role = OsNameRole::Input);
+// The same for a file to read that was found before as osName (what osPath gave then): the separators as
+// given, each component as osName spells it. Windows: the name as given.
+std::string osShownNameAs(std::string_view name, const std::string& osName);
 // An operating-system name opened as a C stream (fopen's modes); nullptr when it cannot be opened.
 std::FILE* osOpenFile(const std::string& osName, const char* mode);
 // Creates a file of an operating-system name and opens it ("w+b"), only where the name is free: never

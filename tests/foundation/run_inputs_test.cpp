@@ -7,6 +7,7 @@
 
 #include "console_capture.h"
 #include "foundation/run_inputs.h"
+#include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/os.h"
 
@@ -60,6 +61,60 @@ TEST(RunInputs, ALinkToAnInputIsThatInput) {
   std::filesystem::create_symlink(dir.file("x_d.dat"), dir.file("link.dat"));
   noteRunInput(dir.file("x_d.dat"));
   EXPECT_EQ(runInputAt(dir.file("link.dat")), dir.file("x_d.dat"));
+}
+
+// A file to read is found once: the name keeps leading to the file found first (opened, or looked for beside
+// a layer, there or not) whatever the run writes later under the name in another case, which would make the
+// name lead to that file, or to none where two match it ignoring case. A new run finds afresh.
+TEST(RunInputs, ANameKeepsTheFileFoundFirstForTheRun) {
+  if (kWindowsBuild) GTEST_SKIP() << "names that differ in case only are one file on Windows";
+  ScratchDir dir;
+  Transcript t;
+  INITUNITS(1000);
+  writeFile(dir.file("LAY.mif"), "first");
+  writeFile(dir.file("Two.dbf"), "table");
+  int u = 0;
+  OPENFREE(u, "I ", dir.file("lay.mif"));
+  CLOSER(u);
+  EXPECT_FALSE(inputBesideThere(dir.file("lay.cpg")));
+  EXPECT_TRUE(inputBesideThere(dir.file("two.dbf")));
+  // Outputs of the run: the name of the first as typed, a second match of the second, a .cpg.
+  writeFile(dir.file("lay.mif"), "an output");
+  writeFile(dir.file("TWO.dbf"), "an output");
+  writeFile(dir.file("lay.cpg"), "UTF-8");
+  EXPECT_EQ(inputOsPath(dir.file("lay.mif")), dir.file("LAY.mif"));
+  EXPECT_EQ(inputShownName(dir.file("lay.mif")), dir.file("LAY.mif"));
+  EXPECT_EQ(inputOsPath(dir.file("two.dbf")), dir.file("Two.dbf"));
+  EXPECT_FALSE(inputBesideThere(dir.file("lay.cpg")));
+  EXPECT_FALSE(fileExists(dir.file("lay.cpg")));
+  OPENFREE(u, "I ", dir.file("lay.mif"));
+  std::string bytes(5, ' ');
+  ASSERT_TRUE(unitFile(u).readBytes(bytes.data(), 5));
+  EXPECT_EQ(bytes, "first");
+  EXPECT_EQ(unitFile(u).shownName(), dir.file("LAY.mif"));
+  CLOSER(u);
+
+  INITUNITS(1000);
+  EXPECT_EQ(inputOsPath(dir.file("lay.mif")), dir.file("lay.mif"));
+  EXPECT_TRUE(inputBesideThere(dir.file("lay.cpg")));
+}
+
+// A name answered at a prompt stands for the name asked for the rest of the run, also once an output of the
+// run has that name.
+TEST(RunInputs, AnAnswerStandsForTheNameAskedAfterAnOutputTakesIt) {
+  ScratchDir dir;
+  Transcript t(dir.file("t.dbf") + "\n");
+  INITUNITS(1000);
+  writeFile(dir.file("t.dbf"), "answered");
+  int u = 0;
+  OPENFREE(u, "BI", dir.file("lay.dbf"));
+  CLOSER(u);
+  writeFile(dir.file("lay.dbf"), "an output");
+  t.clear();
+  OPENFREE(u, "BI", dir.file("lay.dbf"));
+  EXPECT_EQ(unitFile(u).name(), dir.file("t.dbf"));
+  CLOSER(u);
+  EXPECT_EQ(t.text().find("CHECK 0008"), std::string::npos) << t.text();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "gis_fixture.h"
 
+#include "foundation/run_inputs.h"
 #include "gis/mapinfo.h"
 #include "gis/projection_texts.h"
 #include "gis/shapefile.h"
@@ -493,6 +494,8 @@ TEST_F(LayersTest, OutputsDeclareTheEncodingOfTheInputTheyAreMadeFrom) {
   EXPECT_EQ(readBytes("later_P.dbf").at(29), 0);
   EXPECT_FALSE(exists("later_P.cpg"));
   std::filesystem::remove(dir_ / "in_P.cpg");
+  // Read without it, as a new run would: a run reads the files it found beside a layer at every step.
+  forgetRunInputs();
   in = gisOpenLayer(path("in_P.shp"), "", "I ", false);
   gisReadHeader(in);
   out = openValueLayer("plain.shp", "P");

@@ -233,7 +233,9 @@ TEST_F(CpLpRun, ProjectionOfTheSourceLayerOrAClearStop) {
             "cannot be found.\n"},
            {"", "lines.shp", {{"lines.shp", "x"}, {"lines.prj", "GEOGCS[\"GCS_WGS_1984\"]\n"}},
             "\nERROR - Unable to find PROJCS line in lines.prj\n"},
-           {"pts.tab", "lines.mif", {}, "\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n\n"},
+           {"pts.tab", "lines.mif", {},
+            "\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n   -cp pts.tab: the "
+            "calibration-point layer must be a MapInfo .mif or a shapefile .shp.\n\n"},
        }) {
     emptyFolder();
     for (const auto& [name, text] : r.files) writeText(name, text);
