@@ -671,8 +671,8 @@ int createDataset(std::int32_t groupId, std::string_view name, std::string_view 
       H5Ldelete(where, groupName.c_str(), H5P_DEFAULT);
       return kFail;
     }
-    const std::int32_t id =
-        ids().add(Entry{Kind::Dataset, std::move(group), parent->file, vector, compression > 0 ? compression : 0, {}});
+    const int gzipLevel = compression > 0 ? compression : 0;
+    const std::int32_t id = ids().add(Entry{Kind::Dataset, std::move(group), parent->file, vector, gzipLevel, {}});
     if (id < 0) return kFail;
     datasetId = id;
     return kOk;
