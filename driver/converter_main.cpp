@@ -12,9 +12,11 @@
 #include "driver/usage_text.h"
 #include "driver/world_file.h"
 #include "foundation/format.h"
+#include "foundation/paths.h"
 #include "foundation/run_inputs.h"
 #include "foundation/units.h"
 #include "gis/gis_layers.h"
+#include "inputs/xmdf_catalogue.h"
 #include "outputs/calibration_points.h"
 #include "platform/console.h"
 #include "platform/os.h"
@@ -92,6 +94,8 @@ void chooseNameForm(std::vector<std::string>& args) {
       parseArguments(probe, args);
       if (probe.options.cp) fits = cpLpLayerTextFitsNames(probe.options.cpFile);
       if (fits && probe.options.lp) fits = cpLpLayerTextFitsNames(probe.options.lpFile);
+      // Dataset names of an .xmdf file reach console lines and output names as layer text does.
+      if (fits && FILEEXT(probe.inputName) == ".xmdf") fits = xmdfNamesFitNameForm(probe.inputName);
     } catch (const RunEnd&) {
       // The run itself meets the same fault and says so.
     }

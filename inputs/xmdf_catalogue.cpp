@@ -65,6 +65,16 @@ void openFile(XmdfFile& f) {
 
 }  // namespace
 
+bool xmdfNamesFitNameForm(const std::string& fileName) {
+  // A pipe or a device is never opened here: the run refuses it where it opens the file.
+  if (fileKind(fileName) != OsFileKind::Regular) return true;
+  int id = 0;
+  bool fits = true;
+  if (xfopenfile_f(fileName, true, id) >= 0 && xfnamesfitnameform_f(id, fits) < 0) fits = true;
+  xfclosefile_f(id);
+  return fits;
+}
+
 void xmdfAllocatePaths(XmdfCatalogue& c) {
   const int n = notBelowZero(c.nDatasets);
   c.nDatasets = n;

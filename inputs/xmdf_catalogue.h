@@ -123,6 +123,11 @@ void xmdf_get_dataset_names(XmdfFileSet& set);
 // Values, activity flags and time units of every file, from scalar dataset 1 (vector dataset 1 without one).
 void xmdf_get_data_info(XmdfFileSet& set);
 
+// Whether the dataset and folder names that an .xmdf file marks as UTF-8 keep their letters in the form of
+// the run's names (xfnamesfitnameform_f), for the choice of that form before the run's first line; true
+// where the file cannot be read as one (the run then says why itself).
+bool xmdfNamesFitNameForm(const std::string& fileName);
+
 // Pieces of the catalogue, callable on their own.
 // Path j of a buffer of slots of maxPathLength characters: up to the first NUL, at most
 // maxPathLength - 1 characters. Bytes above 127 (a name in UTF-8) are kept: a path cut there would name

@@ -252,7 +252,7 @@ struct PlannedOutputs {
 };
 
 // Output names compare as the file systems of the users see them: ignoring case.
-std::string nameKey(const std::string& name) { return LOWERCASE(name); }
+std::string nameKey(const std::string& name) { return osNameApartKey(std::string(contentOf(name))); }
 
 void composeAll(PlannedOutputs& p, XmdfFileSet& set, const Options& o, int file) {
   XmdfCatalogue& c = set.files[static_cast<std::size_t>(file)].catalogue(p.isVector);

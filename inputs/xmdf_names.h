@@ -34,7 +34,7 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& opt
                           bool vectorPass);
 
 // Before anything is written: reads the times of every selected dataset and makes the output names of
-// the run distinct (ignoring case, as Windows does). Times of one dataset that share a name at 4 decimals
+// the run distinct (ignoring case, osNameApartKey). Times of one dataset that share a name at 4 decimals
 // get more (a time held twice, or too wide for a name, ends the run). A dataset whose names another
 // dataset, earlier in the order of writing, takes has the part of its path that differs (its group, else
 // its folder), or else a number, added to its base name, with a warning naming both datasets. Nothing

@@ -313,8 +313,8 @@ std::string ProfileFileNames::claim(std::string_view stem, std::string_view poly
   const std::string text = safeNamePart(letters, osNameCodePage());
   const std::string base = osNameInRunForm(std::string(stem)) + "_" + text;
   std::string candidate = base;
-  // Names given in either form are compared by their letters.
-  auto key = [](const std::string& name) { return UPPERCASE(osNameLetters(name)); };
+  // Names Windows takes for one file are kept apart, by their letters whatever form they were made in.
+  auto key = [](const std::string& name) { return osNameApartKey(std::string(contentOf(name))); };
   auto taken = [this, &key](const std::string& c) {
     ++lookups_;
     return given_.count(key(c)) > 0;

@@ -117,7 +117,8 @@ std::string profileCsvText(std::string_view resultName, const ProfileVertices& v
                            std::string (*valueText)(float));
 
 // .csv names of the polylines of one call: stem + "_" + safeNamePart(name), then "_2", "_3", ... while
-// that name (ignoring case) was already given out, then ".csv". The name is taken in the encoding its
+// that name was already given out ignoring case (osNameApartKey: on Windows the case of every letter, on
+// Linux of ASCII letters), then ".csv". The name is taken in the encoding its
 // layer declares (textCodePage, gisTextCodePage) and named by its letters (osNameOfText). Each claim
 // costs about the same however many names were given before it (lookups() counts the set lookups, so
 // tests can show it).
@@ -128,8 +129,8 @@ class ProfileFileNames {
   std::size_t lookups() const { return lookups_; }
 
  private:
-  std::unordered_set<std::string> given_;                 // every name given, in upper case
-  std::unordered_map<std::string, int> nextSuffix_;        // per upper-case "base_", where the search ended
+  std::unordered_set<std::string> given_;                 // every name given, by its osNameApartKey
+  std::unordered_map<std::string, int> nextSuffix_;        // per key of "base_", where the search ended
   std::size_t lookups_ = 0;
   unsigned textCodePage_;
 };

@@ -13,7 +13,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "foundation/paths.h"
 #include "platform/code_pages.h"
 #include "platform/name_case.h"
 
@@ -1157,17 +1156,34 @@ bool osDeviceName([[maybe_unused]] const std::string& name) {
 }
 
 bool osSameName(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+#ifdef _WIN32
+  // Compared by letters: a name of the code page and one of UTF-8 (made before and after the run's names
+  // became UTF-8) name one file when their letters do.
+  auto form = [](const std::string& name) {
+    std::string f = osNameLetters(osAbsolutePath(name));
+    std::replace(f.begin(), f.end(), '\\', '/');
+    return nameCaseKey(f);
+  };
+#else
   auto form = [](const std::string& name) {
     std::string f = osAbsolutePath(name);
-    const unsigned codePage = osNameCodePage();
-    for (std::size_t i = 0; i < f.size(); i += nameLetterLength(f, i, codePage)) {
-      char& c = f[i];  // the second byte of a double-byte letter stays as it is
-      if (c == '\\') c = '/';
-      if (kWindowsBuild && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::replace(f.begin(), f.end(), '\\', '/');
     return f;
   };
-  return a == b || form(a) == form(b);
+#endif
+  return form(a) == form(b);
+}
+
+std::string osNameApartKey(const std::string& name) {
+#ifdef _WIN32
+  return nameCaseKey(osNameLetters(name));
+#else
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+#endif
 }
 
 int osHoldUnfinished(std::function<void()> giveUp) {

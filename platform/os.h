@@ -235,8 +235,14 @@ bool osReplaceFile(const std::string& temporaryName, const std::string& finalNam
 // The number of this process, which names the run's own temporary files.
 unsigned long osProcessId();
 // Whether two operating-system names name one file by their text alone (for a file not made yet): their
-// absolute forms compared with "\" and "/" alike, and on Windows ignoring the case of ASCII letters.
+// absolute forms compared with "\" and "/" alike. On Windows ignoring case as its file systems do, letters
+// beyond ASCII too (nameCaseKey), and by their letters, whatever form of names each was made in.
 bool osSameName(const std::string& a, const std::string& b);
+// The key by which a run keeps apart the names it makes for its own outputs (a polyline's .csv, the
+// layers and grids of .xmdf datasets): two names of one key are given as one, and the later is named
+// apart. Windows: by its letters ignoring case as its file systems do (nameCaseKey), whatever form of names
+// it was made in. Linux: ignoring the case of ASCII letters alone, as the names' bytes are there.
+std::string osNameApartKey(const std::string& name);
 // The outputs of the run not finished yet: each holds how it is given up (its file closed, its temporary
 // file removed) and is let go once finished or given up. osDiscardUnfinished gives up every one still held,
 // for a run that ends with an error.

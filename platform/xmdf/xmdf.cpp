@@ -15,6 +15,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ struct Entry {
   std::int32_t file = 0;   // owning file id (0 for a file)
   bool isVector = false;   // Dataset: created as a vector dataset
   int level = 0;           // Dataset: gzip level of Values and Active (0: none)
+  // File: each dataset path as listed (names marked UTF-8 in the run's form of names) and as the file
+  // holds it, for every form a listing gave.
+  std::map<std::string, std::string> listedPaths;
 };
 
 // A file created here: written under temporaryName, which takes finalName at a clean close; hold is its
@@ -335,16 +339,25 @@ GroupClass classify(hid_t group) {
   return dims.size() == 3 && dims[2] == 2 ? GroupClass::Vector : GroupClass::Scalar;
 }
 
+// A link's name as the file holds it, and whether the file marks it as UTF-8 (the character set of the
+// link, as h5py sets it for a name beyond ASCII); other names are bytes of no declared encoding.
+struct LinkName {
+  std::string bytes;
+  bool utf8 = false;
+};
+using LinkTrail = std::vector<LinkName>;
+
 struct Catalogue {
-  std::vector<std::string> scalar;
-  std::vector<std::string> vector;
+  std::vector<LinkTrail> scalar;
+  std::vector<LinkTrail> vector;
 };
 
 // Names of the hard links of a group in increasing name order; nothing when the group cannot be read.
-std::optional<std::vector<std::string>> childNames(hid_t group) {
-  std::vector<std::string> names;
+std::optional<std::vector<LinkName>> childNames(hid_t group) {
+  std::vector<LinkName> names;
   auto collect = [](hid_t, const char* name, const H5L_info_t* info, void* data) -> herr_t {
-    if (info->type == H5L_TYPE_HARD) static_cast<std::vector<std::string>*>(data)->emplace_back(name);
+    if (info->type == H5L_TYPE_HARD)
+      static_cast<std::vector<LinkName>*>(data)->push_back({name, info->cset == H5T_CSET_UTF8});
     return 0;
   };
   hsize_t index = 0;
@@ -378,7 +391,8 @@ struct Ancestor {
 
 // Depth-first, children in name order; a dataset group is listed and not entered. A group that is
 // one of its own ancestors (a link cycle) or nesting beyond kMaxGroupDepth ends the walk with the cause.
-bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found, std::vector<Ancestor>& above) {
+bool walk(hid_t group, const std::string& prefix, const LinkTrail& trail, int depth, Catalogue& found,
+          std::vector<Ancestor>& above) {
   if (depth > kMaxGroupDepth) {
     failureCause() = "groups nest more than " + std::to_string(kMaxGroupDepth) + " deep at " + quotedPath(prefix);
     return false;
@@ -388,8 +402,11 @@ bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found, s
     failureCause() = "the group " + quotedPath(prefix) + " cannot be read";
     return false;
   }
-  for (const std::string& name : *names) {
+  for (const LinkName& link : *names) {
+    const std::string& name = link.bytes;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
+    LinkTrail here = trail;
+    here.push_back(link);
     Hdf5Handle object = h5Object(H5Oopen(group, name.c_str(), H5P_DEFAULT));
     if (!object.valid()) {
       failureCause() = "the object " + quotedPath(path) + " cannot be opened";
@@ -397,8 +414,8 @@ bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found, s
     }
     if (H5Iget_type(object.get()) != H5I_GROUP) continue;
     switch (classify(object.get())) {
-      case GroupClass::Scalar: found.scalar.push_back(path); break;
-      case GroupClass::Vector: found.vector.push_back(path); break;
+      case GroupClass::Scalar: found.scalar.push_back(std::move(here)); break;
+      case GroupClass::Vector: found.vector.push_back(std::move(here)); break;
       case GroupClass::Folder: {
         auto key = objectKey(object.get());
         if (!key) {
@@ -413,7 +430,7 @@ bool walk(hid_t group, const std::string& prefix, int depth, Catalogue& found, s
           }
         }
         above.push_back({std::move(*key), path});
-        const bool ok = walk(object.get(), path, depth + 1, found, above);
+        const bool ok = walk(object.get(), path, here, depth + 1, found, above);
         above.pop_back();
         if (!ok) return false;
         break;
@@ -430,15 +447,52 @@ std::optional<Catalogue> catalogue(std::int32_t fileId) {
   auto root = objectKey(file->handle.get());
   if (!root) return std::nullopt;
   std::vector<Ancestor> above{{std::move(*root), ""}};
-  if (!walk(file->handle.get(), "", 0, found, above)) return std::nullopt;
+  if (!walk(file->handle.get(), "", {}, 0, found, above)) return std::nullopt;
   return found;
+}
+
+std::string filePathOf(const LinkTrail& trail) {
+  std::string path;
+  for (const LinkName& link : trail) path += (path.empty() ? "" : "/") + link.bytes;
+  return path;
+}
+
+// The dataset paths of one kind as listed: a name the file marks as UTF-8 as its letters in the form of
+// the run's names (osNameOfText; Linux: its bytes), others as their bytes. Each is noted for the file, so
+// that the path listed opens its group. Paths of the file that would list alike (a name marked UTF-8
+// beside one of the same letters in code-page bytes) are each listed by their bytes.
+std::vector<std::string> listedPaths(std::int32_t fileId, const Catalogue& found, bool vector) {
+  // The form of the run's names settles before the first path is made, so that no listing mixes two.
+  for (const auto* trails : {&found.scalar, &found.vector})
+    for (const LinkTrail& trail : *trails)
+      for (const LinkName& link : trail)
+        if (link.utf8 && !osTextFitsNameForm(link.bytes, kOsTextUtf8)) osNameOfText(link.bytes, kOsTextUtf8);
+  auto lettersOf = [](const LinkTrail& trail) {
+    std::string path;
+    for (const LinkName& link : trail)
+      path += (path.empty() ? "" : "/") + (link.utf8 ? osNameOfText(link.bytes, kOsTextUtf8) : link.bytes);
+    return path;
+  };
+  std::map<std::string, std::set<std::string>> heldAs;
+  for (const auto* trails : {&found.scalar, &found.vector})
+    for (const LinkTrail& trail : *trails) heldAs[lettersOf(trail)].insert(filePathOf(trail));
+  Entry* file = ids().find(fileId, Kind::File);
+  std::vector<std::string> listed;
+  for (const LinkTrail& trail : vector ? found.vector : found.scalar) {
+    const std::string held = filePathOf(trail);
+    std::string path = lettersOf(trail);
+    if (heldAs[path].size() > 1) path = held;
+    file->listedPaths[path] = held;
+    listed.push_back(std::move(path));
+  }
+  return listed;
 }
 
 int datasetsInfo(std::int32_t fileId, bool vector, std::int32_t& nDatasets, std::int32_t& maxPathLength) {
   return guarded([&] {
     auto found = catalogue(fileId);
     if (!found) return kFail;
-    const auto& paths = vector ? found->vector : found->scalar;
+    const std::vector<std::string> paths = listedPaths(fileId, *found, vector);
     std::size_t longest = 0;
     for (const auto& p : paths) longest = std::max(longest, p.size() + 1);
     if (!fitsInt32(paths.size()) || !fitsInt32(longest)) return kFail;
@@ -453,7 +507,7 @@ int datasetPaths(std::int32_t fileId, bool vector, std::int32_t nDatasets, std::
   return guarded([&] {
     auto found = catalogue(fileId);
     if (!found || nDatasets < 0 || maxPathLength < 0) return kFail;
-    const auto& paths = vector ? found->vector : found->scalar;
+    const std::vector<std::string> paths = listedPaths(fileId, *found, vector);
     if (static_cast<std::size_t>(nDatasets) != paths.size()) return kFail;
     const std::size_t slot = static_cast<std::size_t>(maxPathLength);
     if (nDatasets > 0 && buffer.size() / static_cast<std::size_t>(nDatasets) < slot) return kFail;
@@ -617,8 +671,8 @@ int createDataset(std::int32_t groupId, std::string_view name, std::string_view 
       H5Ldelete(where, groupName.c_str(), H5P_DEFAULT);
       return kFail;
     }
-    const std::int32_t id =
-        ids().add(Entry{Kind::Dataset, std::move(group), parent->file, vector, compression > 0 ? compression : 0});
+    const int gzipLevel = compression > 0 ? compression : 0;
+    const std::int32_t id = ids().add(Entry{Kind::Dataset, std::move(group), parent->file, vector, gzipLevel, {}});
     if (id < 0) return kFail;
     datasetId = id;
     return kOk;
@@ -679,7 +733,7 @@ int xfopenfile_f(std::string_view fileName, bool readOnly, std::int32_t& fileId)
     auto text = readText(type.get(), false);
     if (!text || *text != "Xmdf") return failWith("its \"File Type\" dataset does not hold \"Xmdf\"");
     type.close();
-    const std::int32_t id = ids().add(Entry{Kind::File, std::move(file), 0, false, 0});
+    const std::int32_t id = ids().add(Entry{Kind::File, std::move(file), 0, false, 0, {}});
     if (id < 0) return kFail;
     fileId = id;
     return kOk;
@@ -725,7 +779,7 @@ int xfcreatefile_f(std::string_view fileName, std::int32_t& fileId, bool overwri
         H5Dwrite(fileType.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, "Xmdf") < 0 ||
         H5Dwrite(version.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &written) < 0)
       return kFail;
-    const std::int32_t id = ids().add(Entry{Kind::File, std::move(file), 0, false, 0});
+    const std::int32_t id = ids().add(Entry{Kind::File, std::move(file), 0, false, 0, {}});
     if (id < 0) return kFail;
     if (!temporary.empty()) {
       ids().awaitClose(id, Unfinished{temporary, target, osHoldUnfinished([id] { ids().closeFile(id, false); })});
@@ -782,19 +836,35 @@ int xfgetvectordatasetpaths_f(std::int32_t fileId, std::int32_t nDatasets, std::
   return datasetPaths(fileId, true, nDatasets, maxPathLength, paths);
 }
 
+int xfnamesfitnameform_f(std::int32_t fileId, bool& fits) {
+  return guarded([&] {
+    auto found = catalogue(fileId);
+    if (!found) return kFail;
+    fits = true;
+    for (const auto* trails : {&found->scalar, &found->vector})
+      for (const LinkTrail& trail : *trails)
+        for (const LinkName& link : trail)
+          if (link.utf8 && !osTextFitsNameForm(link.bytes, kOsTextUtf8)) fits = false;
+    return kOk;
+  });
+}
+
 // ---- Groups --------------------------------------------------------------------------------------------
 
 int xfopengroup_f(std::int32_t fileId, std::string_view path, std::int32_t& groupId) {
   return guarded([&] {
     Entry* file = ids().find(fileId, Kind::File);
-    const std::string name = relativePath(path);
-    if (file == nullptr || !hasLink(file->handle.get(), name)) return kFail;
+    if (file == nullptr) return kFail;
+    std::string name = relativePath(path);
+    // A path as the catalogue listed it leads to the group it was listed for.
+    if (auto listed = file->listedPaths.find(name); listed != file->listedPaths.end()) name = listed->second;
+    if (!hasLink(file->handle.get(), name)) return kFail;
     Hdf5Handle object = h5Object(H5Oopen(file->handle.get(), name.c_str(), H5P_DEFAULT));
     if (!object.valid() || H5Iget_type(object.get()) != H5I_GROUP) return kFail;
     Hdf5Handle group = h5Group(H5Gopen2(file->handle.get(), name.c_str(), H5P_DEFAULT));
     if (!group.valid()) return kFail;
     const bool vector = classify(group.get()) == GroupClass::Vector;
-    const std::int32_t id = ids().add(Entry{Kind::Group, std::move(group), fileId, vector, 0});
+    const std::int32_t id = ids().add(Entry{Kind::Group, std::move(group), fileId, vector, 0, {}});
     if (id < 0) return kFail;
     groupId = id;
     return kOk;
@@ -963,7 +1033,7 @@ int xfcreategenericgroup_f(std::int32_t fileId, std::string_view path, std::int3
       where = current.get();
     }
     if (!any) return kFail;
-    const std::int32_t id = ids().add(Entry{Kind::Group, std::move(current), fileId, false, 0});
+    const std::int32_t id = ids().add(Entry{Kind::Group, std::move(current), fileId, false, 0, {}});
     if (id < 0) return kFail;
     groupId = id;
     return kOk;

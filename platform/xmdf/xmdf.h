@@ -19,6 +19,10 @@
 //   id (a created dataset is a group too) are all closed by xfclosefile_f / xfclosegroup_f.
 // - Dataset paths are "group/folder/name" joined by "/" without a leading "/". Names taken in are used
 //   as given (a leading "/" is accepted); the caller trims trailing blanks.
+// - A name of a dataset path that the file marks as UTF-8 (the character set of its link, as h5py writes
+//   a name beyond ASCII) is listed as its letters in the form of the run's names (osNameOfText: on
+//   Windows the code page's bytes where the code page holds them, else UTF-8; on Linux its bytes), and
+//   the path so listed opens its group; any other name is listed as its bytes.
 // - Time steps count from 1. One step is read or written at a time (a hyperslab), never a whole array.
 // - Counts passed in are checked against the file and against the size of the span handed in: a count
 //   that differs from the file, or a span too small, is a failure, never a short or overrun read.
@@ -61,6 +65,10 @@ int xfgetscalardatasetpaths_f(std::int32_t fileId, std::int32_t nDatasets, std::
                               std::span<char> paths);
 int xfgetvectordatasetpaths_f(std::int32_t fileId, std::int32_t nDatasets, std::int32_t maxPathLength,
                               std::span<char> paths);
+// Whether every name of the dataset paths that the file marks as UTF-8 keeps its letters in the form of
+// the run's names (osTextFitsNameForm; always on Linux): asked before a run's first console line, so that
+// a run whose dataset names the code page cannot hold has names of UTF-8 from the start (Windows).
+int xfnamesfitnameform_f(std::int32_t fileId, bool& fits);
 
 // ---- Groups ----------------------------------------------------------------------------------------
 // Opens the group at path (a dataset group or a folder).

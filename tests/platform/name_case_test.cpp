@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/code_pages.h"
 #include "platform/name_case.h"
 #include "platform/os.h"
 
@@ -109,6 +110,50 @@ TEST(NamesIgnoringCase, AFileIsShownAsItIsOnDisk) {
     EXPECT_EQ(osShownName(at + r.given, OsNameRole::Output), at + (kWindowsBuild ? r.given : r.output)) << r.given;
   }
   fs::remove_all(dir);
+}
+
+// Names of one run's outputs: one file (osSameName) and one name to keep apart (osNameApartKey) where
+// Windows takes them as one, letters beyond ASCII in another case too, whatever form each name was made
+// in; on Linux, which keeps both files, as before: one file only by the same bytes, kept apart ignoring
+// the case of ASCII letters.
+TEST(NamesOfOneRun, OneWhereWindowsTakesThemAsOneAndLinuxAsBefore) {
+  struct Row {
+    OsNameForm form;  // the form of the run's names (Windows)
+    const char* a;
+    const char* b;
+    bool windowsSame, windowsKey, linuxSame, linuxKey;
+    bool codePage1252 = false;  // bytes of code page 1252 in a name: the Windows rows reckon with a Western system
+  };
+  const OsNameForm utf8 = OsNameForm::Utf8, codePage = OsNameForm::CodePage;
+  const Row rows[] = {
+      {utf8, "m_d_Ab.csv", "m_d_ab.csv", true, true, false, true},
+      {utf8, "m_d_\xC3\x96ste.csv", "m_d_\xC3\xB6ste.csv", true, true, false, false},                  // Öste öste
+      {utf8, "mTemporal\xC3\x89.shp", "mTemporal\xC3\xA9.shp", true, true, false, false},              // É é
+      {utf8, "\xC3\x9C" "b.asc", "\xC3\x8C" "b.asc", false, false, false, false},                    // Üb Ìb
+      // What Üb and Ìb are when their UTF-8 bytes are read in code page 1252: Ãœb and ÃŒb, one name there.
+      {utf8, "\xC3\x83\xC5\x93" "b.asc", "\xC3\x83\xC5\x92" "b.asc", true, true, false, false},
+      // ΑΡΣΗ αρση, РЕКА река
+      {utf8, "\xCE\x91\xCE\xA1\xCE\xA3\xCE\x97.csv", "\xCE\xB1\xCF\x81\xCF\x83\xCE\xB7.csv", true, true, false, false},
+      {utf8, "\xD0\xA0\xD0\x95\xD0\x9A\xD0\x90.csv", "\xD1\x80\xD0\xB5\xD0\xBA\xD0\xB0.csv", true, true, false, false},
+      {utf8, "Stra\xC3\x9F" "e.csv", "STRASSE.csv", false, false, false, false},                     // ß is no SS
+      {utf8, "\xC3\x9F.csv", "\xE1\xBA\x9E.csv", false, false, false, false},                        // nor ẞ
+      {utf8, "sub\\lay.shp", "sub/lay.shp", true, false, true, false},
+      {utf8, "sub\\lay.shp", "SUB/LAY.shp", true, false, false, false},
+      // Names of the code page: Ö and ö of 1252.
+      {codePage, "\xD6ste.csv", "\xF6ste.csv", true, true, false, false, true},
+      // A name made before the run's names became UTF-8 (its bytes of the code page) and one made after.
+      {utf8, "\xD6ste.csv", "\xC3\xB6ste.csv", true, true, false, false, true},
+      {utf8, "\xD6ste.csv", "\xC3\x96ste.csv", true, true, false, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.a) + " / " + r.b);
+    if (kWindowsBuild && r.codePage1252 && systemTextCodePage() != 1252) continue;
+    osSetNameForm(r.form);
+    EXPECT_EQ(osSameName(r.a, r.b), kWindowsBuild ? r.windowsSame : r.linuxSame);
+    EXPECT_EQ(osNameApartKey(r.a) == osNameApartKey(r.b), kWindowsBuild ? r.windowsKey : r.linuxKey);
+    EXPECT_TRUE(osSameName(r.a, r.a));
+  }
+  osSetNameForm(OsNameForm::CodePage);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/code_pages.h"
 #include "platform/os.h"
 
 namespace {
@@ -117,6 +118,60 @@ TEST(XmdfCatalogue, ListsDatasetPathsDepthFirstInNameOrder) {
     EXPECT_EQ(listPaths(f.id, false), c.scalar);
     EXPECT_EQ(listPaths(f.id, true), c.vector);
   }
+}
+
+// Names the file marks as UTF-8 (tests/data/e2e/make_name_case_fixtures.py) are listed as their letters in
+// the form of the run's names: on Windows the code page's bytes where it holds every letter (1252 here),
+// else UTF-8 for every path, the form then UTF-8 for the run; on Linux the bytes as they are. Each path
+// listed opens its own dataset, also where two links of a group list alike (a name marked UTF-8 beside its
+// letters in code-page bytes): those are listed by their bytes.
+TEST(XmdfCatalogue, NamesMarkedUtf8ListAsTheirLettersInTheRunsForm) {
+  struct Row {
+    const char* file;
+    OsNameForm form;                      // the run's form before the listing (Windows)
+    bool fits;                            // xfnamesfitnameform_f on Windows
+    std::vector<std::string> windows;     // the paths listed on Windows (code page 1252)
+    std::vector<std::string> linux;       // and on Linux
+    std::vector<float> added;             // what each dataset adds to the depths
+  };
+  const std::string t = "River/Temporal/";
+  const std::vector<std::string> names = {t + "\xC3\x8C" "b", t + "\xC3\x96" "depth", t + "\xC3\x9C" "b",
+                                          t + "\xC3\xB6" "depth"};  // Ìb Ödepth Üb ödepth, in the file's order
+  const std::vector<std::string> greek = {t + "\xC3\x96" "depth", t + "\xCE\x92\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82"};
+  const std::vector<std::string> alike = {t + "\xC3\x96" "depth", t + "\xD6" "depth"};
+  const OsNameForm codePage = OsNameForm::CodePage, utf8 = OsNameForm::Utf8;
+  const std::vector<Row> rows = {
+      {"utf8names.xmdf", codePage, true, {t + "\xCC" "b", t + "\xD6" "depth", t + "\xDC" "b", t + "\xF6" "depth"},
+       names, {30, 0, 20, 10}},
+      {"utf8names.xmdf", utf8, true, names, names, {30, 0, 20, 10}},
+      {"utf8greek.xmdf", codePage, false, greek, greek, {0, 10}},
+      {"utf8alike.xmdf", codePage, true, alike, alike, {0, 10}},
+      {"utf8alike.xmdf", utf8, true, alike, alike, {0, 10}},
+  };
+  if (kWindowsBuild && systemTextCodePage() != 1252) GTEST_SKIP() << "the rows reckon with a Western system";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.file) + (r.form == utf8 ? " (UTF-8 names)" : " (code-page names)"));
+    osSetNameForm(r.form);
+    std::int32_t id = 0;
+    ASSERT_EQ(xfopenfile_f(std::string(KESTRUM_TEST_DATA) + "/e2e/models/" + r.file, true, id), 0);
+    bool fits = false;
+    ASSERT_EQ(xfnamesfitnameform_f(id, fits), 0);
+    EXPECT_EQ(fits, kWindowsBuild ? r.fits : true);
+    const std::vector<std::string> paths = listPaths(id, false);
+    EXPECT_EQ(paths, kWindowsBuild ? r.windows : r.linux);
+    // A name the code page lacks makes the run's names UTF-8 before the first path is listed.
+    EXPECT_EQ(osNameForm(), kWindowsBuild && !r.fits ? utf8 : r.form);
+    ASSERT_EQ(paths.size(), r.added.size());
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      GroupOpen g(id, paths[k]);
+      ASSERT_EQ(g.status, 0) << paths[k];
+      std::vector<float> values(kValues);
+      EXPECT_EQ(xfreadscalarvaluestimestep_f(g.id, 1, kValues, values), 0);
+      EXPECT_EQ(values[0], kBaseDepth[0] + r.added[k]) << paths[k];
+    }
+    xfcloseall();
+  }
+  osSetNameForm(OsNameForm::CodePage);
 }
 
 TEST(XmdfCatalogue, PathCallsCheckCountsSlotsAndBuffer) {
