@@ -460,31 +460,19 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   return points;
 }
 
-// The files a layer of this name written with these shape sets (shapefiles: "P", "L") may make or remove.
-std::vector<std::string> outputLayerFiles(const std::string& layerName, std::string_view sets) {
-  std::vector<std::string> files;
-  if (!ASAME(FILEEXT(layerName), ".shp")) {
-    const std::string stem = FILENAMEPATH(layerName);
-    return {stem + ".mif", stem + ".mid"};
-  }
-  for (char set : sets) {
-    const std::string stem = FILENAMEPATH(shpSetFileName(layerName, std::string(1, set)));
-    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) files.push_back(stem + ext);
-  }
-  return files;
-}
-
-// The layers a step writes, each file against the inputs of the run: one that would replace an input
-// ends the run here, before the first of them is written, rather than after the layers before it. So do
-// the two layers' outputs under one name (layers of one name in two folders: the outputs go beside the
-// results), where the markers would replace the points just written.
+// The layers and profiles a step writes, each file against the inputs of the run: one that would replace
+// an input ends the run here, before the first of them is written, rather than after the layers before
+// it. So do the two layers' outputs under one name (layers of one name in two folders: the outputs go
+// where the run's other outputs of the step go), where the markers would replace the points just written.
+// polylines: the names of the profiles' polylines (openProfileLayer), profileCodePage their encoding.
 void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFile, const Dataset& dataset,
-                             std::string_view timeTag) {
+                             std::string_view timeTag, const std::vector<std::string>& polylines,
+                             unsigned profileCodePage) {
   std::vector<std::string> files;
-  if (!cpFile.empty()) files = outputLayerFiles(cpLpOutputName(cpFile, dataset, timeTag), "P");
+  if (!cpFile.empty()) files = gisOutputLayerFiles(cpLpOutputName(cpFile, dataset, timeTag), "P");
   if (!lpFile.empty()) {
-    const std::vector<std::string> markers =
-        outputLayerFiles(cpLpOutputStem(lpFile, dataset, timeTag) + FILEEXT(lpFile), "LP");
+    const std::string stem = cpLpOutputStem(lpFile, dataset, timeTag);
+    const std::vector<std::string> markers = gisOutputLayerFiles(stem + FILEEXT(lpFile), "LP");
     for (const std::string& marker : markers)
       for (const std::string& point : files)
         if (osSameName(osOutputPath(marker), osOutputPath(point))) {
@@ -495,6 +483,8 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
           EXITS();
         }
     files.insert(files.end(), markers.begin(), markers.end());
+    const std::vector<std::string> profiles = profileCsvNames(stem, polylines, profileCodePage);
+    files.insert(files.end(), profiles.begin(), profiles.end());
   }
   for (const std::string& file : files) refuseOutputOverInput(file, false);
 }
@@ -603,11 +593,14 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options, con
   // be refused ends the run with no output, and every file of either is known as an input of the run.
   CalibrationInput pointLayer;
   if (cp) pointLayer = openCalibrationLayer(dataset, options);
-  const int profiles = lp ? openProfileLayer(options) : 0;
-  refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag);
+  std::vector<std::string> polylines;
+  const int profiles = lp ? openProfileLayer(options, &polylines) : 0;
+  const unsigned profileCodePage = lp ? gisTextCodePage(profiles) : kOsTextUndeclared;
+  refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag, polylines,
+                          profileCodePage);
   for (const Dataset& later : stepsAhead)
     refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), later,
-                            cpLpTimeTag(later, options.timeDecimals));
+                            cpLpTimeTag(later, options.timeDecimals), polylines, profileCodePage);
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;
   if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage, pointLayer);
