@@ -165,14 +165,13 @@ void runMeshBranch(RunState& run, InputState& in) {
     } else {
       ds.outputName = in.baseName + ".2dm" + o.gridSizeText + ".asc";
     }
-    ds.isVector = false;
+    ds.isVector = false;  // the elevations
     refusePlannedOutputs(regularGridFiles(o, ds));
     // With -cc the storage was sized for the cells; the elevations need one entry per node.
     const std::size_t nodeEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
     if (ds.values.size() < nodeEntries) ds.values.resize(nodeEntries);
     if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1);
     ds.nValues = in.mesh.nNodes;
-    ds.isVector = false;
     for (int n = 1; n <= in.mesh.nNodes; ++n) ds.values[n].x = in.mesh.nodes[n].z;
     for (int k = 1; k <= in.mesh.nCells; ++k) ds.active[k] = 1;
     writeRegularGrid(in.mesh, o, ds, run.grid);

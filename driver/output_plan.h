@@ -24,5 +24,6 @@ std::vector<std::string> stepOutputFiles(const Mesh& mesh, const Options& option
                                          bool cellCentred);
 
 // Each file against the inputs of the run, in order: the first that would replace one ends the run with
-// the refusal of refuseOutputOverInput (after a blank line, no file being opened).
+// the refusal of refuseOutputOverInput (after a blank line, no file being opened). Then the files against
+// each other: two that are one file end the run (refuseOutputsSharingAFile).
 void refusePlannedOutputs(const std::vector<std::string>& files);

@@ -465,9 +465,10 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
 // it. So do the two layers' outputs under one name (layers of one name in two folders: the outputs go
 // where the run's other outputs of the step go), where the markers would replace the points just written.
 // polylines: the names of the profiles' polylines (openProfileLayer), profileCodePage their encoding.
+// The files of the step are added to planned.
 void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFile, const Dataset& dataset,
                              std::string_view timeTag, const std::vector<std::string>& polylines,
-                             unsigned profileCodePage) {
+                             unsigned profileCodePage, std::vector<std::string>& planned) {
   std::vector<std::string> files;
   if (!cpFile.empty()) files = gisOutputLayerFiles(cpLpOutputName(cpFile, dataset, timeTag), "P");
   if (!lpFile.empty()) {
@@ -487,6 +488,7 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
     files.insert(files.end(), profiles.begin(), profiles.end());
   }
   for (const std::string& file : files) refuseOutputOverInput(file, false);
+  planned.insert(planned.end(), files.begin(), files.end());
 }
 
 }  // namespace
@@ -596,11 +598,19 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options, con
   std::vector<std::string> polylines;
   const int profiles = lp ? openProfileLayer(options, &polylines) : 0;
   const unsigned profileCodePage = lp ? gisTextCodePage(profiles) : kOsTextUndeclared;
+  // Every step's files, also against each other: a profile of a later step may be named as one of an
+  // earlier step (a polyline name that begins as another step's time).
+  std::vector<std::string> planned;
   refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag, polylines,
-                          profileCodePage);
-  for (const Dataset& later : stepsAhead)
-    refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), later,
-                            cpLpTimeTag(later, options.timeDecimals), polylines, profileCodePage);
+                          profileCodePage, planned);
+  for (const Dataset& later : stepsAhead) {
+    // The loops hand on every step of the run, this one among them: named once.
+    const std::string laterTag = cpLpTimeTag(later, options.timeDecimals);
+    if (later.outputName == dataset.outputName && laterTag == tag) continue;
+    refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), later, laterTag, polylines,
+                            profileCodePage, planned);
+  }
+  refuseOutputsSharingAFile(planned);
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;
   if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage, pointLayer);

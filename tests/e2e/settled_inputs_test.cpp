@@ -407,4 +407,23 @@ TEST_F(SettledInputs, AnInputAtANameTheRunDoesNotWriteStaysAndTheRunGoesOn) {
   }
 }
 
+
+// Two outputs of one run under one name: the profiles of a dataset outside any folder, named without a
+// time, and of a polyline whose name begins as the time of another dataset's step. The later would replace
+// the earlier: the run is refused before its first output.
+TEST_F(SettledInputs, TwoOutputsOfOneRunUnderOneNameAreRefusedWithNothingWritten) {
+  copyModels({"sharednames.2dm", "sharednames.xmdf", "sharednames_lines.mif", "sharednames_lines.mid"});
+  const auto before = snapshot();
+  std::string console;
+  EXPECT_EQ(runAnswering("-b -lp sharednames_lines.mif -typeAll -tAll sharednames.xmdf", "", console), 1) << console;
+  EXPECT_NE(console.find("\n\nERROR - Two outputs of this run would both be written to "
+                         "sharednames_lines_sharednames_vvec_t1.5000_X.csv: the second would replace the first.\n"
+                         "   Nothing is written: give the inputs they are named after names that keep them apart, "
+                         "and run again.\n"),
+            std::string::npos)
+      << console;
+  const auto after = snapshot();
+  EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+}
+
 }  // namespace
