@@ -462,8 +462,9 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
 
 // The layers and profiles a step writes, each file against the inputs of the run: one that would replace
 // an input ends the run here, before the first of them is written, rather than after the layers before
-// it. So do the two layers' outputs under one name (layers of one name in two folders: the outputs go
-// where the run's other outputs of the step go), where the markers would replace the points just written.
+// it. So do the two layers' outputs under one name (layers of one name in two folders: both outputs go to
+// one folder, where the run stands for .dat results, beside them for .xmdf results), where the markers
+// would replace the points just written.
 // polylines: the names of the profiles' polylines (openProfileLayer), profileCodePage their encoding.
 // The files of the step are added to planned.
 void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFile, const Dataset& dataset,
