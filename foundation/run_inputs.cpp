@@ -46,10 +46,12 @@ void noteRunInput(std::string_view name) {
 std::string runInputAt(std::string_view outputName) {
   const std::string given(contentOf(outputName));
   if (given.empty() || inputs().empty()) return {};
-  // The input exists (it was read), so an output that lands on it names that file: the system tells.
+  // The input exists (it was read), so an output that lands on it names that file: the system tells. An
+  // output not there yet can be an input by its name alone (a run names all its outputs before the first).
   const std::string os = osOutputPath(given);
+  const bool there = osExists(os);
   for (const RunInput& r : inputs())
-    if (osSameFile(os, r.osName)) return r.name;
+    if (r.osName == os || (there && osSameFile(os, r.osName))) return r.name;
   return {};
 }
 
