@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/input_stage.h"
+#include "driver/output_plan.h"
 #include "driver/run_state.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
@@ -71,10 +72,22 @@ bool readDepthDuration(InputState& in, const std::string& typeName, DepthDuratio
 // and a mesh alone, which has no dataset, none at all.
 struct TextOutputs {
   bool pending = false;
-  bool layer = false;  // the layer is made (an .xmdf file that holds both of its datasets)
-  std::string name;    // the text table
+  bool layer = false;     // the layer is made (an .xmdf file that holds both of its datasets)
+  std::string name;       // the text table
+  std::string layerName;  // the layer
   DepthDuration dd;
 };
+
+// The files makeTextOutputs will make or remove.
+std::vector<std::string> textOutputFiles(const TextOutputs& text) {
+  if (!text.pending) return {};
+  std::vector<std::string> files = {text.name};
+  if (text.layer) {
+    const std::vector<std::string> layer = maxDepthTimeWetLayerFiles(text.layerName);
+    files.insert(files.end(), layer.begin(), layer.end());
+  }
+  return files;
+}
 
 // -txt: reads the values of the layer and settles the table's name and the data type the run takes.
 void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
@@ -99,6 +112,7 @@ void textPrePass(RunState& run, InputState& in, TextOutputs& text) {
   }
   in.dataset.outputName = name;
   text.name = name;
+  text.layerName = name + ".shp";
   if (in.kind == InputKind::Mesh2dm) {
     // A mesh alone gives the table no values: the file is never opened, so one of that name stays as
     // it is.
@@ -122,7 +136,7 @@ void makeTextOutputs(RunState& run, InputState& in, TextOutputs& text) {
   OPENFREE(run.textUnit, "O ", text.name);
   if (text.layer)
     maxDepthTimeWetToGis(in.mesh, run.options, text.dd.maxDepth, text.dd.activity, text.dd.duration,
-                         text.name + ".shp");
+                         text.layerName);
   text.dd = DepthDuration{};
 }
 
@@ -138,6 +152,7 @@ void runMeshBranch(RunState& run, InputState& in) {
     }
     const char* ext = o.mif ? ".mif" : ".shp";
     const std::string layerName = o.out ? outputNameWithExtension(o.outName, ext) : in.baseName + ".2dm" + ext;
+    refusePlannedOutputs(meshLayerFiles(in.mesh, o, layerName));
     meshToGis(in.mesh, o, layerName);
     return;
   }
@@ -150,12 +165,13 @@ void runMeshBranch(RunState& run, InputState& in) {
     } else {
       ds.outputName = in.baseName + ".2dm" + o.gridSizeText + ".asc";
     }
+    ds.isVector = false;  // the elevations
+    refusePlannedOutputs(regularGridFiles(o, ds));
     // With -cc the storage was sized for the cells; the elevations need one entry per node.
     const std::size_t nodeEntries = static_cast<std::size_t>(in.mesh.nNodes) + 1;
     if (ds.values.size() < nodeEntries) ds.values.resize(nodeEntries);
     if (ds.active.size() < static_cast<std::size_t>(in.mesh.nCells) + 1) ds.active.resize(in.mesh.nCells + 1);
     ds.nValues = in.mesh.nNodes;
-    ds.isVector = false;
     for (int n = 1; n <= in.mesh.nNodes; ++n) ds.values[n].x = in.mesh.nodes[n].z;
     for (int k = 1; k <= in.mesh.nCells; ++k) ds.active[k] = 1;
     writeRegularGrid(in.mesh, o, ds, run.grid);
@@ -171,25 +187,48 @@ bool writeStep(RunState& run, InputState& in, TextOutputs& text, bool cellCentre
   Options& o = run.options;
   Dataset& ds = in.dataset;
   makeTextOutputs(run, in, text);
-  if (o.cp || o.lp) {
-    if (cpHighResWarning && in.mesh.highRes) {
-      blankThen("WARNING - High Res Results not fully tested with long profiles. Please check results.");
-      PAUSER();
-    }
-    processCpLp(in.mesh, ds, o, in.cpLpSteps);
-    in.cpLpSteps.clear();
-    return true;
+  switch (stepWriter(o, cellCentred)) {
+    case StepWriter::CalibrationAndProfiles:
+      if (cpHighResWarning && in.mesh.highRes) {
+        blankThen("WARNING - High Res Results not fully tested with long profiles. Please check results.");
+        PAUSER();
+      }
+      processCpLp(in.mesh, ds, o, in.cpLpSteps);
+      in.cpLpSteps.clear();
+      return true;
+    case StepWriter::RegularGrid:
+      writeRegularGrid(in.mesh, o, ds, run.grid);
+      return true;
+    case StepWriter::TextTable:
+      cellAveragesToText(in.mesh, o, ds, run.textUnit, cellCentred);
+      return true;
+    case StepWriter::CellRegions:
+      cellResultToGis(in.mesh, o, ds, in.baseName);
+      return true;
+    case StepWriter::NodeResults:
+      break;
   }
-  if (o.asc || o.grid) {
-    writeRegularGrid(in.mesh, o, ds, run.grid);
-  } else if (o.txt) {
-    cellAveragesToText(in.mesh, o, ds, run.textUnit, cellCentred);
-  } else if (cellCentred) {
-    cellResultToGis(in.mesh, o, ds, in.baseName);
-  } else {
-    return resultToGis(in.mesh, o, ds, in.baseName);
+  return resultToGis(in.mesh, o, ds, in.baseName);
+}
+
+// The files the run's writer makes or removes at each of these steps.
+std::vector<std::string> stepsOutputFiles(const InputState& in, const Options& o, const std::vector<Dataset>& steps,
+                                          bool cellCentred) {
+  std::vector<std::string> files;
+  for (const Dataset& step : steps) {
+    const std::vector<std::string> more = stepOutputFiles(in.mesh, o, step, cellCentred);
+    files.insert(files.end(), more.begin(), more.end());
   }
-  return true;
+  return files;
+}
+
+// Before the first output of a run that is not -cp or -lp (whose steps processCpLp checks with its layers
+// read): the text table and its layer, and the files of every step the run will convert, against the
+// inputs of the run.
+void refuseRunOutputsOverInputs(const TextOutputs& text, const std::vector<std::string>& stepFiles) {
+  std::vector<std::string> files = textOutputFiles(text);
+  files.insert(files.end(), stepFiles.begin(), stepFiles.end());
+  refusePlannedOutputs(files);
 }
 
 // The end of a run whose datasets were all converted to nothing: no file was written, and the run says
@@ -381,7 +420,11 @@ void runXmdfBranch(RunState& run, InputState& in, TextOutputs& text) {
   xmdfDistinctOutputNames(in.xmdf, o);
   checkXmdfTimes(in, o, tolerance);
   checkXmdfCounts(in);
-  if (o.cp || o.lp) in.cpLpSteps = xmdfPlannedSteps(in.xmdf, o);
+  if (o.cp || o.lp)
+    in.cpLpSteps = xmdfPlannedSteps(in.xmdf, o);
+  else  // the rows of a text table name no file: its steps need not be named
+    refuseRunOutputsOverInputs(text, o.txt ? std::vector<std::string>()
+                                           : stepsOutputFiles(in, o, xmdfPlannedSteps(in.xmdf, o), false));
   blankThen("   Done.");
 
   blankThen("Processing Scalar Datasets...");
@@ -499,6 +542,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   if (o.timeGiven) {
     datFindTime(in.datUnit, ds, o.time, tolerance, run.inputName, o.sec);
     datOutputFileName(ds, o, run.inputName);
+    if (!o.cp && !o.lp) refuseRunOutputsOverInputs(text, stepOutputFiles(mesh, o, ds, cellCentred));
     written = writeStep(run, in, text, cellCentred);
   } else {
     // The listing pass leaves the last step's wet flags; each step must start from what it meets when
@@ -508,16 +552,21 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
     ds.active = activeAtStart;
     // One output file per time: times that would share a name get more decimals.
     if (o.mif || o.shp || o.asc) o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName);
-    if (o.cp || o.lp) {
-      o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName, cpLpTimeTagOf);
-      for (float time : in.timeList.stepTimes) {
-        Dataset step;
-        step.time = time;
-        datOutputFileName(step, o, run.inputName, in.timeList.count == 1);
-        in.cpLpSteps.push_back(std::move(step));
-      }
+    if (o.cp || o.lp) o.timeDecimals = datDistinctTimeDecimals(in.timeList.stepTimes, o, run.inputName, cpLpTimeTagOf);
+    // Every step the loop below converts, named as it will be.
+    std::vector<Dataset> steps;
+    for (float time : in.timeList.stepTimes) {
+      Dataset step;
+      step.time = time;
+      step.isVector = ds.isVector;
+      datOutputFileName(step, o, run.inputName, in.timeList.count == 1, true);
+      steps.push_back(std::move(step));
     }
     blankThen("Found " + AINTEGER(in.timeList.count) + " timesteps in .dat file.");
+    if (o.cp || o.lp)
+      in.cpLpSteps = std::move(steps);
+    else
+      refuseRunOutputsOverInputs(text, stepsOutputFiles(in, o, steps, cellCentred));
     unitFile(in.datUnit).rewind();
     ds.endOfFile = false;
     blankThen("Rewinding .dat file...");

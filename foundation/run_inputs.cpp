@@ -1,6 +1,7 @@
 // The files a run reads (see run_inputs.h).
 #include "foundation/run_inputs.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/paths.h"
@@ -74,10 +75,12 @@ void noteRunInput(std::string_view name) {
 std::string runInputAt(std::string_view outputName) {
   const std::string given(contentOf(outputName));
   if (given.empty() || inputs().empty()) return {};
-  // The input exists (it was read), so an output that lands on it names that file: the system tells.
+  // The input exists (it was read), so an output that lands on it names that file: the system tells. An
+  // output not there yet can be an input by its name alone (a run names all its outputs before the first).
   const std::string os = osOutputPath(given);
+  const bool there = osExists(os);
   for (const RunInput& r : inputs())
-    if (osSameFile(os, r.osName)) return r.name;
+    if (r.osName == os || (there && osSameFile(os, r.osName))) return r.name;
   return {};
 }
 
@@ -110,6 +113,49 @@ void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
                    inputShownName(input) + ", an input of this run.");
   consoleWriteLine("   The input is left as it is: give the output another name, or the input another place.");
   EXITS(kExitError);
+}
+
+namespace {
+
+// A key that two names of one file share, whatever the case of their letters: the file's own name, its
+// ASCII letters in lower case and each run of other letters as one mark (a letter in another case may take
+// other bytes). Only names of one key are compared as names.
+std::string sharedFileKey(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  std::string key;
+  key.reserve(name.size());
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      if (key.empty() || key.back() != '\x80') key.push_back('\x80');
+    } else {
+      key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+void refuseOutputsSharingAFile(const std::vector<std::string>& outputs) {
+  // Each output against those before it of its key: a run names each file once, so groups stay small.
+  std::unordered_map<std::string, std::vector<std::string>> earlier;
+  for (const std::string& output : outputs) {
+    const std::string given(contentOf(output));
+    const std::string os = osOutputPath(given);
+    std::vector<std::string>& group = earlier[sharedFileKey(given)];
+    for (const std::string& before : group) {
+      if (!osSameName(before, os)) continue;
+      consoleWriteLine();
+      consoleWriteLine("ERROR - Two outputs of this run would both be written to " +
+                       osShownName(given, OsNameRole::Output) + ": the second would replace the first.");
+      consoleWriteLine("   Nothing is written: give the inputs they are named after names that keep them apart, "
+                       "and run again.");
+      EXITS(kExitError);
+    }
+    group.push_back(os);
+  }
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The files a run reads, so that no output of the run is written over one of them. Every file opened as
+// The files a run reads, so that no output of the run is written over one of them, nor over another
+// output of the run. Every file opened as
 // an input through the file-unit manager is noted there; inputs opened another way (an .xmdf file, which
 // the HDF5 library opens) are noted by their reader. An output is the same file as an input when its
 // name leads to it, also under another spelling of the path (case, separators, "..", a link).
@@ -6,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Notes a file the run reads (as named; its operating-system name is taken now, or kept from when the name
 // was first found: inputOsPath).
@@ -29,6 +31,10 @@ std::string runInputAt(std::string_view outputName);
 // the run (status 1) before anything is written to it. Returns when there is no such input. lineOpen: the
 // console line that names the output being opened is still open.
 void refuseOutputOverInput(std::string_view outputName, bool lineOpen = true);
+// The files a run will write, each named once: where two of them are one file (osSameName of their
+// osOutputPath forms), the later would replace the earlier. An error naming it, and the end of the run
+// (status 1), before anything is written; returns when every name is one output's.
+void refuseOutputsSharingAFile(const std::vector<std::string>& outputs);
 // A file to read that was not there and the name answered for it at the prompt: the answer stands for
 // that name for the rest of the run, so that it is not asked for again (at a later time step), also once
 // an output of the run has that name.

@@ -93,6 +93,13 @@ void trackInputLayer(int slot, std::string_view fileName) {
   }
 }
 
+// The name of a MapInfo pair without its extension: "a.mif" and "a.mid" are both the pair "a".
+std::string mifPairStem(std::string_view fileName) {
+  std::string name = gisText::trim(fileName);
+  const std::string ext = gisText::fileExt(name);
+  return ext == ".mif" || ext == ".mid" ? gisText::pathWithoutExt(name) : name;
+}
+
 // The opening of a MapInfo pair (graphics and attributes, or the attribute file alone).
 void OpenmifFile(std::string_view fileName, int& mifUnit, int& midUnit, std::string_view mode,
                  bool attributesOnly) {
@@ -101,8 +108,7 @@ void OpenmifFile(std::string_view fileName, int& mifUnit, int& midUnit, std::str
   midUnit = 0;
   std::string name = gisText::trim(fileName);
   if (!attributesOnly) {
-    std::string ext = gisText::fileExt(name);
-    if (ext == ".mif" || ext == ".mid") name = gisText::pathWithoutExt(name);
+    name = mifPairStem(name);
     OPENFREE(mifUnit, mode, name + ".mif");
     if (mode == "I " && !gisText::isBlank(g.gisMiProjection)) {
       std::string line = mifFindCoordSysLine(mifUnit);
@@ -404,6 +410,20 @@ int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::st
   return result;
 }
 
+std::vector<std::string> gisOutputLayerFiles(std::string_view fileName, std::string_view shapeTypes) {
+  const std::string name = gisText::trimRight(fileName);
+  if (gisFileFormat(gisText::fileExt(name), false) != kGisShapefile) {
+    const std::string stem = mifPairStem(name);
+    return {stem + ".mif", stem + ".mid"};
+  }
+  std::vector<std::string> files;
+  for (char letter : gisText::trimRight(shapeTypes)) {
+    const ShpSetFiles set = shpSetFiles(shpSetFileName(name, std::string(1, letter)));
+    for (const std::string* file : {&set.shp, &set.shx, &set.dbf, &set.prj, &set.cpg}) files.push_back(*file);
+  }
+  return files;
+}
+
 void gisWriteHeader(int gisID) {
   checkSlot(gisID, "gisWriteHeader", true);
   GisState& g = stateInstance();
@@ -449,7 +469,7 @@ void gisWriteHeader(int gisID) {
         h.nextOffset = 50;
         dbfWriteHeader(attrs, d);
         d.nrecDone = 0;
-        const std::string cpgName = gisText::pathWithoutExt(unitFile(h.shpUnitLE).name()) + ".cpg";
+        const std::string cpgName = shpSetFiles(unitFile(h.shpUnitLE).name()).cpg;
         if (d.hasCodePage) {
           // Closed at once, it takes its name with the rest of the set.
           OutputGroupScope withTheSet(unitFile(h.shpUnitLE));
@@ -458,6 +478,8 @@ void gisWriteHeader(int gisID) {
           unitFile(unit).writeBytes(d.codePage.data(), d.codePage.size());
           CLOSER(unit);
         } else if (outputExists(cpgName)) {
+          // Removed as an output is replaced: never where it is a file the run reads.
+          refuseOutputOverInput(cpgName, false);
           d.staleCodePage = cpgName;
         }
       }

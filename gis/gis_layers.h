@@ -282,6 +282,10 @@ int gisFileFormat(std::string_view ext, bool attributesOnly);
 // shapeTypes (output shapefile layers): letters P, L, R in any order and case, one set each.
 int gisOpenLayer(std::string_view fileName, std::string_view shapeTypes, std::string_view mode,
                  bool attributesOnly);
+// Every file that gisOpenLayer, gisWriteHeader and gisCloseLayer make or remove for an output layer of
+// this name and these shape sets (as gisOpenLayer takes them): a MapInfo pair, or the .shp, .shx, .dbf,
+// .prj and .cpg of each shapefile set. Named only: nothing is opened.
+std::vector<std::string> gisOutputLayerFiles(std::string_view fileName, std::string_view shapeTypes);
 // Writes the headers of an output layer from gisAttributes, gisCoordSys and gisPrjText, with the encoding
 // of the input layer it is written from (see above): also a .cpg beside each shapefile set when that has one.
 void gisWriteHeader(int gisID);

@@ -122,6 +122,11 @@ std::string shpSetFileName(std::string_view fileName, std::string_view letter) {
   return gisText::pathWithoutExt(fileName) + "_" + std::string(letter) + ".shp";
 }
 
+ShpSetFiles shpSetFiles(std::string_view shpName) {
+  const std::string stem = gisText::pathWithoutExt(shpName);
+  return {stem + ".shp", stem + ".shx", stem + ".dbf", stem + ".prj", stem + ".cpg"};
+}
+
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord, ShpHeader& shpRecord,
                  std::string_view mode, bool attributesOnly) {
   GisState& g = gisState();
@@ -174,12 +179,13 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
       if (inputBesideThere(stem + ".shx")) noteRunInput(stem + ".shx");
     } else {
       // Outputs are created afresh, so no byte of an older, longer file survives.
-      OPENFREE(shpRecord.shpUnitLE, "BO", name);
-      OPENFREE(shpRecord.shxUnitLE, "BO", stem + ".shx");
-      OPENFREE(shpRecord.prjUnit, "O ", prjName);
+      const ShpSetFiles set = shpSetFiles(name);
+      OPENFREE(shpRecord.shpUnitLE, "BO", set.shp);
+      OPENFREE(shpRecord.shxUnitLE, "BO", set.shx);
+      OPENFREE(shpRecord.prjUnit, "O ", set.prj);
     }
   }
-  std::string dbfName = attributesOnly ? name : gisText::pathWithoutExt(name) + ".dbf";
+  std::string dbfName = attributesOnly ? name : shpSetFiles(name).dbf;
   OPENFREE(dbfRecord.dbfUnit, input ? "BI" : "BO", dbfName);
   return true;
 }

@@ -17,6 +17,12 @@
 // The .shp name of the set of one letter (P, L or R as given) of a layer named fileName: "a.shp" gives
 // "a_P.shp"; its .shx, .dbf and .prj take the same stem.
 std::string shpSetFileName(std::string_view fileName, std::string_view letter);
+// The files of one output set, named from its .shp ("a_P.shp"): the .shp, .shx, .dbf and .prj it writes,
+// and the .cpg it writes or, where an earlier run left one and the set declares none, removes.
+struct ShpSetFiles {
+  std::string shp, shx, dbf, prj, cpg;
+};
+ShpSetFiles shpSetFiles(std::string_view shpName);
 // Opens one output set (letter P, L or R as given) or an input set; false only for a missing input
 // set named by a letter.
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord,

@@ -65,7 +65,7 @@ std::string datTimeNamePart(float t, int decimals, bool& levelFamily) {
   return "_t" + AREALD(t, decimals);
 }
 
-void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile, bool oneOutput) {
+void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile, bool oneOutput, bool quiet) {
   if (o.out && !o.allTimes && oneOutput) {
     const char* ext = o.mif ? ".mif" : o.shp ? ".shp" : o.asc ? ".asc" : o.lp ? ".csv" : nullptr;
     if (ext) {
@@ -81,11 +81,13 @@ void datOutputFileName(Dataset& d, const Options& o, const std::string& inFile, 
   }
   std::string stem;
   if (o.out) {
-    consoleWriteLine();
-    // One -out name for every step of the file would leave only the last step's output.
-    consoleWriteLine(o.allTimes ? "WARNING - Output filename specified with -tAll, adding output time to filename."
-                                : "WARNING - Output filename specified for more than one output, adding output time to "
-                                  "filename.");
+    if (!quiet) {
+      consoleWriteLine();
+      // One -out name for every step of the file would leave only the last step's output.
+      consoleWriteLine(o.allTimes ? "WARNING - Output filename specified with -tAll, adding output time to filename."
+                                  : "WARNING - Output filename specified for more than one output, adding output time "
+                                    "to filename.");
+    }
     // Only the output's own extension leaves the name: "run.v1" keeps its ".v1".
     stem = outputNameStem(o.outName, o.mif ? ".mif" : o.shp ? ".shp" : o.asc ? ".asc" : "");
   } else {

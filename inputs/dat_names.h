@@ -11,8 +11,10 @@ struct Options;
 
 // Sets d.outputName for the step just read from inFile. Ends the run when no output kind is set.
 // oneOutput: the run writes this step alone (a time asked for, or a file of one step); an -out name then
-// stands as given, else it takes the time part that keeps the steps' files apart.
-void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile, bool oneOutput = true);
+// stands as given, else it takes the time part that keeps the steps' files apart, with a warning unless
+// quiet (a step named ahead of its conversion).
+void datOutputFileName(Dataset& d, const Options& options, const std::string& inFile, bool oneOutput = true,
+                       bool quiet = false);
 // The vector-component part of a name: "_Vx", "_Vy", "_Vdir" by -vx, -vy, -vdir where the output holds
 // that part of a vector dataset; nothing for a scalar dataset or a product that writes the whole vector.
 std::string vectorComponentPart(const Options& options, bool isVector);

@@ -396,6 +396,7 @@ std::vector<Dataset> xmdfPlannedSteps(XmdfFileSet& set, const Options& o) {
       c.iSelected = j;
       xmdf_get_num_times(set, true, kFile, isVector, j);
       xmdf_get_times(set, true, kFile, isVector, j);
+      d.isVector = isVector;
       for (int k : plannedSteps(c, o)) {
         d.time = static_cast<float>(c.times[static_cast<std::size_t>(k)]);
         composeOutputName(d, set, o, kFile, isVector, true);

@@ -42,7 +42,7 @@ void xmdf_output_filename(Dataset& d, const XmdfFileSet& set, const Options& opt
 void xmdfDistinctOutputNames(XmdfFileSet& set, const Options& options);
 
 // Every step the run will write, in the order of writing, as the passes name it (a Dataset holding only
-// its outputName, name, folder and time): for a check of all the run's outputs before the first. After
+// its outputName, name, folder, time and isVector): for a check of all the run's outputs before the first. After
 // xmdfDistinctOutputNames; the times are read again, nothing is printed.
 std::vector<Dataset> xmdfPlannedSteps(XmdfFileSet& set, const Options& options);
 

@@ -220,12 +220,17 @@ void ascWriteHeader(UnitFile& out, int nCols, int nRows, double xllCorner, doubl
   out.writeLine("NODATA_value " + fmtFWhole(noData, 10, 0));
 }
 
+std::vector<std::string> ascGridFiles(const std::string& outputName) {
+  if (BLANK(gisPrjText)) return {outputName};
+  return {outputNameStem(outputName, ".asc") + ".prj", outputName};
+}
+
 int ascOpen(const std::string& outputName, int nCols, int nRows, double xllCorner, double yllCorner,
             double cellSize, float noData) {
   // The .prj, closed first, takes its name with the grid.
   OutputGroupScope together;
-  if (!BLANK(gisPrjText))
-    writePrjFile(outputNameStem(outputName, ".asc") + ".prj", contentOf(gisPrjText));
+  const std::vector<std::string> files = ascGridFiles(outputName);
+  if (files.size() > 1) writePrjFile(files.front(), contentOf(gisPrjText));
   int unit = 0;
   OPENFREE(unit, "O ", outputName);
   ascWriteHeader(unitFile(unit), nCols, nRows, xllCorner, yllCorner, cellSize, noData);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "outputs/grid_work.h"
 
@@ -19,6 +20,10 @@ struct AscValueFormat {
   int width = 10;
   int decimals = 4;
 };
+
+// The files ascOpen makes for a grid of this name: the .prj beside it (when gisPrjText is not blank) and
+// the .asc itself.
+std::vector<std::string> ascGridFiles(const std::string& outputName);
 
 // Writes the .prj (gisPrjText, when it is not blank) beside outputName, opens outputName and writes
 // the six header lines. Returns the unit of the open .asc.

@@ -484,31 +484,21 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   return points;
 }
 
-// The files a layer of this name written with these shape sets (shapefiles: "P", "L") may make or remove.
-std::vector<std::string> outputLayerFiles(const std::string& layerName, std::string_view sets) {
-  std::vector<std::string> files;
-  if (!ASAME(FILEEXT(layerName), ".shp")) {
-    const std::string stem = FILENAMEPATH(layerName);
-    return {stem + ".mif", stem + ".mid"};
-  }
-  for (char set : sets) {
-    const std::string stem = FILENAMEPATH(shpSetFileName(layerName, std::string(1, set)));
-    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) files.push_back(stem + ext);
-  }
-  return files;
-}
-
-// The layers a step writes, each file against the inputs of the run: one that would replace an input
-// ends the run here, before the first of them is written, rather than after the layers before it. So do
-// the two layers' outputs under one name (layers of one name in two folders: the outputs go beside the
-// results), where the markers would replace the points just written.
+// The layers and profiles a step writes, each file against the inputs of the run: one that would replace
+// an input ends the run here, before the first of them is written, rather than after the layers before
+// it. So do the two layers' outputs under one name (layers of one name in two folders: both outputs go to
+// one folder, where the run stands for .dat results, beside them for .xmdf results), where the markers
+// would replace the points just written.
+// polylines: the names of the profiles' polylines (openProfileLayer), profileCodePage their encoding.
+// The files of the step are added to planned.
 void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFile, const Dataset& dataset,
-                             std::string_view timeTag) {
+                             std::string_view timeTag, const std::vector<std::string>& polylines,
+                             unsigned profileCodePage, std::vector<std::string>& planned) {
   std::vector<std::string> files;
-  if (!cpFile.empty()) files = outputLayerFiles(cpLpOutputName(cpFile, dataset, timeTag), "P");
+  if (!cpFile.empty()) files = gisOutputLayerFiles(cpLpOutputName(cpFile, dataset, timeTag), "P");
   if (!lpFile.empty()) {
-    const std::vector<std::string> markers =
-        outputLayerFiles(cpLpOutputStem(lpFile, dataset, timeTag) + FILEEXT(lpFile), "LP");
+    const std::string stem = cpLpOutputStem(lpFile, dataset, timeTag);
+    const std::vector<std::string> markers = gisOutputLayerFiles(stem + FILEEXT(lpFile), "LP");
     for (const std::string& marker : markers)
       for (const std::string& point : files)
         if (osSameName(osOutputPath(marker), osOutputPath(point))) {
@@ -519,8 +509,11 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
           EXITS();
         }
     files.insert(files.end(), markers.begin(), markers.end());
+    const std::vector<std::string> profiles = profileCsvNames(stem, polylines, profileCodePage);
+    files.insert(files.end(), profiles.begin(), profiles.end());
   }
   for (const std::string& file : files) refuseOutputOverInput(file, false);
+  planned.insert(planned.end(), files.begin(), files.end());
 }
 
 }  // namespace
@@ -637,11 +630,22 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options, con
   // be refused ends the run with no output, and every file of either is known as an input of the run.
   CalibrationInput pointLayer;
   if (cp) pointLayer = openCalibrationLayer(dataset, options);
-  const int profiles = lp ? openProfileLayer(options) : 0;
-  refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag);
-  for (const Dataset& later : stepsAhead)
-    refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), later,
-                            cpLpTimeTag(later, options.timeDecimals));
+  std::vector<std::string> polylines;
+  const int profiles = lp ? openProfileLayer(options, &polylines) : 0;
+  const unsigned profileCodePage = lp ? gisTextCodePage(profiles) : kOsTextUndeclared;
+  // Every step's files, also against each other: a profile of a later step may be named as one of an
+  // earlier step (a polyline name that begins as another step's time).
+  std::vector<std::string> planned;
+  refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), dataset, tag, polylines,
+                          profileCodePage, planned);
+  for (const Dataset& later : stepsAhead) {
+    // The loops hand on every step of the run, this one among them: named once.
+    const std::string laterTag = cpLpTimeTag(later, options.timeDecimals);
+    if (later.outputName == dataset.outputName && laterTag == tag) continue;
+    refuseOutputsOverInputs(cp ? cpFile : std::string(), lp ? lpFile : std::string(), later, laterTag, polylines,
+                            profileCodePage, planned);
+  }
+  refuseOutputsSharingAFile(planned);
   std::vector<CalibrationPoint> points;
   unsigned labelCodePage = kOsTextUndeclared;
   if (cp) points = calibrationStep(mesh, dataset, options, tag, labelCodePage, pointLayer);

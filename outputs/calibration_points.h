@@ -50,11 +50,11 @@ struct Dataset;
 struct Mesh;
 struct Options;
 
-// One step of calibration points and long profiles: both layers are read (or asked for) and every layer the
-// step writes is checked before the first is written. stepsAhead: the steps the run will hand on after this
-// one, named as they will be (outputName, folder, time); their layers are checked here too, so that a run
-// over several steps that would write one over an input, or both layers' outputs under one name, writes
-// nothing.
+// One step of calibration points and long profiles: both layers are read (or asked for) and every file the
+// step writes (layers and profiles) is checked before the first is written. stepsAhead: the steps of the
+// run (this one among them, or after it), named as they will be (outputName, folder, time); their files are
+// checked here too, so that a run over several steps that would write one over an input, both layers'
+// outputs under one name, or two files of its steps under one name, writes nothing.
 void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options,
                  const std::vector<Dataset>& stepsAhead = {});
 

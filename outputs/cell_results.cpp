@@ -16,6 +16,16 @@
 #include "outputs/vector_arrows.h"
 #include "platform/console.h"
 
+namespace {
+
+constexpr const char* kCellSets = "R";  // regions only
+
+}  // namespace
+
+std::vector<std::string> cellResultLayerFiles(const Dataset& dataset) {
+  return gisOutputLayerFiles(dataset.outputName, kCellSets);
+}
+
 void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset,
                      const std::string& baseName) {
   (void)baseName;
@@ -43,7 +53,7 @@ void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& da
     at.add("Value", "Float");
   }
 
-  int id = gisOpenLayer(dataset.outputName, "R", "O ", false);
+  int id = gisOpenLayer(dataset.outputName, kCellSets, "O ", false);
   gisWriteHeader(id);
   gisInitialiseObject(g.gisO_);
   g.gisO_.region = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Mesh;
 struct Options;
@@ -12,3 +13,5 @@ struct Dataset;
 // callers' uniform signature and not used.
 void cellResultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset,
                      const std::string& baseName);
+// The files cellResultToGis makes or removes for the dataset (its outputName; gisOutputLayerFiles).
+std::vector<std::string> cellResultLayerFiles(const Dataset& dataset);

@@ -95,6 +95,9 @@ void setPoint(GisState& g, double x, double y) {
   g.gisY[1] = y;
 }
 
+// Arrows (-vector, of a vector grid) are regions, anything else points.
+const char* gridLayerSets(const Options& options, bool isVector) { return options.vector && isVector ? "R" : "P"; }
+
 }  // namespace
 
 void gridLayerColumns(const Options& options, const Dataset& dataset, bool isVector) {
@@ -146,12 +149,16 @@ void gridCheckLayerSize(const GridWork& grid, const Options& options, const Data
   (arrows ? feature.region : feature.point) = true;
   ShpRecordShape shape;
   shpRecordShapeOf(feature, arrows ? arrowPoints(options) : 1, shape);
-  shpRefuseOversizedSet(dataset.outputName, arrows ? "R" : "P", gridLayerFeatureCount(grid, isVector), shape.content);
+  shpRefuseOversizedSet(dataset.outputName, gridLayerSets(options, isVector), gridLayerFeatureCount(grid, isVector),
+                        shape.content);
+}
+
+std::vector<std::string> gridLayerFiles(const Options& options, const Dataset& dataset) {
+  return gisOutputLayerFiles(dataset.outputName, gridLayerSets(options, dataset.isVector));
 }
 
 int gridOpenLayer(const Options& options, const Dataset& dataset, bool isVector) {
-  bool arrows = options.vector && isVector;
-  int id = gisOpenLayer(dataset.outputName, arrows ? "R" : "P", "O ", false);
+  int id = gisOpenLayer(dataset.outputName, gridLayerSets(options, isVector), "O ", false);
   gridLayerColumns(options, dataset, isVector);
   gisWriteHeader(id);
   gisInitialiseObject(gisState().gisO_);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "outputs/grid_work.h"
 
@@ -24,6 +25,10 @@ std::int64_t gridLayerFeatureCount(const GridWork& grid, bool isVector);
 // Ends the run, before the layer is opened, when its features would pass the size that the 32-bit
 // offsets of a shapefile can address (a MapInfo layer has no such limit).
 void gridCheckLayerSize(const GridWork& grid, const Options& options, const Dataset& dataset, bool isVector);
+
+// The files gridOpenLayer and the layer's close make or remove for the dataset (its outputName and kind;
+// gisOutputLayerFiles).
+std::vector<std::string> gridLayerFiles(const Options& options, const Dataset& dataset);
 
 // Opens the layer named by the dataset's output name ("R" for arrows, else "P"), writes its header and
 // initialises the object record. Returns the gisID.

@@ -330,6 +330,15 @@ std::string ProfileFileNames::claim(std::string_view stem, std::string_view poly
   return candidate + ".csv";
 }
 
+std::vector<std::string> profileCsvNames(std::string_view stem, const std::vector<std::string>& polylineNames,
+                                         unsigned textCodePage) {
+  ProfileFileNames names(textCodePage);
+  std::vector<std::string> files;
+  files.reserve(polylineNames.size());
+  for (const std::string& name : polylineNames) files.push_back(names.claim(stem, name));
+  return files;
+}
+
 bool recordQuoteLeftOpen(std::string_view record) {
   // A quote inside a quoted value is doubled, so the quotes of a whole line pair up.
   return std::count(record.begin(), record.end(), '"') % 2 != 0;
@@ -494,8 +503,8 @@ void sampleProfile(ProfileVertices& v, const Mesh& mesh, const Dataset& dataset,
 // Every polyline is read once before anything of the profiles is written: a record whose name cannot be
 // read, a marker distance that cannot step along one, or more markers on one than kProfileMaxMarkers, ends
 // the run naming the polyline (its name and its object number in the layer) and the layer. The layer is
-// then read again from its start.
-void checkMarkerCounts(int input, std::string_view layerName, float markerDistance) {
+// then read again from its start. names, when given, gets each polyline's name.
+void checkMarkerCounts(int input, std::string_view layerName, float markerDistance, std::vector<std::string>* names) {
   GisState& g = gisState();
   ProfileVertices v;
   std::vector<double> bx(kProfileMaxVertices + 1), by(kProfileMaxVertices + 1);
@@ -515,6 +524,7 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
     const unsigned codePage = gisTextCodePage(input);
     std::string name;
     if (!readRecordName(record, name, 100, codePage)) layerRecordUnreadable(input, record);
+    if (names) names->push_back(name);
     const std::string which = "\"" + osConsoleTextOf(name, codePage) + "\" (object " + AINTEGER(object) + ") of " +
                               std::string(layerName);
     if (!markerDistanceMovesChainage(length, markerDistance)) {
@@ -541,11 +551,11 @@ void checkMarkerCounts(int input, std::string_view layerName, float markerDistan
 
 }  // namespace
 
-int openProfileLayer(const Options& options) {
+int openProfileLayer(const Options& options, std::vector<std::string>* polylineNames) {
   const std::string lpFile = TRIMF(options.lpFile);
   int input = gisOpenLayer(lpFile, "", "I ", false);
   gisReadHeader(input);
-  checkMarkerCounts(input, lpFile, options.lpMarkerDistance);
+  checkMarkerCounts(input, lpFile, options.lpMarkerDistance, polylineNames);
   return input;
 }
 

@@ -134,6 +134,10 @@ class ProfileFileNames {
   std::size_t lookups_ = 0;
   unsigned textCodePage_;
 };
+// The .csv names that one step gives the profiles of these polylines (their names as readRecordName gives
+// them, in the order of the layer), claimed under stem as longProfileStep claims them.
+std::vector<std::string> profileCsvNames(std::string_view stem, const std::vector<std::string>& polylineNames,
+                                         unsigned textCodePage);
 
 // Whether a record line leaves a double quote open (a value whose closing quote is missing): no reader
 // of the layer would find its columns.
@@ -206,8 +210,9 @@ class LayerObjectTally {
 // Opens options.lpFile for reading (a missing table beside it is asked for) and reads every object
 // through, as the long-profile step takes it: a polyline of several sections, a name that cannot be read,
 // or a marker distance that cannot step along a polyline ends the run here, before anything is written.
-// The GIS layer id, at the layer's first object.
-int openProfileLayer(const Options& options);
+// The GIS layer id, at the layer's first object; polylineNames, when given, gets the name of each polyline
+// profiled, in the order of the layer.
+int openProfileLayer(const Options& options, std::vector<std::string>* polylineNames = nullptr);
 // The long-profile step of one processCpLp call: reads the layer that openProfileLayer opened (input) and
 // closes it, writes the marker layer and the .csv profiles named with the dataset's outputName and the time
 // tag (blank: none). A .csv is written in one encoding, that of the points' labels (labelCodePage, their

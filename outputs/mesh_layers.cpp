@@ -12,6 +12,22 @@
 #include "inputs/mesh.h"
 #include "outputs/layer_columns.h"
 
+namespace {
+
+// Where the point types of -pts keep no point there is no point set: a shapefile set of that name is
+// left as it is.
+bool meshLayerPoints(const Mesh& mesh, const Options& options) { return !options.txt && !mesh.ptsKeepsNoPoint; }
+
+const char* meshLayerSets(const Mesh& mesh, const Options& options) {
+  return meshLayerPoints(mesh, options) ? "PR" : "R";
+}
+
+}  // namespace
+
+std::vector<std::string> meshLayerFiles(const Mesh& mesh, const Options& options, const std::string& layerName) {
+  return gisOutputLayerFiles(layerName, meshLayerSets(mesh, options));
+}
+
 void meshToGis(const Mesh& mesh, const Options& options, const std::string& layerName) {
   GisState& g = gisState();
   gisAttributeDefs& at = g.gisAttributes;
@@ -24,10 +40,8 @@ void meshToGis(const Mesh& mesh, const Options& options, const std::string& laye
     at.add("PtType", "Char", 2);
   }
 
-  // Where the point types of -pts keep no point there is no point set: a shapefile set of that name is
-  // left as it is.
-  const bool points = !options.txt && !mesh.ptsKeepsNoPoint;
-  int id = gisOpenLayer(layerName, points ? "PR" : "R", "O ", false);
+  const bool points = meshLayerPoints(mesh, options);
+  int id = gisOpenLayer(layerName, meshLayerSets(mesh, options), "O ", false);
   gisWriteHeader(id);
   gisInitialiseObject(g.gisO_);
   g.gisO_.region = true;

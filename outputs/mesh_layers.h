@@ -4,8 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Mesh;
 struct Options;
 
 void meshToGis(const Mesh& mesh, const Options& options, const std::string& layerName);
+// The files meshToGis makes or removes for the layer of this name (gisOutputLayerFiles).
+std::vector<std::string> meshLayerFiles(const Mesh& mesh, const Options& options, const std::string& layerName);

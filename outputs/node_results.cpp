@@ -212,24 +212,38 @@ void writePoints(int id, const Mesh& mesh, const Options& options, const Dataset
   });
 }
 
+// The shape set of the layer: regions for cells (-region) and arrows (-vector), else points; "" where no
+// layer is written (arrows of a scalar dataset, points or arrows where -pts keeps no point).
+std::string resultLayerSets(const Mesh& mesh, const Options& options, bool isVector) {
+  if (options.vector && !options.region && !isVector) return {};
+  if (!options.region && mesh.ptsKeepsNoPoint) return {};
+  return options.region || options.vector ? "R" : "P";
+}
+
 }  // namespace
+
+std::vector<std::string> resultLayerFiles(const Mesh& mesh, const Options& options, const Dataset& dataset) {
+  const std::string sets = resultLayerSets(mesh, options, dataset.isVector);
+  if (sets.empty()) return {};
+  return gisOutputLayerFiles(dataset.outputName, sets);
+}
 
 bool resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName) {
   (void)baseName;
-  // Arrows need both components: a scalar dataset has none, and gets no layer at all.
-  if (options.vector && !options.region && !dataset.isVector) {
-    consoleWriteLine();
-    consoleWriteLine("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
-    consoleWriteLine("   Skipping...");
+  const std::string sets = resultLayerSets(mesh, options, dataset.isVector);
+  if (sets.empty()) {
+    // Arrows need both components: a scalar dataset has none, and gets no layer at all. Points and
+    // arrows where -pts keeps no point get none either (the input stage has said so).
+    if (options.vector && !options.region && !dataset.isVector) {
+      consoleWriteLine();
+      consoleWriteLine("WARNING - Unable to write -vector or -arrow output for scalar dataset.");
+      consoleWriteLine("   Skipping...");
+    }
     return false;
   }
-  // Points and arrows stand at the nodes that -pts keeps: none, no layer (the input stage has said so).
-  // Cell regions are not filtered by point type.
-  if (!options.region && mesh.ptsKeepsNoPoint) return false;
   const VectorPart part = vectorPartWritten(options, dataset.isVector);
   fillColumns(options, dataset, part);
 
-  int id = 0;
   if (options.region) {
     if (!mesh.highRes) {
       consoleWriteLine();
@@ -242,12 +256,8 @@ bool resultToGis(const Mesh& mesh, const Options& options, const Dataset& datase
       consoleWriteLine("ERROR - Should not be here, e4q in high res.");
       EXITS();
     }
-    id = gisOpenLayer(dataset.outputName, "R", "O ", false);
-  } else if (options.vector) {
-    id = gisOpenLayer(dataset.outputName, "R", "O ", false);
-  } else {
-    id = gisOpenLayer(dataset.outputName, "P", "O ", false);
   }
+  int id = gisOpenLayer(dataset.outputName, sets, "O ", false);
   gisWriteHeader(id);
   GisState& g = gisState();
   gisInitialiseObject(g.gisO_);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Mesh;
 struct Options;
@@ -14,3 +15,6 @@ struct Dataset;
 // arrows (-vector) of a scalar dataset, and points or arrows where the point types of -pts keep no point
 // of the mesh (Mesh::ptsKeepsNoPoint); a layer of that name is then left as it is.
 bool resultToGis(const Mesh& mesh, const Options& options, const Dataset& dataset, const std::string& baseName);
+// The files resultToGis makes or removes for the dataset (its outputName and kind; gisOutputLayerFiles):
+// none where it writes no layer.
+std::vector<std::string> resultLayerFiles(const Mesh& mesh, const Options& options, const Dataset& dataset);

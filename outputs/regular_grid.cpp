@@ -122,6 +122,10 @@ AssignState& assignState() {
 
 }  // namespace
 
+std::vector<std::string> regularGridFiles(const Options& options, const Dataset& dataset) {
+  return options.asc ? ascGridFiles(dataset.outputName) : gridLayerFiles(options, dataset);
+}
+
 void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid& outputGrid) {
   consoleWriteLine("Allocating RAM, for grid interpolation.");
 

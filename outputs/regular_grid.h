@@ -3,6 +3,9 @@
 // or as a gridded point or arrow layer (-grid with -mif or -shp).
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct Mesh;
 struct Options;
 struct Dataset;
@@ -13,3 +16,6 @@ struct OutputGrid;
 // that the .asc writer may have settled in options, and with -asc the node values of a vector dataset
 // replaced by the component or magnitude written. Every failure ends the run.
 void writeRegularGrid(Mesh& mesh, Options& options, Dataset& dataset, OutputGrid& outputGrid);
+// The files writeRegularGrid makes or removes for the dataset (its outputName and kind): the .asc and its
+// .prj, or the gridded layer.
+std::vector<std::string> regularGridFiles(const Options& options, const Dataset& dataset);

@@ -69,6 +69,16 @@ void cellAveragesToText(const Mesh& mesh, const Options& options, Dataset& datas
   }
 }
 
+namespace {
+
+constexpr const char* kMaxDepthTimeWetSets = "R";  // the cells as regions
+
+}  // namespace
+
+std::vector<std::string> maxDepthTimeWetLayerFiles(const std::string& layerName) {
+  return gisOutputLayerFiles(layerName, kMaxDepthTimeWetSets);
+}
+
 void maxDepthTimeWetToGis(const Mesh& mesh, const Options& options, const std::vector<float>& maxDepth,
                           const std::vector<float>& activity, const std::vector<float>& timeWet,
                           const std::string& layerName) {
@@ -81,7 +91,7 @@ void maxDepthTimeWetToGis(const Mesh& mesh, const Options& options, const std::v
   at.add("Max_Depth", "Float");
   at.add("Time_Wet", "Float");
 
-  int id = gisOpenLayer(layerName, "R", "O ", false);
+  int id = gisOpenLayer(layerName, kMaxDepthTimeWetSets, "O ", false);
   gisWriteHeader(id);
   gisInitialiseObject(g.gisO_);
   g.gisO_.region = true;

@@ -21,3 +21,5 @@ void cellAveragesToText(const Mesh& mesh, const Options& options, Dataset& datas
 void maxDepthTimeWetToGis(const Mesh& mesh, const Options& options, const std::vector<float>& maxDepth,
                           const std::vector<float>& activity, const std::vector<float>& timeWet,
                           const std::string& layerName);
+// The files maxDepthTimeWetToGis makes or removes for the layer of this name (gisOutputLayerFiles).
+std::vector<std::string> maxDepthTimeWetLayerFiles(const std::string& layerName);

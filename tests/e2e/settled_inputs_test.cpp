@@ -254,4 +254,176 @@ TEST_F(SettledInputs, AnInputThatWillBeRefusedEndsTheRunBeforeItsFirstOutput) {
   }
 }
 
+
+// The models of the products beyond the -cp/-lp layers, copied beside the fixture's.
+void copyModels(const std::vector<std::string>& names) {
+  for (const std::string& name : names) fs::copy_file(modelsDir() / name, name);
+}
+
+// Each row: a file the run reads (the mesh named by -2dm, a projection header answered at the prompt, a
+// name of a layer's own output) at the name of a .cpg that a shapefile set of the run would remove, as
+// one left beside it by an earlier run. The run is refused before anything is written, and the input
+// stays.
+TEST_F(SettledInputs, ACodePageFileTheRunWouldRemoveIsRefusedWhereItIsAnInput) {
+  fs::copy_file("plane.2dm", "plane_h_t1.0000_P.cpg");
+  fs::copy_file("river.2dm", "river_d.txt_R.cpg");
+  // A projection header that is a folder, answered with a projection text of the layer's name.
+  fs::create_directories("hp/Header.prj");
+  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("hp/") + f);
+  std::ofstream("hp/plane_h_t1.0000_P.cpg", std::ios::binary) << "PROJCS[\"MGA56\"]\n";
+  struct Row {
+    std::string args;
+    std::string answers;  // printf form
+    std::string input;
+  };
+  const std::vector<Row> rows = {
+      {"-b -shp -t1 -2dm plane_h_t1.0000_P.cpg plane_h.dat", "", "plane_h_t1.0000_P.cpg"},
+      {"-b -shp -t1 hp/plane_h.dat", "hp/plane_h_t1.0000_P.cpg\\n", "hp/plane_h_t1.0000_P.cpg"},
+      {"-b -txt -typed -t1.5 -2dm river_d.txt_R.cpg river.xmdf", "", "river_d.txt_R.cpg"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const auto before = snapshot();
+    std::string console;
+    EXPECT_EQ(runAnswering(r.args, r.answers, console), 1) << console;
+    EXPECT_NE(console.find("\n\nERROR - Output " + r.input + " would replace " + r.input + ", an input of this run.\n"),
+              std::string::npos)
+        << console;
+    const auto after = snapshot();
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+    removeNew(before);
+  }
+}
+
+// Each row: a run of every product whose outputs could meet an input, one of those outputs, at a later
+// time or dataset than the first, named as a file the run reads (the mesh named by -2dm, or a projection
+// header answered at the prompt). Every file the run would write or remove is known before its first
+// output: the run is refused then, naming both, and the folder is as before to the byte.
+TEST_F(SettledInputs, AnOutputOfAnyStepOverAnInputIsRefusedBeforeTheFirst) {
+  copyModels({"small.2dm", "small_V.dat", "hires.2dm", "hires_h.dat", "cc.2dm", "cc_d.dat"});
+  fs::create_directories("hp/Header.prj");
+  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("hp/") + f);
+  struct Row {
+    std::string args;
+    std::string answers;  // printf form: the header answered, a projection text at the output's name
+    std::string mesh;     // the mesh the output names: a copy of it stands at the output's name
+    std::string output;
+  };
+  const std::vector<Row> rows = {
+      // Node results at the last time and a later one: points of MapInfo and of shapefiles, arrows, the
+      // regions of cells (one time, over the .cpg its set would remove).
+      {"-b -mif -tAll -2dm plane_hMax.mif plane_h.dat", "", "plane.2dm", "plane_hMax.mif"},
+      {"-b -shp -tAll -2dm plane_h_t2.0000_P.dbf plane_h.dat", "", "plane.2dm", "plane_h_t2.0000_P.dbf"},
+      {"-b -shp -vector -tAll -2dm small_VMax_R.shx small_V.dat", "", "small.2dm", "small_VMax_R.shx"},
+      {"-b -shp -region -t2 -2dm hires_h_t2.0000_R.cpg hires_h.dat", "", "hires.2dm", "hires_h_t2.0000_R.cpg"},
+      // Cell-centred results.
+      {"-b -shp -tAll -2dm cc_d_t2.0000_R.shp cc_d.dat", "", "cc.2dm", "cc_d_t2.0000_R.shp"},
+      // Grids: the .prj beside the last, answered as the projection header; an -out name over every time;
+      // the layer of -grid.
+      {"-b -asc -tAll hp/plane_h.dat", "hp/plane_hMax_g005.prj\\n", "", "hp/plane_hMax_g005.prj"},
+      {"-b -asc -tAll -out run -2dm run_t2.0000_g005.asc plane_h.dat", "", "plane.2dm", "run_t2.0000_g005.asc"},
+      {"-b -mif -grid5 -tAll -2dm plane_h_t2.0000_g005.mid plane_h.dat", "", "plane.2dm", "plane_h_t2.0000_g005.mid"},
+      // .xmdf results: a later dataset, a later time of a dataset, an -out name over several datasets.
+      {"-b -mif -typeAll -t1.5 -2dm river_vvec_t1.5000.mif river.xmdf", "", "river.2dm", "river_vvec_t1.5000.mif"},
+      {"-b -shp -typed -tAll -2dm river_d_t1.5000_P.shx river.xmdf", "", "river.2dm", "river_d_t1.5000_P.shx"},
+      {"-b -asc -typeAll -t1.5 -out run -2dm run_vvec_g005_t1.5000.prj river.xmdf", "", "river.2dm",
+       "run_vvec_g005_t1.5000.prj"},
+      // The layer written beside a -txt table.
+      {"-b -txt -typed -tAll -2dm river_d.txt_R.dbf river.xmdf", "", "river.2dm", "river_d.txt_R.dbf"},
+      // A mesh converted alone: its layer's region set removing a .cpg, and its grid.
+      {"-b -shp hp/plane.2dm", "hp/plane.2dm_R.cpg\\n", "", "hp/plane.2dm_R.cpg"},
+      {"-b -asc -out hp/grid hp/plane.2dm", "hp/grid.asc\\n", "", "hp/grid.asc"},
+      // The .csv of a profile at the last step of -lp (a name met twice in the layer, numbered "_2").
+      {"-b -lp cplp_lines.shp -tAll -2dm 'cplp_lines_plane_h_Max_Main Channel_2.csv' plane_h.dat", "", "plane.2dm",
+       "cplp_lines_plane_h_Max_Main Channel_2.csv"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    if (r.mesh.empty())
+      std::ofstream(r.output, std::ios::binary) << "PROJCS[\"MGA56\"]\n";
+    else
+      fs::copy_file(r.mesh, r.output);
+    const auto before = snapshot();
+    std::string console;
+    EXPECT_EQ(runAnswering(r.args, r.answers, console), 1) << console;
+    EXPECT_NE(console.find("\n\nERROR - Output " + r.output + " would replace " + r.output + ", an input of this run.\n"
+                           "   The input is left as it is: give the output another name, or the input another place.\n"),
+              std::string::npos)
+        << console;
+    const auto after = snapshot();
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+    removeNew(before);
+    fs::remove(r.output);
+  }
+}
+
+// Each row: an input at the name of a file the run does not make (the region set of a layer of points, the
+// .prj of a grid whose folder holds no projection header). The run goes on, the input stays, and the
+// outputs are those of the same run on the mesh under its own name.
+TEST_F(SettledInputs, AnInputAtANameTheRunDoesNotWriteStaysAndTheRunGoesOn) {
+  fs::create_directories("np");
+  for (const char* f : {"plane.2dm", "plane_h.dat"}) fs::copy_file(f, std::string("np/") + f);
+  struct Row {
+    std::string args;  // %s: the mesh
+    std::string input;
+    std::string output;
+  };
+  const std::vector<Row> rows = {
+      {"-b -shp -t1 -2dm %s plane_h.dat", "plane_h_t1.0000_R.shp", "plane_h_t1.0000_P.shp"},
+      {"-b -asc -t1 -2dm %s np/plane_h.dat", "np/plane_h_t1.0000_g005.prj", "np/plane_h_t1.0000_g005.asc"},
+  };
+  auto command = [](const Row& r, const std::string& mesh) {
+    std::string args = r.args;
+    return args.replace(args.find("%s"), 2, mesh);
+  };
+  // A snapshot with the write dates of its .dbf files masked: two runs on other days compare equal.
+  auto masked = [](std::map<std::string, std::string> entries) {
+    for (auto& [name, bytes] : entries)
+      if (name.ends_with(".dbf")) zeroDbfDate(bytes);
+    return entries;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const auto start = snapshot();
+    std::string console;
+    ASSERT_EQ(runAnswering(command(r, "plane.2dm"), "", console), 0) << console;
+    const auto expected = masked(snapshot());
+    removeNew(start);
+    fs::copy_file("plane.2dm", r.input);
+    ASSERT_EQ(runAnswering(command(r, r.input), "", console), 0) << console;
+    auto after = masked(snapshot());
+    EXPECT_EQ(after[r.input], readFile("plane.2dm"));
+    after.erase(r.input);
+    EXPECT_TRUE(after == expected) << snapshotDifferences(expected, after) << console;
+    if (r.output.ends_with(".shp") && haveTool("ogrinfo")) {
+      EXPECT_FALSE(gdalGeometries(r.output).empty());
+    }
+    if (r.output.ends_with(".asc") && haveTool("gdalinfo")) {
+      std::string info;
+      EXPECT_EQ(run("gdalinfo -stats '" + r.output + "'", &info), 0) << info;
+      EXPECT_NE(info.find("Size is 8, 6"), std::string::npos) << info;
+    }
+    removeNew(start);
+  }
+}
+
+
+// Two outputs of one run under one name: the profiles of a dataset outside any folder, named without a
+// time, and of a polyline whose name begins as the time of another dataset's step. The later would replace
+// the earlier: the run is refused before its first output.
+TEST_F(SettledInputs, TwoOutputsOfOneRunUnderOneNameAreRefusedWithNothingWritten) {
+  copyModels({"sharednames.2dm", "sharednames.xmdf", "sharednames_lines.mif", "sharednames_lines.mid"});
+  const auto before = snapshot();
+  std::string console;
+  EXPECT_EQ(runAnswering("-b -lp sharednames_lines.mif -typeAll -tAll sharednames.xmdf", "", console), 1) << console;
+  EXPECT_NE(console.find("\n\nERROR - Two outputs of this run would both be written to "
+                         "sharednames_lines_sharednames_vvec_t1.5000_X.csv: the second would replace the first.\n"
+                         "   Nothing is written: give the inputs they are named after names that keep them apart, "
+                         "and run again.\n"),
+            std::string::npos)
+      << console;
+  const auto after = snapshot();
+  EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+}
+
 }  // namespace

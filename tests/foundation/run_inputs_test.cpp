@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console_capture.h"
 #include "foundation/run_inputs.h"
@@ -115,6 +116,41 @@ TEST(RunInputs, AnAnswerStandsForTheNameAskedAfterAnOutputTakesIt) {
   EXPECT_EQ(unitFile(u).name(), dir.file("t.dbf"));
   CLOSER(u);
   EXPECT_EQ(t.text().find("CHECK 0008"), std::string::npos) << t.text();
+}
+
+// Outputs of one run that are one file: the later would replace the earlier, and the run is refused
+// before anything is written. A name of one file under another spelling counts; names of other files do not.
+TEST(RunInputs, TwoOutputsThatAreOneFileAreRefused) {
+  ScratchDir dir;
+  Transcript t;
+  INITUNITS(1000);
+  std::filesystem::create_directory(dir.path() / "sub");
+  const std::string a = dir.file("r_t1.5_X.csv");
+  struct Case {
+    std::vector<std::string> outputs;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {{a, dir.file("r_t1.5_Y.csv"), a}, true},
+      {{a, dir.path().string() + "\\r_t1.5_X.csv"}, true},
+      // A file of its own on Linux, the same one on Windows.
+      {{a, dir.file("R_T1.5_x.CSV")}, kWindowsBuild},
+      {{a, dir.file("sub/r_t1.5_X.csv"), dir.file("r_t1.5_X.csv.mif"), dir.file("r_t1.5X.csv")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outputs.back());
+    t.clear();
+    if (!c.refused) {
+      refuseOutputsSharingAFile(c.outputs);
+      EXPECT_EQ(t.text(), "");
+      continue;
+    }
+    EXPECT_EQ(runEndStatus([&] { refuseOutputsSharingAFile(c.outputs); }), kExitError);
+    EXPECT_EQ(t.text(), "\nERROR - Two outputs of this run would both be written to " + c.outputs.back() +
+                            ": the second would replace the first.\n"
+                            "   Nothing is written: give the inputs they are named after names that keep them apart, "
+                            "and run again.\n\nPress Enter to Close\n");
+  }
 }
 
 }  // namespace

@@ -522,4 +522,46 @@ TEST_F(LayersTest, OutputsDeclareTheEncodingOfTheInputTheyAreMadeFrom) {
       << said;
 }
 
+// The files named for an output layer are those its opening, headers and close make or remove, and the
+// .cpg it would remove is refused where the run reads it, before it is gone.
+TEST_F(LayersTest, TheFilesOfAnOutputLayerAreNamedAndARemovalOverAnInputIsRefused) {
+  struct Case {
+    const char* name;
+    const char* letters;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"a.mif", "", {"a.mif", "a.mid"}},
+      {"b.MID", "", {"b.mif", "b.mid"}},
+      {"c", "", {"c.mif", "c.mid"}},
+      {"d.shp", "PR", {"d_P.shp", "d_P.shx", "d_P.dbf", "d_P.prj", "d_P.cpg", "d_R.shp", "d_R.shx", "d_R.dbf",
+                       "d_R.prj", "d_R.cpg"}},
+      {"e.shp", "l", {"e_l.shp", "e_l.shx", "e_l.dbf", "e_l.prj", "e_l.cpg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected;
+    for (const std::string& f : c.files) expected.push_back(path(f));
+    EXPECT_EQ(gisOutputLayerFiles(path(c.name), c.letters), expected);
+    // Each named file is one the layer makes (a .cpg where an earlier one stands, and goes).
+    for (const std::string& f : c.files)
+      if (f.ends_with(".cpg")) std::ofstream(path(f)) << "UTF-8";
+    int id = openValueLayer(c.name, c.letters);
+    gisCloseLayer(id);
+    for (const std::string& f : c.files) EXPECT_EQ(exists(f), !f.ends_with(".cpg")) << f;
+  }
+
+  std::ofstream(path("in_P.cpg")) << "UTF-8";
+  noteRunInput(path("in_P.cpg"));
+  const std::string said = expectRunEnd([&] {
+    int id = openValueLayer("in.shp", "P");
+    gisCloseLayer(id);
+  });
+  EXPECT_NE(said.find("\n\nERROR - Output " + path("in_P.cpg") + " would replace " + path("in_P.cpg") +
+                      ", an input of this run.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(readText("in_P.cpg"), "UTF-8");
+}
+
 }  // namespace
