@@ -115,36 +115,14 @@ void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
   EXITS(kExitError);
 }
 
-namespace {
-
-// A key that two names of one file share, whatever the case of their letters: the file's own name, its
-// ASCII letters in lower case and each run of other letters as one mark (a letter in another case may take
-// other bytes). Only names of one key are compared as names.
-std::string sharedFileKey(std::string_view name) {
-  const std::size_t separator = name.find_last_of("/\\");
-  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
-  std::string key;
-  key.reserve(name.size());
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) {
-      if (key.empty() || key.back() != '\x80') key.push_back('\x80');
-    } else {
-      key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-  }
-  return key;
-}
-
-}  // namespace
-
 void refuseOutputsSharingAFile(const std::vector<std::string>& outputs) {
-  // Each output against those before it of its key: a run names each file once, so groups stay small.
+  // Each output against those before it whose own name is its name ignoring case (osNameApartKey, as the
+  // run keeps its names apart): a run names each file once, so groups stay small.
   std::unordered_map<std::string, std::vector<std::string>> earlier;
   for (const std::string& output : outputs) {
     const std::string given(contentOf(output));
     const std::string os = osOutputPath(given);
-    std::vector<std::string>& group = earlier[sharedFileKey(given)];
+    std::vector<std::string>& group = earlier[osNameApartKey(FILENAMEEXT(given))];
     for (const std::string& before : group) {
       if (!osSameName(before, os)) continue;
       consoleWriteLine();
