@@ -69,6 +69,19 @@ class SettledInputs : public ScratchFolder {
     console = plainLineEnds(console);
     return status;
   }
+
+  // The program on args, answering answers, must end with status 1 and print message, and leave the folder
+  // as it was to the byte (what it left beside is removed, so that the next run starts alike).
+  void expectRefusedWithNothingWritten(const std::string& args, const std::string& answers,
+                                       const std::string& message) {
+    const auto before = snapshot();
+    std::string console;
+    EXPECT_EQ(runAnswering(args, answers, console), 1) << console;
+    EXPECT_NE(console.find(message), std::string::npos) << console;
+    const auto after = snapshot();
+    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+    removeNew(before);
+  }
 };
 
 // Each row: a run one of whose outputs is, by its name or through a link, a file the run reads. The run
@@ -166,16 +179,10 @@ TEST_F(SettledInputs, AnOutputOverAnyInputIsRefusedWithNothingWritten) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
-    const auto before = snapshot();
-    std::string console;
-    EXPECT_EQ(runAnswering(r.args, r.answers, console), 1) << console;
-    EXPECT_NE(console.find("\nERROR - Output " + r.output + " would replace " + r.input + ", an input of this run.\n"
-                           "   The input is left as it is: give the output another name, or the input another place.\n"),
-              std::string::npos)
-        << console;
-    const auto after = snapshot();
-    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
-    removeNew(before);
+    expectRefusedWithNothingWritten(
+        r.args, r.answers,
+        "\nERROR - Output " + r.output + " would replace " + r.input + ", an input of this run.\n"
+        "   The input is left as it is: give the output another name, or the input another place.\n");
   }
 }
 
@@ -199,17 +206,11 @@ TEST_F(SettledInputs, LayersWhoseOutputsShareANameAreRefusedWithNothingWritten) 
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
-    const auto before = snapshot();
-    std::string console;
-    EXPECT_EQ(runAnswering(r.args, "", console), 1) << console;
-    const std::string refusal = "\nERROR - The calibration points of pts/lay" + r.ext +
-                                " and the long-profile markers of lns/lay" + r.ext + " would both be written to " +
-                                r.shared + ".\n   Give the two layers different names, and run again.\n";
-    EXPECT_NE(console.find(refusal), std::string::npos)
-        << console;
-    const auto after = snapshot();
-    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
-    removeNew(before);
+    expectRefusedWithNothingWritten(r.args, "",
+                                    "\nERROR - The calibration points of pts/lay" + r.ext +
+                                        " and the long-profile markers of lns/lay" + r.ext +
+                                        " would both be written to " + r.shared +
+                                        ".\n   Give the two layers different names, and run again.\n");
   }
 }
 
@@ -244,13 +245,7 @@ TEST_F(SettledInputs, AnInputThatWillBeRefusedEndsTheRunBeforeItsFirstOutput) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
-    const auto before = snapshot();
-    std::string console;
-    EXPECT_EQ(runAnswering(r.args, "", console), 1) << console;
-    EXPECT_NE(console.find(r.message), std::string::npos) << console;
-    const auto after = snapshot();
-    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
-    removeNew(before);
+    expectRefusedWithNothingWritten(r.args, "", r.message);
   }
 }
 
@@ -283,15 +278,8 @@ TEST_F(SettledInputs, ACodePageFileTheRunWouldRemoveIsRefusedWhereItIsAnInput) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
-    const auto before = snapshot();
-    std::string console;
-    EXPECT_EQ(runAnswering(r.args, r.answers, console), 1) << console;
-    EXPECT_NE(console.find("\n\nERROR - Output " + r.input + " would replace " + r.input + ", an input of this run.\n"),
-              std::string::npos)
-        << console;
-    const auto after = snapshot();
-    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
-    removeNew(before);
+    expectRefusedWithNothingWritten(
+        r.args, r.answers, "\n\nERROR - Output " + r.input + " would replace " + r.input + ", an input of this run.\n");
   }
 }
 
@@ -343,16 +331,10 @@ TEST_F(SettledInputs, AnOutputOfAnyStepOverAnInputIsRefusedBeforeTheFirst) {
       std::ofstream(r.output, std::ios::binary) << "PROJCS[\"MGA56\"]\n";
     else
       fs::copy_file(r.mesh, r.output);
-    const auto before = snapshot();
-    std::string console;
-    EXPECT_EQ(runAnswering(r.args, r.answers, console), 1) << console;
-    EXPECT_NE(console.find("\n\nERROR - Output " + r.output + " would replace " + r.output + ", an input of this run.\n"
-                           "   The input is left as it is: give the output another name, or the input another place.\n"),
-              std::string::npos)
-        << console;
-    const auto after = snapshot();
-    EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
-    removeNew(before);
+    expectRefusedWithNothingWritten(
+        r.args, r.answers,
+        "\n\nERROR - Output " + r.output + " would replace " + r.output + ", an input of this run.\n"
+        "   The input is left as it is: give the output another name, or the input another place.\n");
     fs::remove(r.output);
   }
 }
@@ -413,17 +395,12 @@ TEST_F(SettledInputs, AnInputAtANameTheRunDoesNotWriteStaysAndTheRunGoesOn) {
 // the earlier: the run is refused before its first output.
 TEST_F(SettledInputs, TwoOutputsOfOneRunUnderOneNameAreRefusedWithNothingWritten) {
   copyModels({"sharednames.2dm", "sharednames.xmdf", "sharednames_lines.mif", "sharednames_lines.mid"});
-  const auto before = snapshot();
-  std::string console;
-  EXPECT_EQ(runAnswering("-b -lp sharednames_lines.mif -typeAll -tAll sharednames.xmdf", "", console), 1) << console;
-  EXPECT_NE(console.find("\n\nERROR - Two outputs of this run would both be written to "
-                         "sharednames_lines_sharednames_vvec_t1.5000_X.csv: the second would replace the first.\n"
-                         "   Nothing is written: give the inputs they are named after names that keep them apart, "
-                         "and run again.\n"),
-            std::string::npos)
-      << console;
-  const auto after = snapshot();
-  EXPECT_TRUE(after == before) << snapshotDifferences(before, after) << console;
+  expectRefusedWithNothingWritten("-b -lp sharednames_lines.mif -typeAll -tAll sharednames.xmdf", "",
+                                  "\n\nERROR - Two outputs of this run would both be written to "
+                                  "sharednames_lines_sharednames_vvec_t1.5000_X.csv: the second would replace the "
+                                  "first.\n"
+                                  "   Nothing is written: give the inputs they are named after names that keep them "
+                                  "apart, and run again.\n");
 }
 
 }  // namespace
