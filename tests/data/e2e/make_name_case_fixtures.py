@@ -20,7 +20,6 @@ lpnames_case     polylines "Öste", "öste" and "Река" as a shapefile set wi
 
 Run: /usr/bin/python3 tests/data/e2e/make_name_case_fixtures.py   (needs python3-h5py, python3-numpy, gdal-bin)
 """
-import importlib.util
 import os
 import shutil
 import sys
@@ -33,17 +32,7 @@ MODELS = os.path.join(HERE, "models")
 
 sys.path.insert(0, HERE)
 from make_lp_names_fixtures import lines  # noqa: E402
-
-
-def load_xmdf_writers():
-    # tests/data/xmdf/make_fixtures.py shares its module name with this folder's make_fixtures.py.
-    spec = importlib.util.spec_from_file_location("xmdf_fixtures", os.path.join(SOURCE, "make_fixtures.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-xm = load_xmdf_writers()
+from make_times_fixtures import xm  # noqa: E402  (the .xmdf writers kept beside the reader fixtures)
 
 
 def make_group(parent, name, utf8=None):
