@@ -458,13 +458,9 @@ void applyPrecision(Options& o, std::string text) {
     consoleWriteLine();
     consoleWriteLine("Incorrect or no precision specification given.");
     consoleWrite("Enter precision specification (eg. 5.3) then press Enter -> ");
-    std::string answer;
-    if (!consoleReadLine(answer)) {
-      const std::string refused(contentOf(text));
-      noAnswer("No precision specification given" +
-               (refused.empty() ? std::string(".") : ": \"" + refused + "\" is not one."));
-    }
-    text = answer;
+    const std::string refused(contentOf(text));
+    text = askValue("No precision specification given" +
+                    (refused.empty() ? std::string(".") : ": \"" + refused + "\" is not one."));
   }
   consoleWriteLine();
   consoleWriteLine("Specified an output precision of " + AINTEGER(u) + " units and " + AINTEGER(d) +

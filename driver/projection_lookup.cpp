@@ -155,11 +155,9 @@ double askGridSpacing(std::string_view prompt) {
   consoleWriteLine();
   consoleWrite(prompt);
   consoleFlush();
-  std::string answer;
-  if (!consoleReadLine(answer)) noAnswer("No grid spacing given.");
+  const std::string given = askValue("No grid spacing given.");
   double spacing = 0.0;
-  if (readFreeReal(answer, spacing) == FreeRead::Ok && spacing >= 0.001 && std::isfinite(spacing)) return spacing;
-  const std::string given = TRIMF(answer);
+  if (readFreeReal(given, spacing) == FreeRead::Ok && spacing >= 0.001 && std::isfinite(spacing)) return spacing;
   consoleWriteLine();
   consoleWriteLine(given.empty() ? std::string("ERROR - No grid spacing given: the answer was blank.")
                                  : "ERROR - No usable grid spacing given: \"" + given +

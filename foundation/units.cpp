@@ -105,6 +105,13 @@ void noAnswer(std::string_view detail) {
 
 namespace {
 
+// The text without the blanks and TABs around it.
+std::string_view withoutBlanksAround(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 std::string answerOrEnd(std::string_view detail) {
   std::string line;
   if (!consoleReadLine(line)) noAnswer(detail);
@@ -510,16 +517,7 @@ bool ASKYES(std::string_view question) {
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-namespace {
-
-// The text without the blanks and TABs around it.
-std::string_view withoutBlanksAround(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
+std::string askValue(std::string_view detail) { return std::string(withoutBlanksAround(answerOrEnd(detail))); }
 
 std::string fileNameTyped(std::string_view typed) {
   const std::string asTyped(contentOf(typed));

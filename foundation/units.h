@@ -97,6 +97,10 @@ void PROMPTL(std::string_view text);
 void ASKLINE(std::string& text, int& n);
 // Writes the question and "? ", reads a line: true when it begins with "y" or "Y".
 bool ASKYES(std::string_view question);
+// One answer to a prompt for a value (a number, a precision): the console line without the blanks and TABs
+// around it, as a cell copied from a spreadsheet brings them; inside it both stay as typed. The run ends
+// through noAnswer(detail) when the console input has ended.
+std::string askValue(std::string_view detail);
 // The file name meant by an answer typed at a prompt for one (already left-adjusted): the answer where a
 // file has the name as typed; else the answer without the blanks and TABs around it (a spreadsheet cell
 // copied), and where that is one name between a pair of double quotes, as Windows' "Copy as path" gives it

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -179,6 +181,53 @@ TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
   EXPECT_EQ(none.out, bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj + ask +
                           "\n\nERROR - No answer: the console input has ended. No grid spacing given.\n"
                           "\nPress Enter to Close\n");
+}
+
+}  // namespace
+
+namespace {
+
+// TABs around an answer to a prompt for a value (a cell copied from a spreadsheet brings them) go as blanks
+// do, at the -prec prompt and at the -grid spacing prompt: the value is taken, or refused naming the
+// answer without them.
+TEST(FrontTranscript, TabsAroundAValueAnsweredGoAsBlanksDo) {
+  TempFolder dir("front_value_tabs");
+  const std::string input = dir.file("x.2dm");
+  struct Prompt {
+    std::vector<std::string> args;
+    std::string value;
+    std::function<bool(const RunState&)> taken;
+  };
+  const std::vector<Prompt> prompts = {
+      {{"-prec6", "-asc", input}, "5.3",
+       [](const RunState& r) { return r.options.precWidth == 9 && r.options.precDecimals == 3; }},
+      {{"-grid", "-asc", input}, "2.5", [](const RunState& r) { return r.grid.spacingX == 2.5; }},
+  };
+  for (const Prompt& p : prompts) {
+    for (const std::string& answer : {"\t" + p.value, p.value + "\t", "\t" + p.value + "\t",
+                                      " \t " + p.value + "\t \t", "\t\t" + p.value + " "}) {
+      SCOPED_TRACE(p.args.front() + " <- " + answer);
+      RunState run;
+      const Captured c = runFront(run, p.args, answer + "\n");
+      EXPECT_FALSE(c.ended) << c.out;
+      EXPECT_TRUE(p.taken(run)) << c.out;
+    }
+  }
+
+  // Refused, or asked again until the input ends: the answer is named as it is without its TABs.
+  const std::string closed = "\n\nERROR - No answer: the console input has ended. ";
+  for (const auto& [args, answers, said] : std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+           {{"-prec6", "-asc", input}, "\t7\t\n", closed + "No precision specification given: \"7\" is not one.\n"},
+           {{"-prec6", "-asc", input}, "\t \t\n", closed + "No precision specification given.\n"},
+           {{"-grid", "-asc", input}, "\tabc\t\n",
+            "\nERROR - No usable grid spacing given: \"abc\" is not a spacing of 0.001 metres or more.\n"},
+           {{"-grid", "-asc", input}, "\t\t\n", "\nERROR - No grid spacing given: the answer was blank.\n"}}) {
+    SCOPED_TRACE(args.front() + " <- " + answers);
+    RunState run;
+    const Captured c = runFront(run, args, answers);
+    EXPECT_EQ(c.status, kExitError);
+    EXPECT_NE(c.out.find(said + "\nPress Enter to Close\n"), std::string::npos) << c.out;
+  }
 }
 
 }  // namespace

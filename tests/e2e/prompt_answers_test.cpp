@@ -427,6 +427,24 @@ TEST_F(PromptAnswers, TabsAroundAnAnswerAreTakenOffAsBlanksAre) {
   }
 }
 
+// A value answered with TABs around it (a spreadsheet cell copied), or TABs and blanks: the -prec and the
+// -grid spacing prompts take it as the value typed plainly, and the run is the same.
+TEST_F(PromptAnswers, TabsAroundAValueAreTakenOffAsBlanksAre) {
+  struct Row {
+    std::string args, pasted, typed;
+  };
+  const std::vector<Row> rows = {
+      {"-b -asc -prec5 -t1 plane_h.dat", "5.3\\t\\n", "5.3\\n"},
+      {"-b -asc -prec5 -t1 plane_h.dat", "\\t5.3\\n", "5.3\\n"},
+      {"-b -asc -prec5 -t1 plane_h.dat", " \\t5.3\\t \\n", "5.3\\n"},
+      {"-b -asc -grid -t1 plane_h.dat", "\\t2\\t\\n", "2\\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args + " <- " + r.pasted);
+    expectAlike(outcome(r.args, r.pasted), outcome(r.args, r.typed));
+  }
+}
+
 // A pipe or a device answered for a file to read is refused at that prompt, as a folder is, and the same
 // prompt comes again: the file answered next is the input, and the run is the one of that file answered
 // at once. Without another answer the run ends there saying so, with nothing written.
