@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "foundation/format.h"
 #include "foundation/paths.h"
@@ -94,12 +95,26 @@ void announceClosed(int unit) { consoleWriteLine("...Closed File Unit:" + fmtI(u
 
 }  // namespace
 
+namespace {
+
+std::string& noAnswerNote() {
+  static std::string note;
+  return note;
+}
+
+}  // namespace
+
+NoAnswerNote::NoAnswerNote(std::string line) : before_(std::move(noAnswerNote())) { noAnswerNote() = std::move(line); }
+
+NoAnswerNote::~NoAnswerNote() { noAnswerNote() = std::move(before_); }
+
 void noAnswer(std::string_view detail) {
   consoleWriteLine();
   consoleWriteLine();
   std::string line = "ERROR - No answer: the console input has ended.";
   if (!detail.empty()) line += " " + std::string(detail);
   consoleWriteLine(line);
+  if (!noAnswerNote().empty()) consoleWriteLine(noAnswerNote());
   EXITS(kExitError);
 }
 

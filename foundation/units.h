@@ -54,6 +54,19 @@ bool pauseWithText(std::string_view text);
 // "ERROR - No answer: the console input has ended." and the detail (what was asked for, and why) on the
 // same line, and the end of the run (status 1). Every prompt of the program ends this way.
 [[noreturn]] void noAnswer(std::string_view detail);
+// While one lives, noAnswer writes its line after the line that ends the run: what the file asked for was
+// wanted for, where the question cannot say it (the option that named a layer asked for again). One made
+// while another lives stands in for it until it ends.
+class NoAnswerNote {
+ public:
+  explicit NoAnswerNote(std::string line);
+  ~NoAnswerNote();
+  NoAnswerNote(const NoAnswerNote&) = delete;
+  NoAnswerNote& operator=(const NoAnswerNote&) = delete;
+
+ private:
+  std::string before_;
+};
 // Closes every unit, pauses for "Press Enter to Close" when the pause flag is set, ends the run. An output
 // that cannot be closed completely turns a normal end into an error end.
 [[noreturn]] void EXITS(int status = kExitError);

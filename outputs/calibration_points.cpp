@@ -66,22 +66,29 @@ bool layerName(std::string_view name) {
   return ASAME(ext, ".shp") || ASAME(ext, ".mif");
 }
 
+// The start of a line that refuses a layer: the option and the name as given ("   -cp g.shp: the
+// calibration-point layer"), so that the user sees which of the two layers is meant.
+std::string layerGiven(const LayerOption& given, const std::string& name) {
+  return "   " + std::string(given.option) + " " + inputShownName(name) + ": the " + given.what;
+}
+
 // A name that can be no layer, its extension being neither .mif nor .shp: said so, with the option and
 // the name it is about.
 [[noreturn]] void refuseNoLayer(const LayerOption& given, const std::string& name) {
   blankThen("ERROR - Unable to determine gis file type, expecting .mif or .shp.");
-  consoleWriteLine("   " + std::string(given.option) + " " + inputShownName(name) + ": the " + given.what +
-                   " must be a MapInfo .mif or a shapefile .shp.");
+  consoleWriteLine(layerGiven(given, name) + " must be a MapInfo .mif or a shapefile .shp.");
   consoleWriteLine();
   EXITS();
 }
 
 // A layer that is not there, or a folder of any name, is named as such and asked for again (a missing .prj
-// would send the user looking for the wrong file). The name answered is the layer of the run from then
-// on, and decides its format, as a name on the command line does.
-void askForMissingLayer(std::string& source) {
+// would send the user looking for the wrong file); without an answer the refusal names the option too. A
+// pipe or a device is refused here, before the files beside it are looked for. The name answered is the
+// layer of the run from then on, and decides its format, as a name on the command line does.
+void askForMissingLayer(std::string& source, const LayerOption& given) {
   const OsFileKind kind = fileKind(source);
-  if (kind != OsFileKind::Folder && !(kind == OsFileKind::Missing && layerName(source))) return;
+  if (kind == OsFileKind::Regular || (kind == OsFileKind::Missing && !layerName(source))) return;
+  const NoAnswerNote note(layerGiven(given, source) + " must be a file that can be read.");
   int unit = 0;
   OPENFREE(unit, "BI", source);
   source = unitFile(unit).name();
@@ -94,7 +101,7 @@ void askForMissingLayer(std::string& source) {
 // no layer is refused as one that given names.
 bool readProjection(std::string& source, bool required, LayerProjection& p, const LayerOption& given) {
   blankThen("Getting Projection...");
-  askForMissingLayer(source);
+  askForMissingLayer(source, given);
   const std::string ext = FILEEXT(source);
   if (ASAME(ext, ".shp")) {
     const std::string& layer = source;
@@ -619,7 +626,7 @@ void processCpLp(const Mesh& mesh, const Dataset& dataset, Options& options, con
   applyProjection(first, true);
   // A long-profile layer beside calibration points: without a projection of its own, its markers take
   // that of the points when both are of one format; otherwise it needs one, as when it is given alone.
-  if (cp && lp) askForMissingLayer(lpFile);
+  if (cp && lp) askForMissingLayer(lpFile, kProfilesOption);
   const bool ownMarkers =
       cp && lp && readProjection(lpFile, !ASAME(FILEEXT(cpFile), FILEEXT(lpFile)), markers, kProfilesOption);
   // A layer named at a prompt is read, named and spoken of as if given so, at this time and every later one.

@@ -312,11 +312,11 @@ TEST_F(LayerFiles, AFolderNamedForALayerIsAskedFor) {
            {"-b -cp gaugesdir -t1 plane_h.dat", "",
             {"\nCHECK 0008 - \"gaugesdir\" is a folder, not a file\n",
              "\nERROR - No answer: the console input has ended. No other file name given: \"gaugesdir\" is a folder, "
-             "not a file.\n"}},
+             "not a file.\n   -cp gaugesdir: the calibration-point layer must be a file that can be read.\n"}},
            {"-b -cp cplp_points.shp -lp lines.txt -t1 plane_h.dat", "",
             {"\nCHECK 0008 - \"lines.txt\" is a folder, not a file\n",
              "\nERROR - No answer: the console input has ended. No other file name given: \"lines.txt\" is a folder, "
-             "not a file.\n"}},
+             "not a file.\n   -lp lines.txt: the long-profile layer must be a file that can be read.\n"}},
            {"-b -cp gaugesdir -t1 plane_h.dat", "gauges.txt\\n",
             {"\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n   -cp gauges.txt: the "
              "calibration-point layer must be a MapInfo .mif or a shapefile .shp.\n"}},

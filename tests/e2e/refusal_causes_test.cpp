@@ -1,8 +1,10 @@
 // End-to-end cases of refusals that must name their own cause: a -cp or -lp layer that is not there (not
-// a projection file beside it) or an option word in its place, -type without a data-type code, and
-// grids asked of cell-centred results.
+// a projection file beside it; the option that named it too) or that is a pipe, or an option word in its
+// place, -type without a data-type code, and grids asked of cell-centred results.
 // Each refused run writes no file.
 #include "e2e/e2e_harness.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +29,7 @@ class MissingLayer : public ScratchFolder {
 };
 
 // A layer that is not there is named as given (folder and all) and asked for again, as a .mif layer
-// always was; with the console input ended the run stops there. What lies beside it (the .prj of the
+// always was; with the console input ended the run stops there, naming the option too. What lies beside it (the .prj of the
 // layer that was meant, a projection header) changes nothing, and nothing is written, also where the
 // other layer of the run is there.
 TEST_F(MissingLayer, IsNamedWhateverLiesBesideIt) {
@@ -35,20 +37,23 @@ TEST_F(MissingLayer, IsNamedWhateverLiesBesideIt) {
   struct Row {
     std::string args;
     std::string layer;                // as the refusal names it
+    std::string option;               // the option that named it
     std::vector<std::string> beside;  // made as copies of a projection before the run
   };
   const Row rows[] = {
-      {"-cp gauge.shp -t1", "gauge.shp", {}},
-      {"-cp gauge.shp -t1", "gauge.shp", {"gauge.prj"}},
-      {"-lp sub/line.shp -t1", "sub/line.shp", {}},
-      {"-lp sub/line.shp -t1", "sub/line.shp", {"sub/line.prj", "sub/Projection.prj"}},
-      {"-cp sub/gauge.mif -t1", "sub/gauge.mif", {}},
-      {"-lp line.mif -t1", "line.mif", {"Projection.mif", "line.prj"}},
+      {"-cp gauge.shp -t1", "gauge.shp", "-cp", {}},
+      {"-cp gauge.shp -t1", "gauge.shp", "-cp", {"gauge.prj"}},
+      {"-lp sub/line.shp -t1", "sub/line.shp", "-lp", {}},
+      {"-lp sub/line.shp -t1", "sub/line.shp", "-lp", {"sub/line.prj", "sub/Projection.prj"}},
+      {"-cp sub/gauge.mif -t1", "sub/gauge.mif", "-cp", {}},
+      {"-lp line.mif -t1", "line.mif", "-lp", {"Projection.mif", "line.prj"}},
+      // Both missing: the first is asked for, and named with its option.
+      {"-cp nos.shp -lp line.shp -t1", "nos.shp", "-cp", {}},
       // Beside a calibration-point layer that is there: of the same format (whose projection a profile
       // layer without one would take) and of the other (which needs a projection of its own).
-      {"-cp cplp_points.shp -lp sub/line.shp -t1", "sub/line.shp", {}},
-      {"-cp cplp_points.mif -lp sub/line.shp -t1", "sub/line.shp", {}},
-      {"-cp cplp_points.mif -lp sub/line.shp -t1", "sub/line.shp", {"sub/line.prj"}},
+      {"-cp cplp_points.shp -lp sub/line.shp -t1", "sub/line.shp", "-lp", {}},
+      {"-cp cplp_points.mif -lp sub/line.shp -t1", "sub/line.shp", "-lp", {}},
+      {"-cp cplp_points.mif -lp sub/line.shp -t1", "sub/line.shp", "-lp", {"sub/line.prj"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args);
@@ -58,12 +63,50 @@ TEST_F(MissingLayer, IsNamedWhateverLiesBesideIt) {
     const std::vector<std::string> made = newFiles("-b " + r.args + " plane_h.dat", 1, console);
     EXPECT_EQ(made, std::vector<std::string>{});
     EXPECT_NE(console.find("\nCHECK 0008 - \"" + r.layer + "\" cannot be found\n"), std::string::npos) << console;
+    // The refusal names the option as the refusal of a name that is no layer does.
+    const std::string what = r.option == "-cp" ? "calibration-point layer" : "long-profile layer";
     EXPECT_NE(console.find("ERROR - No answer: the console input has ended. No other file name given: \"" + r.layer +
-                           "\" cannot be found.\n"),
+                           "\" cannot be found.\n   " + r.option + " " + r.layer + ": the " + what +
+                           " must be a file that can be read.\n"),
               std::string::npos)
         << console;
     EXPECT_EQ(console.find("Projection file"), std::string::npos) << console;
     for (const std::string& f : r.beside) fs::remove(f);
+  }
+}
+
+// A layer that is a pipe is refused as one before the files beside it are looked for, whether its .prj is
+// there or not, also where the other layer is there; the run ends before its first output, and never
+// waits on the pipe.
+TEST_F(MissingLayer, APipeIsRefusedWhateverLiesBesideIt) {
+  if (windowsProgram()) GTEST_SKIP() << "named pipes of the Linux file system";
+  ASSERT_EQ(::mkfifo("q.shp", 0600), 0);
+  ASSERT_EQ(::mkfifo("q.mif", 0600), 0);
+  environment_ = "timeout 120 ";
+  struct Row {
+    std::string args, pipe;
+    bool prj;  // a q.prj beside the pipe
+  };
+  const Row rows[] = {
+      {"-cp q.shp -t1", "q.shp", false},
+      {"-cp q.shp -t1", "q.shp", true},
+      {"-lp q.shp -t1", "q.shp", false},
+      {"-lp q.shp -t1", "q.shp", true},
+      {"-cp cplp_points.shp -lp q.shp -t1", "q.shp", false},
+      {"-cp cplp_points.mif -lp q.shp -t1", "q.shp", false},
+      {"-lp q.mif -t1", "q.mif", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args + (r.prj ? " (q.prj beside)" : ""));
+    if (r.prj) fs::copy_file("cplp_points.prj", "q.prj");
+    std::string console;
+    EXPECT_EQ(newFiles("-b " + r.args + " plane_h.dat", 1, console), std::vector<std::string>{});
+    EXPECT_NE(console.find("\nERROR - Could not open file for reading: \"" + r.pipe + "\" is a pipe, not a regular file.\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("Projection file"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Extracting projection from: " + r.pipe), std::string::npos) << console;
+    if (r.prj) fs::remove("q.prj");
   }
 }
 
