@@ -3,7 +3,7 @@
 // Windows program (under Wine, code page 1252), whose file system takes such names as one, keeps them apart
 // as it keeps Ab and ab apart (a number after the later one) or refuses a run whose -cp and -lp outputs would
 // meet, before anything is written; a dataset name marked UTF-8 keeps its letters (Üb and Ìb stay two names,
-// -pathÖdepth finds Ödepth). The Linux program, which keeps both files, names every output as before.
+// -path finds Ödepth as ödepth, and Βάθος as βάθος, ignoring the case of every letter). The Linux program, which keeps both files, names every output as before.
 // Models: tests/data/e2e/make_name_case_fixtures.py.
 #include <algorithm>
 #include <string>
@@ -140,6 +140,7 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
   };
   const std::string o = "\xC3\x96" "depth", lo = "\xC3\xB6" "depth", u = "\xC3\x9C" "b", i = "\xC3\x8C" "b";
   const std::string beta = "\xCE\x92\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82";  // Βάθος
+  const std::string lowBeta = "\xCE\xB2\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82";  // βάθος
   const std::string n = "utf8namesTemporal", g = "utf8greekTemporal";
   auto grids = [](const std::string& stem) {
     std::vector<std::string> files;
@@ -172,9 +173,11 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
        {{cp + n + o + "_t1.5000.mif", {" (Real) = 1.5\n"}},
         {cp + n + lo + "_t1.5000.mif", {" (Real) = 11.5\n"}}},
        {}},
-      {"-b -shp -path" + o + " -t1.5 utf8names.xmdf", true, false, shpSet(n + o + "_t1.5000_P"),
-       {{n + o + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 1.25000"}}},
-       {"   Found: \"River/Temporal/" + o + "\".\n"}},
+      // -path ignores the case of every letter: Ödepth and ödepth are both named by the text, and the later
+      // listed is taken, as of two names that differ in the case of ASCII letters.
+      {"-b -shp -path" + o + " -t1.5 utf8names.xmdf", true, false, shpSet(n + lo + "_t1.5000_P"),
+       {{n + lo + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 11.25000"}}},
+       {"   Found: \"River/Temporal/" + o + "\".\n   Found: \"River/Temporal/" + lo + "\".\n"}},
       {"-b -shp -folderTemporal -t1.5 utf8greek.xmdf", false, false,
        join({shpSet(g + o + "_t1.5000_P"), shpSet(g + beta + "_t1.5000_P")}),
        {{g + o + "_t1.5000_P.shp", {"  depth (Real) = 1.25000"}},
@@ -183,6 +186,12 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
       {"-b -shp -path" + o + " -t1.5 utf8greek.xmdf", false, false, shpSet(g + o + "_t1.5000_P"),
        {{g + o + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 1.25000"}}},
        {"   Found: \"River/Temporal/" + o + "\".\n"}},
+      {"-b -shp -pathtemporal/" + lo + " -t1.5 utf8greek.xmdf", false, false, shpSet(g + o + "_t1.5000_P"),
+       {{g + o + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 1.25000"}}},
+       {"   Found: \"River/Temporal/" + o + "\".\n"}},
+      {"-b -shp -path" + lowBeta + " -t1.5 utf8greek.xmdf", false, false, shpSet(g + beta + "_t1.5000_P"),
+       {{g + beta + "_t1.5000_P.shp", {"Feature Count: 10", "  X (Real) = 11.25000"}}},
+       {"   Found: \"River/Temporal/" + beta + "\".\n"}},
   };
   // On Windows the later of Ödepth and ödepth is named apart.
   auto onThisSystem = [&](std::string name) {
