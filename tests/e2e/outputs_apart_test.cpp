@@ -2,8 +2,9 @@
 // ödepth, Ölay and ölay), and outputs named after .xmdf datasets whose names the file marks as UTF-8. The
 // Windows program (under Wine, code page 1252), whose file system takes such names as one, keeps them apart
 // as it keeps Ab and ab apart (a number after the later one) or refuses a run whose -cp and -lp outputs would
-// meet, before anything is written; a dataset name marked UTF-8 keeps its letters (Üb and Ìb stay two names,
-// -path finds Ödepth as ödepth, and Βάθος as βάθος, ignoring the case of every letter). The Linux program, which keeps both files, names every output as before.
+// meet, before anything is written; a dataset name marked UTF-8 keeps its letters (Üb and Ìb stay two names),
+// and -path finds it ignoring the case of every letter (ödepth finds Ödepth, βάθος Βάθος). The Linux
+// program, which keeps both files, names every output as before.
 // Models: tests/data/e2e/make_name_case_fixtures.py.
 #include <algorithm>
 #include <string>
@@ -193,10 +194,10 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
        {{g + beta + "_t1.5000_P.shp", {"Feature Count: 10", "  X (Real) = 11.25000"}}},
        {"   Found: \"River/Temporal/" + beta + "\".\n"}},
   };
-  // On Windows the later of Ödepth and ödepth is named apart.
-  auto onThisSystem = [&](std::string name) {
+  // On Windows the later of Ödepth and ödepth is named apart where both are written.
+  auto onThisSystem = [&](std::string name, bool alike) {
     const std::size_t at = name.find(n + lo);
-    if (windowsProgram() && at != std::string::npos) name.insert(at + (n + lo).size(), "_2");
+    if (windowsProgram() && alike && at != std::string::npos) name.insert(at + (n + lo).size(), "_2");
     return name;
   };
   for (const Row& r : rows) {
@@ -204,7 +205,7 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
     std::string console;
     std::vector<std::string> files = made(r.args, 0, console);
     std::vector<std::string> expected;
-    for (const std::string& f : r.files) expected.push_back(onThisSystem(f));
+    for (const std::string& f : r.files) expected.push_back(onThisSystem(f, r.alike));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected) << console;
     for (const std::string& piece : r.console)
@@ -213,7 +214,7 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
                                 "\" would both write " + n + o + "_";
     EXPECT_EQ(console.find(shownAs(warning, true)) != std::string::npos, windowsProgram() && r.alike) << console;
     for (const GdalCheck& c : r.gdal) {
-      const std::string file = onThisSystem(c.file);
+      const std::string file = onThisSystem(c.file, r.alike);
       std::string text;
       const bool raster = fs::path(file).extension() == ".asc";
       EXPECT_EQ(run(std::string("GDAL_PAM_ENABLED=NO ") + (raster ? "gdalinfo -stats '" : "ogrinfo -ro -al '") + file +
