@@ -66,6 +66,26 @@ std::string outInFolder(const std::string& folder) {
   return f + "name";
 }
 
+// How an output name in the working folder that begins with an option mark is written: "./-name"; on
+// Windows, where "/" is a mark too, a name from the root of the drive is written with "\\".
+std::string markedNameHint(const std::string& name) {
+  if (name[0] == '/') {
+    std::string rooted = name;
+    std::replace(rooted.begin(), rooted.end(), '/', '\\');
+    return "an output so named from the root of the drive is written " + rooted + ".";
+  }
+  return "an output so named in the working folder is written ./" + name + ".";
+}
+
+// "ERROR reading data" and the lines that say why, and the end of the run (status 1).
+[[noreturn]] void refuseReading(const std::string& why) {
+  consoleWriteLine();
+  consoleWriteLine("ERROR reading data");
+  consoleWriteLine(why);
+  consoleWriteLine();
+  EXITS(kExitError);
+}
+
 // Reads the argument list; the index advances past the values taken from the next argument.
 class ArgumentParser {
  public:
@@ -81,6 +101,11 @@ class ArgumentParser {
         // A blank name, or a folder without a file name ("out/", ".", ".."), would give outputs named
         // by their extension alone (hidden files such as ".mif", or "...asc").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
+        // An option word would be lost as an option and become the outputs' name (-out -t1.5).
+        if (optionMarkLength(o_.outName) > 0)
+          readOptionError(outOption_, o_.outName,
+                          "   " + outOption_ + " takes the name of the output as the next argument: " + outOption_ +
+                              " name.\n   " + o_.outName + " is an option, not a name; " + markedNameHint(o_.outName));
         if (namesNoFile(o_.outName))
           readOptionError(outOption_, o_.outName,
                           "   " + outOption_ + " takes the name of the output, not a folder; a name inside a folder is "
@@ -174,6 +199,7 @@ class ArgumentParser {
     word_ = 0;
     Options& o = o_;
     if (is("2dm")) {
+      valueIsNextArgument();
       meshArgument();
     } else if (is("grid")) {
       o.grid = true;
@@ -202,9 +228,11 @@ class ArgumentParser {
     } else if (is("lpmd")) {
       readValue(rest(), o.lpMarkerDistance);
     } else if (is("cp")) {
+      valueIsNextArgument();
       o.cp = true;
       o.cpFile = layerArgument("calibration-point layer", "gauges.mif");
     } else if (is("lp")) {
+      valueIsNextArgument();
       o.lp = true;
       o.lpFile = layerArgument("long-profile layer", "lines.shp");
     } else if (is("prec")) {
@@ -248,7 +276,8 @@ class ArgumentParser {
     } else if (isFlag("verbose")) {
       o.verbose = true;
     } else if (is("rmp")) {
-      removePart(next());
+      valueIsNextArgument();
+      removePart(partArgument());
     } else if (is("type")) {
       dataType(rest());
     } else if (is("tmax")) {
@@ -269,6 +298,7 @@ class ArgumentParser {
       o.time = -99999.0f;
       o.timeText = "Min";
     } else if (is("out")) {
+      valueIsNextArgument();
       o.out = true;
       outPending_ = true;
       outOption_ = arg_.substr(0, mark_ + word_);
@@ -289,10 +319,10 @@ class ArgumentParser {
       readValue(rest(), o.vId, true);
     } else if (isFlag("path")) {
       o.pathGiven = true;
-      o.pathText = std::string(contentOf(rest()));
+      o.pathText = textWrittenOn("a dataset's name or path", "Depth");
     } else if (isFlag("folder")) {
       o.folderGiven = true;
-      o.folderText = std::string(contentOf(rest()));
+      o.folderText = textWrittenOn("a folder's name", "Maximums");
     } else if (isFlag("dttol")) {
       o.dttolGiven = true;
       readValue(rest(), o.dttol, true);
@@ -303,6 +333,44 @@ class ArgumentParser {
       consoleWriteLine();
       consoleWriteLine("WARNING - Option " + std::string(contentOf(arg_)) + " is not known and is ignored.");
     }
+  }
+
+  // An option that takes the next argument as its value, with a value written on it (-outrun, -cpg.shp):
+  // taken so, the next argument (the results, often) would become the value and the text be lost.
+  void valueIsNextArgument() {
+    if (BLANK(std::string_view(rest()))) return;
+    const std::string option = arg_.substr(0, mark_ + word_);
+    refuseReading("   Option " + option + " cannot take a value written on it, as in " + std::string(contentOf(arg_)) +
+                  ".\n   " + option + " takes its value as the next argument, after a blank: " + option + " " +
+                  std::string(contentOf(rest())) + ".");
+  }
+
+  // The text written on -path or -folder. None (a blank after the option, or the option last) is a text
+  // that every path holds: the search would take a dataset never asked for.
+  std::string textWrittenOn(const char* what, const char* example) {
+    const std::string text(contentOf(rest()));
+    if (BLANK(std::string_view(text))) {
+      const std::string option = arg_.substr(0, mark_ + word_);
+      readOptionError(option, "",
+                      "   " + option + " takes " + what + " written after it, without a blank (" + option + example + ").");
+    }
+    return text;
+  }
+
+  // The mesh part that -rmp names in the next argument. Without one, or with an argument the parser reads
+  // as an option, the run would convert every cell after a warning, and the option be lost; a part whose
+  // name begins with a mark is given in quote marks, which the match of names ignores.
+  std::string partArgument() {
+    const std::string part = next();
+    const std::string option = arg_.substr(0, mark_ + word_);
+    const std::string takes = "   " + option + " takes the name of a mesh part as the next argument: " + option + " name.";
+    if (BLANK(std::string_view(part))) readOptionError(option, "", takes);
+    if (optionMarkLength(part) > 0)
+      readOptionError(option, part,
+                      takes + "\n   " + std::string(contentOf(part)) +
+                          " is an option, not a mesh part; a mesh part so named is given in quote marks that reach "
+                          "the program (\"" + std::string(contentOf(part)) + "\").");
+    return part;
   }
 
   // The layer that -cp or -lp names in the next argument. Without one (the option last, or a blank
@@ -478,14 +546,10 @@ void readDataError() {
 }
 
 void readOptionError(std::string_view option, std::string_view value, std::string_view why) {
-  consoleWriteLine();
-  consoleWriteLine("ERROR reading data");
-  if (contentOf(value).empty())
-    consoleWriteLine("   Option " + std::string(option) + " needs a value.");
-  else
-    consoleWriteLine("   Option " + std::string(option) + " cannot take the value \"" + std::string(contentOf(value)) +
-                     "\".");
-  if (!why.empty()) consoleWriteLine(why);
-  consoleWriteLine();
-  EXITS(kExitError);
+  std::string lines = contentOf(value).empty()
+                          ? "   Option " + std::string(option) + " needs a value."
+                          : "   Option " + std::string(option) + " cannot take the value \"" +
+                                std::string(contentOf(value)) + "\".";
+  if (!why.empty()) lines += "\n" + std::string(why);
+  refuseReading(lines);
 }

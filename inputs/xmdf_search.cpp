@@ -5,7 +5,35 @@
 
 #include "foundation/text.h"
 #include "foundation/units.h"
+#include "platform/code_pages.h"
 #include "platform/console.h"
+#include "platform/name_case.h"
+#include "platform/os.h"
+
+namespace {
+
+// The text's letters with every letter in upper case, as file names are matched; false where its letters
+// are no well-formed UTF-8 (a name an .xmdf file holds in the bytes of a code page, on Linux).
+bool caseKey(std::string_view text, std::string& key) {
+  const std::string letters = osNameLetters(std::string(text));
+  if (!isWellFormedUtf8(letters)) return false;
+  key = nameCaseKey(letters);
+  return true;
+}
+
+}  // namespace
+
+bool xmdfHoldsText(std::string_view path, std::string_view text) {
+  std::string p, t;
+  if (!caseKey(contentOf(path), p) || !caseKey(contentOf(text), t)) return FLAGEXISTS(path, text);
+  return p.find(t) != std::string::npos;
+}
+
+bool xmdfSameName(std::string_view a, std::string_view b) {
+  std::string ka, kb;
+  if (!caseKey(a, ka) || !caseKey(b, kb)) return ASAME(a, b);
+  return ASAMECS(ka, kb);
+}
 
 std::string xmdfSearchedText(std::string_view text) {
   return std::string(contentOf(text.substr(0, std::min(text.size(), kXmdfSearchLength))));
@@ -16,7 +44,7 @@ bool xmdfNamesExactly(std::string_view path, std::string_view text) {
   // Every end of the path that starts at its beginning, at a "/" or just after one.
   for (std::size_t at = 0; at < path.size(); ++at) {
     if (at > 0 && path[at] != '/' && path[at - 1] != '/') continue;
-    if (ASAME(path.substr(at), text)) return true;
+    if (xmdfSameName(path.substr(at), text)) return true;
   }
   return false;
 }
@@ -45,7 +73,7 @@ bool searchCatalogue(XmdfCatalogue& c, const std::string& text, bool byPath, con
   XmdfMatchChoice choice(text);
   for (int j = 1; j <= c.nDatasets; ++j) {
     const std::string& path = c.paths[static_cast<std::size_t>(j)];
-    if (!FLAGEXISTS(path, text)) continue;
+    if (!xmdfHoldsText(path, text)) continue;
     consoleWriteLine("   Found: " + xmdfQuoted(path) + ".");
     if (byPath) {
       choice.offer(j, path);

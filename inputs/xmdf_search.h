@@ -14,6 +14,13 @@ inline constexpr std::size_t kXmdfSearchLength = 40;  // characters of the searc
 // The text a search looks for: the first kXmdfSearchLength characters, less trailing blanks.
 std::string xmdfSearchedText(std::string_view text);
 
+// Whether a dataset path holds a text (trailing blanks of either not counted), and whether two names are
+// one (quote marks, TABs and outer blanks not counted, as ASAME compares): both ignoring the case of every
+// letter as file names are matched, beyond ASCII too (-pathödepth finds "Temporal/Ödepth"). A text that is
+// no well-formed UTF-8 is compared ignoring the case of ASCII letters alone.
+bool xmdfHoldsText(std::string_view path, std::string_view text);
+bool xmdfSameName(std::string_view a, std::string_view b);
+
 // True when the text names the dataset of this path exactly: it is the dataset's own name (after the last
 // "/"), or the end of the path from a "/" on ("Temporal/Depth"), case and outer blanks ignored. "Depth"
 // names ".../Depth", not ".../Depth Difference" or ".../Time of First Depth > 0.1m". A blank text names

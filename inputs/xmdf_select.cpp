@@ -27,7 +27,7 @@ void exportAll(XmdfCatalogue& c) {
 
 void exportFolder(XmdfCatalogue& c, const std::string& folder) {
   for (int j = 1; j <= c.nDatasets; ++j)
-    if (ASAME(c.parsed[static_cast<std::size_t>(j)].folder, folder)) exportDataset(c, j);
+    if (xmdfSameName(c.parsed[static_cast<std::size_t>(j)].folder, folder)) exportDataset(c, j);
 }
 
 void keepOnlyFolder(XmdfCatalogue& c, const std::string& folder) {

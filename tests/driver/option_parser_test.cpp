@@ -27,6 +27,13 @@ Parsed parse(const std::vector<std::string>& args, const std::string& input = ""
   return p;
 }
 
+// The arguments of a case, each in brackets, for its trace.
+std::string labelOf(const std::vector<std::string>& args) {
+  std::string label;
+  for (const std::string& a : args) label += "[" + a + "]";
+  return label;
+}
+
 struct WordCase {
   std::vector<std::string> args;
   std::function<void(const RunState&)> check;
@@ -170,11 +177,14 @@ TEST(OptionTable, EveryWordAndValueFormSetsItsFields) {
          EXPECT_TRUE(r.options.min);
          EXPECT_EQ(r.options.time, -99999.0f);
        }},
-      {{"-out", "-mif", "x.dat"}, [](const RunState& r) {
+      {{"-out", "run", "x.dat"}, [](const RunState& r) {
          EXPECT_TRUE(r.options.out);
-         EXPECT_EQ(r.options.outName, "-mif");
-         EXPECT_FALSE(r.options.mif);
+         EXPECT_EQ(r.options.outName, "run");
          EXPECT_EQ(r.inputName, "x.dat");
+       }},
+      {{"-out", "./-mif", "x.dat"}, [](const RunState& r) {
+         EXPECT_EQ(r.options.outName, "./-mif");
+         EXPECT_FALSE(r.options.mif);
        }},
       {{"-sgs"}, [](const RunState& r) { EXPECT_TRUE(r.options.sgs); }},
       {{"-t20.5"}, [](const RunState& r) {
@@ -384,7 +394,7 @@ TEST(OptionTable, UnknownWordsAreIgnoredWithAWarning) {
            {{"-mxa", "x.dat"}, warning("-mxa")},
            {{"--mif", "-xyz", "-mif"}, warning("--mif") + warning("-xyz")},
            {{"-MXA  "}, warning("-MXA")},
-           {{"-t-0.5", "-out", "-typo", "-2dm", "-m.2dm", "-cp", "-c.mif", "-lp", "-l.mif", "-rmp", "-part",
+           {{"-t-0.5", "-out", "./-typo", "-2dm", "-m.2dm", "-cp", "-c.mif", "-lp", "-l.mif", "-rmp", "\"-part\"",
              "-path-x", "-cd.5", "x_h.dat"},
             ""},
            // "/" marks an option on Windows only: there "/mxa" is one, on Linux an input name.
@@ -605,6 +615,153 @@ TEST(OptionTable, MeshOptionTakesAMeshNotAnOptionWord) {
     EXPECT_EQ(p.run.meshOptionUnnamed, c.unnamed);
     EXPECT_EQ(p.run.inputName, "x_h.dat");
   }
+}
+
+// Every option that takes a value, in the forms a value goes astray in: given after a blank to an option
+// that takes it written on (the value would be taken as the input), an option word where the next
+// argument's value belongs, a value written on an option that takes the next argument (the next argument,
+// the results often, would be taken for it), and a blank value. Each is refused before anything is read,
+// naming what was typed; the forms each option takes are read as ever.
+TEST(OptionTable, ValuesGivenInTheOtherFormAreRefusedNamingWhatWasTyped) {
+  const auto needs = [](const std::string& option) { return "   Option " + option + " needs a value."; };
+  const auto cannot = [](const std::string& option, const std::string& value) {
+    return "   Option " + option + " cannot take the value \"" + value + "\".";
+  };
+  const auto writtenOn = [](const std::string& option, const std::string& typed, const std::string& value) {
+    return "   Option " + option + " cannot take a value written on it, as in " + typed + ".\n   " + option +
+           " takes its value as the next argument, after a blank: " + option + " " + value + ".";
+  };
+  const std::string cpTakes = "   -cp takes the calibration-point layer (.mif or .shp) as the next argument: -cp gauges.mif.";
+  const std::string lpTakes = "   -lp takes the long-profile layer (.mif or .shp) as the next argument: -lp lines.shp.";
+  const std::string rmpTakes = "   -rmp takes the name of a mesh part as the next argument: -rmp name.";
+  const std::string outTakes = "   -out takes the name of the output as the next argument: -out name.";
+  const std::string pathTakes = "   -path takes a dataset's name or path written after it, without a blank (-pathDepth).";
+  const std::string folderTakes =
+      "   -folder takes a folder's name written after it, without a blank (-folderMaximums).";
+  struct Case {
+    std::vector<std::string> args;
+    std::string refusal;
+  };
+  for (const Case& c : std::vector<Case>{
+           // A blank after an option whose value is written on it: the value is not taken as the input.
+           {{"-t", "1.5", "x_h.dat"}, needs("-t")},
+           {{"-cd", "0.5", "x_h.dat"}, needs("-cd")},
+           {{"-cpsd", "50", "x_h.dat"}, needs("-cpsd")},
+           {{"-lpmd", "50", "x_h.dat"}, needs("-lpmd")},
+           {{"-pts", "CH", "x_h.dat"}, needs("-pts")},
+           {{"-sf", "2", "x_h.dat"}, needs("-sf")},
+           {{"-ttf", "0.1", "x_h.dat"}, needs("-ttf")},
+           {{"-slant", "30", "x_h.dat"}, needs("-slant")},
+           {{"-vmax", "2", "x_h.dat"}, needs("-vmax")},
+           {{"-s", "1", "x_h.dat"}, needs("-s")},
+           {{"-v", "1", "x_h.dat"}, needs("-v")},
+           {{"-dttol", "0.01", "x_h.dat"}, needs("-dttol")},
+           {{"-shp", "-t1.5", "-path", "Depth", "m.xmdf"}, needs("-path") + "\n" + pathTakes},
+           {{"-max", "-folder", "Maximums", "m.xmdf"}, needs("-folder") + "\n" + folderTakes},
+           {{"-path", "", "m.xmdf"}, needs("-path") + "\n" + pathTakes},
+           {{"m.xmdf", "-PATH"}, needs("-PATH") + "\n   -PATH takes a dataset's name or path written after it, "
+                                                  "without a blank (-PATHDepth)."},
+           {{"-path   ", "m.xmdf"}, needs("-path") + "\n" + pathTakes},
+           {{"-folder", "m.xmdf"}, needs("-folder") + "\n" + folderTakes},
+           // An option word where the next argument's value belongs.
+           {{"-shp", "-out", "-t1.5", "m_d.dat"},
+            cannot("-out", "-t1.5") + "\n" + outTakes +
+                "\n   -t1.5 is an option, not a name; an output so named in the working folder is written ./-t1.5."},
+           {{"-out", "-max", "m_d.dat"},
+            cannot("-out", "-max") + "\n" + outTakes +
+                "\n   -max is an option, not a name; an output so named in the working folder is written ./-max."},
+           // The case the option table once took as a name.
+           {{"-out", "-mif", "x.dat"},
+            cannot("-out", "-mif") + "\n" + outTakes +
+                "\n   -mif is an option, not a name; an output so named in the working folder is written ./-mif."},
+           {{"-out", "\xE2\x80\x93t1", "m_d.dat"},
+            cannot("-out", "\xE2\x80\x93t1") + "\n" + outTakes +
+                "\n   \xE2\x80\x93t1 is an option, not a name; an output so named in the working folder is written "
+                "./\xE2\x80\x93t1."},
+           {{"-shp", "-rmp", "-t1.5", "m_d.dat"},
+            cannot("-rmp", "-t1.5") + "\n" + rmpTakes +
+                "\n   -t1.5 is an option, not a mesh part; a mesh part so named is given in quote marks that reach "
+                "the program (\"-t1.5\")."},
+           {{"-rmp", "-b", "m_d.dat"},
+            cannot("-rmp", "-b") + "\n" + rmpTakes +
+                "\n   -b is an option, not a mesh part; a mesh part so named is given in quote marks that reach the "
+                "program (\"-b\")."},
+           {{"-rmp", "-part", "m_d.dat"},
+            cannot("-rmp", "-part") + "\n" + rmpTakes +
+                "\n   -part is an option, not a mesh part; a mesh part so named is given in quote marks that reach "
+                "the program (\"-part\")."},
+           {{"-cp", "-t1.5", "m_d.dat"}, cannot("-cp", "-t1.5") + "\n" + cpTakes + "\n   -t1.5 is an option, not a layer."},
+           {{"-lp", "-max", "m_d.dat"}, cannot("-lp", "-max") + "\n" + lpTakes + "\n   -max is an option, not a layer."},
+           {{"-2dm", "-t1.5", "m_d.dat"},
+            cannot("-2dm", "-t1.5") + "\n   -2dm takes the mesh (.2dm) as the next argument: -2dm mesh.2dm.\n   -t1.5 is "
+                                      "an option, not a mesh."},
+           // A value written on an option that takes the next argument: the results are not taken for it.
+           {{"-outrun", "m_d.dat"}, writtenOn("-out", "-outrun", "run")},
+           {{"-OUTrun", "m_d.dat"}, writtenOn("-OUT", "-OUTrun", "run")},
+           {{"-rmpX", "m_d.dat"}, writtenOn("-rmp", "-rmpX", "X")},
+           {{"-2dmm.2dm", "m_d.dat"}, writtenOn("-2dm", "-2dmm.2dm", "m.2dm")},
+           {{"-cpg.shp", "m_d.dat"}, writtenOn("-cp", "-cpg.shp", "g.shp")},
+           {{"-lpl.mif", "m_d.dat"}, writtenOn("-lp", "-lpl.mif", "l.mif")},
+           {{"m_d.dat", "-cps"}, writtenOn("-cp", "-cps", "s")},
+           {{"-outrun", "x", "m_d.dat"}, writtenOn("-out", "-outrun", "run")},
+           // A blank value, or none at the end.
+           {{"-rmp", "", "m_d.dat"}, needs("-rmp") + "\n" + rmpTakes},
+           {{"-rmp", "   ", "m_d.dat"}, needs("-rmp") + "\n" + rmpTakes},
+           {{"m_d.dat", "-rmp"}, needs("-rmp") + "\n" + rmpTakes},
+           {{"-out", "", "m_d.dat"}, needs("-out")},
+           {{"-cp", "", "m_d.dat"}, needs("-cp") + "\n" + cpTakes},
+           {{"-lp", "", "m_d.dat"}, needs("-lp") + "\n" + lpTakes}}) {
+    SCOPED_TRACE(labelOf(c.args));
+    Parsed p = parse(c.args);
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.status, kExitError);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + c.refusal + "\n\n\nPress Enter to Close\n");
+  }
+
+  // What stays: a value in the option's own form, trailing blanks after a word that takes the next
+  // argument, a name that starts with a mark where it can be no option, and a mesh part in quote marks.
+  struct Kept {
+    std::vector<std::string> args;
+    std::function<void(const RunState&)> check;
+  };
+  for (const Kept& k : std::vector<Kept>{
+           {{"-out ", "run", "m_d.dat"}, [](const RunState& r) { EXPECT_EQ(r.options.outName, "run"); }},
+           {{"-rmp", "\"-t1.5\"", "-rmp", "'-b'", "m_d.dat"}, [](const RunState& r) {
+              EXPECT_EQ(r.options.removePartNames[0], "\"-t1.5\"");
+              EXPECT_EQ(r.options.removePartNames[1], "'-b'");
+            }},
+           {{"-rmp", "part-1", "m_d.dat"}, [](const RunState& r) { EXPECT_EQ(r.options.removePartNames[0], "part-1"); }},
+           {{"-pathTemporal/Depth ", "m.xmdf"}, [](const RunState& r) { EXPECT_EQ(r.options.pathText, "Temporal/Depth"); }},
+           {{"-folderMaximums", "m.xmdf"}, [](const RunState& r) { EXPECT_EQ(r.options.folderText, "Maximums"); }},
+           {{"-cpsd50", "-lpmd25", "-cp", "g.shp", "-lp", "l.mif", "m_d.dat"}, [](const RunState& r) {
+              EXPECT_EQ(r.options.cpSearchDistance, 50.0f);
+              EXPECT_EQ(r.options.lpMarkerDistance, 25.0f);
+              EXPECT_EQ(r.options.cpFile, "g.shp");
+              EXPECT_EQ(r.options.lpFile, "l.mif");
+            }}}) {
+    SCOPED_TRACE(labelOf(k.args));
+    Parsed p = parse(k.args);
+    EXPECT_FALSE(p.c.ended) << p.c.out;
+    EXPECT_EQ(p.c.out, "");
+    EXPECT_EQ(p.run.inputName, k.args.back());
+    k.check(p.run);
+  }
+}
+
+// On Windows "/" marks an option: an -out value that starts with it is refused, and the refusal says how
+// a name from the root of the drive is written; on Linux it is a path like any other.
+TEST(OptionTable, OutNamesFromTheRootFollowTheOptionMark) {
+  Parsed p = parse({"-out", "/runs/r1", "m_d.dat"});
+  if (!kSlashIsOptionMark) {
+    EXPECT_FALSE(p.c.ended) << p.c.out;
+    EXPECT_EQ(p.run.options.outName, "/runs/r1");
+    return;
+  }
+  EXPECT_EQ(p.c.status, kExitError);
+  EXPECT_NE(p.c.out.find("   /runs/r1 is an option, not a name; an output so named from the root of the drive is "
+                         "written \\runs\\r1.\n"),
+            std::string::npos)
+      << p.c.out;
 }
 
 // A bare -type has no text to search for: the parser says nothing of it (the input stage refuses it for

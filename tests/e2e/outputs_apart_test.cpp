@@ -2,8 +2,9 @@
 // ödepth, Ölay and ölay), and outputs named after .xmdf datasets whose names the file marks as UTF-8. The
 // Windows program (under Wine, code page 1252), whose file system takes such names as one, keeps them apart
 // as it keeps Ab and ab apart (a number after the later one) or refuses a run whose -cp and -lp outputs would
-// meet, before anything is written; a dataset name marked UTF-8 keeps its letters (Üb and Ìb stay two names,
-// -pathÖdepth finds Ödepth). The Linux program, which keeps both files, names every output as before.
+// meet, before anything is written; a dataset name marked UTF-8 keeps its letters (Üb and Ìb stay two names),
+// and -path finds it ignoring the case of every letter (ödepth finds Ödepth, βάθος Βάθος). The Linux
+// program, which keeps both files, names every output as before.
 // Models: tests/data/e2e/make_name_case_fixtures.py.
 #include <algorithm>
 #include <string>
@@ -140,6 +141,7 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
   };
   const std::string o = "\xC3\x96" "depth", lo = "\xC3\xB6" "depth", u = "\xC3\x9C" "b", i = "\xC3\x8C" "b";
   const std::string beta = "\xCE\x92\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82";  // Βάθος
+  const std::string lowBeta = "\xCE\xB2\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82";  // βάθος
   const std::string n = "utf8namesTemporal", g = "utf8greekTemporal";
   auto grids = [](const std::string& stem) {
     std::vector<std::string> files;
@@ -172,9 +174,11 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
        {{cp + n + o + "_t1.5000.mif", {" (Real) = 1.5\n"}},
         {cp + n + lo + "_t1.5000.mif", {" (Real) = 11.5\n"}}},
        {}},
-      {"-b -shp -path" + o + " -t1.5 utf8names.xmdf", true, false, shpSet(n + o + "_t1.5000_P"),
-       {{n + o + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 1.25000"}}},
-       {"   Found: \"River/Temporal/" + o + "\".\n"}},
+      // -path ignores the case of every letter: Ödepth and ödepth are both named by the text, and the later
+      // listed is taken, as of two names that differ in the case of ASCII letters.
+      {"-b -shp -path" + o + " -t1.5 utf8names.xmdf", true, false, shpSet(n + lo + "_t1.5000_P"),
+       {{n + lo + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 11.25000"}}},
+       {"   Found: \"River/Temporal/" + o + "\".\n   Found: \"River/Temporal/" + lo + "\".\n"}},
       {"-b -shp -folderTemporal -t1.5 utf8greek.xmdf", false, false,
        join({shpSet(g + o + "_t1.5000_P"), shpSet(g + beta + "_t1.5000_P")}),
        {{g + o + "_t1.5000_P.shp", {"  depth (Real) = 1.25000"}},
@@ -183,11 +187,17 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
       {"-b -shp -path" + o + " -t1.5 utf8greek.xmdf", false, false, shpSet(g + o + "_t1.5000_P"),
        {{g + o + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 1.25000"}}},
        {"   Found: \"River/Temporal/" + o + "\".\n"}},
+      {"-b -shp -pathtemporal/" + lo + " -t1.5 utf8greek.xmdf", false, false, shpSet(g + o + "_t1.5000_P"),
+       {{g + o + "_t1.5000_P.shp", {"Feature Count: 10", "  depth (Real) = 1.25000"}}},
+       {"   Found: \"River/Temporal/" + o + "\".\n"}},
+      {"-b -shp -path" + lowBeta + " -t1.5 utf8greek.xmdf", false, false, shpSet(g + beta + "_t1.5000_P"),
+       {{g + beta + "_t1.5000_P.shp", {"Feature Count: 10", "  X (Real) = 11.25000"}}},
+       {"   Found: \"River/Temporal/" + beta + "\".\n"}},
   };
-  // On Windows the later of Ödepth and ödepth is named apart.
-  auto onThisSystem = [&](std::string name) {
+  // On Windows the later of Ödepth and ödepth is named apart where both are written.
+  auto onThisSystem = [&](std::string name, bool alike) {
     const std::size_t at = name.find(n + lo);
-    if (windowsProgram() && at != std::string::npos) name.insert(at + (n + lo).size(), "_2");
+    if (windowsProgram() && alike && at != std::string::npos) name.insert(at + (n + lo).size(), "_2");
     return name;
   };
   for (const Row& r : rows) {
@@ -195,7 +205,7 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
     std::string console;
     std::vector<std::string> files = made(r.args, 0, console);
     std::vector<std::string> expected;
-    for (const std::string& f : r.files) expected.push_back(onThisSystem(f));
+    for (const std::string& f : r.files) expected.push_back(onThisSystem(f, r.alike));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected) << console;
     for (const std::string& piece : r.console)
@@ -204,7 +214,7 @@ TEST_F(OutputsApart, XmdfDatasetNamesMarkedUtf8KeepTheirLettersAndTheirOwnOutput
                                 "\" would both write " + n + o + "_";
     EXPECT_EQ(console.find(shownAs(warning, true)) != std::string::npos, windowsProgram() && r.alike) << console;
     for (const GdalCheck& c : r.gdal) {
-      const std::string file = onThisSystem(c.file);
+      const std::string file = onThisSystem(c.file, r.alike);
       std::string text;
       const bool raster = fs::path(file).extension() == ".asc";
       EXPECT_EQ(run(std::string("GDAL_PAM_ENABLED=NO ") + (raster ? "gdalinfo -stats '" : "ogrinfo -ro -al '") + file +

@@ -311,6 +311,65 @@ TEST(XmdfSearch, NamesExactly) {
   }
 }
 
+// -path and -folder ignore the case of every letter, as file names are matched: ö finds Ö, река finds
+// РЕКА, βάθος finds Βάθος. Letters that differ otherwise (ß and SS, Ü and Ì) stay apart, and names that
+// are no UTF-8 (the bytes of a code page) are compared ignoring the case of ASCII letters alone.
+TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
+  struct Case {
+    std::string what;  // "path..." or "folder..."
+    std::vector<std::string> scalars;
+    std::string exported;
+  };
+  const std::vector<std::string> names = {"R/Temporal/\xC3\x9C" "b", "R/Temporal/\xC3\x96" "depth",
+                                          "\xD0\xA0\xD0\x95\xD0\x9A\xD0\x90/Temporal/Depth",
+                                          "R/Temporal/\xCE\x92\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82"};
+  const Case cases[] = {
+      {"path\xC3\xB6" "depth", names, "2"},                                   // ödepth: Ödepth
+      {"pathtemporal/\xC3\x96" "DEPTH", names, "2"},
+      {"path\xD1\x80\xD0\xB5\xD0\xBA\xD0\xB0", names, "3"},               // река: РЕКА/Temporal/Depth
+      {"path\xCE\xB2\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82", names, "4"},      // βάθος: Βάθος
+      {"path\xC3\x8C" "b", names, ""},                                        // Ìb is not Üb
+      {"path\xC3\xBC" "b", names, "1"},                                       // üb: Üb
+      {"path\xD6" "depth", {"R/Temporal/\xD6" "depth"}, "1"},                 // code-page bytes, as they are
+      {"path\xF6" "depth", {"R/Temporal/\xD6" "depth"}, ""},
+      {"path\xD6" "DEPTH", {"R/Temporal/\xD6" "depth", "R/Temporal/depth"}, "1"},  // and ASCII ignoring case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Console con;
+    XmdfFileSet set = catalogueOf("m.xmdf", c.scalars);
+    xmdf_set_output_names(set);
+    Options o;
+    o.pathGiven = true;
+    o.pathText = c.what.substr(4);
+    o.timeGiven = true;
+    o.time = 1.5f;
+    const int status = endStatus([&] { xmdf_select_datasets(set, o); });
+    EXPECT_EQ(status, c.exported.empty() ? 1 : -1) << con.text();
+    if (!c.exported.empty()) {
+      EXPECT_EQ(exported(set.files[1].scalar), c.exported) << con.text();
+    }
+  }
+
+  // -folder: a folder of another tool's naming, in any case.
+  for (const auto& [folder, exportedScalars] : std::vector<std::pair<std::string, std::string>>{
+           {"\xD0\xBC\xD0\xB0\xD0\xBA\xD1\x81", "13"},  // макс: МАКС
+           {"\"\xD0\x9C\xD0\x90\xD0\x9A\xD0\xA1\"", "13"},
+           {"\xC3\xB6rter", "2"},                                // örter: Örter
+           {"Orter", ""}}) {
+    SCOPED_TRACE(folder);
+    Console con;
+    XmdfFileSet set = catalogueOf("m.xmdf", {"R/\xD0\x9C\xD0\x90\xD0\x9A\xD0\xA1/Depth", "R/\xC3\x96rter/Depth",
+                                             "R/\xD0\x9C\xD0\x90\xD0\x9A\xD0\xA1/Water Level"});
+    Options o;
+    o.folderGiven = true;
+    o.folderText = folder;
+    o.allTimes = true;
+    xmdf_select_datasets(set, o);
+    EXPECT_EQ(exported(set.files[1].scalar), exportedScalars);
+  }
+}
+
 TEST(XmdfSelect, AllTypesAndSkippedDatasets) {
   Console con;
   XmdfFileSet set = catalogueOf("m.xmdf", {"R/Maximums/Depth", "R/Times/Minimum dt", "R/Times/Time of Peak h"},
