@@ -34,6 +34,6 @@ std::vector<std::string> stepOutputFiles(const Mesh& mesh, const Options& o, con
 }
 
 void refusePlannedOutputs(const std::vector<std::string>& files) {
-  for (const std::string& file : files) refuseOutputOverInput(file, false);
+  for (const std::string& file : files) refusePlannedOutput(file);
   refuseOutputsSharingAFile(files);
 }

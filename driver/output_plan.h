@@ -23,7 +23,7 @@ StepWriter stepWriter(const Options& options, bool cellCentred);
 std::vector<std::string> stepOutputFiles(const Mesh& mesh, const Options& options, const Dataset& step,
                                          bool cellCentred);
 
-// Each file against the inputs of the run, in order: the first that would replace one ends the run with
-// the refusal of refuseOutputOverInput (after a blank line, no file being opened). Then the files against
-// each other: two that are one file end the run (refuseOutputsSharingAFile).
+// Each file in order (refusePlannedOutput): the first whose name holds a folder, a pipe it cannot go into,
+// or an input of the run ends the run with its refusal (after a blank line, no file being opened). Then
+// the files against each other: two that are one file end the run (refuseOutputsSharingAFile).
 void refusePlannedOutputs(const std::vector<std::string>& files);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/free_form.h"
+#include "driver/output_plan.h"
 #include "foundation/format.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -118,6 +119,7 @@ void worldFileMode(const std::string& givenName) {
   if (!std::isfinite(originX) || !std::isfinite(originY)) refuse(kProblems, tabName);
 
   std::string wldName = std::string(contentOf(FILENAMEPATH(tabName))) + ".wld";
+  refusePlannedOutputs({wldName});
   int out = 0;
   OPENFREE(out, "O ", wldName);
   UnitFile& wld = unitFile(out);

@@ -72,16 +72,24 @@ void noteRunInput(std::string_view name) {
   inputs().push_back({given, os});
 }
 
-std::string runInputAt(std::string_view outputName) {
-  const std::string given(contentOf(outputName));
-  if (given.empty() || inputs().empty()) return {};
+namespace {
+
+// The input of the run at an output's operating-system name, found there (there: something stands at it).
+std::string runInputAtOs(const std::string& os, bool there) {
   // The input exists (it was read), so an output that lands on it names that file: the system tells. An
   // output not there yet can be an input by its name alone (a run names all its outputs before the first).
-  const std::string os = osOutputPath(given);
-  const bool there = osExists(os);
   for (const RunInput& r : inputs())
     if (r.osName == os || (there && osSameFile(os, r.osName))) return r.name;
   return {};
+}
+
+}  // namespace
+
+std::string runInputAt(std::string_view outputName) {
+  const std::string given(contentOf(outputName));
+  if (given.empty() || inputs().empty()) return {};
+  const std::string os = osOutputPath(given);
+  return runInputAtOs(os, osExists(os));
 }
 
 std::string inputOsPath(std::string_view name) {
@@ -104,15 +112,54 @@ bool inputBesideThere(std::string_view name) {
   return there;
 }
 
-void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
-  const std::string input = runInputAt(outputName);
-  if (input.empty()) return;
+namespace {
+
+[[noreturn]] void refuseOverInput(std::string_view outputName, const std::string& input, bool lineOpen) {
   if (lineOpen) consoleWriteLine();
   consoleWriteLine();
   consoleWriteLine("ERROR - Output " + osShownName(contentOf(outputName), OsNameRole::Output) + " would replace " +
                    inputShownName(input) + ", an input of this run.");
   consoleWriteLine("   The input is left as it is: give the output another name, or the input another place.");
   EXITS(kExitError);
+}
+
+}  // namespace
+
+void refuseOutputOverInput(std::string_view outputName, bool lineOpen) {
+  const std::string input = runInputAt(outputName);
+  if (!input.empty()) refuseOverInput(outputName, input, lineOpen);
+}
+
+bool outputCompletedGoingBack(std::string_view outputName) {
+  // A shapefile's .shp and .shx (their headers rewritten with the length and extent) and .dbf (its record
+  // count), and an .asc grid (its rows written past the stream at the position the stream tells).
+  const std::string ext = FILEEXT(contentOf(outputName));
+  for (const char* back : {".shp", ".shx", ".dbf", ".asc"})
+    if (ASAME(ext, back)) return true;
+  return false;
+}
+
+void refusePlannedOutput(std::string_view outputName) {
+  const std::string given(contentOf(outputName));
+  if (given.empty()) return;
+  const std::string os = osOutputPath(given);
+  // One look at the name, through a link to where it leads.
+  const OsFileKind kind = osFileKind(os);
+  // A .cpg left beside a shapefile set is removed whatever it is, so only an input there stops the run.
+  const bool codePage = ASAME(FILEEXT(given), ".cpg");
+  if (!codePage && (kind == OsFileKind::Folder || (kind == OsFileKind::Pipe && outputCompletedGoingBack(given)))) {
+    const bool folder = kind == OsFileKind::Folder;
+    consoleWriteLine();
+    consoleWriteLine("ERROR - Output " + osShownName(given, OsNameRole::Output) + " " + inputRefusal(kind) + ": " +
+                     (folder ? "the run cannot write it."
+                             : "the output is completed by going back in it, which a pipe cannot take."));
+    consoleWriteLine(std::string("   Nothing is written: ") + (folder ? "move the folder away" : "remove the pipe") +
+                     " or give the output another name, and run again.");
+    EXITS(kExitError);
+  }
+  if (inputs().empty()) return;
+  const std::string input = runInputAtOs(os, kind != OsFileKind::Missing);
+  if (!input.empty()) refuseOverInput(given, input, false);
 }
 
 void refuseOutputsSharingAFile(const std::vector<std::string>& outputs) {

@@ -2,7 +2,8 @@
 // output of the run. Every file opened as
 // an input through the file-unit manager is noted there; inputs opened another way (an .xmdf file, which
 // the HDF5 library opens) are noted by their reader. An output is the same file as an input when its
-// name leads to it, also under another spelling of the path (case, separators, "..", a link).
+// name leads to it, also under another spelling of the path (case, separators, "..", a link). The outputs
+// a run plans are also checked against what stands at their names (a folder, a pipe).
 #pragma once
 
 #include <string>
@@ -31,6 +32,16 @@ std::string runInputAt(std::string_view outputName);
 // the run (status 1) before anything is written to it. Returns when there is no such input. lineOpen: the
 // console line that names the output being opened is still open.
 void refuseOutputOverInput(std::string_view outputName, bool lineOpen = true);
+// Whether the writer of an output of this name completes it by going back in it (by its extension, in any
+// case): such an output cannot be written into a pipe, whose reader has taken the bytes already.
+bool outputCompletedGoingBack(std::string_view outputName);
+// A file the run will write, named before its first output, asking the disk once: a folder at the name,
+// or a pipe where the output is completed by going back in it (outputCompletedGoingBack), also through a
+// link, ends the run (status 1) with an error naming the output and what stands there; an input of the run
+// there, with the refusal of refuseOutputOverInput (after a blank line). Returns when the name can be
+// written. A .cpg is checked against the inputs alone: one left beside a shapefile set is removed whatever
+// it is.
+void refusePlannedOutput(std::string_view outputName);
 // The files a run will write, each named once: where two of them are one file (osSameName of their
 // osOutputPath forms), the later would replace the earlier. An error naming it, and the end of the run
 // (status 1), before anything is written; returns when every name is one output's.

@@ -491,9 +491,9 @@ std::vector<CalibrationPoint> calibrationStep(const Mesh& mesh, const Dataset& d
   return points;
 }
 
-// The layers and profiles a step writes, each file against the inputs of the run: one that would replace
-// an input ends the run here, before the first of them is written, rather than after the layers before
-// it. So do the two layers' outputs under one name (layers of one name in two folders: both outputs go to
+// The layers and profiles a step writes, each file checked as planned (refusePlannedOutput): one that
+// would replace an input, or whose name holds a folder or a pipe it cannot go into, ends the run here,
+// before the first of them is written, rather than after the layers before it. So do the two layers' outputs under one name (layers of one name in two folders: both outputs go to
 // one folder, where the run stands for .dat results, beside them for .xmdf results), where the markers
 // would replace the points just written.
 // polylines: the names of the profiles' polylines (openProfileLayer), profileCodePage their encoding.
@@ -519,7 +519,7 @@ void refuseOutputsOverInputs(const std::string& cpFile, const std::string& lpFil
     const std::vector<std::string> profiles = profileCsvNames(stem, polylines, profileCodePage);
     files.insert(files.end(), profiles.begin(), profiles.end());
   }
-  for (const std::string& file : files) refuseOutputOverInput(file, false);
+  for (const std::string& file : files) refusePlannedOutput(file);
   planned.insert(planned.end(), files.begin(), files.end());
 }
 

@@ -87,13 +87,13 @@ TEST_F(KeptOutputs, ARefusedRunLeavesEveryEarlierFileAsItWas) {
          writeText("widemat.2dm", mesh);
        },
        "-b -shp widemat.2dm", "ERROR 0418 - Value 1234567890 does not fit field MatID (8 characters) of widemat.2dm_R.dbf."},
-      {"an output name taken by a folder: the .mif opened before it is not left",
+      {"an output name taken by a folder: refused before the .mif beside it is opened",
        [](KeptOutputs& t) {
          t.runGood("-b -mif -t1 plane_h.dat");
          fs::remove("plane_h_t1.0000.mid");
          fs::create_directory("plane_h_t1.0000.mid");
        },
-       "-b -mif -t1 plane_h.dat", "Could not open file: plane_h_t1.0000.mid"},
+       "-b -mif -t1 plane_h.dat", "ERROR - Output plane_h_t1.0000.mid is a folder, not a file"},
       {"a damaged .xmdf step met by -txt: neither the table nor its layer",
        [](KeptOutputs&) {
          for (const char* f : {"damagedstep_d.txt", "damagedstep_d.txt_R.shp", "damagedstep_d.txt_R.shx",

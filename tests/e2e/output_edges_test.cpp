@@ -423,8 +423,8 @@ class PipeReader {
 
 // An output name that is a named pipe, with a reader: the run waits for it and gives it the whole file,
 // the same bytes as a file of that name gets, and the other outputs are as ever. An output that is
-// completed by going back in it (a shapefile's .shp) cannot be written into a pipe: the run fails with
-// the reason and leaves nothing of its layer. Never a status 0 with the bytes gone.
+// completed by going back in it (a shapefile's .shp) cannot be written into a pipe: the run is refused
+// before its first output, reader or not. Never a status 0 with the bytes gone.
 TEST_F(PipeOutputs, AReaderGetsTheWholeFileOrTheRunFails) {
   if (windowsProgram()) GTEST_SKIP() << "named pipes of the Linux file system";
   struct PipeCase {
@@ -435,7 +435,9 @@ TEST_F(PipeOutputs, AReaderGetsTheWholeFileOrTheRunFails) {
   const PipeCase cases[] = {
       {"-asc -max -out out", "out.prj", ""},
       {"-mif -t0.5 -out out", "out.mid", ""},
-      {"-shp -t0.5 -out out", "out_P.shp", "ERROR - Could not write file: out_P.shp (Illegal seek)"},
+      {"-shp -t0.5 -out out", "out_P.shp",
+       "ERROR - Output out_P.shp is a pipe, not a regular file: the output is completed by going back in it, which "
+       "a pipe cannot take."},
   };
   for (const PipeCase& c : cases) {
     SCOPED_TRACE(c.args + ", " + c.pipe);

@@ -3,6 +3,8 @@
 // table; named or answered at a prompt) is known as an input before anything is written, so an output over
 // any of them is refused with nothing written; and an input that will be refused (missing, cut short, not
 // fitting the mesh) ends the run before an output that comes before its reading is written.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +25,8 @@ std::map<std::string, std::string> snapshot() {
     const std::string name = e.path().lexically_relative(".").generic_string();
     if (e.is_symlink())
       entries[name] = "<link to " + fs::read_symlink(e.path()).generic_string() + ">";
+    else if (e.is_fifo())
+      entries[name] = "<pipe>";  // never opened: that would wait for a writer
     else if (e.is_directory())
       entries[name] = "<folder>";
     else
@@ -401,6 +405,65 @@ TEST_F(SettledInputs, TwoOutputsOfOneRunUnderOneNameAreRefusedWithNothingWritten
                                   "first.\n"
                                   "   Nothing is written: give the inputs they are named after names that keep them "
                                   "apart, and run again.\n");
+}
+
+// Each row: a name of an output of the run, at any step, where a folder stands or a pipe that an output
+// completed by going back in it cannot go into, also through a link. The run is refused before its first
+// output, naming the output and what stands there, with nothing written and without waiting at the pipe
+// (runs bounded by a timeout). A .cpg beside a shapefile set is not among them: one left there is removed
+// whatever it is.
+TEST_F(SettledInputs, ANameNoOutputCanBeWrittenToIsRefusedBeforeTheFirstOutput) {
+  std::ofstream("t.tab", std::ios::binary) << kRasterTable;
+  enum class At { Folder, LinkToFolder, Pipe, LinkToPipe };
+  struct Row {
+    std::string args;
+    std::string name;  // the output, as the refusal names it
+    At at;
+  };
+  const std::vector<Row> rows = {
+      // Folders at the last step's outputs of layers, grids and profiles, at the mesh's own layer, and at a
+      // world file.
+      {"-b -shp -tAll plane_h.dat", "plane_hMax_P.dbf", At::Folder},
+      {"-b -mif -tAll plane_h.dat", "plane_hMax.mid", At::Folder},
+      {"-b -lp cplp_lines.shp -tAll plane_h.dat", "cplp_lines_plane_h_Max_Spur_East.csv", At::Folder},
+      {"-b -txt -tAll plane_h.dat", "plane_h.txt", At::Folder},
+      {"-b -shp -typed -tAll river.xmdf", "river_d_t1.5000_P.shp", At::Folder},
+      {"-b -mif plane.2dm", "plane.2dm.mid", At::Folder},
+      {"-b -wld t.tab", "t.wld", At::Folder},
+      {"-b -asc -tAll plane_h.dat", "plane_hMax_g005.prj", At::LinkToFolder},
+      // Pipes at outputs completed by going back in them: the .dbf of the one step, a later step's .shx
+      // and .asc.
+      {"-b -shp -t1 plane_h.dat", "plane_h_t1.0000_P.dbf", At::Pipe},
+      {"-b -shp -tAll plane_h.dat", "plane_hMax_P.shx", At::Pipe},
+      {"-b -asc -tAll plane_h.dat", "plane_hMax_g005.asc", At::Pipe},
+      {"-b -shp -tAll plane_h.dat", "plane_h_t2.0000_P.shp", At::LinkToPipe},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args + ", " + r.name);
+    const bool folder = r.at == At::Folder || r.at == At::LinkToFolder;
+    if (!folder && windowsProgram()) continue;  // named pipes of the Linux file system
+    const bool link = r.at == At::LinkToFolder || r.at == At::LinkToPipe;
+    const std::string target = link ? "elsewhere" : r.name;
+    if (folder) {
+      fs::create_directories(target);
+      std::ofstream(target + "/kept.txt", std::ios::binary) << "kept";
+    } else {
+      ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+    }
+    if (link) fs::create_symlink(target, r.name);
+    environment_ = "timeout 60 ";
+    const std::string why = folder ? " is a folder, not a file: the run cannot write it.\n"
+                                     "   Nothing is written: move the folder away"
+                                   : " is a pipe, not a regular file: the output is completed by going back in it, "
+                                     "which a pipe cannot take.\n"
+                                     "   Nothing is written: remove the pipe";
+    expectRefusedWithNothingWritten(r.args, "",
+                                    "\n\nERROR - Output " + r.name + why +
+                                        " or give the output another name, and run again.\n");
+    environment_.clear();
+    fs::remove_all(r.name);
+    fs::remove_all(target);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // before it is opened; other outputs, and a new run, are free.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -150,6 +154,48 @@ TEST(RunInputs, TwoOutputsThatAreOneFileAreRefused) {
                             ": the second would replace the first.\n"
                             "   Nothing is written: give the inputs they are named after names that keep them apart, "
                             "and run again.\n\nPress Enter to Close\n");
+  }
+}
+
+// What stands at a planned output's name: a folder refuses any output but a .cpg (one left beside a
+// shapefile set is removed whatever it is); a pipe refuses only the outputs completed by going back in
+// them, in any case of their extension. Nothing at the name is touched.
+TEST(RunInputs, APlannedOutputIsRefusedByWhatStandsAtItsName) {
+  ScratchDir dir;
+  Transcript t;
+  INITUNITS(1000);
+  struct Case {
+    std::string name;
+    bool pipe;  // else a folder
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a_P.dbf", false, true},  {"a.mid", false, true},  {"a_X.csv", false, true},  {"a_P.cpg", false, false},
+      {"b_P.SHP", true, true},   {"b_P.shx", true, true}, {"b.asc", true, true},     {"b.prj", true, false},
+      {"b.mif", true, false},    {"b_X.csv", true, false}, {"b_P.cpg", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.pipe && kWindowsBuild) continue;  // named pipes of the Linux file system
+    const std::string name = dir.file(c.name);
+#ifndef _WIN32
+    if (c.pipe) ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+#endif
+    if (!c.pipe) std::filesystem::create_directory(name);
+    t.clear();
+    if (!c.refused) {
+      refusePlannedOutput(name);
+      EXPECT_EQ(t.text(), "");
+    } else {
+      EXPECT_EQ(runEndStatus([&] { refusePlannedOutput(name); }), kExitError);
+      EXPECT_EQ(t.text(), "\nERROR - Output " + name +
+                              (c.pipe ? " is a pipe, not a regular file: the output is completed by going back in "
+                                        "it, which a pipe cannot take.\n   Nothing is written: remove the pipe"
+                                      : " is a folder, not a file: the run cannot write it.\n"
+                                        "   Nothing is written: move the folder away") +
+                              " or give the output another name, and run again.\n\nPress Enter to Close\n");
+    }
+    EXPECT_EQ(c.pipe ? std::filesystem::is_fifo(name) : std::filesystem::is_directory(name), true);
   }
 }
 
