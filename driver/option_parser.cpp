@@ -77,7 +77,7 @@ class ArgumentParser {
       const std::string& arg = args_[index_];
       if (outPending_) {
         outPending_ = false;
-        o_.outName = std::string(contentOf(arg));
+        o_.outName = std::string(withoutBlanksAround(arg));
         // A blank name, or a folder without a file name ("out/", ".", ".."), would give outputs named
         // by their extension alone (hidden files such as ".mif", or "...asc").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
@@ -95,7 +95,7 @@ class ArgumentParser {
       }
       std::size_t mark = optionMarkLength(arg);
       if (mark == 0) {
-        const std::string name(contentOf(arg));
+        const std::string name(withoutBlanksAround(arg));
         if (!name.empty() && !run_.inputName.empty() && name != run_.inputName) passedOver_.push_back(run_.inputName);
         run_.inputName = name;
         run_.input2dm = FILEEXT(run_.inputName) == ".2dm";
@@ -135,11 +135,12 @@ class ArgumentParser {
   }
   // The characters after the mark and the word.
   std::string rest() const { return mark_ + word_ < arg_.size() ? arg_.substr(mark_ + word_) : std::string(); }
-  // The following argument, skipped by the loop; blank after the last argument.
+  // The following argument, skipped by the loop, without the blanks and TABs around it (every value so
+  // taken is a name); blank after the last argument.
   std::string next() {
     if (index_ + 1 >= args_.size()) return std::string();
     ++index_;
-    return args_[index_];
+    return std::string(withoutBlanksAround(args_[index_]));
   }
 
   // Reads a real or integer value of the option; a missing or bad value ends the run. NoValue (the rest
@@ -289,10 +290,10 @@ class ArgumentParser {
       readValue(rest(), o.vId, true);
     } else if (isFlag("path")) {
       o.pathGiven = true;
-      o.pathText = std::string(contentOf(rest()));
+      o.pathText = std::string(withoutBlanksAround(rest()));
     } else if (isFlag("folder")) {
       o.folderGiven = true;
-      o.folderText = std::string(contentOf(rest()));
+      o.folderText = std::string(withoutBlanksAround(rest()));
     } else if (isFlag("dttol")) {
       o.dttolGiven = true;
       readValue(rest(), o.dttol, true);

@@ -510,17 +510,6 @@ bool ASKYES(std::string_view question) {
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-namespace {
-
-// The text without the blanks and TABs around it.
-std::string_view withoutBlanksAround(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
 std::string fileNameTyped(std::string_view typed) {
   const std::string asTyped(contentOf(typed));
   if (asTyped.empty() || fileExists(asTyped)) return asTyped;
