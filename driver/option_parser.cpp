@@ -97,7 +97,7 @@ class ArgumentParser {
       const std::string& arg = args_[index_];
       if (outPending_) {
         outPending_ = false;
-        o_.outName = std::string(contentOf(arg));
+        o_.outName = std::string(withoutBlanksAround(arg));
         // A blank name, or a folder without a file name ("out/", ".", ".."), would give outputs named
         // by their extension alone (hidden files such as ".mif", or "...asc").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
@@ -120,7 +120,7 @@ class ArgumentParser {
       }
       std::size_t mark = optionMarkLength(arg);
       if (mark == 0) {
-        const std::string name(contentOf(arg));
+        const std::string name(withoutBlanksAround(arg));
         if (!name.empty() && !run_.inputName.empty() && name != run_.inputName) passedOver_.push_back(run_.inputName);
         run_.inputName = name;
         run_.input2dm = FILEEXT(run_.inputName) == ".2dm";
@@ -160,11 +160,12 @@ class ArgumentParser {
   }
   // The characters after the mark and the word.
   std::string rest() const { return mark_ + word_ < arg_.size() ? arg_.substr(mark_ + word_) : std::string(); }
-  // The following argument, skipped by the loop; blank after the last argument.
+  // The following argument, skipped by the loop, without the blanks and TABs around it (every value so
+  // taken is a name); blank after the last argument.
   std::string next() {
     if (index_ + 1 >= args_.size()) return std::string();
     ++index_;
-    return args_[index_];
+    return std::string(withoutBlanksAround(args_[index_]));
   }
 
   // Reads a real or integer value of the option; a missing or bad value ends the run. NoValue (the rest
@@ -338,7 +339,7 @@ class ArgumentParser {
   // An option that takes the next argument as its value, with a value written on it (-outrun, -cpg.shp):
   // taken so, the next argument (the results, often) would become the value and the text be lost.
   void valueIsNextArgument() {
-    if (BLANK(std::string_view(rest()))) return;
+    if (withoutBlanksAround(rest()).empty()) return;
     const std::string option = arg_.substr(0, mark_ + word_);
     refuseReading("   Option " + option + " cannot take a value written on it, as in " + std::string(contentOf(arg_)) +
                   ".\n   " + option + " takes its value as the next argument, after a blank: " + option + " " +
@@ -348,7 +349,7 @@ class ArgumentParser {
   // The text written on -path or -folder. None (a blank after the option, or the option last) is a text
   // that every path holds: the search would take a dataset never asked for.
   std::string textWrittenOn(const char* what, const char* example) {
-    const std::string text(contentOf(rest()));
+    const std::string text(withoutBlanksAround(rest()));
     if (BLANK(std::string_view(text))) {
       const std::string option = arg_.substr(0, mark_ + word_);
       readOptionError(option, "",

@@ -118,7 +118,7 @@ void worldFileMode(const std::string& givenName) {
   const double originY = cornerY + sizeY / 2.0;
   if (!std::isfinite(originX) || !std::isfinite(originY)) refuse(kProblems, tabName);
 
-  std::string wldName = std::string(contentOf(FILENAMEPATH(tabName))) + ".wld";
+  std::string wldName = FILENAMEPATH(tabName) + ".wld";
   refusePlannedOutputs({wldName});
   int out = 0;
   OPENFREE(out, "O ", wldName);

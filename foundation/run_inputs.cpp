@@ -58,6 +58,22 @@ std::vector<AnsweredInput>& answers() {
   return list;
 }
 
+// A name of a file to read that leads to none because it matches several ignoring case and none exactly
+// (Linux): refused naming them, since taking any one of them could read a file the user did not mean.
+void refuseNameOfSeveral(std::string_view name, const std::string& osName) {
+  if (osExists(osName)) return;
+  const std::string given(contentOf(name));
+  const std::vector<std::string> matches = osCaseMatches(given);
+  if (matches.size() < 2) return;
+  std::string listed;
+  for (std::size_t k = 0; k < matches.size(); ++k)
+    listed += (k == 0 ? "" : k + 1 == matches.size() ? " and " : ", ") + matches[k];
+  consoleWriteLine();
+  consoleWriteLine("ERROR - " + given + " matches " + listed + " ignoring case, and none exactly.");
+  consoleWriteLine("   Which one is meant cannot be told: give the one to read as it is spelled.");
+  EXITS(kExitError);
+}
+
 }  // namespace
 
 void noteRunInput(std::string_view name) {
@@ -94,8 +110,10 @@ std::string runInputAt(std::string_view outputName) {
 
 std::string inputOsPath(std::string_view name) {
   const FoundInput* f = foundFor(formed(name));
-  if (!f) return osPath(name);
-  return f->there ? f->osName : std::string();
+  if (f) return f->there ? f->osName : std::string();
+  std::string os = osPath(name);
+  refuseNameOfSeveral(name, os);
+  return os;
 }
 
 std::string inputShownName(std::string_view name) {
@@ -107,6 +125,7 @@ bool inputBesideThere(std::string_view name) {
   const std::string key = formed(name);
   if (const FoundInput* f = foundFor(key)) return f->there;
   const std::string os = osPath(name);
+  refuseNameOfSeveral(name, os);
   const bool there = osExists(os);
   found().push_back({key, os, there});
   return there;

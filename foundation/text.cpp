@@ -189,6 +189,12 @@ std::string TRIMF(std::string_view s) {
   return b == std::string_view::npos ? std::string() : std::string(c.substr(b));
 }
 
+std::string_view withoutBlanksAround(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 std::string REPLACE(std::string_view s, std::string_view oldText, std::string_view newText) {
   std::string_view o = contentOf(oldText);
   std::string_view n = contentOf(newText);

@@ -58,6 +58,9 @@ std::string UPPERCASE(std::string_view s);
 std::string LOWERCASE(std::string_view s);
 // Without leading blanks (a leading TAB stays) and without trailing blanks.
 std::string TRIMF(std::string_view s);
+// Without the blanks and TABs around it: a name as typed, at a prompt or on the command line (a TAB comes
+// with a spreadsheet cell copied).
+std::string_view withoutBlanksAround(std::string_view s);
 // The first occurrence of old (content, case ignored) replaced by the content of new. A blank old puts new
 // in front of s.
 std::string REPLACE(std::string_view s, std::string_view oldText, std::string_view newText);

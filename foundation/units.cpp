@@ -120,13 +120,6 @@ void noAnswer(std::string_view detail) {
 
 namespace {
 
-// The text without the blanks and TABs around it.
-std::string_view withoutBlanksAround(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::string answerOrEnd(std::string_view detail) {
   std::string line;
   if (!consoleReadLine(line)) noAnswer(detail);

@@ -126,11 +126,11 @@ void editListing(const std::string& folder, Edit edit) {
   it->second.mtime = now;
 }
 
-// The single entry of folder that matches leaf ignoring case; empty when none or more than one.
-std::string findIgnoringCase(const std::string& folderGiven, const std::string& leaf) {
+// The entries of folder that match leaf ignoring case, in the order of their bytes.
+std::vector<std::string> entriesIgnoringCase(const std::string& folderGiven, const std::string& leaf) {
   const std::string folder = folderGiven.empty() ? std::string(".") : folderGiven;
   struct timespec now {};
-  if (!folderTime(folder, now)) return std::string();
+  if (!folderTime(folder, now)) return {};
   FolderListings& all = folderListings();
   std::lock_guard<std::mutex> hold(all.lock);
   FolderListing& listing = all.folders[folder];
@@ -138,7 +138,7 @@ std::string findIgnoringCase(const std::string& folderGiven, const std::string& 
     DIR* d = ::opendir(folder.c_str());
     if (!d) {
       all.folders.erase(folder);
-      return std::string();
+      return {};
     }
     listing.byCaseKey.clear();
     listing.mtime = now;  // taken before the read: a change while reading shows at the next lookup
@@ -146,7 +146,8 @@ std::string findIgnoringCase(const std::string& folderGiven, const std::string& 
     ::closedir(d);
   }
   const auto it = listing.byCaseKey.find(nameCaseKey(leaf));
-  return it != listing.byCaseKey.end() && it->second.size() == 1 ? *it->second.begin() : std::string();
+  if (it == listing.byCaseKey.end()) return {};
+  return std::vector<std::string>(it->second.begin(), it->second.end());
 }
 
 #else
@@ -263,8 +264,9 @@ std::string osNameLetters(const std::string& name) { return osHdf5Name(name); }
 namespace {
 
 // osPath and osOutputPath: each missing component replaced by its single case-insensitive match, the
-// last one only when leafToo.
-std::string matchingCase(std::string_view name, bool leafToo) {
+// last one only when leafToo. With several, where a component has more than one such match: those, each
+// as the whole name it would make (the rest as given), and the name as given.
+std::string matchingCase(std::string_view name, bool leafToo, std::vector<std::string>* several = nullptr) {
   std::string p(name);
   for (char& c : p)
     if (c == '\\') c = '/';
@@ -284,8 +286,16 @@ std::string matchingCase(std::string_view name, bool leafToo) {
       const bool leaf = next == p.size();
       if ((leafToo || !leaf) && !osExists(candidate) && part != "." && part != "..") {
         // Nothing matches: the component as given (a file about to be made keeps the folders found).
-        std::string match = findIgnoringCase(built.empty() ? std::string(".") : built, part);
-        if (!match.empty()) candidate = built + match;
+        const std::vector<std::string> matches = entriesIgnoringCase(built.empty() ? std::string(".") : built, part);
+        if (matches.size() == 1) candidate = built + matches.front();
+        if (matches.size() > 1 && several) {
+          // Each as the whole name it leads to, where that is there.
+          for (const std::string& m : matches) {
+            const std::string whole = matchingCase(built + m + p.substr(next), leafToo);
+            if (osExists(whole)) several->push_back(whole);
+          }
+          return p;
+        }
       }
       built = candidate;
     }
@@ -300,6 +310,12 @@ std::string matchingCase(std::string_view name, bool leafToo) {
 std::string osPath(std::string_view name) { return matchingCase(name, true); }
 
 std::string osOutputPath(std::string_view name) { return matchingCase(name, false); }
+
+std::vector<std::string> osCaseMatches(std::string_view name) {
+  std::vector<std::string> several;
+  matchingCase(name, true, &several);
+  return several;
+}
 
 std::string osShownName(std::string_view name, OsNameRole role) {
   return osShownNameAs(name, matchingCase(name, role == OsNameRole::Input));
@@ -682,6 +698,8 @@ std::string osAbsolutePath(const std::string& name) {
 std::string osPath(std::string_view name) { return std::string(name); }
 
 std::string osOutputPath(std::string_view name) { return std::string(name); }
+
+std::vector<std::string> osCaseMatches(std::string_view) { return {}; }
 
 std::string osShownName(std::string_view name, OsNameRole) { return std::string(name); }
 

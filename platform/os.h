@@ -66,6 +66,11 @@ std::string osInnerName(const std::wstring& wide);
 // one without such an entry keeps its spelling. Windows: the name as given, in the inner form (drive
 // letters, "\" and "/" alike; the file system ignores case itself).
 std::string osPath(std::string_view name);
+// Where a name leads to no file of its own spelling because one of its components matches more than one
+// entry of its folder ignoring case (Linux: "a.2Dm" with "a.2dm" and "A.2DM" there), so that osPath takes
+// none of them: each name those entries lead to that is there, spelled as on disk ("/" as separator).
+// Empty otherwise, and always on Windows, whose file systems take one of them themselves.
+std::vector<std::string> osCaseMatches(std::string_view name);
 // The name an output is made, replaced or removed under: as osPath, but the file's own name (the last
 // component) is kept as given on Linux, so that an output never lands on a file whose name differs from
 // it in case only. Its folders are still found ignoring case.

@@ -370,6 +370,24 @@ TEST(OptionTable, LongArgumentsAreReadWhole) {
   EXPECT_NE(after.c.out.find("(-t" + zeros + "3.5)."), std::string::npos) << after.c.out;
 }
 
+// Blanks and TABs around every name the command line gives are taken off alike; inside a name they stay.
+TEST(OptionTable, BlanksAndTabsAroundNamesAreTakenOff) {
+  Parsed p = parse({"-out", "\t run 1\t", "-2dm", " m.2dm\t", "-cp", "\tg 1.mif ", "-lp", "l.shp\t\t", "-rmp",
+                    "\tBank ", "-path\tDepth\t", "-folder Times\t", "\t x_h.dat \t"});
+  EXPECT_FALSE(p.c.ended) << p.c.out;
+  const Options& o = p.run.options;
+  EXPECT_EQ(o.outName, "run 1");
+  EXPECT_EQ(p.run.meshArgument, "m.2dm");
+  EXPECT_EQ(o.cpFile, "g 1.mif");
+  EXPECT_EQ(o.lpFile, "l.shp");
+  ASSERT_EQ(o.nRemoveParts, 1);
+  EXPECT_EQ(o.removePartNames[0], "Bank");
+  EXPECT_EQ(o.pathText, "Depth");
+  EXPECT_EQ(o.folderText, "Times");
+  EXPECT_EQ(p.run.inputName, "x_h.dat");
+  EXPECT_EQ(p.c.out.find("passed over"), std::string::npos) << p.c.out;
+}
+
 TEST(OptionTable, OutNamesThatStartWithDotsAreFiles) {
   // Only a last part that is "." or ".." names a folder: "..x" and "run.v2" are names of files.
   for (const std::string name : {"..x", ".hidden", "run.v2", "../up/result", "..\\up\\result.mif"}) {

@@ -77,6 +77,15 @@ TEST(WorldFile, TableTypedAtThePromptNamesTheWorldFile) {
   EXPECT_FALSE(dir.exists("missing.wld"));
 }
 
+// The world file takes the table's name as it is, a blank before its extension and all.
+TEST(WorldFile, BlankBeforeTheExtensionStaysInTheWorldFileName) {
+  TempFolder dir("wldblank");
+  Captured c = runWorldFile(dir, "small.tab", "B .tab");
+  EXPECT_EQ(c.status, kExitNormal) << c.out;
+  EXPECT_EQ(dir.read("B .wld"), readTextFile(kFixtures + "small.wld"));
+  EXPECT_FALSE(dir.exists("B.wld"));
+}
+
 TEST(WorldFile, NumbersKeepEveryDigitAndOneDecimalAtLeast) {
   EXPECT_EQ(worldFileNumber(0.5), " 0.5");
   EXPECT_EQ(worldFileNumber(-1.0), " -1.0");

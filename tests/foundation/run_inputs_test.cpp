@@ -7,6 +7,7 @@
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,53 @@ TEST(RunInputs, ANameKeepsTheFileFoundFirstForTheRun) {
   INITUNITS(1000);
   EXPECT_EQ(inputOsPath(dir.file("lay.mif")), dir.file("lay.mif"));
   EXPECT_TRUE(inputBesideThere(dir.file("lay.cpg")));
+}
+
+// A name that several files match ignoring case and none exactly leads to none of them: whether it is
+// opened, looked for beside a layer or answered at a prompt, the run ends naming them all.
+TEST(RunInputs, ANameOfSeveralFilesIgnoringCaseIsRefusedNamingThem) {
+  if (kWindowsBuild) GTEST_SKIP() << "names that differ in case only are one file on Windows";
+  ScratchDir dir;
+  INITUNITS(1000);
+  for (const char* f : {"a.2dm", "A.2DM", "sub/g.PRJ", "sub/G.prj", "sub/G.Prj", "Sub/x.dat", "SUB/x.dat", "SUB/y.dat"}) {
+    std::filesystem::create_directories(std::filesystem::path(dir.file(f)).parent_path());
+    writeFile(dir.file(f), "x");
+  }
+  const std::string why = "\n   Which one is meant cannot be told: give the one to read as it is spelled.\n";
+  struct Row {
+    std::string label;
+    std::function<void()> look;
+    std::string answers;  // at a prompt
+    std::string refusal;
+  };
+  const Row rows[] = {
+      {"opened", [&] { int u = 0; OPENFREE(u, "I ", dir.file("a.2Dm")); }, "",
+       "ERROR - " + dir.file("a.2Dm") + " matches " + dir.file("A.2DM") + " and " + dir.file("a.2dm") +
+           " ignoring case, and none exactly."},
+      {"beside", [&] { inputBesideThere(dir.file("sub/g.prj")); }, "",
+       "ERROR - " + dir.file("sub/g.prj") + " matches " + dir.file("sub/G.Prj") + ", " + dir.file("sub/G.prj") +
+           " and " + dir.file("sub/g.PRJ") + " ignoring case, and none exactly."},
+      {"folder", [&] { fileExists(dir.file("sub/x.dat")); }, "", ""},  // the folder sub is there exactly
+      {"folders", [&] { fileExists(dir.file("sUb/X.dat")); }, "",
+       "ERROR - " + dir.file("sUb/X.dat") + " matches " + dir.file("SUB/x.dat") + " and " + dir.file("Sub/x.dat") +
+           " ignoring case, and none exactly."},
+      {"one folder holds it", [&] { fileExists(dir.file("sUb/y.dat")); }, "", ""},
+      {"answered", [&] { int u = 0; OPENFREE(u, "I ", dir.file("none.2dm")); }, dir.file("A.2dm") + "\n",
+       "ERROR - " + dir.file("A.2dm") + " matches " + dir.file("A.2DM") + " and " + dir.file("a.2dm") +
+           " ignoring case, and none exactly."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    Transcript t(r.answers);
+    INITUNITS(1000);
+    const int status = runEndStatus(r.look);
+    if (r.refusal.empty()) {
+      EXPECT_EQ(status, -1) << t.text();
+      continue;
+    }
+    EXPECT_EQ(status, kExitError);
+    EXPECT_NE(t.text().find("\n" + r.refusal + why), std::string::npos) << t.text();
+  }
 }
 
 // A name answered at a prompt stands for the name asked for the rest of the run, also once an output of the

@@ -233,6 +233,9 @@ TEST_F(CpLpRun, ProjectionOfTheSourceLayerOrAClearStop) {
             "cannot be found.\n"},
            {"", "lines.shp", {{"lines.shp", "x"}, {"lines.prj", "GEOGCS[\"GCS_WGS_1984\"]\n"}},
             "\nERROR - Unable to find PROJCS line in lines.prj\n"},
+           // The .prj beside a layer is named from the layer's name as it is, a blank before ".shp" and all.
+           {"B .shp", "", {{"B .shp", "x"}, {"B .prj", "GEOGCS[\"GCS_WGS_1984\"]\n"}},
+            "\nERROR - Unable to find PROJCS line in B .prj\n"},
            {"pts.tab", "lines.mif", {},
             "\nERROR - Unable to determine gis file type, expecting .mif or .shp.\n   -cp pts.tab: the "
             "calibration-point layer must be a MapInfo .mif or a shapefile .shp.\n\n"},

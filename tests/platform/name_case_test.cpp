@@ -81,6 +81,24 @@ TEST(NamesIgnoringCase, AFileIsFoundByLettersBeyondAsciiInAnotherCase) {
       {"\xC3\x84rger/CAF\xE9.dat", "\xC3\x84rger/CAF\xE9.dat"},                    // no UTF-8: not found
   };
   for (const Row& r : rows) EXPECT_EQ(osPath(at + r.given), at + r.found) << r.given;
+
+  // The names that are matched and leave osPath none to take: those of a component with several matches.
+  struct Several {
+    std::string given;
+    std::vector<std::string> matches;
+  };
+  const Several several[] = {
+      {"\xC3\x84rger/\xC3\xA9T\xC3\xA9.dat", {"\xC3\x84rger/\xC3\x89T\xC3\x89.dat", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.dat"}},
+      {"\xC3\xA4RGER/\xC3\xA9T\xC3\xA9.DAT", {"\xC3\x84rger/\xC3\x89T\xC3\x89.dat", "\xC3\x84rger/\xC3\xA9t\xC3\xA9.dat"}},
+      {"\xC3\x84rger/\xC3\xA9t\xC3\xA9.dat", {}},  // one has it exactly
+      {"\xC3\x84rger/\xC3\x96_D.DAT", {}},           // one matches
+      {"\xC3\x84rger/none.dat", {}},
+  };
+  for (const Several& r : several) {
+    std::vector<std::string> want;
+    for (const std::string& m : r.matches) want.push_back(at + m);
+    EXPECT_EQ(osCaseMatches(at + r.given), want) << r.given;
+  }
   fs::remove_all(dir);
 }
 
