@@ -164,9 +164,9 @@ void refusePlannedOutput(std::string_view outputName) {
   const std::string os = osOutputPath(given);
   // One look at the name, through a link to where it leads.
   const OsFileKind kind = osFileKind(os);
-  // A .cpg left beside a shapefile set is removed whatever it is, so only an input there stops the run.
-  const bool codePage = ASAME(FILEEXT(given), ".cpg");
-  if (!codePage && (kind == OsFileKind::Folder || (kind == OsFileKind::Pipe && outputCompletedGoingBack(given)))) {
+  // A folder stops every output, a .cpg too: a set can neither write its .cpg there nor remove a stale
+  // one (which it does with any file there).
+  if (kind == OsFileKind::Folder || (kind == OsFileKind::Pipe && outputCompletedGoingBack(given))) {
     const bool folder = kind == OsFileKind::Folder;
     consoleWriteLine();
     consoleWriteLine("ERROR - Output " + osShownName(given, OsNameRole::Output) + " " + inputRefusal(kind) + ": " +

@@ -39,8 +39,8 @@ bool outputCompletedGoingBack(std::string_view outputName);
 // or a pipe where the output is completed by going back in it (outputCompletedGoingBack), also through a
 // link, ends the run (status 1) with an error naming the output and what stands there; an input of the run
 // there, with the refusal of refuseOutputOverInput (after a blank line). Returns when the name can be
-// written. A .cpg is checked against the inputs alone: one left beside a shapefile set is removed whatever
-// it is.
+// written. A pipe at a .cpg is no refusal: a set writes its .cpg front to back, and removes a stale one
+// whatever file it is.
 void refusePlannedOutput(std::string_view outputName);
 // The files a run will write, each named once: where two of them are one file (osSameName of their
 // osOutputPath forms), the later would replace the earlier. An error naming it, and the end of the run

@@ -431,6 +431,8 @@ TEST_F(SettledInputs, ANameNoOutputCanBeWrittenToIsRefusedBeforeTheFirstOutput) 
       {"-b -mif plane.2dm", "plane.2dm.mid", At::Folder},
       {"-b -wld t.tab", "t.wld", At::Folder},
       {"-b -asc -tAll plane_h.dat", "plane_hMax_g005.prj", At::LinkToFolder},
+      // A folder where a set would write its .cpg, or remove a stale one.
+      {"-b -shp -tAll plane_h.dat", "plane_hMax_P.cpg", At::Folder},
       // Pipes at outputs completed by going back in them: the .dbf of the one step, a later step's .shx
       // and .asc.
       {"-b -shp -t1 plane_h.dat", "plane_h_t1.0000_P.dbf", At::Pipe},

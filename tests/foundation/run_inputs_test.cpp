@@ -205,9 +205,9 @@ TEST(RunInputs, TwoOutputsThatAreOneFileAreRefused) {
   }
 }
 
-// What stands at a planned output's name: a folder refuses any output but a .cpg (one left beside a
-// shapefile set is removed whatever it is); a pipe refuses only the outputs completed by going back in
-// them, in any case of their extension. Nothing at the name is touched.
+// What stands at a planned output's name: a folder refuses any output, a .cpg too (a set can neither
+// write one there nor remove it as a stale one); a pipe refuses only the outputs completed by going back
+// in them, in any case of their extension. Nothing at the name is touched.
 TEST(RunInputs, APlannedOutputIsRefusedByWhatStandsAtItsName) {
   ScratchDir dir;
   Transcript t;
@@ -218,7 +218,7 @@ TEST(RunInputs, APlannedOutputIsRefusedByWhatStandsAtItsName) {
     bool refused;
   };
   const std::vector<Case> cases = {
-      {"a_P.dbf", false, true},  {"a.mid", false, true},  {"a_X.csv", false, true},  {"a_P.cpg", false, false},
+      {"a_P.dbf", false, true},  {"a.mid", false, true},  {"a_X.csv", false, true},  {"a_P.cpg", false, true},
       {"b_P.SHP", true, true},   {"b_P.shx", true, true}, {"b.asc", true, true},     {"b.prj", true, false},
       {"b.mif", true, false},    {"b_X.csv", true, false}, {"b_P.cpg", true, false},
   };
@@ -227,7 +227,9 @@ TEST(RunInputs, APlannedOutputIsRefusedByWhatStandsAtItsName) {
     if (c.pipe && kWindowsBuild) continue;  // named pipes of the Linux file system
     const std::string name = dir.file(c.name);
 #ifndef _WIN32
-    if (c.pipe) ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+    }
 #endif
     if (!c.pipe) std::filesystem::create_directory(name);
     t.clear();
