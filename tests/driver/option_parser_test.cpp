@@ -728,7 +728,15 @@ TEST(OptionTable, ValuesGivenInTheOtherFormAreRefusedNamingWhatWasTyped) {
            {{"m_d.dat", "-rmp"}, needs("-rmp") + "\n" + rmpTakes},
            {{"-out", "", "m_d.dat"}, needs("-out")},
            {{"-cp", "", "m_d.dat"}, needs("-cp") + "\n" + cpTakes},
-           {{"-lp", "", "m_d.dat"}, needs("-lp") + "\n" + lpTakes}}) {
+           {{"-lp", "", "m_d.dat"}, needs("-lp") + "\n" + lpTakes},
+           // TABs come off as blanks do: a value of TABs alone is no value.
+           {{"-path\t", "m.xmdf"}, needs("-path") + "\n" + pathTakes},
+           {{"-folder \t", "m.xmdf"}, needs("-folder") + "\n" + folderTakes},
+           {{"-rmp", "\t", "m_d.dat"}, needs("-rmp") + "\n" + rmpTakes},
+           {{"-out", "\t ", "m_d.dat"}, needs("-out")},
+           {{"-out", "\t-t1.5", "m_d.dat"},
+            cannot("-out", "-t1.5") + "\n" + outTakes +
+                "\n   -t1.5 is an option, not a name; an output so named in the working folder is written ./-t1.5."}}) {
     SCOPED_TRACE(labelOf(c.args));
     Parsed p = parse(c.args);
     EXPECT_TRUE(p.c.ended);
@@ -744,6 +752,7 @@ TEST(OptionTable, ValuesGivenInTheOtherFormAreRefusedNamingWhatWasTyped) {
   };
   for (const Kept& k : std::vector<Kept>{
            {{"-out ", "run", "m_d.dat"}, [](const RunState& r) { EXPECT_EQ(r.options.outName, "run"); }},
+           {{"-out\t", "run", "m_d.dat"}, [](const RunState& r) { EXPECT_EQ(r.options.outName, "run"); }},
            {{"-rmp", "\"-t1.5\"", "-rmp", "'-b'", "m_d.dat"}, [](const RunState& r) {
               EXPECT_EQ(r.options.removePartNames[0], "\"-t1.5\"");
               EXPECT_EQ(r.options.removePartNames[1], "'-b'");
