@@ -10,6 +10,7 @@
 #include "inputs/xmdf_names.h"
 #include "inputs/xmdf_search.h"
 #include "inputs/xmdf_select.h"
+#include "platform/os.h"
 #include "inputs_support.h"
 #include "xmdf_support.h"
 
@@ -312,14 +313,17 @@ TEST(XmdfSearch, NamesExactly) {
 }
 
 // -path and -folder ignore the case of every letter, as file names are matched: ö finds Ö, река finds
-// РЕКА, βάθος finds Βάθος. Letters that differ otherwise (ß and SS, Ü and Ì) stay apart, and names that
-// are no UTF-8 (the bytes of a code page) are compared ignoring the case of ASCII letters alone.
+// РЕКА, βάθος finds Βάθος. Letters that differ otherwise (ß and SS, Ü and Ì) stay apart. Names that are
+// no UTF-8 (the bytes of a code page) are compared ignoring the case of ASCII letters alone on Linux; on
+// Windows, whose run then has names of its code page, as the letters of that code page.
 TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
   struct Case {
     std::string what;  // "path..." or "folder..."
     std::vector<std::string> scalars;
     std::string exported;
+    OsNameForm form = OsNameForm::Utf8;  // the form of the run's names (Windows)
   };
+  const OsNameForm codePage = OsNameForm::CodePage;
   const std::vector<std::string> names = {"R/Temporal/\xC3\x9C" "b", "R/Temporal/\xC3\x96" "depth",
                                           "\xD0\xA0\xD0\x95\xD0\x9A\xD0\x90/Temporal/Depth",
                                           "R/Temporal/\xCE\x92\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82"};
@@ -330,12 +334,13 @@ TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
       {"path\xCE\xB2\xCE\xAC\xCE\xB8\xCE\xBF\xCF\x82", names, "4"},      // βάθος: Βάθος
       {"path\xC3\x8C" "b", names, ""},                                        // Ìb is not Üb
       {"path\xC3\xBC" "b", names, "1"},                                       // üb: Üb
-      {"path\xD6" "depth", {"R/Temporal/\xD6" "depth"}, "1"},                 // code-page bytes, as they are
-      {"path\xF6" "depth", {"R/Temporal/\xD6" "depth"}, ""},
-      {"path\xD6" "DEPTH", {"R/Temporal/\xD6" "depth", "R/Temporal/depth"}, "1"},  // and ASCII ignoring case
+      {"path\xD6" "depth", {"R/Temporal/\xD6" "depth"}, "1", codePage},       // code-page bytes, as they are
+      {"path\xF6" "depth", {"R/Temporal/\xD6" "depth"}, kWindowsBuild ? "1" : "", codePage},
+      {"path\xD6" "DEPTH", {"R/Temporal/\xD6" "depth", "R/Temporal/depth"}, "1", codePage},  // and ASCII case
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    osSetNameForm(c.form);
     Console con;
     XmdfFileSet set = catalogueOf("m.xmdf", c.scalars);
     xmdf_set_output_names(set);
@@ -352,6 +357,7 @@ TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
   }
 
   // -folder: a folder of another tool's naming, in any case.
+  osSetNameForm(OsNameForm::Utf8);
   for (const auto& [folder, exportedScalars] : std::vector<std::pair<std::string, std::string>>{
            {"\xD0\xBC\xD0\xB0\xD0\xBA\xD1\x81", "13"},  // макс: МАКС
            {"\"\xD0\x9C\xD0\x90\xD0\x9A\xD0\xA1\"", "13"},
@@ -368,6 +374,7 @@ TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
     xmdf_select_datasets(set, o);
     EXPECT_EQ(exported(set.files[1].scalar), exportedScalars);
   }
+  osSetNameForm(codePage);
 }
 
 TEST(XmdfSelect, AllTypesAndSkippedDatasets) {
