@@ -179,16 +179,18 @@ TEST_F(OutputEdges, AccentedNamesWithinTheLimitsAreWritten) {
 
 // Names within Windows' limits that the file system beneath refuses for their length (a Linux folder
 // under Wine holds 255 bytes of UTF-8 a leaf or folder, where Windows counts 255 UTF-16 letters): 50 times
-// 日本 (100 letters, 300 bytes), 126 times é (252 bytes) and a folder of 50 times 日本. Each is refused
+// 日本 (100 letters, 300 bytes), 126 times é (252 bytes) and a folder of 50 times 本日. Each is refused
 // with the reason before anything is written, as the Linux program refuses them: no prompt for a file
 // "already open" (Wine cuts such a name short to 255 bytes, so the .shp and .shx would be one file, and
 // the folder the folder of that short name, made here), no pause for a missing folder. A missing folder
-// still says so, after the pause that lets the user make it.
+// still says so, after the pause that lets the user make it. The folder's name is not the first name's
+// beginning: under Wine the first name's .shp, cut short, would be that folder.
 TEST_F(OutputEdges, NamesTooLongForTheFileSystemAreRefusedWithTheReason) {
-  std::string nihon, accents;
+  std::string nihon, honnichi, accents;
   for (int i = 0; i < 50; ++i) nihon += "日本";
+  for (int i = 0; i < 50; ++i) honnichi += "本日";
   for (int i = 0; i < 126; ++i) accents += "\xC3\xA9";
-  const std::string cut = nihon.substr(0, 255);  // 85 letters
+  const std::string cut = honnichi.substr(0, 255);  // 85 letters
   fs::create_directory(fs::path(std::u8string(cut.begin(), cut.end())));
   const std::string sep = windowsProgram() ? "\\" : "/";
   struct Refused {
@@ -197,7 +199,7 @@ TEST_F(OutputEdges, NamesTooLongForTheFileSystemAreRefusedWithTheReason) {
   };
   const Refused cases[] = {{nihon, "File name too long"},
                            {accents, "File name too long"},
-                           {nihon + sep + "x", "File name too long"},
+                           {honnichi + sep + "x", "File name too long"},
                            {"missing" + sep + "x", "No such file or directory"}};
   const auto before = snapshot(".");
   for (const Refused& c : cases) {
