@@ -554,3 +554,14 @@ void readOptionError(std::string_view option, std::string_view value, std::strin
   if (!why.empty()) lines += "\n" + std::string(why);
   refuseReading(lines);
 }
+
+bool readOneReal(std::string_view text, double& value, std::string_view shownAs, std::string& why) {
+  double v = 0.0;
+  if (readFreeReal(text, v) == FreeRead::Ok && textAfterValue(text).empty()) {
+    value = v;
+    why.clear();
+    return true;
+  }
+  why = decimalPointHint(std::string(shownAs), std::string(text));
+  return false;
+}

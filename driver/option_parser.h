@@ -29,6 +29,12 @@ void parseArguments(RunState& run, const std::vector<std::string>& args);
 // precWidth = u + d + 1, precDecimals = d, prec.
 void applyPrecision(Options& options, std::string text);
 
+// A real number read whole from text, by the rule of the numeric option values: one number and nothing
+// after it but blanks. True with value set; else false, value unchanged, and why the line that says why
+// (the value written with a decimal point where that makes one number of it, after shownAs: "-grid" gives
+// "(-grid2.5)" for "2,5", "" gives "(2.5)"). Nothing but blanks, or a comma or slash alone, is no number.
+bool readOneReal(std::string_view text, double& value, std::string_view shownAs, std::string& why);
+
 // An empty line, "ERROR reading data", an empty line, and the end of the run (status 1).
 [[noreturn]] void readDataError();
 // The same for a value of an option, with a line that names the option and the value (or its absence),

@@ -152,15 +152,26 @@ void checkGridOption(RunState& run) {
 }
 
 double askGridSpacing(std::string_view prompt) {
-  consoleWriteLine();
-  consoleWrite(prompt);
-  consoleFlush();
-  const std::string given = askValue("No grid spacing given.");
-  double spacing = 0.0;
-  if (readFreeReal(given, spacing) == FreeRead::Ok && spacing >= 0.001 && std::isfinite(spacing)) return spacing;
-  consoleWriteLine();
-  consoleWriteLine(given.empty() ? std::string("ERROR - No grid spacing given: the answer was blank.")
-                                 : "ERROR - No usable grid spacing given: \"" + given +
-                                       "\" is not a spacing of 0.001 metres or more.");
-  EXITS(kExitError);
+  // Until the end of input, which ends the run with the refusal of the last answer.
+  std::string refusal = "No grid spacing given.";
+  for (;;) {
+    consoleWriteLine();
+    consoleWrite(prompt);
+    consoleFlush();
+    const std::string given = askValue(refusal);
+    // Read as the -grid value is: one number, read whole ("2,5" and "2 0" are no spacing of 2).
+    double spacing = 0.0;
+    std::string why;
+    if (given.empty())
+      refusal = "No grid spacing given: the answer was blank.";
+    else if (!readOneReal(given, spacing, "", why))
+      refusal = "No usable grid spacing given: \"" + given + "\" is not one number.";
+    else if (!(spacing >= 0.001) || !std::isfinite(spacing))
+      refusal = "No usable grid spacing given: \"" + given + "\" is not a spacing of 0.001 metres or more.";
+    else
+      return spacing;
+    consoleWriteLine();
+    consoleWriteLine(refusal);
+    if (!why.empty()) consoleWriteLine(why);
+  }
 }

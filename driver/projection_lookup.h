@@ -15,6 +15,7 @@ void lookupProjection(RunState& run);
 // -grid only with -asc, -shp or -mif; a missing spacing (below 0.001) is asked for on the console.
 void checkGridOption(RunState& run);
 
-// Asks for a grid spacing in metres with the prompt; an answer that is blank, no number, or below 0.001
-// ends the run with an error that names it (the end of input, with the console-input error).
+// Asks for a grid spacing in metres with the prompt: one number read whole, as the -grid value is, of
+// 0.001 or more. Any other answer (blank, "2,5", "2 0", "2.5m", 0) is refused naming it and asked for
+// again; the end of input ends the run (status 1) with the console-input error and that refusal.
 double askGridSpacing(std::string_view prompt);

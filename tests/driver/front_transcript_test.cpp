@@ -155,24 +155,49 @@ TEST(FrontTranscript, GridChecksAndSpacingPrompt) {
   EXPECT_EQ(answered.grid.spacingX, 2.5);
   EXPECT_EQ(answered.grid.spacingY, 2.5);
 
-  // An answer that gives no usable spacing ends the run saying so, with the answer.
-  for (const auto& [answer, refusal] : std::vector<std::pair<std::string, std::string>>{
-           {"0\n", "ERROR - No usable grid spacing given: \"0\" is not a spacing of 0.001 metres or more."},
-           {"0.0009\n", "ERROR - No usable grid spacing given: \"0.0009\" is not a spacing of 0.001 metres or more."},
-           {"-2\n", "ERROR - No usable grid spacing given: \"-2\" is not a spacing of 0.001 metres or more."},
-           {"abc\n", "ERROR - No usable grid spacing given: \"abc\" is not a spacing of 0.001 metres or more."},
-           {" , 5\n", "ERROR - No usable grid spacing given: \", 5\" is not a spacing of 0.001 metres or more."},
-           {"inf\n", "ERROR - No usable grid spacing given: \"inf\" is not a spacing of 0.001 metres or more."},
-           {"\n", "ERROR - No grid spacing given: the answer was blank."},
-           {"   \n", "ERROR - No grid spacing given: the answer was blank."}}) {
+  // An answer that is not one number read whole (as the -grid value is read), or no spacing of 0.001 or
+  // more, is refused naming it and asked for again: the next answer is taken, and the end of input ends
+  // the run with that refusal.
+  const std::string notOne = "   A value is one number, with nothing after it; decimals take a point.";
+  const std::string front = bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj;
+  for (const auto& [answer, refusal, why] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"2,5", "No usable grid spacing given: \"2,5\" is not one number.",
+            "   A value is one number, and decimals take a point (2.5)."},
+           {"0,001", "No usable grid spacing given: \"0,001\" is not one number.",
+            "   A value is one number, and decimals take a point (0.001)."},
+           {"2 0", "No usable grid spacing given: \"2 0\" is not one number.", notOne},
+           {"2\t0", "No usable grid spacing given: \"2\t0\" is not one number.", notOne},
+           {"2.5m", "No usable grid spacing given: \"2.5m\" is not one number.", notOne},
+           {"abc", "No usable grid spacing given: \"abc\" is not one number.", notOne},
+           {" , 5", "No usable grid spacing given: \", 5\" is not one number.", notOne},
+           {"/", "No usable grid spacing given: \"/\" is not one number.", notOne},
+           {"inf", "No usable grid spacing given: \"inf\" is not one number.", notOne},
+           {"0", "No usable grid spacing given: \"0\" is not a spacing of 0.001 metres or more.", ""},
+           {"0.0009", "No usable grid spacing given: \"0.0009\" is not a spacing of 0.001 metres or more.", ""},
+           {"-2", "No usable grid spacing given: \"-2\" is not a spacing of 0.001 metres or more.", ""},
+           {"", "No grid spacing given: the answer was blank.", ""},
+           {"   ", "No grid spacing given: the answer was blank.", ""}}) {
     SCOPED_TRACE(answer);
-    RunState refusedRun;
-    Captured refused = runFront(refusedRun, {"-grid", "-asc", input}, answer);
-    EXPECT_TRUE(refused.ended);
-    EXPECT_EQ(refused.status, kExitError);
-    EXPECT_EQ(refused.out, bannerText(3) + "\nChecking input flags.\n\n\n.asc output format specified.\n" + noPrj + ask +
-                               "\n" + refusal + "\n\nPress Enter to Close\n");
+    const std::string refused = ask + "\n" + refusal + "\n" + (why.empty() ? "" : why + "\n") + ask;
+    RunState again;
+    Captured next = runFront(again, {"-grid", "-asc", input}, answer + "\n2.5\n");
+    EXPECT_FALSE(next.ended) << next.out;
+    EXPECT_EQ(next.out, front + refused);
+    EXPECT_EQ(again.grid.spacingX, 2.5);
+    EXPECT_EQ(again.grid.spacingY, 2.5);
+
+    RunState ended;
+    Captured last = runFront(ended, {"-grid", "-asc", input}, answer + "\n");
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(last.status, kExitError);
+    EXPECT_EQ(last.out, front + refused + "\n\nERROR - No answer: the console input has ended. " + refusal +
+                            "\n\nPress Enter to Close\n");
   }
+  // Asked for as often as the answers are refused.
+  RunState many;
+  Captured manyAnswers = runFront(many, {"-grid", "-asc", input}, "2,5\n2 0\n2.5m\n\n0.5\n");
+  EXPECT_FALSE(manyAnswers.ended) << manyAnswers.out;
+  EXPECT_EQ(many.grid.spacingX, 0.5);
 
   // Closed input: no answer can come, the run ends at once in error, saying so.
   RunState closed;
@@ -219,9 +244,10 @@ TEST(FrontTranscript, TabsAroundAValueAnsweredGoAsBlanksDo) {
   for (const auto& [args, answers, said] : std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
            {{"-prec6", "-asc", input}, "\t7\t\n", closed + "No precision specification given: \"7\" is not one.\n"},
            {{"-prec6", "-asc", input}, "\t \t\n", closed + "No precision specification given.\n"},
-           {{"-grid", "-asc", input}, "\tabc\t\n",
-            "\nERROR - No usable grid spacing given: \"abc\" is not a spacing of 0.001 metres or more.\n"},
-           {{"-grid", "-asc", input}, "\t\t\n", "\nERROR - No grid spacing given: the answer was blank.\n"}}) {
+           {{"-grid", "-asc", input}, "\tabc\t\n", closed + "No usable grid spacing given: \"abc\" is not one number.\n"},
+           {{"-grid", "-asc", input}, "\t0\t\n",
+            closed + "No usable grid spacing given: \"0\" is not a spacing of 0.001 metres or more.\n"},
+           {{"-grid", "-asc", input}, "\t\t\n", closed + "No grid spacing given: the answer was blank.\n"}}) {
     SCOPED_TRACE(args.front() + " <- " + answers);
     RunState run;
     const Captured c = runFront(run, args, answers);

@@ -445,6 +445,57 @@ TEST_F(PromptAnswers, TabsAroundAValueAreTakenOffAsBlanksAre) {
   }
 }
 
+// A grid spacing answered at either prompt for one (-grid without a spacing; -asc on a mesh without
+// geo-reference) is one number read whole, as the -grid value is: an answer with a decimal comma, a second
+// number, a unit, or none is refused naming it and asked for again, and the run with the right answer is
+// the one with the spacing named. At the end of input the run ends with the last refusal, writing nothing.
+TEST_F(PromptAnswers, AGridSpacingAnsweredIsOneNumberReadWhole) {
+  {
+    std::ifstream plane("plane.2dm", std::ios::binary);
+    std::string line;
+    std::getline(plane, line);
+    std::ofstream zelmar("zel.2dm", std::ios::binary);
+    zelmar << "MESH2D\n" << plane.rdbuf();
+  }
+  fs::copy_file("plane_h.dat", "zel_h.dat");
+  const std::string notOne = "\n   A value is one number, with nothing after it; decimals take a point.\n";
+  struct Row {
+    std::string args, named, prompt;
+  };
+  const std::vector<Row> rows = {
+      {"-b -asc -grid -t1 plane_h.dat", "-b -asc -grid2.5 -t1 plane_h.dat",
+       "No grid spacing specified after -grid option.  Enter spacing in metres -> "},
+      {"-b -asc -t1 zel_h.dat", "-b -asc -grid2.5 -t1 zel_h.dat",
+       "No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const Outcome got = outcome(r.args, "2,5\\n2 0\\n2.5m\\n\\n2.5\\n");
+    expectAlike(got, outcome(r.named, ""));
+    EXPECT_EQ(prompts(got.console, r.prompt), 5u) << got.console;
+    for (const std::string& refusal : std::vector<std::string>{
+             "-> \nNo usable grid spacing given: \"2,5\" is not one number.\n"
+          "   A value is one number, and decimals take a point (2.5).\n",
+          "-> \nNo usable grid spacing given: \"2 0\" is not one number." + notOne,
+          "-> \nNo usable grid spacing given: \"2.5m\" is not one number." + notOne,
+          "-> \nNo grid spacing given: the answer was blank.\n"})
+      EXPECT_NE(got.console.find(refusal), std::string::npos) << refusal << got.console;
+
+    for (const auto& [answers, refusal] : std::vector<std::pair<std::string, std::string>>{
+             {"2,5\\n", "No usable grid spacing given: \"2,5\" is not one number."},
+             {"2.5m\\n\\n", "No grid spacing given: the answer was blank."},
+             {"", "No grid spacing given."}}) {
+      SCOPED_TRACE(answers);
+      const Outcome ended = outcome(r.args, answers);
+      EXPECT_EQ(ended.status, 1) << ended.console;
+      EXPECT_TRUE(ended.files.empty()) << ended.console;
+      EXPECT_NE(ended.console.find(r.prompt + "\n\nERROR - No answer: the console input has ended. " + refusal + "\n"),
+                std::string::npos)
+          << ended.console;
+    }
+  }
+}
+
 // A pipe or a device answered for a file to read is refused at that prompt, as a folder is, and the same
 // prompt comes again: the file answered next is the input, and the run is the one of that file answered
 // at once. Without another answer the run ends there saying so, with nothing written.

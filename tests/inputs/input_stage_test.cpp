@@ -318,29 +318,41 @@ TEST_F(InputStage, ZelmarMeshAsksForTheGridSpacing) {
     EXPECT_NE(console.text().find("No grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> "),
               std::string::npos);
   }
-  // A spacing below 0.001 ends the run, and so does a console with no answer left, saying so instead of
-  // ending on the prompt line.
-  auto refused = [&](const std::string& answers) {
+  // An answer that is not one number read whole, or below 0.001, is refused naming it and asked for again;
+  // a console with no answer left ends the run with the last refusal instead of ending on the prompt line.
+  const std::string prompt = "\nNo grid spacing specified for Zelmar -asc output.  Enter spacing in metres -> ";
+  auto answered = [&](const std::string& answers, int& status) {
     RunState r;
     optionsDefaults(r.options, kMaxRemoveParts);
     r.inputName = run.inputName;
     r.options.asc = true;
     InputState s;
     Console console(answers);
-    EXPECT_EQ(endStatus([&] { loadInputs(r, s); }), kExitError) << answers;
-    return console.text();
+    status = endStatus([&] { loadInputs(r, s); });
+    return std::make_pair(console.text(), r.grid.spacingX);
   };
-  for (const auto& [answer, refusal] : std::vector<std::pair<std::string, std::string>>{
-           {"0.0001\n", "No usable grid spacing given: \"0.0001\" is not a spacing of 0.001 metres or more."},
-           {"five\n", "No usable grid spacing given: \"five\" is not a spacing of 0.001 metres or more."},
-           {"\n", "No grid spacing given: the answer was blank."}}) {
-    const std::string said = refused(answer);
-    EXPECT_NE(said.find("Enter spacing in metres -> \nERROR - " + refusal + "\n\nPress Enter to Close\n"),
-              std::string::npos)
-        << said;
-  }
-  const std::string text = refused("");
-  EXPECT_NE(text.find("Enter spacing in metres -> \n\nERROR - No answer: the console input has ended."),
+  const std::string notOne = "   A value is one number, with nothing after it; decimals take a point.\n";
+  const std::string refusals =
+      prompt + "\nNo usable grid spacing given: \"2,5\" is not one number.\n"
+               "   A value is one number, and decimals take a point (2.5).\n" +
+      prompt + "\nNo usable grid spacing given: \"2 0\" is not one number.\n" + notOne + prompt +
+      "\nNo usable grid spacing given: \"2.5m\" is not one number.\n" + notOne + prompt +
+      "\nNo grid spacing given: the answer was blank.\n" + prompt +
+      "\nNo usable grid spacing given: \"0.0001\" is not a spacing of 0.001 metres or more.\n" + prompt;
+  int status = -1;
+  const auto [taken, spacing] = answered("2,5\n2 0\n2.5m\n\n0.0001\n2.5\n", status);
+  EXPECT_EQ(status, -1) << taken;  // the run goes on
+  EXPECT_EQ(spacing, 2.5);
+  EXPECT_NE(taken.find(refusals), std::string::npos) << taken;
+  const auto [ended, unset] = answered("2,5\n2 0\n2.5m\n\n0.0001\n", status);
+  EXPECT_EQ(status, kExitError);
+  EXPECT_NE(ended.find(refusals + "\n\nERROR - No answer: the console input has ended. No usable grid spacing given: "
+                                  "\"0.0001\" is not a spacing of 0.001 metres or more.\n\nPress Enter to Close\n"),
             std::string::npos)
-      << text;
+      << ended;
+  const auto [none, notSet] = answered("", status);
+  EXPECT_EQ(status, kExitError);
+  EXPECT_NE(none.find(prompt + "\n\nERROR - No answer: the console input has ended. No grid spacing given.\n"),
+            std::string::npos)
+      << none;
 }
