@@ -10,6 +10,7 @@
 #include "foundation/units.h"
 #include "platform/console.h"
 #include "platform/os.h"
+#include "platform/output_replace.h"
 
 namespace {
 
@@ -158,24 +159,59 @@ bool outputCompletedGoingBack(std::string_view outputName) {
   return false;
 }
 
+namespace {
+
+// The end of the run for an output that cannot be written: what stands at its name, and what to do.
+[[noreturn]] void refuseUnwritable(const std::string& given, OsFileKind kind) {
+  const char* why = "the run cannot write it.";
+  const char* remedy = "move the folder away";
+  switch (kind) {
+    case OsFileKind::Pipe:
+      why = "the output is completed by going back in it, which a pipe cannot take.";
+      remedy = "remove the pipe";
+      break;
+    case OsFileKind::Socket: remedy = "remove the socket"; break;
+    case OsFileKind::LinkLoop: remedy = "remove the link"; break;
+    default: break;
+  }
+  consoleWriteLine();
+  consoleWriteLine("ERROR - Output " + osShownName(given, OsNameRole::Output) + " " + inputRefusal(kind) + ": " + why);
+  consoleWriteLine(std::string("   Nothing is written: ") + remedy + " or give the output another name, and run again.");
+  EXITS(kExitError);
+}
+
+// A link at an output's name that leads into a folder that is not there is asked about, as an output
+// whose own folder is missing is when it is opened, but now, before the first output: the folder may be
+// made (a share mounted) and the run go on. The end of input ends the run, nothing written.
+void askForLinkedFolder(const std::string& given, const std::string& folder) {
+  const std::string said =
+      "Output " + osShownName(given, OsNameRole::Output) + " " + inputRefusal(OsFileKind::LinkIntoNoFolder) + ": " +
+      folder;
+  consoleWriteLine();
+  consoleWriteLine(" " + said);
+  consoleWriteLine(" Nothing is written yet: create the folder (or remove the link), then press Enter.");
+  consoleWriteLine();
+  consoleWrite("Press Enter to Continue");
+  std::string line;
+  if (!consoleReadLine(line)) noAnswer(said + ".");
+}
+
+}  // namespace
+
 void refusePlannedOutput(std::string_view outputName) {
   const std::string given(contentOf(outputName));
   if (given.empty()) return;
   const std::string os = osOutputPath(given);
-  // One look at the name, through a link to where it leads.
-  const OsFileKind kind = osFileKind(os);
+  // One look at the name, through a link to where it leads (a link that leads nowhere is read through).
+  std::string folder;
+  OsFileKind kind = osOutputKind(os, folder);
+  for (; kind == OsFileKind::LinkIntoNoFolder; kind = osOutputKind(os, folder)) askForLinkedFolder(given, folder);
   // A folder stops every output, a .cpg too: a set can neither write its .cpg there nor remove a stale
-  // one (which it does with any file there).
-  if (kind == OsFileKind::Folder || (kind == OsFileKind::Pipe && outputCompletedGoingBack(given))) {
-    const bool folder = kind == OsFileKind::Folder;
-    consoleWriteLine();
-    consoleWriteLine("ERROR - Output " + osShownName(given, OsNameRole::Output) + " " + inputRefusal(kind) + ": " +
-                     (folder ? "the run cannot write it."
-                             : "the output is completed by going back in it, which a pipe cannot take."));
-    consoleWriteLine(std::string("   Nothing is written: ") + (folder ? "move the folder away" : "remove the pipe") +
-                     " or give the output another name, and run again.");
-    EXITS(kExitError);
-  }
+  // one (which it does with any file there). A socket or a loop of links stops every output, a .cpg too,
+  // which a set may have to write.
+  if (kind == OsFileKind::Folder || kind == OsFileKind::Socket || kind == OsFileKind::LinkLoop ||
+      (kind == OsFileKind::Pipe && outputCompletedGoingBack(given)))
+    refuseUnwritable(given, kind);
   if (inputs().empty()) return;
   const std::string input = runInputAtOs(os, kind != OsFileKind::Missing);
   if (!input.empty()) refuseOverInput(given, input, false);

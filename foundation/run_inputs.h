@@ -35,12 +35,14 @@ void refuseOutputOverInput(std::string_view outputName, bool lineOpen = true);
 // Whether the writer of an output of this name completes it by going back in it (by its extension, in any
 // case): such an output cannot be written into a pipe, whose reader has taken the bytes already.
 bool outputCompletedGoingBack(std::string_view outputName);
-// A file the run will write, named before its first output, asking the disk once: a folder at the name,
-// or a pipe where the output is completed by going back in it (outputCompletedGoingBack), also through a
-// link, ends the run (status 1) with an error naming the output and what stands there; an input of the run
-// there, with the refusal of refuseOutputOverInput (after a blank line). Returns when the name can be
-// written. A pipe at a .cpg is no refusal: a set writes its .cpg front to back, and removes a stale one
-// whatever file it is.
+// A file the run will write, named before its first output, asking the disk once (osOutputKind): a folder
+// at the name, a socket, a link that leads round in a loop, or a pipe where the output is completed by
+// going back in it (outputCompletedGoingBack), also through a link, ends the run (status 1) with an error
+// naming the output and what stands there; an input of the run there, with the refusal of
+// refuseOutputOverInput (after a blank line). A link into a folder that is not there is asked about
+// ("Press Enter to Continue") until the folder is there or the link gone, the end of input ending the run.
+// Returns when the name can be written. A pipe at a .cpg is no refusal: a set writes its .cpg front to
+// back, and removes a stale one whatever file it is.
 void refusePlannedOutput(std::string_view outputName);
 // The files a run will write, each named once: where two of them are one file (osSameName of their
 // osOutputPath forms), the later would replace the earlier. An error naming it, and the end of the run

@@ -149,6 +149,9 @@ std::string inputRefusal(OsFileKind kind) {
     case OsFileKind::Folder: return "is a folder, not a file";
     case OsFileKind::Pipe: return "is a pipe, not a regular file";
     case OsFileKind::Device: return "is a device, not a regular file";
+    case OsFileKind::Socket: return "is a socket, not a regular file";
+    case OsFileKind::LinkLoop: return "is a symbolic link that leads round in a loop";
+    case OsFileKind::LinkIntoNoFolder: return "is a symbolic link into a folder that is not there";
     case OsFileKind::Other: break;
   }
   return "is not a regular file";

@@ -34,7 +34,9 @@ bool fileExists(std::string_view name);
 bool outputExists(std::string_view name);
 // What keeps a file of that kind (osFileKind, found without opening it) from being read as an input:
 // empty for a regular file, else "cannot be found", "is a folder, not a file", "is a pipe, not a regular
-// file", "is a device, not a regular file" or "is not a regular file". Inputs are read again and checked
+// file", "is a device, not a regular file" or "is not a regular file"; of the kinds that osOutputKind
+// also tells, "is a socket, not a regular file", "is a symbolic link that leads round in a loop" and "is a
+// symbolic link into a folder that is not there". Inputs are read again and checked
 // against their size; a pipe would also hold its open until a writer comes, and a device may never end.
 std::string inputRefusal(OsFileKind kind);
 // The kind of the file a name leads to (after the mapping of inputOsPath).

@@ -143,7 +143,9 @@ bool osIsFile(const std::string& osName);
 // What an operating-system name leads to, found without opening it: opening a named pipe for reading
 // waits until another program opens its other end, and a device (a terminal, /dev/zero, CON) may give
 // bytes without end. On Windows a device name (CON, NUL) is a device wherever the system says so.
-enum class OsFileKind { Missing, Regular, Folder, Pipe, Device, Other };
+// osFileKind gives the first six (a socket is Other, and a link that leads nowhere Missing); the last
+// three are what osOutputKind (output_replace.h) tells of a name to write.
+enum class OsFileKind { Missing, Regular, Folder, Pipe, Device, Other, Socket, LinkLoop, LinkIntoNoFolder };
 OsFileKind osFileKind(const std::string& osName);
 // Whether a name (of an output to make) names a device of the system rather than a file, whatever is on
 // disk: on Windows where its leaf, before its first dot or colon and less blanks at the end, is CON, PRN,

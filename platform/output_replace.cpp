@@ -982,6 +982,40 @@ class FolderLocks {
 
 }  // namespace
 
+#ifndef _WIN32
+
+OsFileKind osOutputKind(const std::string& osName, std::string& missingFolder) {
+  missingFolder.clear();
+  struct stat st;
+  if (::lstat(osName.c_str(), &st) != 0) return OsFileKind::Missing;
+  // Only a link takes a second look, and only one that leads nowhere a third (its chain read).
+  if (S_ISLNK(st.st_mode) && ::stat(osName.c_str(), &st) != 0) {
+    if (errno == ELOOP) return OsFileKind::LinkLoop;
+    if (errno != ENOENT && errno != ENOTDIR) return OsFileKind::Missing;
+    std::string target;
+    if (!linkTarget(osName, target)) return errno == ELOOP ? OsFileKind::LinkLoop : OsFileKind::Missing;
+    if (folderOfExists(target)) return OsFileKind::Missing;
+    const std::size_t start = leafStart(target);
+    missingFolder = start == 0 ? std::string(".") : target.substr(0, start > 1 ? start - 1 : start);
+    return OsFileKind::LinkIntoNoFolder;
+  }
+  if (S_ISREG(st.st_mode)) return OsFileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return OsFileKind::Folder;
+  if (S_ISFIFO(st.st_mode)) return OsFileKind::Pipe;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return OsFileKind::Device;
+  if (S_ISSOCK(st.st_mode)) return OsFileKind::Socket;
+  return OsFileKind::Other;
+}
+
+#else
+
+OsFileKind osOutputKind(const std::string& osName, std::string& missingFolder) {
+  missingFolder.clear();
+  return osFileKind(osName);
+}
+
+#endif
+
 void osCatchInterrupts() {
 #ifndef _WIN32
   struct sigaction ignore {};

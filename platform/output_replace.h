@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os.h"
 #include "platform/os_failure.h"
 
 // Installs the handlers of the interruptions and ignores SIGXFSZ (Linux); once, at the start of the run.
@@ -64,6 +65,15 @@ struct OsNotKept {
 };
 std::FILE* osOpenOutput(const std::string& osName, std::string& temporaryName, std::string& finalName,
                         OsNotKept* notKept = nullptr);
+
+// What an output of this operating-system name meets where osOpenOutput opens it, told by one look at the
+// name (lstat) where no link stands there: what stands at the name (osFileKind's kinds, a socket Socket),
+// through a link what stands where it leads. A link whose links go round (or run past the 40 in a row that
+// Linux follows): LinkLoop. A link whose last one leads to a name in a folder that is not there (or is no
+// folder): LinkIntoNoFolder, with that folder in missingFolder; a link to a name not there in a folder
+// that is leads where the output is made: Missing. A name whose own folder is missing: Missing, as osOpenOutput
+// refuses it. Windows: osFileKind.
+OsFileKind osOutputKind(const std::string& osName, std::string& missingFolder);
 
 // A temporary file and the name it is to take.
 struct OsReplacement {

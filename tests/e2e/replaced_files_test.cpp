@@ -65,7 +65,7 @@ bool amRoot() { return ::geteuid() == 0; }
 }  // namespace
 
 // -out naming a link to a grid not made yet: the grid is made where the link leads and the link stays.
-// A link whose target's folder is missing is refused as a missing folder is.
+// A link whose target's folder is missing is asked about as a missing folder is, before the first output.
 TEST_F(ReplacedFiles, AnOutputNamedByALinkIsMadeWhereItLeads) {
   freshAndEarlier();
   fs::remove("o.asc");
@@ -87,7 +87,9 @@ TEST_F(ReplacedFiles, AnOutputNamedByALinkIsMadeWhereItLeads) {
   fs::create_symlink("nofolder/made.asc", "o.asc");
   console.clear();
   EXPECT_EQ(runHere(kGridArgs, &console), 1);
-  EXPECT_NE(console.find(" Can't open: o.asc (No such file or directory)"), std::string::npos) << console;
+  EXPECT_NE(console.find(" Output o.asc is a symbolic link into a folder that is not there: nofolder\n"),
+            std::string::npos)
+      << console;
   EXPECT_TRUE(fs::is_symlink("o.asc"));
   EXPECT_FALSE(fs::exists("nofolder"));
 }

@@ -3,8 +3,12 @@
 // table; named or answered at a prompt) is known as an input before anything is written, so an output over
 // any of them is refused with nothing written; and an input that will be refused (missing, cut short, not
 // fitting the mesh) ends the run before an output that comes before its reading is written.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,12 +31,27 @@ std::map<std::string, std::string> snapshot() {
       entries[name] = "<link to " + fs::read_symlink(e.path()).generic_string() + ">";
     else if (e.is_fifo())
       entries[name] = "<pipe>";  // never opened: that would wait for a writer
+    else if (e.is_socket())
+      entries[name] = "<socket>";
     else if (e.is_directory())
       entries[name] = "<folder>";
     else
       entries[name] = readFile(e.path());
   }
   return entries;
+}
+
+// A socket bound at the name (and closed: the file stays).
+bool makeSocket(const std::string& name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (name.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return bound;
 }
 
 // Removes what a run left beside the entries of an earlier snapshot, so that the next run starts alike.
@@ -407,25 +426,29 @@ TEST_F(SettledInputs, TwoOutputsOfOneRunUnderOneNameAreRefusedWithNothingWritten
                                   "apart, and run again.\n");
 }
 
-// Each row: a name of an output of the run, at any step, where a folder stands or a pipe that an output
-// completed by going back in it cannot go into, also through a link. The run is refused before its first
-// output, naming the output and what stands there, with nothing written and without waiting at the pipe
-// (runs bounded by a timeout). A .cpg beside a shapefile set is not among them: one left there is removed
-// whatever it is.
+// Each row: a name of an output of the run, at any step, where a folder stands, a pipe that an output
+// completed by going back in it cannot go into (also through a link), a socket, or a link that leads round
+// to itself. The run is refused before its first output, naming the output and what stands there, with
+// nothing written and without waiting at the pipe (runs bounded by a timeout). A link into a folder that is
+// not there is asked about before the first output, as a missing folder is when an output is opened; at
+// the end of input the run ends there, with nothing written.
 TEST_F(SettledInputs, ANameNoOutputCanBeWrittenToIsRefusedBeforeTheFirstOutput) {
   std::ofstream("t.tab", std::ios::binary) << kRasterTable;
-  enum class At { Folder, LinkToFolder, Pipe, LinkToPipe };
+  enum class At { Folder, LinkToFolder, Pipe, LinkToPipe, Socket, LinkLoop, LinkIntoNoFolder };
   struct Row {
     std::string args;
     std::string name;  // the output, as the refusal names it
     At at;
   };
+  const std::string shpLater = "plane_hMax_P.shx";
+  const std::string csvLater = "cplp_lines_plane_h_Max_Spur_East.csv";
+  const std::string ascLater = "plane_hMax_g005.asc";
   const std::vector<Row> rows = {
       // Folders at the last step's outputs of layers, grids and profiles, at the mesh's own layer, and at a
       // world file.
       {"-b -shp -tAll plane_h.dat", "plane_hMax_P.dbf", At::Folder},
       {"-b -mif -tAll plane_h.dat", "plane_hMax.mid", At::Folder},
-      {"-b -lp cplp_lines.shp -tAll plane_h.dat", "cplp_lines_plane_h_Max_Spur_East.csv", At::Folder},
+      {"-b -lp cplp_lines.shp -tAll plane_h.dat", csvLater, At::Folder},
       {"-b -txt -tAll plane_h.dat", "plane_h.txt", At::Folder},
       {"-b -shp -typed -tAll river.xmdf", "river_d_t1.5000_P.shp", At::Folder},
       {"-b -mif plane.2dm", "plane.2dm.mid", At::Folder},
@@ -436,32 +459,67 @@ TEST_F(SettledInputs, ANameNoOutputCanBeWrittenToIsRefusedBeforeTheFirstOutput) 
       // Pipes at outputs completed by going back in them: the .dbf of the one step, a later step's .shx
       // and .asc.
       {"-b -shp -t1 plane_h.dat", "plane_h_t1.0000_P.dbf", At::Pipe},
-      {"-b -shp -tAll plane_h.dat", "plane_hMax_P.shx", At::Pipe},
-      {"-b -asc -tAll plane_h.dat", "plane_hMax_g005.asc", At::Pipe},
+      {"-b -shp -tAll plane_h.dat", shpLater, At::Pipe},
+      {"-b -asc -tAll plane_h.dat", ascLater, At::Pipe},
       {"-b -shp -tAll plane_h.dat", "plane_h_t2.0000_P.shp", At::LinkToPipe},
+      // A socket, a link that leads to itself, and a link into a folder that is not there (asked for, as a
+      // missing folder is, and at the end of input refused), at a later step's .shx, a profile's .csv and a
+      // grid.
+      {"-b -shp -tAll plane_h.dat", shpLater, At::Socket},
+      {"-b -lp cplp_lines.shp -tAll plane_h.dat", csvLater, At::Socket},
+      {"-b -asc -tAll plane_h.dat", ascLater, At::Socket},
+      {"-b -shp -tAll plane_h.dat", shpLater, At::LinkLoop},
+      {"-b -lp cplp_lines.shp -tAll plane_h.dat", csvLater, At::LinkLoop},
+      {"-b -asc -tAll plane_h.dat", ascLater, At::LinkLoop},
+      {"-b -shp -tAll plane_h.dat", shpLater, At::LinkIntoNoFolder},
+      {"-b -lp cplp_lines.shp -tAll plane_h.dat", csvLater, At::LinkIntoNoFolder},
+      {"-b -asc -tAll plane_h.dat", ascLater, At::LinkIntoNoFolder},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args + ", " + r.name);
     const bool folder = r.at == At::Folder || r.at == At::LinkToFolder;
-    if (!folder && windowsProgram()) continue;  // named pipes of the Linux file system
+    // Named pipes, sockets and symbolic links of the Linux file system: Windows has no such names at an
+    // output (its links need rights that a user seldom has, and lead as Wine's Linux folders make them).
+    if (!folder && windowsProgram()) continue;
     const bool link = r.at == At::LinkToFolder || r.at == At::LinkToPipe;
     const std::string target = link ? "elsewhere" : r.name;
     if (folder) {
       fs::create_directories(target);
       std::ofstream(target + "/kept.txt", std::ios::binary) << "kept";
-    } else {
+    } else if (r.at == At::Pipe || r.at == At::LinkToPipe) {
       ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+    } else if (r.at == At::Socket) {
+      ASSERT_TRUE(makeSocket(target));
     }
     if (link) fs::create_symlink(target, r.name);
+    if (r.at == At::LinkLoop) fs::create_symlink(r.name, r.name);
+    if (r.at == At::LinkIntoNoFolder) fs::create_symlink("gone/" + r.name, r.name);
     environment_ = "timeout 60 ";
-    const std::string why = folder ? " is a folder, not a file: the run cannot write it.\n"
-                                     "   Nothing is written: move the folder away"
-                                   : " is a pipe, not a regular file: the output is completed by going back in it, "
-                                     "which a pipe cannot take.\n"
-                                     "   Nothing is written: remove the pipe";
-    expectRefusedWithNothingWritten(r.args, "",
-                                    "\n\nERROR - Output " + r.name + why +
-                                        " or give the output another name, and run again.\n");
+    std::string why;
+    switch (r.at) {
+      case At::Pipe:
+      case At::LinkToPipe:
+        why = " is a pipe, not a regular file: the output is completed by going back in it, which a pipe cannot "
+              "take.\n   Nothing is written: remove the pipe";
+        break;
+      case At::Socket:
+        why = " is a socket, not a regular file: the run cannot write it.\n   Nothing is written: remove the socket";
+        break;
+      case At::LinkLoop:
+        why = " is a symbolic link that leads round in a loop: the run cannot write it.\n"
+              "   Nothing is written: remove the link";
+        break;
+      default:
+        why = " is a folder, not a file: the run cannot write it.\n   Nothing is written: move the folder away";
+    }
+    const std::string said =
+        r.at == At::LinkIntoNoFolder
+            ? "\n Output " + r.name + " is a symbolic link into a folder that is not there: gone\n Nothing is "
+              "written yet: create the folder (or remove the link), then press Enter.\n\nPress Enter to Continue\n"
+              "\nERROR - No answer: the console input has ended. Output " + r.name +
+              " is a symbolic link into a folder that is not there: gone.\n"
+            : "\n\nERROR - Output " + r.name + why + " or give the output another name, and run again.\n";
+    expectRefusedWithNothingWritten(r.args, "", said);
     environment_.clear();
     fs::remove_all(r.name);
     fs::remove_all(target);

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
+#include <cstring>
 #include <filesystem>
+#include <istream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,48 +210,171 @@ TEST(RunInputs, TwoOutputsThatAreOneFileAreRefused) {
   }
 }
 
+#ifndef _WIN32
+// A socket bound at the name (and closed: the file stays). Bound by its leaf from its folder: a socket's
+// address holds little more than 100 bytes, fewer than the scratch folder's names.
+bool makeSocket(const std::string& name) {
+  const std::filesystem::path path(name);
+  const std::string leaf = path.filename().string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (leaf.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, leaf.c_str(), leaf.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(path.parent_path());
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  std::filesystem::current_path(was);
+  ::close(fd);
+  return bound;
+}
+#endif
+
 // What stands at a planned output's name: a folder refuses any output, a .cpg too (a set can neither
 // write one there nor remove it as a stale one); a pipe refuses only the outputs completed by going back
-// in them, in any case of their extension. Nothing at the name is touched.
+// in them, in any case of their extension; a socket and a link that leads round in a loop refuse any
+// output, a .cpg too (which a set may write). Through a link what stands where it leads counts; a link to
+// a file, or to a name not there in a folder that is, is written through. Nothing at the name is touched.
 TEST(RunInputs, APlannedOutputIsRefusedByWhatStandsAtItsName) {
   ScratchDir dir;
   Transcript t;
   INITUNITS(1000);
+  enum class At { Folder, Pipe, Socket, LinkLoop, LinkToFile, LinkToNothing };
   struct Case {
     std::string name;
-    bool pipe;  // else a folder
+    At at;
+    std::string link;  // where a link at the name leads: "" for none; a loop leads to itself or through this
     bool refused;
   };
   const std::vector<Case> cases = {
-      {"a_P.dbf", false, true},  {"a.mid", false, true},  {"a_X.csv", false, true},  {"a_P.cpg", false, true},
-      {"b_P.SHP", true, true},   {"b_P.shx", true, true}, {"b.asc", true, true},     {"b.prj", true, false},
-      {"b.mif", true, false},    {"b_X.csv", true, false}, {"b_P.cpg", true, false},
+      {"a_P.dbf", At::Folder, "", true},      {"a.mid", At::Folder, "", true},
+      {"a_X.csv", At::Folder, "", true},      {"a_P.cpg", At::Folder, "", true},
+      {"b_P.SHP", At::Pipe, "", true},        {"b_P.shx", At::Pipe, "", true},
+      {"b.asc", At::Pipe, "", true},          {"b.prj", At::Pipe, "", false},
+      {"b.mif", At::Pipe, "", false},         {"b_X.csv", At::Pipe, "", false},
+      {"b_P.cpg", At::Pipe, "", false},       {"c_P.shx", At::Socket, "", true},
+      {"c.asc", At::Socket, "", true},        {"c_X.csv", At::Socket, "", true},
+      {"c_P.cpg", At::Socket, "", true},      {"c.prj", At::Socket, "", true},
+      {"d_P.shx", At::LinkLoop, "", true},    {"d_X.csv", At::LinkLoop, "", true},
+      {"d.asc", At::LinkLoop, "", true},      {"d_P.cpg", At::LinkLoop, "", true},
+      {"e.asc", At::LinkLoop, "e_back.asc", true},
+      {"f.mif", At::Folder, "f_folder", true},  {"f_P.dbf", At::Pipe, "f_pipe", true},
+      {"f.prj", At::Socket, "f_socket", true},
+      {"g.asc", At::LinkToFile, "g_file.asc", false},
+      {"h.asc", At::LinkToNothing, "h_new.asc", false},
+      {"h_X.csv", At::LinkToNothing, "sub/h_new.csv", false},
   };
+  std::filesystem::create_directory(dir.path() / "sub");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.pipe && kWindowsBuild) continue;  // named pipes of the Linux file system
+    // Named pipes, sockets and symbolic links of the Linux file system.
+    if ((c.at != At::Folder || !c.link.empty()) && kWindowsBuild) continue;
     const std::string name = dir.file(c.name);
+    const std::string standing = c.link.empty() || c.at == At::LinkLoop ? name : dir.file(c.link);
 #ifndef _WIN32
-    if (c.pipe) {
-      ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+    if (c.at == At::Pipe) {
+      ASSERT_EQ(::mkfifo(standing.c_str(), 0644), 0);
+    }
+    if (c.at == At::Socket) {
+      ASSERT_TRUE(makeSocket(standing));
+    }
+    if (c.at == At::LinkLoop && c.link.empty()) std::filesystem::create_symlink(c.name, name);
+    if (c.at == At::LinkLoop && !c.link.empty()) {
+      std::filesystem::create_symlink(c.link, name);
+      std::filesystem::create_symlink(c.name, dir.file(c.link));
+    } else if (!c.link.empty()) {
+      std::filesystem::create_symlink(c.link, name);
     }
 #endif
-    if (!c.pipe) std::filesystem::create_directory(name);
+    if (c.at == At::Folder) std::filesystem::create_directory(standing);
+    if (c.at == At::LinkToFile) writeFile(standing, "kept");
     t.clear();
     if (!c.refused) {
       refusePlannedOutput(name);
       EXPECT_EQ(t.text(), "");
     } else {
+      std::string why;
+      switch (c.at) {
+        case At::Pipe:
+          why = " is a pipe, not a regular file: the output is completed by going back in it, which a pipe cannot "
+                "take.\n   Nothing is written: remove the pipe";
+          break;
+        case At::Socket:
+          why = " is a socket, not a regular file: the run cannot write it.\n   Nothing is written: remove the socket";
+          break;
+        case At::LinkLoop:
+          why = " is a symbolic link that leads round in a loop: the run cannot write it.\n"
+                "   Nothing is written: remove the link";
+          break;
+        default:
+          why = " is a folder, not a file: the run cannot write it.\n   Nothing is written: move the folder away";
+      }
       EXPECT_EQ(runEndStatus([&] { refusePlannedOutput(name); }), kExitError);
-      EXPECT_EQ(t.text(), "\nERROR - Output " + name +
-                              (c.pipe ? " is a pipe, not a regular file: the output is completed by going back in "
-                                        "it, which a pipe cannot take.\n   Nothing is written: remove the pipe"
-                                      : " is a folder, not a file: the run cannot write it.\n"
-                                        "   Nothing is written: move the folder away") +
+      EXPECT_EQ(t.text(), "\nERROR - Output " + name + why +
                               " or give the output another name, and run again.\n\nPress Enter to Close\n");
     }
-    EXPECT_EQ(c.pipe ? std::filesystem::is_fifo(name) : std::filesystem::is_directory(name), true);
+    // Nothing is made or changed: what stood there stands, and a link leads where it led.
+    const auto kind = std::filesystem::symlink_status(standing).type();
+    EXPECT_EQ(kind, c.at == At::Folder       ? std::filesystem::file_type::directory
+                    : c.at == At::Pipe       ? std::filesystem::file_type::fifo
+                    : c.at == At::Socket     ? std::filesystem::file_type::socket
+                    : c.at == At::LinkLoop   ? std::filesystem::file_type::symlink
+                    : c.at == At::LinkToFile ? std::filesystem::file_type::regular
+                                             : std::filesystem::file_type::not_found);
+    if (!c.link.empty()) {
+      EXPECT_EQ(std::filesystem::read_symlink(name).string(), c.link);
+    }
   }
+}
+
+// A link at a planned output's name that leads into a folder that is not there is asked about before the
+// first output, as an output whose own folder is missing is when it is opened: once the folder is there
+// (or the link gone) the run goes on, written through the link; the end of input ends the run.
+TEST(RunInputs, APlannedOutputLinkedIntoAMissingFolderIsAskedAbout) {
+  if (kWindowsBuild) GTEST_SKIP() << "symbolic links of the Linux file system";
+  ScratchDir dir;
+  INITUNITS(1000);
+  const std::string name = dir.file("m_P.shx");
+  std::filesystem::create_symlink("gone/deeper/m_P.shx", name);
+  const std::string folder = dir.file("gone/deeper");
+  const std::string asked = "\n Output " + name + " is a symbolic link into a folder that is not there: " + folder +
+                            "\n Nothing is written yet: create the folder (or remove the link), then press Enter.\n"
+                            "\nPress Enter to Continue";
+  const std::string ended = "\n\nERROR - No answer: the console input has ended. Output " + name +
+                            " is a symbolic link into a folder that is not there: " + folder +
+                            ".\n\nPress Enter to Close\n";
+  {
+    Transcript t;
+    EXPECT_EQ(runEndStatus([&] { refusePlannedOutput(name); }), kExitError);
+    EXPECT_EQ(t.text(), asked + ended);
+  }
+  {
+    // Pressed Enter with the folder still missing: asked again.
+    Transcript t("\n");
+    EXPECT_EQ(runEndStatus([&] { refusePlannedOutput(name); }), kExitError);
+    EXPECT_EQ(t.text(), asked + asked + ended);
+  }
+  for (const bool made : {true, false}) {
+    // The folder made (a share mounted), or the link removed, while the question waits.
+    SCOPED_TRACE(made ? "folder made" : "link removed");
+    Transcript t;
+    ActingInput acting(
+        [&] {
+          if (made)
+            std::filesystem::create_directories(folder);
+          else
+            std::filesystem::remove(name);
+        },
+        "\n");
+    std::istream in(&acting);
+    t.setInput(in);
+    EXPECT_EQ(runEndStatus([&] { refusePlannedOutput(name); }), -1);
+    EXPECT_EQ(t.text(), asked);
+    std::filesystem::remove_all(dir.file("gone"));
+    if (!made) std::filesystem::create_symlink("gone/deeper/m_P.shx", name);
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(name).string(), "gone/deeper/m_P.shx");
 }
 
 }  // namespace
