@@ -208,6 +208,7 @@ void ensureInputExists(RunState& run) {
     const std::string missing = kind != OsFileKind::Missing ? notAFile(run.inputName, kind) + "."
                                 : !run.inputName.empty()    ? "file " + run.inputName + " does not exist."
                                 : asked                     ? std::string("no name was entered.")
+                                : !run.noInputNamed.empty() ? run.noInputNamed
                                                             : std::string("none was named on the command line.");
     asked = true;
     run.inputName = askName(" Please enter the SMS .dat, .2dm or .xmdf file -> ",

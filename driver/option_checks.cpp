@@ -7,6 +7,7 @@
 
 #include "driver/options.h"
 #include "foundation/number_text.h"
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "platform/console.h"
@@ -36,7 +37,7 @@ bool beyond(float v, float limit) { return !(std::fabs(v) <= limit); }
 // The point types a mesh gives its nodes, as -pts names them (any case, in any order, blanks between).
 constexpr std::string_view kPointTypes[] = {"C", "H", "UV", "T", "ZM"};
 
-// The first part of a -pts value that names no point type (one character), or an empty text.
+// The first part of a -pts value that names no point type (one letter, all its bytes), or an empty text.
 std::string unknownPointType(std::string_view pts) {
   const std::string upper = UPPERCASE(pts);
   const std::string_view u = upper;
@@ -49,7 +50,7 @@ std::string unknownPointType(std::string_view pts) {
     std::size_t matched = 0;
     for (std::string_view t : kPointTypes)
       if (u.substr(i, t.size()) == t) matched = t.size();
-    if (matched == 0) return std::string(1, pts[i]);
+    if (matched == 0) return std::string(pts.substr(i, runLetterLength(pts, i)));  // a whole letter
     i += matched;
   }
   return {};

@@ -41,13 +41,13 @@ std::string textAfterValue(std::string_view rest) {
   } else {
     while (p < rest.size() && !(freeform::classOf(rest[p]) & (freeform::kBlank | freeform::kComma | freeform::kSlash))) ++p;
   }
-  return std::string(contentOf(TRIMF(rest.substr(p))));
+  return std::string(withoutBlanksAround(rest.substr(p)));
 }
 
 // The line that says why a value with text after its number is refused; with the value written with a
 // decimal point where that makes one number of it.
 std::string decimalPointHint(const std::string& option, const std::string& value) {
-  std::string pointed(contentOf(TRIMF(value)));
+  std::string pointed(withoutBlanksAround(value));
   const std::size_t comma = pointed.find(',');
   double v = 0.0;
   if (comma != std::string::npos && comma + 1 < pointed.size() && pointed[comma + 1] >= '0' && pointed[comma + 1] <= '9') {
@@ -98,6 +98,7 @@ class ArgumentParser {
       if (outPending_) {
         outPending_ = false;
         o_.outName = std::string(withoutBlanksAround(arg));
+        noteValue(o_.outName, outOption_);
         // A blank name, or a folder without a file name ("out/", ".", ".."), would give outputs named
         // by their extension alone (hidden files such as ".mif", or "...asc").
         if (BLANK(std::string_view(o_.outName))) readOptionError(outOption_, "");
@@ -121,7 +122,13 @@ class ArgumentParser {
       std::size_t mark = optionMarkLength(arg);
       if (mark == 0) {
         const std::string name(withoutBlanksAround(arg));
-        if (!name.empty() && !run_.inputName.empty() && name != run_.inputName) passedOver_.push_back(run_.inputName);
+        // An empty argument, or one of blanks alone, names nothing and is passed over, as the shell passes
+        // over an empty variable left unquoted: the results named before it stay the run's input.
+        if (name.empty()) {
+          emptyArgument_ = true;
+          continue;
+        }
+        if (!run_.inputName.empty() && name != run_.inputName) passedOver_.push_back(run_.inputName);
         run_.inputName = name;
         run_.input2dm = FILEEXT(run_.inputName) == ".2dm";
         continue;
@@ -129,6 +136,12 @@ class ArgumentParser {
       option(arg, mark);
     }
     if (outPending_) readOptionError(outOption_, "");
+    if (run_.inputName.empty()) {
+      if (!resultsTaken_.empty())
+        run_.noInputNamed = resultsTaken_ + " was taken as the value of " + resultsTakenBy_ + ", and no results are left.";
+      else if (emptyArgument_)
+        run_.noInputNamed = "an empty argument names none, and no other was named on the command line.";
+    }
     // A run converts one input, the last named (scripts rely on that, also with a wildcard that gives
     // several names); each one passed over is named, so that no one takes it for converted.
     for (std::size_t k = 0; k < passedOver_.size(); ++k) {
@@ -195,7 +208,9 @@ class ArgumentParser {
   }
 
   void option(const std::string& arg, std::size_t mark) {
-    arg_ = arg;
+    // Blanks, TABs and carriage returns after a value written on its option go, as around a name (a script
+    // saved with CRLF line ends hands its last argument over with a carriage return); the mark comes first.
+    arg_ = std::string(withoutBlanksAround(arg));
     mark_ = mark;
     word_ = 0;
     Options& o = o_;
@@ -237,7 +252,7 @@ class ArgumentParser {
       o.lp = true;
       o.lpFile = layerArgument("long-profile layer", "lines.shp");
     } else if (is("prec")) {
-      applyPrecision(o, rest());
+      applyPrecision(o, std::string(withoutBlanksAround(rest())));
     } else if (is("vector") || is("arrow")) {
       o.vector = true;
     } else if (is("region")) {
@@ -246,7 +261,7 @@ class ArgumentParser {
       std::string pts;
       FreeRead r = readFreeText(rest(), pts);
       checkRead(r);
-      if (r == FreeRead::Ok) o.pts = std::string(contentOf(pts.substr(0, std::min(pts.size(), kPtsLength))));
+      if (r == FreeRead::Ok) o.pts = std::string(contentOf(cutToLetters(pts, kPtsLength)));
     } else if (is("sf")) {
       scaleFactor(rest());
     } else if (is("ttf")) {
@@ -309,7 +324,7 @@ class ArgumentParser {
       o.timeGiven = true;
       o.tGiven = true;
       readValue(rest(), o.time, true);
-      o.timeText = std::string(contentOf(arg_.substr(mark_)));
+      o.timeText = arg_.substr(mark_, word_) + std::string(withoutBlanksAround(rest()));
     } else if (is("s")) {
       o.idGiven = true;
       o.sGiven = true;
@@ -334,6 +349,15 @@ class ArgumentParser {
       consoleWriteLine();
       consoleWriteLine("WARNING - Option " + std::string(contentOf(arg_)) + " is not known and is ignored.");
     }
+  }
+
+  // A value taken from the next argument that names results (.dat, .xmdf; .2dm but after -2dm): when the
+  // run is left without results it was most likely them (-out m_d.dat), and the refusal says so.
+  void noteValue(const std::string& value, const std::string& option, bool mesh = false) {
+    const std::string ext = FILEEXT(value);
+    if (ext != ".dat" && ext != ".xmdf" && (mesh || ext != ".2dm")) return;
+    resultsTaken_ = std::string(contentOf(value));
+    resultsTakenBy_ = option;
   }
 
   // An option that takes the next argument as its value, with a value written on it (-outrun, -cpg.shp):
@@ -366,6 +390,7 @@ class ArgumentParser {
     const std::string option = arg_.substr(0, mark_ + word_);
     const std::string takes = "   " + option + " takes the name of a mesh part as the next argument: " + option + " name.";
     if (BLANK(std::string_view(part))) readOptionError(option, "", takes);
+    noteValue(part, option);
     if (optionMarkLength(part) > 0)
       readOptionError(option, part,
                       takes + "\n   " + std::string(contentOf(part)) +
@@ -385,6 +410,7 @@ class ArgumentParser {
     const std::string takes =
         "   " + option + " takes the " + what + " (.mif or .shp) as the next argument: " + option + " " + example + ".";
     if (layer.empty()) readOptionError(option, "", takes);
+    noteValue(layer, option);
     if (optionMarkLength(layer) > 0 && !isLayerName(layer))
       readOptionError(option, layer, takes + "\n   " + layer + " is an option, not a layer.");
     return layer;
@@ -406,6 +432,7 @@ class ArgumentParser {
       readOptionError(option, mesh,
                       "   " + option + " takes the mesh (.2dm) as the next argument: " + option + " mesh.2dm.\n   " +
                           mesh + " is an option, not a mesh.");
+    noteValue(mesh, option, true);
     run_.meshArgument = mesh;
     run_.meshOptionUnnamed = mesh.empty() ? option : std::string();
   }
@@ -416,6 +443,9 @@ class ArgumentParser {
     float& v = sfValue_;
     FreeRead res = readFreeReal(r, v);
     checkNumber(res);
+    // Nothing typed ("-sf," or "-sf/" first): the default stands, as for the other numeric options.
+    if (res == FreeRead::NoValue && !sfRead_) return;
+    sfRead_ = true;
     if (v < 0.0f) {
       o_.fixedLength = true;
       o_.fixedLengthValue = -v;
@@ -435,7 +465,7 @@ class ArgumentParser {
       consoleWriteLine(" ERROR - Exceeded limit of number of MESHPARTS to remove");
       EXITS(kExitError);
     }
-    std::string cut = name.substr(0, std::min(name.size(), kPartNameLength));
+    const std::string cut = cutToLetters(name, kPartNameLength);
     if (static_cast<int>(o_.removePartNames.size()) < o_.nRemoveParts) o_.removePartNames.resize(o_.nRemoveParts);
     o_.removePartNames[o_.nRemoveParts - 1] = std::string(contentOf(cut));
     o_.allMeshParts = false;
@@ -444,7 +474,7 @@ class ArgumentParser {
   void dataType(const std::string& r) {
     o_.typeGiven = true;
     o_.noTypeGiven = false;
-    o_.typeText = std::string(contentOf(r.substr(0, std::min(r.size(), kTypeTextLength))));
+    o_.typeText = std::string(contentOf(cutToLetters(withoutBlanksAround(r), kTypeTextLength)));
     if (ASAME(o_.typeText, "all")) {
       o_.typeAll = true;
       return;
@@ -469,6 +499,9 @@ class ArgumentParser {
   std::string outOption_;  // -out as typed, for its message
   std::vector<std::string> passedOver_;  // inputs named before the last, in order
   float sfValue_ = 0.0f;
+  bool sfRead_ = false;  // an -sf value has been read
+  bool emptyArgument_ = false;  // an empty argument (or one of blanks alone) was passed over
+  std::string resultsTaken_, resultsTakenBy_;  // the last name of results an option took as its value
   std::string arg_;
   std::size_t mark_ = 0;
   std::size_t word_ = 0;
@@ -547,10 +580,10 @@ void readDataError() {
 }
 
 void readOptionError(std::string_view option, std::string_view value, std::string_view why) {
-  std::string lines = contentOf(value).empty()
-                          ? "   Option " + std::string(option) + " needs a value."
-                          : "   Option " + std::string(option) + " cannot take the value \"" +
-                                std::string(contentOf(value)) + "\".";
+  const std::string_view shown = withoutBlanksAround(value);
+  std::string lines = shown.empty() ? "   Option " + std::string(option) + " needs a value."
+                                    : "   Option " + std::string(option) + " cannot take the value \"" +
+                                          std::string(shown) + "\".";
   if (!why.empty()) lines += "\n" + std::string(why);
   refuseReading(lines);
 }

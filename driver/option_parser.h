@@ -22,7 +22,10 @@ std::size_t optionMarkLength(std::string_view arg);
 // Reads every argument, in order, into run.options, run.grid, run.inputName / input2dm and
 // run.meshArgument. Value errors print "ERROR reading data" and end the run (a numeric value must be one
 // number, read whole: "-t3,5" is refused, not read as 3); so does -out without a name (last, or followed
-// by a blank argument) or with a folder. Every input named before the last is passed over, with a warning.
+// by a blank argument) or with a folder. Every input named before the last is passed over, with a warning;
+// an empty argument (or one of blanks alone) names nothing and is passed over. Blanks, TABs and carriage
+// returns around a name or a value are taken off. Where no results are left, run.noInputNamed says why
+// when there is more to say than that none was named (results taken as the value of -out).
 void parseArguments(RunState& run, const std::vector<std::string>& args);
 
 // The -prec rule: accepts "<u>.<d>" (asking on the console until a text is accepted) and sets

@@ -14,6 +14,7 @@ struct RunState {
   bool input2dm = false;      // the input is a .2dm mesh (kept up to date by the input stage)
   std::string meshArgument;   // the -2dm name; empty when not given
   std::string meshOptionUnnamed;  // -2dm as typed where it was given no name (last, or blank); else empty
+  std::string noInputNamed;   // why the command line names no results, where more than "none was named"
   int mifHeaderUnit = 0;      // unit of the open Header.mif / Projection.mif, 0 when none
   int textUnit = 0;           // unit of the -txt table file, 0 until the text pre-pass opens it
 };

@@ -243,6 +243,24 @@ std::size_t nameLetterLength(std::string_view text, std::size_t i, unsigned code
   return 1;
 }
 
+std::size_t runLetterLength(std::string_view text, std::size_t i, unsigned codePage) {
+  if (codePage == kOsTextUtf8 || codePage == kOsTextUndeclared) {
+    const std::size_t n = utf8SequenceLength(text, i);
+    return n > 0 ? n : 1;
+  }
+  return nameLetterLength(text, i, codePage);
+}
+
+std::string cutToLetters(std::string_view text, std::size_t n, unsigned codePage) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t letter = runLetterLength(text, end, codePage);
+    if (end + letter > n) break;
+    end += letter;
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::string safeNamePart(std::string_view text, unsigned codePage) {
   std::string out = TRIMF(text);
   for (std::size_t i = 0; i < out.size();) {

@@ -59,3 +59,10 @@ std::string safeNamePart(std::string_view text, unsigned codePage);
 // The bytes of the letter at text[i] as safeNamePart walks a name in codePage: 2 for a letter of two
 // bytes of a double-byte code page, else 1.
 std::size_t nameLetterLength(std::string_view text, std::size_t i, unsigned codePage);
+// The bytes of the letter at text[i] in codePage, the encoding of the run's names: a well-formed UTF-8
+// sequence where the names are UTF-8 (Windows once they are, Linux always: its names are bytes, UTF-8
+// where well formed), else as nameLetterLength.
+std::size_t runLetterLength(std::string_view text, std::size_t i, unsigned codePage = osNameCodePage());
+// The first n bytes of text at most, in whole letters (as runLetterLength walks them): a letter that the
+// n-th byte would split is left out whole.
+std::string cutToLetters(std::string_view text, std::size_t n, unsigned codePage = osNameCodePage());

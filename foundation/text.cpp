@@ -190,9 +190,10 @@ std::string TRIMF(std::string_view s) {
 }
 
 std::string_view withoutBlanksAround(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
+  constexpr std::string_view kAround = " \t\r";
+  const std::size_t first = s.find_first_not_of(kAround);
   if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  return s.substr(first, s.find_last_not_of(kAround) - first + 1);
 }
 
 std::string REPLACE(std::string_view s, std::string_view oldText, std::string_view newText) {

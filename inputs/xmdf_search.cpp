@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "platform/code_pages.h"
@@ -36,7 +37,8 @@ bool xmdfSameName(std::string_view a, std::string_view b) {
 }
 
 std::string xmdfSearchedText(std::string_view text) {
-  return std::string(contentOf(text.substr(0, std::min(text.size(), kXmdfSearchLength))));
+  // Cut in whole letters: a letter cut in two would leave a text that no path holds, whatever its case.
+  return std::string(contentOf(cutToLetters(text, kXmdfSearchLength)));
 }
 
 bool xmdfNamesExactly(std::string_view path, std::string_view text) {

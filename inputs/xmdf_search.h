@@ -9,9 +9,10 @@
 
 #include "inputs/xmdf_catalogue.h"
 
-inline constexpr std::size_t kXmdfSearchLength = 40;  // characters of the search text that count
+inline constexpr std::size_t kXmdfSearchLength = 40;  // bytes of the search text that count
 
-// The text a search looks for: the first kXmdfSearchLength characters, less trailing blanks.
+// The text a search looks for: its first kXmdfSearchLength bytes at most, in whole letters of the run's
+// names (a letter that the cut would split is left out), less trailing blanks.
 std::string xmdfSearchedText(std::string_view text);
 
 // Whether a dataset path holds a text (trailing blanks of either not counted), and whether two names are

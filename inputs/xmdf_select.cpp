@@ -25,9 +25,47 @@ void exportAll(XmdfCatalogue& c) {
   for (int j = 1; j <= c.nDatasets; ++j) exportDataset(c, j);
 }
 
-void exportFolder(XmdfCatalogue& c, const std::string& folder) {
-  for (int j = 1; j <= c.nDatasets; ++j)
-    if (xmdfSameName(c.parsed[static_cast<std::size_t>(j)].folder, folder)) exportDataset(c, j);
+// Exports the datasets of the folder; false when no dataset of the catalogue is in it.
+bool exportFolder(XmdfCatalogue& c, const std::string& folder) {
+  bool held = false;
+  for (int j = 1; j <= c.nDatasets; ++j) {
+    if (!xmdfSameName(c.parsed[static_cast<std::size_t>(j)].folder, folder)) continue;
+    held = true;
+    exportDataset(c, j);
+  }
+  return held;
+}
+
+// The folder that the text of -folder names: the text less the separators (and quote marks) around it, so
+// that "Maximums/" and "/Maximums" name the folder as a path holds it between its separators, as
+// -pathTemporal/ finds the datasets of Temporal.
+std::string folderNamed(const std::string& text) {
+  constexpr std::string_view kAround = "/\\\"' \t\r";
+  const std::size_t first = text.find_first_not_of(kAround);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kAround) - first + 1);
+}
+
+// A -folder text that names no folder of the file: refused, naming what -folder takes and the folders
+// the file holds, rather than converting nothing and ending with "No data processed".
+[[noreturn]] void noSuchFolder(const XmdfFile& f, const std::string& text) {
+  xmdfBlankThen("ERROR - -folder" + text + " names no folder of " + f.shownName() +
+                ": -folder takes the name of a folder of the file written after it, as -folderMaximums.");
+  std::vector<std::string> folders;
+  for (const XmdfCatalogue* c : {&f.scalar, &f.vector}) {
+    for (int j = 1; j <= c->nDatasets; ++j) {
+      const std::string& folder = c->parsed[static_cast<std::size_t>(j)].folder;
+      bool listed = folder.empty();
+      for (const std::string& l : folders) listed = listed || xmdfSameName(l, folder);
+      if (!listed) folders.push_back(folder);
+    }
+  }
+  std::string list;
+  for (std::size_t k = 0; k < folders.size(); ++k)
+    list += (k == 0 ? "" : k + 1 == folders.size() ? " and " : ", ") + xmdfQuoted(folders[k]);
+  consoleWriteLine(folders.empty() ? "   No dataset of " + f.shownName() + " is in a folder."
+                                   : "   The folders of " + f.shownName() + ": " + list + ".");
+  EXITS();
 }
 
 void keepOnlyFolder(XmdfCatalogue& c, const std::string& folder) {
@@ -262,8 +300,10 @@ void xmdf_select_datasets(XmdfFileSet& set, Options& o) {
       else
         exportDataset(f.scalar, f.scalar.iSelected);
     } else if (o.folderGiven) {
-      exportFolder(f.scalar, o.folderText);
-      exportFolder(f.vector, o.folderText);
+      const std::string folder = folderNamed(o.folderText);
+      const bool scalar = !folder.empty() && exportFolder(f.scalar, folder);
+      const bool vector = !folder.empty() && exportFolder(f.vector, folder);
+      if (!scalar && !vector) noSuchFolder(f, o.folderText);
     } else {
       xmdfBlankThen("ERROR - Expecting one of -type, -path, -s<id>, -v<id> or -folder argument.");
       xmdfBlankThen("  Please use one of the above to specify which dataset are to be exported.");

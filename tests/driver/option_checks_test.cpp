@@ -11,6 +11,7 @@
 #include "driver/option_parser.h"
 #include "driver/options.h"
 #include "driver/run_state.h"
+#include "platform/os.h"
 #include "driver_support.h"
 
 namespace {
@@ -129,6 +130,33 @@ TEST(OptionChecks, EveryStopPrintsItsMessageAndEndsInError) {
     EXPECT_EQ(k.c.status, kExitError);
     EXPECT_EQ(k.c.out, kHead + sc.out + kClose);
   }
+}
+
+// A -pts letter that is no point type is named whole, all its bytes, in the form of the run's names: an en
+// dash typed in place of a "-" (three bytes in UTF-8; one, 0x96, in code page 1252 on Windows) or an ü.
+TEST(OptionChecks, PointTypeRefusalNamesAWholeLetter) {
+  const auto refusal = [](const std::string& letter, const std::string& pts) {
+    return kHead + "\n.mif output format specified.\n\nERROR - \"" + letter + "\" in -pts" + pts +
+           " is not a point type: the point types are C, H, UV, T and ZM (or All).\n" + kClose;
+  };
+  struct Row {
+    std::string pts, letter;
+    OsNameForm form;
+  };
+  const std::string dash = "\xE2\x80\x93";
+  std::vector<Row> rows = {{dash + "H", dash, OsNameForm::Utf8},
+                           {"H\xC3\xBC", "\xC3\xBC", OsNameForm::Utf8},
+                           {"CH" + dash, dash, OsNameForm::Utf8},
+                           // Bytes that are no UTF-8 are named one by one.
+                           {"H\xFC", "\xFC", OsNameForm::Utf8}};
+  if (kWindowsBuild) rows.push_back({"\x96H", "\x96", OsNameForm::CodePage});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.pts);
+    osSetNameForm(r.form);
+    Checked k = check({"-mif", "-pts" + r.pts});
+    EXPECT_EQ(k.c.out, refusal(r.letter, r.pts));
+  }
+  osSetNameForm(OsNameForm::CodePage);
 }
 
 TEST(OptionChecks, FormatCountAsksForTheUsageText) {

@@ -388,6 +388,133 @@ TEST(OptionTable, BlanksAndTabsAroundNamesAreTakenOff) {
   EXPECT_EQ(p.c.out.find("passed over"), std::string::npos) << p.c.out;
 }
 
+// What an option or the results set, as text: every field that a value of the command line reaches.
+std::string valuesSet(const RunState& r) {
+  const Options& o = r.options;
+  std::string s = "grid " + std::to_string(o.grid) + " " + std::to_string(r.grid.spacingX) + " " +
+                  std::to_string(r.grid.spacingY);
+  s += "|cd " + std::to_string(o.cutoffDepth) + "|cpsd " + std::to_string(o.cpSearchDistance) + "|lpmd " +
+       std::to_string(o.lpMarkerDistance);
+  s += "|cp " + std::to_string(o.cp) + "[" + o.cpFile + "]|lp " + std::to_string(o.lp) + "[" + o.lpFile + "]";
+  s += "|prec " + std::to_string(o.prec) + " " + std::to_string(o.precWidth) + " " + std::to_string(o.precDecimals);
+  s += "|pts [" + o.pts + "]|sf " + std::to_string(o.scaleFactor) + " " + std::to_string(o.fixedLength) + " " +
+       std::to_string(o.fixedLengthValue);
+  s += "|ttf " + std::to_string(o.ttf) + " " + std::to_string(o.ttfAbsolute) + "|slant " + std::to_string(o.slant) +
+       "|vmax " + std::to_string(o.vmax) + " " + std::to_string(o.vmaxDefault);
+  s += "|rmp " + std::to_string(o.nRemoveParts);
+  for (int k = 0; k < o.nRemoveParts; ++k) s += "[" + o.removePartNames[static_cast<std::size_t>(k)] + "]";
+  s += "|type " + std::to_string(o.typeGiven) + std::to_string(o.typeAll) + "[" + o.typeText + "][" + o.typeName + "]";
+  s += "|t " + std::to_string(o.timeGiven) + std::to_string(o.tGiven) + " " + std::to_string(o.time) + "[" +
+       o.timeText + "]";
+  s += "|s " + std::to_string(o.sGiven) + " " + std::to_string(o.sId) + "|v " + std::to_string(o.vGiven) + " " +
+       std::to_string(o.vId);
+  s += "|path " + std::to_string(o.pathGiven) + "[" + o.pathText + "]|folder " + std::to_string(o.folderGiven) + "[" +
+       o.folderText + "]";
+  s += "|dttol " + std::to_string(o.dttolGiven) + " " + std::to_string(o.dttol);
+  s += "|out " + std::to_string(o.out) + "[" + o.outName + "]|2dm [" + r.meshArgument + "][" + r.meshOptionUnnamed + "]";
+  s += "|input [" + r.inputName + "] " + std::to_string(r.input2dm) + "|mif " + std::to_string(o.mif);
+  return s;
+}
+
+// A script saved with CRLF line ends hands its last argument over with a carriage return; a spreadsheet
+// cell copied brings a TAB. Every option that takes a name or a value, and the results, read with a
+// carriage return, a TAB or blanks after the value (and before it, where blanks may stand) what they read
+// without: the same fields, the same console lines, no prompt and no refusal.
+TEST(OptionTable, CarriageReturnsTabsAndBlanksAroundEveryValueAreTakenOff) {
+  struct Row {
+    std::string word;   // the option as typed; empty for the results
+    std::string value;
+    bool next;          // the value is the next argument (else written on the option)
+  };
+  const Row rows[] = {
+      {"-grid", "2", false},      {"-grid", "", false},         {"-cd", "0.05", false},
+      {"-cpsd", "50", false},     {"-lpmd", "25", false},       {"-cp", "g.mif", true},
+      {"-lp", "l.shp", true},     {"-prec", "6.2", false},      {"-pts", "CH", false},
+      {"-sf", "-2", false},       {"-sf", "0.5", false},        {"-ttf", "-.01", false},
+      {"-slant", "30", false},    {"-vmax", "2", false},        {"-rmp", "Roads", true},
+      {"-type", "h", false},      {"-type", "All", false},      {"-t", "1.5", false},
+      {"-T", "20", false},        {"-s", "3", false},           {"-v", "2", false},
+      {"-path", "Temporal/Depth", false},                       {"-Folder", "Maximums", false},
+      {"-dttol", "0.01", false},  {"-2dm", "m.2dm", true},      {"-out", "run 1", true},
+      {"", "x_h.dat", false},     {"", "m.2dm", false},         {"-mif", "", false},
+  };
+  const std::vector<std::pair<std::string, std::string>> around = {
+      {"", "\r"}, {"", "\t"}, {"", " \t\r"}, {"", "\r\r"}, {"\r", ""}, {"\t\r ", "\r"}};
+  for (const Row& r : rows) {
+    const auto argsOf = [&r](const std::string& before, const std::string& after) {
+      const std::string value = before + r.value + after;
+      if (r.word.empty()) return std::vector<std::string>{value};
+      if (r.next) return std::vector<std::string>{r.word, value};
+      return std::vector<std::string>{r.word + value};
+    };
+    const Parsed plain = parse(argsOf("", ""));
+    ASSERT_FALSE(plain.c.ended) << r.word << r.value << "\n" << plain.c.out;
+    for (const auto& [before, after] : around) {
+      // Before a value written on its option only where it has one (-grid alone is -grid).
+      if (!before.empty() && (r.value.empty() || r.word.empty())) continue;
+      const std::vector<std::string> args = argsOf(before, after);
+      SCOPED_TRACE(labelOf(args));
+      const Parsed p = parse(args);
+      EXPECT_FALSE(p.c.ended) << p.c.out;
+      EXPECT_EQ(p.c.out, plain.c.out);
+      EXPECT_EQ(valuesSet(p.run), valuesSet(plain.run));
+    }
+  }
+  // A value and its option word stay refused with a carriage return after them, and the refusal shows
+  // neither the carriage return nor the TAB.
+  for (const auto& [arg, cause] : std::vector<std::pair<std::string, std::string>>{
+           {"-t\r", "   Option -t needs a value."},
+           {"-cd0.5x\r", "   Option -cd cannot take the value \"0.5x\"."},
+           {"-t3,5\t\r", "   Option -t cannot take the value \"3,5\".\n   A value is one number, and decimals take a point (-t3.5)."},
+           {"-outrun\r", "   Option -out cannot take a value written on it, as in -outrun.\n   -out takes its value as the "
+                         "next argument, after a blank: -out run."}}) {
+    SCOPED_TRACE(labelOf({arg}));
+    const Parsed p = parse({arg});
+    EXPECT_TRUE(p.c.ended);
+    EXPECT_EQ(p.c.out, "\nERROR reading data\n" + cause + "\n\n\nPress Enter to Close\n");
+  }
+  // An unknown word is named without what follows it.
+  EXPECT_EQ(parse({"-xyz\r"}).c.out, "\nWARNING - Option -xyz is not known and is ignored.\n");
+}
+
+// An empty argument, or one of blanks, TABs or carriage returns alone, names nothing: it is passed over
+// wherever it stands, and the results named before it stay the input (a script's empty variable in
+// quotes). A command line left without results says why where an option took them as its value.
+TEST(OptionTable, EmptyArgumentsArePassedOverAndResultsTakenAsAValueAreSaid) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string why;  // RunState::noInputNamed
+  };
+  const std::string emptyOnly = "an empty argument names none, and no other was named on the command line.";
+  for (const Case& c : std::vector<Case>{
+           {{"-mif", "x_h.dat", ""}, "x_h.dat", ""},
+           {{"-mif", "x_h.dat", " "}, "x_h.dat", ""},
+           {{"-mif", "x_h.dat", "\t"}, "x_h.dat", ""},
+           {{"x_h.dat", "\r", "-t1"}, "x_h.dat", ""},
+           {{"", "x_h.dat", " \t "}, "x_h.dat", ""},
+           {{"-mif", ""}, "", emptyOnly},
+           {{"-mif", "-t1", "\t"}, "", emptyOnly},
+           {{"-mif", "-t1"}, "", ""},
+           {{"-mif", "-t1.5", "-out", "m_d.dat"}, "", "m_d.dat was taken as the value of -out, and no results are left."},
+           {{"-mif", "-OUT", "m_d.dat\r"}, "", "m_d.dat was taken as the value of -OUT, and no results are left."},
+           {{"-mif", "-2dm", "m_d.dat"}, "", "m_d.dat was taken as the value of -2dm, and no results are left."},
+           {{"-mif", "-rmp", "m.xmdf"}, "", "m.xmdf was taken as the value of -rmp, and no results are left."},
+           {{"-mif", "-out", "m.2dm", ""}, "", "m.2dm was taken as the value of -out, and no results are left."},
+           {{"-cp", "m_d.dat", "-t1"}, "", "m_d.dat was taken as the value of -cp, and no results are left."},
+           // A mesh is what -2dm takes, and a name that is no results is what -out takes.
+           {{"-mif", "-2dm", "m.2dm"}, "", ""},
+           {{"-mif", "-out", "run"}, "", ""},
+           {{"-mif", "-out", "m_d.dat", "m_d.dat"}, "m_d.dat", ""}}) {
+    SCOPED_TRACE(labelOf(c.args));
+    const Parsed p = parse(c.args);
+    EXPECT_FALSE(p.c.ended) << p.c.out;
+    EXPECT_EQ(p.run.inputName, c.input);
+    EXPECT_EQ(p.run.noInputNamed, c.why);
+    EXPECT_EQ(p.c.out.find("passed over"), std::string::npos) << p.c.out;
+  }
+}
+
 TEST(OptionTable, OutNamesThatStartWithDotsAreFiles) {
   // Only a last part that is "." or ".." names a folder: "..x" and "run.v2" are names of files.
   for (const std::string name : {"..x", ".hidden", "run.v2", "../up/result", "..\\up\\result.mif"}) {
@@ -511,7 +638,17 @@ TEST(OptionTable, ScaleFactorSignChoosesFixedLengthOrScale) {
   EXPECT_FALSE(repeated.c.ended);
   EXPECT_EQ(repeated.c.out, fixed.c.out + fixed.c.out);
 
-  for (const char* zero : {"-sf0", "-sf,"}) {
+  // Without a previous -sf nothing was typed: the default scale stands, as for the other numeric options;
+  // only a zero typed is refused as one.
+  for (const char* none : {"-sf,", "-sf/", "-SF/ ", "-sf,\r"}) {
+    SCOPED_TRACE(none);
+    Parsed p = parse({none});
+    EXPECT_FALSE(p.c.ended) << p.c.out;
+    EXPECT_EQ(p.c.out, "");
+    EXPECT_EQ(p.run.options.scaleFactor, 1.0f);
+    EXPECT_FALSE(p.run.options.fixedLength);
+  }
+  for (const char* zero : {"-sf0", "-sf-0.0", "-sf0\r"}) {
     SCOPED_TRACE(zero);
     Parsed p = parse({zero});
     EXPECT_EQ(p.c.status, kExitError);

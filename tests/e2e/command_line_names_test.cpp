@@ -21,7 +21,8 @@ class CommandLineNames : public ScratchFolder {
                       {"plane.2dm", "plane_h.dat", "select.2dm", "select.xmdf", "river.2dm", "river.xmdf",
                        "cplp_points.shp", "cplp_points.shx", "cplp_points.dbf", "cplp_points.prj",
                        "cplp_points.mif", "cplp_points.mid", "cplp_lines.shp", "cplp_lines.shx", "cplp_lines.dbf",
-                       "cplp_lines.prj", "Projection.prj", "Header.mif"}) {}
+                       "cplp_lines.prj", "Projection.prj", "Header.mif", "small.2dm", "small_d.dat",
+                       "small_V.dat"}) {}
 
   // The files a run makes, each with its bytes (.dbf dates masked); they are removed again.
   std::map<std::string, std::string> madeBy(const std::string& args, std::string& console) {
@@ -75,6 +76,57 @@ TEST_F(CommandLineNames, TabsAndBlanksAroundANameAreTakenOff) {
   EXPECT_NE(console.find("   Option -out needs a value.\n"), std::string::npos) << console;
   EXPECT_EQ(newFiles("-b -cp \"\t\" -t1 plane_h.dat", 1, console), std::vector<std::string>{});
   EXPECT_NE(console.find("   Option -cp needs a value.\n"), std::string::npos) << console;
+}
+
+// A script saved with CRLF line ends hands its last argument over with a carriage return; whatever it is,
+// every option that takes a name or a value, and the results, read with a carriage return (or a TAB) after
+// it what they read without: the same files with the same bytes, none with a carriage return in its name,
+// and no carriage return in a console line.
+TEST_F(CommandLineNames, CarriageReturnsAfterEveryNameAndValueAreTakenOff) {
+  struct Row {
+    std::string typed;  // "\r" (or "\t") after a name or a value
+    std::string plain;
+  };
+  const Row rows[] = {
+      {"-mif \"-t1\r\" plane_h.dat", "-mif -t1 plane_h.dat"},
+      {"-mif \"-t1\t\" plane_h.dat", "-mif -t1 plane_h.dat"},
+      {"-mif -t1 \"plane_h.dat\r\"", "-mif -t1 plane_h.dat"},
+      {"-asc -t1 \"-grid2\r\" plane_h.dat", "-asc -t1 -grid2 plane_h.dat"},
+      {"-mif -t1 \"-cd0.5\r\" plane_h.dat", "-mif -t1 -cd0.5 plane_h.dat"},
+      {"-lp cplp_lines.shp -cp cplp_points.shp \"-cpsd50\r\" -t1 plane_h.dat",
+       "-lp cplp_lines.shp -cp cplp_points.shp -cpsd50 -t1 plane_h.dat"},
+      {"-lp cplp_lines.shp \"-lpmd25\r\" -t1 plane_h.dat", "-lp cplp_lines.shp -lpmd25 -t1 plane_h.dat"},
+      {"-cp \"cplp_points.mif\r\" -t1 plane_h.dat", "-cp cplp_points.mif -t1 plane_h.dat"},
+      {"-lp \"cplp_lines.shp\r\" -t1 plane_h.dat", "-lp cplp_lines.shp -t1 plane_h.dat"},
+      {"-mif -t1 \"-prec6.2\r\" plane_h.dat", "-mif -t1 -prec6.2 plane_h.dat"},
+      {"-mif -t1 \"-prec6.2\t\" plane_h.dat", "-mif -t1 -prec6.2 plane_h.dat"},
+      {"-mif -t1 \"-dttol0.01\r\" plane_h.dat", "-mif -t1 -dttol0.01 plane_h.dat"},
+      {"-mif -t1 -2dm \"plane.2dm\r\" plane_h.dat", "-mif -t1 -2dm plane.2dm plane_h.dat"},
+      {"-mif -t1 -out \"run\r\" plane_h.dat", "-mif -t1 -out run plane_h.dat"},
+      {"-mif -t0.5 \"-ptsH\r\" small_d.dat", "-mif -t0.5 -ptsH small_d.dat"},
+      {"-mif -t0.5 -rmp \"Roads\r\" small_d.dat", "-mif -t0.5 -rmp Roads small_d.dat"},
+      {"-mif -vector -t0.5 \"-sf-2\r\" small_V.dat", "-mif -vector -t0.5 -sf-2 small_V.dat"},
+      {"-shp -vector -t0.5 \"-ttf-.5\r\" small_V.dat", "-shp -vector -t0.5 -ttf-.5 small_V.dat"},
+      {"-mif -vector -t0.5 \"-slant30\r\" small_V.dat", "-mif -vector -t0.5 -slant30 small_V.dat"},
+      {"-mif -t0.5 \"-vmax2\r\" small_V.dat", "-mif -t0.5 -vmax2 small_V.dat"},
+      {"-shp -max \"-typed\r\" river.xmdf", "-shp -max -typed river.xmdf"},
+      {"-txt -max \"-typed\r\" river.xmdf", "-txt -max -typed river.xmdf"},
+      {"-shp -max \"-s1\r\" river.xmdf", "-shp -max -s1 river.xmdf"},
+      {"-shp -max \"-v1\r\" river.xmdf", "-shp -max -v1 river.xmdf"},
+      {"-shp -t1.5 \"-pathDepth\r\" select.xmdf", "-shp -t1.5 -pathDepth select.xmdf"},
+      {"-mif \"-folderTimes\r\" river.xmdf", "-mif -folderTimes river.xmdf"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    std::string console;
+    const auto plain = madeBy("-b " + r.plain, console);
+    ASSERT_FALSE(plain.empty()) << console;
+    const auto typed = madeBy("-b " + r.typed, console);
+    EXPECT_EQ(namesOf(typed), namesOf(plain)) << console;
+    EXPECT_TRUE(typed == plain) << "the bytes differ from the plain value's";
+    EXPECT_EQ(console.find('\r'), std::string::npos) << console;
+    EXPECT_EQ(console.find('\t'), std::string::npos) << console;
+  }
 }
 
 // A layer whose name has a blank before its extension is read with the files beside it named the same

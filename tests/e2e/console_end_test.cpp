@@ -17,10 +17,11 @@ std::string outRefused(const std::string& value) {
 
 std::vector<Case> consoleEndCases() {
   return {
-      // -out takes the next argument as its name, here the input's: no input is left.
+      // -out takes the next argument as its name, here the input's: no input is left, and the refusal says so.
       {"console_end_input_taken_by_out", "-b -mif -t0.5 -out small_d.dat", {}, {}, 1,
        {" Please enter the SMS .dat, .2dm or .xmdf file -> " + kEnded +
-        "No input file (.dat, .2dm or .xmdf) given: none was named on the command line.\n"}},
+        "No input file (.dat, .2dm or .xmdf) given: small_d.dat was taken as the value of -out, and no results "
+        "are left.\n"}},
       {"console_end_input_missing", "-b -mif -t0.5 absent_d.dat", {}, {}, 1,
        {" Please enter the SMS .dat, .2dm or .xmdf file -> " + kEnded +
         "No input file (.dat, .2dm or .xmdf) given: file absent_d.dat does not exist.\n"}},

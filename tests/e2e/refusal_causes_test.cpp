@@ -1,13 +1,16 @@
 // End-to-end cases of refusals that must name their own cause: a -cp or -lp layer that is not there (not
 // a projection file beside it; the option that named it too) or that is a pipe, or an option word in its
-// place, -type without a data-type code, and grids asked of cell-centred results.
+// place, -type without a data-type code, grids asked of cell-centred results, and the command line's own
+// causes: an empty argument, results taken as an option's value, -sf, -folder, -path and -pts as typed.
 // Each refused run writes no file.
 #include "e2e/e2e_harness.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -241,6 +244,129 @@ TEST_F(CellCentredGrids, CalibrationPointsAndProfilesAreRefused) {
               std::string::npos)
         << console;
   }
+}
+
+class CommandLineCauses : public ScratchFolder {
+ protected:
+  CommandLineCauses()
+      : ScratchFolder("refusal_command_line_causes",
+                      {"plane.2dm", "plane_h.dat", "small.2dm", "small_V.dat", "river.2dm", "river.xmdf",
+                       "utf8long.2dm", "utf8long.xmdf", "Header.mif", "Projection.prj"}) {}
+
+  // The files a run makes, each with its bytes (.dbf dates masked); they are removed again.
+  std::map<std::string, std::string> madeBy(const std::string& args, std::string& console) {
+    std::map<std::string, std::string> files;
+    for (const std::string& f : newFiles(args, 0, console)) {
+      files[f] = comparableBytes(f);
+      fs::remove(f);
+    }
+    return files;
+  }
+};
+
+const std::string kNoInput = "ERROR - No answer: the console input has ended. No input file (.dat, .2dm or .xmdf) given: ";
+
+// An empty argument, or one of blanks, a TAB or a carriage return alone, after the results names nothing
+// and is passed over, as the shell passes over an empty variable left unquoted: the results are converted.
+// Without results before it, the refusal says that an empty argument was all there was.
+TEST_F(CommandLineCauses, AnEmptyArgumentIsPassedOver) {
+  std::string console;
+  const auto plain = madeBy("-b -mif -t1 plane_h.dat", console);
+  ASSERT_FALSE(plain.empty()) << console;
+  for (const std::string empty : {"\"\"", "\" \"", "\"\t\"", "\"\r\""}) {
+    SCOPED_TRACE(empty);
+    EXPECT_TRUE(madeBy("-b -mif -t1 plane_h.dat " + empty, console) == plain) << console;
+    EXPECT_EQ(console.find("No input file"), std::string::npos) << console;
+  }
+  EXPECT_EQ(newFiles("-b -mif -t1 \"\"", 1, console), std::vector<std::string>{});
+  EXPECT_NE(console.find(kNoInput + "an empty argument names none, and no other was named on the command line.\n"),
+            std::string::npos)
+      << console;
+}
+
+// Results typed where -out, -2dm or -rmp take their value are that value, and the run has none: the refusal
+// says so rather than that none was named.
+TEST_F(CommandLineCauses, ResultsTakenAsAnOptionsValueAreNamed) {
+  for (const std::string option : {"-out", "-2dm", "-rmp"}) {
+    SCOPED_TRACE(option);
+    std::string console;
+    EXPECT_EQ(newFiles("-b -mif -t1.5 " + option + " plane_h.dat", 1, console), std::vector<std::string>{});
+    EXPECT_NE(console.find(kNoInput + "plane_h.dat was taken as the value of " + option + ", and no results are left.\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("none was named"), std::string::npos) << console;
+  }
+}
+
+// -sf with a comma or a slash and no number: no zero was typed, and the arrows keep their default scale.
+TEST_F(CommandLineCauses, ScaleFactorWithoutANumberKeepsItsDefault) {
+  std::string console;
+  const auto plain = madeBy("-b -mif -vector -t0.5 small_V.dat", console);
+  ASSERT_FALSE(plain.empty()) << console;
+  for (const std::string sf : {"-sf/", "-sf,"}) {
+    SCOPED_TRACE(sf);
+    EXPECT_TRUE(madeBy("-b -mif -vector -t0.5 " + sf + " small_V.dat", console) == plain) << console;
+    EXPECT_EQ(console.find("can not equal zero"), std::string::npos) << console;
+  }
+}
+
+// -folder finds its folder with the separators around it that -path takes (-pathTemporal/); a text that
+// names no folder is refused before anything is written, naming what -folder takes and the folders there.
+TEST_F(CommandLineCauses, FolderWithSeparatorsAroundIsFoundAndAnyOtherRefused) {
+  std::string console;
+  const auto plain = madeBy("-b -mif -folderMaximums river.xmdf", console);
+  ASSERT_FALSE(plain.empty()) << console;
+  for (const std::string folder : {"-folderMaximums/", "-folder/Maximums"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(madeBy("-b -mif " + folder + " river.xmdf", console) == plain) << console;
+  }
+  EXPECT_EQ(newFiles("-b -mif -folderMax river.xmdf", 1, console), std::vector<std::string>{});
+  EXPECT_NE(console.find("\nERROR - -folderMax names no folder of river.xmdf: -folder takes the name of a folder of "
+                         "the file written after it, as -folderMaximums.\n   The folders of river.xmdf: \"Maximums\", "
+                         "\"Minimums\", \"Temporal\" and \"Times\".\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("No data processed"), std::string::npos) << console;
+}
+
+// A -path text longer than 40 bytes in another case than the dataset's, whose 40th byte falls inside a
+// letter beyond ASCII: the search is cut before that letter and finds the dataset in any case.
+TEST_F(CommandLineCauses, LongPathTextsBeyondAsciiAreFoundInAnyCase) {
+  const std::string tail = "depth_long_name_to_pass_forty_bytes_x";
+  const std::string o = "\xC3\x96", lo = "\xC3\xB6", omega = "\xCE\xA9", lowOmega = "\xCF\x89";
+  struct Row {
+    std::string text, dataset, stem, value;
+  };
+  const Row rows[] = {
+      {o + tail + o + "x", lo + tail + lo + "x", "utf8longTemporal" + lo + tail + "_t1.5000_P", "1.25000"},
+      {lowOmega + "DEPTH_long_name_to_pass_forty_bytes_x" + lowOmega + "x", omega + tail + omega + "x",
+       "utf8longTemporal" + omega + tail + "_t1.5000_P", "11.25000"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    std::string console;
+    std::vector<std::string> want = shpSet(r.stem);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(newFiles("-b -shp -t1.5 \"-path" + r.text + "\" utf8long.xmdf", 0, console), want) << console;
+    EXPECT_NE(console.find("   Found: \"River/Temporal/" + r.dataset + "\".\n"), std::string::npos) << console;
+    std::string text;
+    EXPECT_EQ(run("GDAL_PAM_ENABLED=NO ogrinfo -ro -al '" + r.stem + ".shp'", &text), 0) << text;
+    EXPECT_NE(text.find("Feature Count: 10"), std::string::npos) << text;
+    EXPECT_NE(text.find(" (Real) = " + r.value), std::string::npos) << text;
+    for (const std::string& f : shpSet(r.stem)) fs::remove(f);
+  }
+}
+
+// A -pts letter that is no point type is named whole: an en dash typed for a "-" is three bytes in UTF-8
+// (the Windows program, whose names are those of code page 1252 here, has it as the one byte 0x96).
+TEST_F(CommandLineCauses, APointTypeIsNamedAWholeLetter) {
+  const std::string dash = windowsProgram() ? "\x96" : "\xE2\x80\x93";
+  std::string console;
+  EXPECT_EQ(newFiles("-b -mif -t1 \"-pts\xE2\x80\x93H\" plane_h.dat", 1, console), std::vector<std::string>{});
+  EXPECT_NE(console.find("\nERROR - \"" + dash + "\" in -pts" + dash +
+                         "H is not a point type: the point types are C, H, UV, T and ZM (or All).\n"),
+            std::string::npos)
+      << console;
 }
 
 }  // namespace

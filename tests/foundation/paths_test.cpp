@@ -175,6 +175,28 @@ TEST(Paths, SafeNamePartByLettersOfTheCodePage) {
     EXPECT_EQ(safeNamePart(c.text, c.codePage), c.want) << c.codePage << ": " << ::testing::PrintToString(std::string(c.text));
 }
 
+// A text cut to at most n bytes in whole letters of the run's names: UTF-8 sequences (names that are
+// UTF-8, or bytes on Linux: a byte that starts no sequence is a letter of its own), letters of two bytes of
+// a double-byte code page, single bytes of any other.
+TEST(Paths, CutToLetters) {
+  struct Case { unsigned codePage; std::string_view text; std::size_t n; std::string_view want; };
+  const Case cases[] = {
+      {kOsTextUtf8, "ab\xC3\x96", 3, "ab"},                     // Ö split: left out
+      {kOsTextUtf8, "ab\xC3\x96", 4, "ab\xC3\x96"},
+      {kOsTextUndeclared, "a\xE2\x80\x93x", 3, "a"},            // an en dash of three bytes
+      {kOsTextUndeclared, "a\xE2\x80\x93x", 4, "a\xE2\x80\x93"},
+      {kOsTextUndeclared, "ab\xD6\xD6", 3, "ab\xD6"},            // no UTF-8: bytes one by one
+      {kOsTextUndeclared, "\xF0\x9F\x98\x80", 3, ""},           // a letter of four bytes
+      {kOsTextUndeclared, "abc", 10, "abc"},
+      {1252, "ab\xC3\x96", 3, "ab\xC3"},                        // code page 1252: every byte a letter
+      {932, "a\x95\x5c", 2, "a"},                                  // 表 of two bytes in 932
+      {932, "a\x95\x5c", 3, "a\x95\x5c"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cutToLetters(c.text, c.n, c.codePage), c.want)
+        << c.codePage << " " << c.n << ": " << ::testing::PrintToString(std::string(c.text));
+}
+
 namespace {
 
 std::string pathRoutine(std::string_view routine, std::string_view path, std::string_view file, unsigned cp) {

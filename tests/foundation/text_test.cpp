@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 TEST(Text, BlankRemovesTabsInPlace) {
   struct Case { std::string s; bool blank; std::string after; };
   const Case cases[] = {
@@ -125,6 +129,24 @@ TEST(Text, Filters) {
       {TRIMF("    "), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// A name or value as typed loses the blanks, TABs and carriage returns around it (a spreadsheet cell copied,
+// the last argument of a script saved with CRLF line ends); inside it they stay, and so does any other
+// control character.
+TEST(Text, WithoutBlanksAround) {
+  for (const auto& [typed, want] : std::vector<std::pair<std::string, std::string>>{
+           {"run", "run"},
+           {"run\r", "run"},
+           {" \trun 1\t\r ", "run 1"},
+           {"\r\nrun", "\nrun"},
+           {"a\rb\tc", "a\rb\tc"},
+           {"run\r\r", "run"},
+           {" \t\r", ""},
+           {"", ""},
+           {"x\v", "x\v"}}) {
+    EXPECT_EQ(withoutBlanksAround(typed), want) << ::testing::PrintToString(typed);
+  }
 }
 
 TEST(Text, Replace) {

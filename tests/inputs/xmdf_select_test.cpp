@@ -362,7 +362,7 @@ TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
            {"\xD0\xBC\xD0\xB0\xD0\xBA\xD1\x81", "13"},  // макс: МАКС
            {"\"\xD0\x9C\xD0\x90\xD0\x9A\xD0\xA1\"", "13"},
            {"\xC3\xB6rter", "2"},                                // örter: Örter
-           {"Orter", ""}}) {
+           {"Orter", ""}}) {  // no folder of the file: refused
     SCOPED_TRACE(folder);
     Console con;
     XmdfFileSet set = catalogueOf("m.xmdf", {"R/\xD0\x9C\xD0\x90\xD0\x9A\xD0\xA1/Depth", "R/\xC3\x96rter/Depth",
@@ -371,10 +371,73 @@ TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
     o.folderGiven = true;
     o.folderText = folder;
     o.allTimes = true;
-    xmdf_select_datasets(set, o);
-    EXPECT_EQ(exported(set.files[1].scalar), exportedScalars);
+    const int status = endStatus([&] { xmdf_select_datasets(set, o); });
+    EXPECT_EQ(status, exportedScalars.empty() ? 1 : -1);
+    if (!exportedScalars.empty()) EXPECT_EQ(exported(set.files[1].scalar), exportedScalars);
   }
   osSetNameForm(codePage);
+}
+
+// A -path text is searched by its first 40 bytes cut in whole letters: a letter beyond ASCII that the 40th
+// byte falls inside is left out whole, and the text then found in any case (cut inside the letter, the
+// text would be no UTF-8 and compared ignoring the case of ASCII letters alone: never found).
+TEST(XmdfSearch, LongPathTextsAreCutInWholeLetters) {
+  osSetNameForm(OsNameForm::Utf8);
+  const std::string tail = "depth_long_name_to_pass_forty_bytes_x";  // 37 bytes
+  const std::string upperO = "\xC3\x96", lowerO = "\xC3\xB6", euro = "\xE2\x82\xAC";
+  for (const auto& [text, searched] : std::vector<std::pair<std::string, std::string>>{
+           {upperO + tail + upperO + "x", upperO + tail},          // the 40th byte is the first of a letter
+           {upperO + tail + euro, upperO + tail},                  // the 40th byte is inside a letter of three
+           {"a" + upperO + tail + euro, "a" + upperO + tail},      // 40 bytes of whole letters
+           {std::string(40, 'x') + upperO, std::string(40, 'x')},  // a cut between letters stays where it falls
+           {std::string(39, 'x') + "\xD6" "x", std::string(39, 'x') + "\xD6"},  // bytes that are no UTF-8
+           {upperO + tail, upperO + tail}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(xmdfSearchedText(text), searched);
+  }
+  Console con;
+  XmdfFileSet set = catalogueOf("m.xmdf", {"R/Temporal/Depth", "R/Temporal/" + lowerO + tail + lowerO + "x"});
+  xmdf_set_output_names(set);
+  Options o;
+  o.pathGiven = true;
+  o.pathText = upperO + tail + upperO + "x";
+  o.timeGiven = true;
+  o.time = 1.5f;
+  xmdf_select_datasets(set, o);
+  EXPECT_EQ(exported(set.files[1].scalar), "2") << con.text();
+  osSetNameForm(OsNameForm::CodePage);
+}
+
+// -folder names the folder with or without the separators around it ("Maximums/" as -pathTemporal/ is
+// written, "/Maximums"); a text that names no folder of the file is refused, naming what -folder takes and
+// the folders the file holds, before anything is converted.
+TEST(XmdfSelect, FolderTextsWithSeparatorsAroundAndFoldersNotThere) {
+  for (const std::string text : {"Maximums", "Maximums/", "/Maximums", "\\maximums\\", "\"Maximums/\"", "/Maximums//"}) {
+    SCOPED_TRACE(text);
+    Console con;
+    XmdfFileSet set = engineFile();
+    Options o;
+    o.folderGiven = true;
+    o.folderText = text;
+    o.allTimes = true;
+    xmdf_select_datasets(set, o);
+    EXPECT_EQ(exported(set.files[1].scalar), "16");
+    EXPECT_EQ(exported(set.files[1].vector), "1");
+  }
+  for (const std::string text : {"Foo", "/", "Max", "R/Maximums/Depth"}) {
+    SCOPED_TRACE(text);
+    XmdfFileSet set = engineFile();
+    Console con;
+    Options o;
+    o.folderGiven = true;
+    o.folderText = text;
+    o.timeGiven = true;
+    o.time = 1.0f;
+    EXPECT_EQ(endStatus([&] { xmdf_select_datasets(set, o); }), 1);
+    EXPECT_EQ(con.text(), "\nERROR - -folder" + text + " names no folder of m.xmdf: -folder takes the name of a folder "
+                          "of the file written after it, as -folderMaximums.\n   The folders of m.xmdf: \"Maximums\", "
+                          "\"Minimums\", \"Temporal\" and \"Times\".\n\nPress Enter to Close\n");
+  }
 }
 
 TEST(XmdfSelect, AllTypesAndSkippedDatasets) {

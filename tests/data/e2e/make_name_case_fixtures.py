@@ -15,6 +15,11 @@ utf8greek.xmdf   River/Temporal/Ödepth (depths) and River/Temporal/Βάθος (
 utf8alike.2dm    a copy of river.2dm.
 utf8alike.xmdf   River/Temporal/Ödepth marked UTF-8 (depths) and River/Temporal/Ödepth in the bytes of code
                  page 1252 (D6 "depth"), marked nothing (+ 10): two links of one group whose letters are alike.
+utf8long.2dm     a copy of river.2dm.
+utf8long.xmdf    River/Temporal/ödepth_long_name_to_pass_forty_bytes_xöx (depths) and
+                 River/Temporal/Ωdepth_long_name_to_pass_forty_bytes_xΩx (+ 10), marked UTF-8: names whose
+                 40th byte in UTF-8 is the first of a letter of two (the searched text of -path is cut
+                 there), one beyond code page 1252.
 lpnames_case     polylines "Öste", "öste" and "Река" as a shapefile set with -lco ENCODING=UTF-8, on the mesh
                  and water levels of make_cplp_encoding_fixtures.py (cplp_text.2dm, cplp_text_h.dat).
 
@@ -81,6 +86,9 @@ def main():
     check_marks("utf8greek", {"Ödepth".encode(): True, "Βάθος".encode(): True})
     xmdf("utf8alike", ["Ödepth", "Ödepth".encode("cp1252")])
     check_marks("utf8alike", {"Ödepth".encode(): True, "Ödepth".encode("cp1252"): False})
+    long = "depth_long_name_to_pass_forty_bytes_x"
+    xmdf("utf8long", ["ö" + long + "öx", "Ω" + long + "Ωx"])
+    check_marks("utf8long", {("ö" + long + "öx").encode(): True, ("Ω" + long + "Ωx").encode(): True})
     lines("lpnames_case", ["Öste", "öste", "Река"], "ESRI Shapefile", ("-lco", "ENCODING=UTF-8"))
 
 
