@@ -190,9 +190,9 @@ std::string TRIMF(std::string_view s) {
 }
 
 std::string_view withoutBlanksAround(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
+  const std::size_t first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
 std::string REPLACE(std::string_view s, std::string_view oldText, std::string_view newText) {

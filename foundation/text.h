@@ -58,8 +58,8 @@ std::string UPPERCASE(std::string_view s);
 std::string LOWERCASE(std::string_view s);
 // Without leading blanks (a leading TAB stays) and without trailing blanks.
 std::string TRIMF(std::string_view s);
-// Without the blanks and TABs around it: a name as typed, at a prompt or on the command line (a TAB comes
-// with a spreadsheet cell copied).
+// Without the blanks, TABs and carriage returns around it: a name as typed, at a prompt or on the command
+// line (a TAB comes with a spreadsheet cell copied, a carriage return with a script saved with CRLF ends).
 std::string_view withoutBlanksAround(std::string_view s);
 // The first occurrence of old (content, case ignored) replaced by the content of new. A blank old puts new
 // in front of s.
