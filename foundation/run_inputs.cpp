@@ -75,7 +75,8 @@ std::string extInCaseOf(std::string_view ext, std::string_view layerExt) {
   std::string out(ext);
   if (layerExt.size() != out.size()) return out;
   for (std::size_t k = 0; k < out.size(); ++k)
-    if (layerExt[k] >= 'A' && layerExt[k] <= 'Z' && out[k] >= 'a' && out[k] <= 'z') out[k] = static_cast<char>(out[k] - 'a' + 'A');
+    if (layerExt[k] >= 'A' && layerExt[k] <= 'Z' && out[k] >= 'a' && out[k] <= 'z')
+      out[k] = static_cast<char>(out[k] - 'a' + 'A');
   return out;
 }
 

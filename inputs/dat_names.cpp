@@ -120,8 +120,8 @@ int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, c
   for (std::size_t k = 1; k < sorted.size(); ++k) {
     if (sorted[k] == sorted[k - 1]) {
       consoleWriteLine();
-      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " + inputShownName(inFile) +
-                       ": its outputs would replace each other.");
+      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " +
+                       inputShownName(inFile) + ": its outputs would replace each other.");
       EXITS();
     }
   }
