@@ -14,6 +14,7 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
@@ -464,7 +465,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   datReadBinaryHeader(in.datUnit, ds.nValues, ds.nCells, in.datCard, ds.isVector, run.inputName,
                       in.datDescription);
   // Nothing to convert at any time: said as such, not as a time not found or a run that wrote nothing.
-  if (in.datCard != kCardTimeStep) datNoTimeStep(osShownName(run.inputName));
+  if (in.datCard != kCardTimeStep) datNoTimeStep(inputShownName(run.inputName));
   ds.outputName = FILENAME(run.inputName);
   ds.name = datDatasetName(in.dataTypeSuffix);
 
@@ -498,7 +499,7 @@ void runDatBranch(RunState& run, InputState& in, TextOutputs& text) {
   }
   // -cc cannot make node values those of cells: said, so that no one takes the outputs for cell regions.
   if (o.cc && !cellCentred && ds.nValues == mesh.nNodes) {
-    blankThen("WARNING - Cell-centred flag (-cc) passed over: " + osShownName(run.inputName) +
+    blankThen("WARNING - Cell-centred flag (-cc) passed over: " + inputShownName(run.inputName) +
               " holds one value per node (" + AINTEGER(mesh.nNodes) + " nodes), not one per cell (" +
               AINTEGER(mesh.nCells) + " cells).");
     consoleWriteLine("   Its values are converted as those of the nodes.");

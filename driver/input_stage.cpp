@@ -11,6 +11,7 @@
 #include "foundation/format.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
@@ -29,14 +30,15 @@ void blankThen(const std::string& text) {
   consoleWriteLine(text);
 }
 
-// One answer to a prompt for a file name, without the blanks, TABs and quotes around it (fileNameTyped). A
-// closed input cannot answer: the run ends saying so, with what was asked for (the detail), and status 1.
+// One answer to a prompt for a file name, without the blanks, TABs and quotes around it where no file has
+// it as typed (fileNameTyped). A closed input cannot answer: the run ends saying so, with what was asked for
+// (the detail), and status 1.
 std::string askName(const std::string& prompt, const std::string& onClosedInput) {
   consoleWrite(prompt);
   consoleFlush();
   std::string line;
   if (!consoleReadLine(line)) noAnswer(onClosedInput);
-  return fileNameTyped(TRIMF(line));
+  return fileNameTyped(line);
 }
 
 // A name that leads to no file to read (a folder, a pipe, a device), as the lines that refuse it say it.
@@ -109,7 +111,7 @@ void allocateOrStop(Allocate&& allocate) {
 
 // Step 10: scan, create the arrays at the scanned sizes, read.
 void loadMesh(RunState& run, InputState& in) {
-  const std::string mesh = osShownName(in.meshName);
+  const std::string mesh = inputShownName(in.meshName);
   blankThen("Scanning " + mesh + "...");
   meshScan2dm(in.meshUnit, in.mesh);
   blankThen("Allocating arrays for processing " + mesh + "...");
@@ -333,11 +335,11 @@ void loadInputs(RunState& run, InputState& in) {
   }
   if (!run.meshOptionUnnamed.empty())
     blankThen("WARNING - Option " + run.meshOptionUnnamed + " was given no mesh name and is ignored: the mesh used is " +
-              osShownName(in.meshName) + ".");
+              inputShownName(in.meshName) + ".");
 
   // Step 6.
-  blankThen("SMS .2dm Mesh File is " + osShownName(in.meshName));
-  if (in.kind != InputKind::Mesh2dm) blankThen("SMS data file is " + osShownName(run.inputName));
+  blankThen("SMS .2dm Mesh File is " + inputShownName(in.meshName));
+  if (in.kind != InputKind::Mesh2dm) blankThen("SMS data file is " + inputShownName(run.inputName));
 
   // Steps 7 to 9: open the inputs; the .xmdf catalogue is built before the mesh is opened.
   if (in.kind == InputKind::Dat) OPENFREE(in.datUnit, "BI", run.inputName);

@@ -12,6 +12,7 @@
 #include "driver/run_state.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/text_lines.h"
 #include "foundation/units.h"
@@ -121,7 +122,7 @@ class ArgumentParser {
       }
       std::size_t mark = optionMarkLength(arg);
       if (mark == 0) {
-        const std::string name(withoutBlanksAround(arg));
+        const std::string name(inputNameTyped(arg));
         // An empty argument, or one of blanks alone, names nothing and is passed over, as the shell passes
         // over an empty variable left unquoted: the results named before it stay the run's input.
         if (name.empty()) {
@@ -179,6 +180,13 @@ class ArgumentParser {
     if (index_ + 1 >= args_.size()) return std::string();
     ++index_;
     return std::string(withoutBlanksAround(args_[index_]));
+  }
+  // The same for a file to read: a file that has the name exactly as typed is the one read for it
+  // (inputNameTyped).
+  std::string nextInput() {
+    if (index_ + 1 >= args_.size()) return std::string();
+    ++index_;
+    return inputNameTyped(args_[index_]);
   }
 
   // Reads a real or integer value of the option; a missing or bad value ends the run. NoValue (the rest
@@ -405,7 +413,7 @@ class ArgumentParser {
   // run would end after the read without naming it; a layer whose name starts with a mark ("-gauges.shp")
   // is still a layer.
   std::string layerArgument(const char* what, const char* example) {
-    std::string layer(contentOf(next()));
+    std::string layer(contentOf(nextInput()));
     const std::string option = arg_.substr(0, mark_ + word_);
     const std::string takes =
         "   " + option + " takes the " + what + " (.mif or .shp) as the next argument: " + option + " " + example + ".";
@@ -426,7 +434,7 @@ class ArgumentParser {
   // mesh. Without a name (the option last, or a blank argument) the mesh beside the results is read, and
   // the input stage says so once it knows which (see RunState::meshOptionUnnamed).
   void meshArgument() {
-    const std::string mesh(contentOf(next()));
+    const std::string mesh(contentOf(nextInput()));
     const std::string option = arg_.substr(0, mark_ + word_);
     if (optionMarkLength(mesh) > 0 && !ASAME(FILEEXT(mesh), ".2dm"))
       readOptionError(option, mesh,

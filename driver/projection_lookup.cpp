@@ -8,6 +8,7 @@
 #include "driver/option_parser.h"
 #include "driver/run_state.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
@@ -92,7 +93,7 @@ void prjProjection(const std::string& folder) {
     consoleWriteLine("   No projection file being written.");
     return;
   }
-  consoleWriteLine("GIS Projection being extracted from " + osShownName(name));
+  consoleWriteLine("GIS Projection being extracted from " + inputShownName(name));
   // The header stays open to the end of the run, as the .mif header does.
   int unit = 0;
   OPENFREE(unit, "I ", name);

@@ -10,6 +10,7 @@
 #include "driver/output_plan.h"
 #include "foundation/format.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
@@ -23,7 +24,7 @@ namespace {
 [[noreturn]] void refuse(std::string_view message, const std::string& tabName, std::string_view cause = {}) {
   consoleWriteLine();
   consoleWriteLine(message);
-  consoleWriteLine("   .tab file: " + osShownName(tabName));
+  consoleWriteLine("   .tab file: " + inputShownName(tabName));
   if (!cause.empty()) consoleWriteLine(cause);
   EXITS(kExitError);
 }

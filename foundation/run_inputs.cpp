@@ -59,6 +59,28 @@ std::vector<AnsweredInput>& answers() {
   return list;
 }
 
+// The name chosen for a file beside a layer, by the name in the layer's case (cleaned).
+struct BesideChoice {
+  std::string inLayerCase;
+  std::string chosen;
+};
+
+std::vector<BesideChoice>& besideChoices() {
+  static std::vector<BesideChoice> list;
+  return list;
+}
+
+// ext (lower case) in the case of the layer's extension, letter by letter: ".mid" after ".MIF" is ".MID",
+// ".dbf" after ".Shp" ".Dbf". As given where the two are not of one length.
+std::string extInCaseOf(std::string_view ext, std::string_view layerExt) {
+  std::string out(ext);
+  if (layerExt.size() != out.size()) return out;
+  for (std::size_t k = 0; k < out.size(); ++k)
+    if (layerExt[k] >= 'A' && layerExt[k] <= 'Z' && out[k] >= 'a' && out[k] <= 'z')
+      out[k] = static_cast<char>(out[k] - 'a' + 'A');
+  return out;
+}
+
 // A name of a file to read that leads to none because it matches several ignoring case and none exactly
 // (Linux): refused naming them, since taking any one of them could read a file the user did not mean.
 void refuseNameOfSeveral(std::string_view name, const std::string& osName) {
@@ -119,7 +141,31 @@ std::string inputOsPath(std::string_view name) {
 
 std::string inputShownName(std::string_view name) {
   const FoundInput* f = foundFor(formed(name));
-  return f ? osShownNameAs(name, f->osName) : osShownName(name);
+  return std::string(withoutBlanksAround(f ? osShownNameAs(name, f->osName) : osShownName(name)));
+}
+
+std::string inputNameTyped(std::string_view typed) {
+  const std::string name(withoutBlanksAround(typed));
+  if (name.empty() || name.size() == typed.size()) return name;
+  const std::string key = formed(name);
+  if (foundFor(key)) return name;
+  // The leaf letter for letter, as an output's: a file of another case is no file of the name as typed.
+  const std::string exact = osOutputPath(typed);
+  if (osIsFile(exact)) found().push_back({key, exact, true});
+  return name;
+}
+
+std::string inputBesideLayer(std::string_view stem, std::string_view ext, std::string_view layer) {
+  const std::string asGiven = std::string(stem) + std::string(ext);
+  const std::string inLayerCase = std::string(stem) + extInCaseOf(ext, FILEEXTKC(inputOsPath(layer)));
+  if (inLayerCase == asGiven) return asGiven;
+  const std::string key = formed(inLayerCase);
+  for (const BesideChoice& c : besideChoices())
+    if (c.inLayerCase == key) return c.chosen;
+  const bool exactly = osIsFile(osOutputPath(inLayerCase));
+  const std::string chosen = !exactly && osIsFile(osOutputPath(asGiven)) ? asGiven : inLayerCase;
+  besideChoices().push_back({key, chosen});
+  return chosen;
 }
 
 bool inputBesideThere(std::string_view name) {
@@ -267,4 +313,5 @@ void forgetRunInputs() {
   inputs().clear();
   found().clear();
   answers().clear();
+  besideChoices().clear();
 }

@@ -21,8 +21,20 @@ void noteRunInput(std::string_view name);
 // the run forms them, cleaned (CLEANPATH).
 std::string inputOsPath(std::string_view name);
 // A file to read as console lines name it: as it is on disk (osShownName), the file kept for the name
-// (inputOsPath) where there is one.
+// (inputOsPath) where there is one; without the blanks, TABs and carriage returns around it, which a file
+// named as typed (inputNameTyped) may have on disk.
 std::string inputShownName(std::string_view name);
+// A name typed for a file to read (an argument, an answer at a prompt) as the run goes on with it: without
+// the blanks, TABs and carriage returns around it. Where a file has the name exactly as typed, those
+// included (its folders found as any name's are), that file is the one read for the name from then on;
+// otherwise the name is found as any other is (exactly, else ignoring case). A name already found in the
+// run keeps its file.
+std::string inputNameTyped(std::string_view typed);
+// The name of a file to read beside a layer (its .mid, .shx, .dbf, .prj or .cpg; ext in lower case), made
+// of the layer's name less its extension (stem): first in the case of the extension of the layer's file
+// (g.MIF gives g.MID, g.Shp g.Dbf) where a file has that name exactly, then with ext where one has that;
+// else the name in the layer's case, found as any name is (ignoring case). Chosen once for the run.
+std::string inputBesideLayer(std::string_view stem, std::string_view ext, std::string_view layer);
 // Whether a file to read beside a layer (its .prj, .shx or .cpg, which the layer is read without) is there:
 // looked for once, the first answer kept for the run.
 bool inputBesideThere(std::string_view name);

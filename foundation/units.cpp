@@ -194,8 +194,9 @@ void closeForReuse(int unit) {
 }
 
 // The prompt for another name; returns the new name (or the old one after a blank reply). why says what
-// is wrong with name, for the end of the run when no answer can come.
-std::string askForName(const std::string& name, std::string_view description, std::string_view why = {}) {
+// is wrong with name, for the end of the run when no answer can come; input: the name is of a file to read.
+std::string askForName(const std::string& name, std::string_view description, bool input,
+                       std::string_view why = {}) {
   if (LENSL(description) > 0) {
     std::string question = "What is the " + std::string(contentOf(description)) + " file name? ";
     PROMPT(question, static_cast<int>(question.size()));
@@ -211,7 +212,7 @@ std::string askForName(const std::string& name, std::string_view description, st
     consoleWriteLine("No file name entered.  Trying file again...");
     return name;
   }
-  return fileNameTyped(TRIMF(reply));
+  return fileNameTyped(reply, input);
 }
 
 }  // namespace
@@ -407,7 +408,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
   bool typedAtPrompt = false;  // the name is an answer (also to the question for a name never given)
   for (;;) {
     if (contentOf(fileName).empty()) {
-      fileName = askForName(std::string(), description);
+      fileName = askForName(std::string(), description, info.input);
       typedAtPrompt = true;
       continue;
     }
@@ -425,7 +426,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
         closeForReuse(holder);
       } else {
-        fileName = askForName(fileName, description, shown + " is already open.");
+        fileName = askForName(fileName, description, false, shown + " is already open.");
         continue;
       }
     }
@@ -463,7 +464,7 @@ void OPENFILE(int& unit, std::string& fileName, std::string_view mode, std::stri
       // There, but no file to read (a folder; a pipe or a device answered): "cannot be found" would send the
       // user looking.
       consoleWriteLine("CHECK 0008 - " + why);
-      fileName = askForName(fileName, description, why + ".");
+      fileName = askForName(fileName, description, true, why + ".");
       answeredAtPrompt = true;
       typedAtPrompt = true;
       continue;
@@ -527,16 +528,18 @@ bool ASKYES(std::string_view question) {
 
 std::string askValue(std::string_view detail) { return std::string(withoutBlanksAround(answerOrEnd(detail))); }
 
-std::string fileNameTyped(std::string_view typed) {
-  const std::string asTyped(contentOf(typed));
-  if (asTyped.empty() || fileExists(asTyped)) return asTyped;
-  // TABs around a name (a spreadsheet cell copied) go as blanks do.
-  const std::string answer(withoutBlanksAround(asTyped));
+std::string fileNameTyped(std::string_view typed, bool input) {
+  // A file of the name as typed is the one meant; else blanks, TABs (a spreadsheet cell copied) and
+  // carriage returns around the name go.
+  const auto nameOf = [input](std::string_view t) {
+    return input ? inputNameTyped(t) : std::string(withoutBlanksAround(t));
+  };
+  const std::string answer = nameOf(typed);
   if (answer.size() < 3 || answer.front() != '"' || answer.back() != '"') return answer;
   const std::string_view inner = std::string_view(answer).substr(1, answer.size() - 2);
   // One pair around one name: a quote inside, or nothing but blanks between them, is no such answer.
   if (inner.find('"') != std::string_view::npos || BLANK(inner) || fileExists(answer)) return answer;
-  return std::string(withoutBlanksAround(inner));
+  return nameOf(inner);
 }
 
 int LENSL(std::string_view text) {

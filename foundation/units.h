@@ -114,11 +114,12 @@ bool ASKYES(std::string_view question);
 // around it, as a cell copied from a spreadsheet brings them; inside it both stay as typed. The run ends
 // through noAnswer(detail) when the console input has ended.
 std::string askValue(std::string_view detail);
-// The file name meant by an answer typed at a prompt for one (already left-adjusted): the answer where a
-// file has the name as typed; else the answer without the blanks and TABs around it (a spreadsheet cell
-// copied), and where that is one name between a pair of double quotes, as Windows' "Copy as path" gives it
-// ("sub\gauges.shp"), and no file has it, the name between them, without the blanks and TABs around it.
-std::string fileNameTyped(std::string_view typed);
+// The file name meant by an answer typed at a prompt for one: the answer without the blanks, TABs (a
+// spreadsheet cell copied) and carriage returns around it, and where that is one name between a pair of
+// double quotes, as Windows' "Copy as path" gives it ("sub\gauges.shp"), and no file has it, the name
+// between them, without those around it. For a file to read (input), a file that has the name exactly as
+// typed, blanks and all, is the one read for the name given back (inputNameTyped).
+std::string fileNameTyped(std::string_view typed, bool input = true);
 // Length without trailing blanks and NULs. The std::string& form also writes a NUL after that length when
 // the text is longer (for code that reads it as a terminated string).
 int LENSL(std::string_view text);

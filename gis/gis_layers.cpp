@@ -108,8 +108,13 @@ void OpenmifFile(std::string_view fileName, int& mifUnit, int& midUnit, std::str
   midUnit = 0;
   std::string name = gisText::trim(fileName);
   if (!attributesOnly) {
-    name = mifPairStem(name);
-    OPENFREE(mifUnit, mode, name + ".mif");
+    // An input pair is read from the file named and the other file beside it in its case (g.MIF and g.MID);
+    // a name without the extension of either, or an output's, takes them in lower case.
+    const std::string ext = gisText::fileExt(name);
+    const bool named = mode == "I " && (ext == ".mif" || ext == ".mid");
+    const std::string stem = mifPairStem(name);
+    const std::string mifName = !named ? stem + ".mif" : ext == ".mif" ? name : inputBesideLayer(stem, ".mif", name);
+    OPENFREE(mifUnit, mode, mifName);
     if (mode == "I " && !gisText::isBlank(g.gisMiProjection)) {
       std::string line = mifFindCoordSysLine(mifUnit);
       std::string clean = mifCleanCoordSysLine(gisText::trimRight(line));
@@ -127,7 +132,7 @@ void OpenmifFile(std::string_view fileName, int& mifUnit, int& midUnit, std::str
         gisWriteMessage(0);
       }
     }
-    name += ".mid";
+    name = !named ? stem + ".mid" : ext == ".mid" ? name : inputBesideLayer(stem, ".mid", name);
   }
   OPENFREE(midUnit, mode, name);
 }
@@ -759,7 +764,9 @@ void readCodePage(DbfLayer& d) {
   d.hasCodePage = false;
   d.codePage.clear();
   if (d.dbfUnit <= 0 || !unitIsOpen(d.dbfUnit)) return;
-  const std::string name = gisText::pathWithoutExt(unitFile(d.dbfUnit).name()) + ".cpg";
+  // Beside the table in the case of its extension first (g.DBF: g.CPG).
+  const std::string table = unitFile(d.dbfUnit).name();
+  const std::string name = inputBesideLayer(gisText::pathWithoutExt(table), ".cpg", table);
   // Looked for once: a .cpg that an output of the run puts there later is none of this table's.
   if (!inputBesideThere(name)) return;
   int unit = 0;

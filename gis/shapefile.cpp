@@ -127,6 +127,13 @@ ShpSetFiles shpSetFiles(std::string_view shpName) {
   return {stem + ".shp", stem + ".shx", stem + ".dbf", stem + ".prj", stem + ".cpg"};
 }
 
+ShpSetFiles shpInputSetFiles(std::string_view shpName) {
+  const std::string shp = gisText::trimRight(shpName);
+  const std::string stem = gisText::pathWithoutExt(shp);
+  return {shp, inputBesideLayer(stem, ".shx", shp), inputBesideLayer(stem, ".dbf", shp),
+          inputBesideLayer(stem, ".prj", shp), inputBesideLayer(stem, ".cpg", shp)};
+}
+
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord, ShpHeader& shpRecord,
                  std::string_view mode, bool attributesOnly) {
   GisState& g = gisState();
@@ -142,6 +149,7 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
     shpError("ERROR 0426 - " + std::string(expected) + " file not specified.");
 
   std::string name = gisText::trimRight(fileName);
+  ShpSetFiles beside;
   if (!attributesOnly) {
     if (input && !letter.empty()) {
       name = shpSetFileName(fileName, letter);
@@ -150,8 +158,9 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
       if (letter.empty()) shpInternalStop("[OpenshpFileO]", false);
       name = shpSetFileName(fileName, letter);
     }
-    std::string stem = gisText::pathWithoutExt(name);
-    std::string prjName = stem + ".prj";
+    // An input set's files beside its .shp in the case of the .shp's extension first (g.SHP: g.PRJ).
+    beside = input ? shpInputSetFiles(name) : shpSetFiles(name);
+    const std::string& prjName = beside.prj;
     if (input && !gisText::isBlank(g.gisShpProjection) && inputBesideThere(prjName)) {
       OPENFREE(shpRecord.prjUnit, "I ", prjName);
       std::string line;
@@ -176,16 +185,15 @@ bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& 
       OPENFREE(shpRecord.shpUnitLE, "BI", name);
       // The index is not read (the records are taken in order), but it is part of the layer: no output of
       // the run may replace it.
-      if (inputBesideThere(stem + ".shx")) noteRunInput(stem + ".shx");
+      if (inputBesideThere(beside.shx)) noteRunInput(beside.shx);
     } else {
       // Outputs are created afresh, so no byte of an older, longer file survives.
-      const ShpSetFiles set = shpSetFiles(name);
-      OPENFREE(shpRecord.shpUnitLE, "BO", set.shp);
-      OPENFREE(shpRecord.shxUnitLE, "BO", set.shx);
-      OPENFREE(shpRecord.prjUnit, "O ", set.prj);
+      OPENFREE(shpRecord.shpUnitLE, "BO", beside.shp);
+      OPENFREE(shpRecord.shxUnitLE, "BO", beside.shx);
+      OPENFREE(shpRecord.prjUnit, "O ", beside.prj);
     }
   }
-  std::string dbfName = attributesOnly ? name : shpSetFiles(name).dbf;
+  const std::string dbfName = attributesOnly ? name : beside.dbf;
   OPENFREE(dbfRecord.dbfUnit, input ? "BI" : "BO", dbfName);
   return true;
 }

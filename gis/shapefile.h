@@ -23,6 +23,9 @@ struct ShpSetFiles {
   std::string shp, shx, dbf, prj, cpg;
 };
 ShpSetFiles shpSetFiles(std::string_view shpName);
+// The files of an input set beside its .shp, named as the files beside a layer to read are
+// (inputBesideLayer): first in the case of the .shp's own extension ("g.SHP": g.SHX, g.DBF, g.PRJ, g.CPG).
+ShpSetFiles shpInputSetFiles(std::string_view shpName);
 // Opens one output set (letter P, L or R as given) or an input set; false only for a missing input
 // set named by a letter.
 bool OpenshpFile(std::string_view fileName, std::string_view letters, DbfLayer& dbfRecord,

@@ -10,6 +10,7 @@
 #include "foundation/byte_order.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
+#include "foundation/run_inputs.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "inputs/dataset.h"
@@ -153,7 +154,7 @@ void readStep(UnitFile& f, bool isVector, int numData, int numCells, std::vector
 
 void datReadBinaryHeader(UnitFile& f, int& numData, int& numCells, int& card, bool& isVector,
                          const std::string& fileName, std::string& name) {
-  const std::string given = osShownName(fileName.substr(0, fileName.find_last_not_of(' ') + 1));
+  const std::string given = inputShownName(fileName.substr(0, fileName.find_last_not_of(' ') + 1));
   consoleWriteLine();
   consoleWriteLine("Reading Header for: " + given);
   const std::uint64_t size = f.size();

@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "foundation/number_text.h"
 #include "foundation/paths.h"
+#include "foundation/run_inputs.h"
 #include "foundation/text.h"
 #include "foundation/units.h"
 #include "outputs/vector_arrows.h"
@@ -119,8 +120,8 @@ int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, c
   for (std::size_t k = 1; k < sorted.size(); ++k) {
     if (sorted[k] == sorted[k - 1]) {
       consoleWriteLine();
-      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " + osShownName(inFile) +
-                       ": its outputs would replace each other.");
+      consoleWriteLine("ERROR - Output time " + AREAL(sorted[k]) + " appears more than once in " +
+                       inputShownName(inFile) + ": its outputs would replace each other.");
       EXITS();
     }
   }
@@ -138,6 +139,6 @@ int datDistinctTimeDecimals(const std::vector<float>& times, const Options& o, c
     if (apart) return d;
   }
   consoleWriteLine();
-  consoleWriteLine("ERROR - Two output times of " + osShownName(inFile) + " cannot be told apart in output names.");
+  consoleWriteLine("ERROR - Two output times of " + inputShownName(inFile) + " cannot be told apart in output names.");
   EXITS();
 }

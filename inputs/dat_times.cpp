@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "foundation/format.h"
 #include "foundation/number_text.h"
+#include "foundation/run_inputs.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "geometry/plane.h"
@@ -28,7 +29,7 @@ void endOfDat() {
                            const std::vector<double>& times) {
   consoleWriteLine();
   consoleWriteLine("ERROR - Could not find specified timestep in .dat file.");
-  const std::string shown = osShownName(datFile);
+  const std::string shown = inputShownName(datFile);
   const std::string file = datFile.empty() ? std::string() : " of " + shown;
   const int count = static_cast<int>(times.size()) - 1;
   const std::string held = (datFile.empty() ? std::string("the file") : shown) + " holds " +
@@ -133,7 +134,7 @@ void datReadNextTimestep(UnitFile& f, Dataset& d) {
 void datReadNextTimestep(int unit, Dataset& d) { datReadNextTimestep(unitFile(unit), d); }
 
 void datListTimes(UnitFile& f, Dataset& d, TimeList& tl, int& card, bool seconds, const std::string& datFile) {
-  consoleWriteLine(" Finding Times and reading data for " + osShownName(datFile) + " (please wait) ...");
+  consoleWriteLine(" Finding Times and reading data for " + inputShownName(datFile) + " (please wait) ...");
   if (tl.capacity <= 0) tl.capacity = kTimeListCapacity;
   if (tl.times.size() < static_cast<std::size_t>(tl.capacity) + 1)
     tl.times.assign(static_cast<std::size_t>(tl.capacity) + 1, 0.0f);

@@ -31,7 +31,7 @@ void openFile(XmdfFile& f) {
   if (kind != OsFileKind::Regular && kind != OsFileKind::Missing)
     xmdfFail("ERROR - Could not open XMDF file " + xmdfQuoted(f.shownName()) + ": it " + inputRefusal(kind) + ".");
   int id = 0;
-  if (xfopenfile_f(f.name, true, id) < 0) {
+  if (xfopenfile_f(inputOsPath(f.name), true, id) < 0) {
     // Taken before the close, whose call clears it: what the file lacks, such as its "File Type".
     const std::string cause = xflastfailurecause();
     xfclosefile_f(id);
@@ -70,7 +70,7 @@ bool xmdfNamesFitNameForm(const std::string& fileName) {
   if (fileKind(fileName) != OsFileKind::Regular) return true;
   int id = 0;
   bool fits = true;
-  if (xfopenfile_f(fileName, true, id) >= 0 && xfnamesfitnameform_f(id, fits) < 0) fits = true;
+  if (xfopenfile_f(inputOsPath(fileName), true, id) >= 0 && xfnamesfitnameform_f(id, fits) < 0) fits = true;
   xfclosefile_f(id);
   return fits;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/data_types.h"
+#include "foundation/run_inputs.h"
 #include "platform/os.h"
 
 // One dataset path split at its first and last "/".
@@ -73,7 +74,7 @@ struct XmdfPassedOver {
 struct XmdfFile {
   std::string name;
   // The name as console lines show it: as it is on disk.
-  std::string shownName() const { return osShownName(name); }
+  std::string shownName() const { return inputShownName(name); }
   int fileId = 0;
   float version = 0.0f;
   int nValues = 0;  // values per step of the counting dataset (one per mesh node)

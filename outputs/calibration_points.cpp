@@ -105,8 +105,8 @@ bool readProjection(std::string& source, bool required, LayerProjection& p, cons
   const std::string ext = FILEEXT(source);
   if (ASAME(ext, ".shp")) {
     const std::string& layer = source;
-    // Named from the layer's name as it is: "B .shp" has "B .prj" beside it.
-    const std::string prjName = shpSetFiles(layer).prj;
+    // Named from the layer's name as it is: "B .shp" has "B .prj" beside it, "g.SHP" "g.PRJ" first.
+    const std::string prjName = shpInputSetFiles(layer).prj;
     if (!inputBesideThere(prjName)) {
       if (!required) return false;
       stopWith("ERROR - Projection file does not exist in folder: " + inputShownName(prjName));

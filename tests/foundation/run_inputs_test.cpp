@@ -18,6 +18,7 @@
 
 #include "console_capture.h"
 #include "foundation/run_inputs.h"
+#include "foundation/text.h"
 #include "foundation/unit_file.h"
 #include "foundation/units.h"
 #include "platform/os.h"
@@ -108,6 +109,103 @@ TEST(RunInputs, ANameKeepsTheFileFoundFirstForTheRun) {
   INITUNITS(1000);
   EXPECT_EQ(inputOsPath(dir.file("lay.mif")), dir.file("lay.mif"));
   EXPECT_TRUE(inputBesideThere(dir.file("lay.cpg")));
+}
+
+// A name typed with blanks, TABs or carriage returns around it reads the file that has it so, exactly (its
+// folders found ignoring case, as any name's), though the name without them is another file: the run goes on
+// with the name without them, which leads to that file for the rest of the run and is shown without them.
+// Otherwise the name without them is found as any name is.
+TEST(RunInputs, ANameTypedIsFirstTheFileOfExactlyThatName) {
+  ScratchDir dir;
+  Transcript t;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  struct Row {
+    std::string typed;
+    std::vector<std::string> files;  // each holding its own name; a name ending in "/" is a folder
+    std::string name, read;          // the name the run goes on with, and the file it reads
+    bool linuxOnly;                  // names Windows does not keep (a blank at the end, a TAB, a CR) or apart
+  };
+  const Row rows[] = {
+      {" a.dat", {" a.dat", "a.dat"}, "a.dat", " a.dat", false},
+      {" b.dat", {"b.dat"}, "b.dat", "b.dat", false},
+      {"c.dat ", {"c.dat ", "c.dat"}, "c.dat", "c.dat ", true},
+      {"d.dat\r", {"d.dat\r", "d.dat"}, "d.dat", "d.dat\r", true},
+      {" \te.dat", {" \te.dat", "e.dat"}, "e.dat", " \te.dat", true},
+      // The name as typed in another case is no file of exactly that name: the name without the blank is
+      // then found ignoring case.
+      {"F.dat ", {"f.dat ", "f.dat"}, "F.dat", "f.dat", true},
+      {"g.dat ", {"g.dat /", "g.dat"}, "g.dat", "g.dat", true},
+      {"sub/h.dat ", {"SUB/", "SUB/h.dat ", "SUB/h.dat"}, "sub/h.dat", "SUB/h.dat ", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    if (r.linuxOnly && kWindowsBuild) continue;
+    for (const std::string& f : r.files)
+      if (f.back() == '/')
+        std::filesystem::create_directory(f);
+      else
+        writeFile(f, f);
+    INITUNITS(1000);
+    const std::string name = inputNameTyped(r.typed);
+    EXPECT_EQ(name, r.name);
+    EXPECT_EQ(inputOsPath(name), r.read);
+    EXPECT_EQ(inputShownName(name), std::string(withoutBlanksAround(r.read)));
+    // Opened under the name the run goes on with, it is that file, for the rest of the run.
+    int u = 0;
+    OPENFREE(u, "I ", name);
+    std::string bytes(r.read.size(), ' ');
+    ASSERT_TRUE(unitFile(u).readBytes(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, r.read);
+    CLOSER(u);
+    EXPECT_EQ(inputNameTyped(r.name), r.name);
+    EXPECT_EQ(inputOsPath(r.name), r.read);
+  }
+  std::filesystem::current_path(previous);
+}
+
+// A file beside a layer is looked for first in the case of the extension of the layer's file (as found on
+// disk), then as named; where neither is there exactly, in the layer's case, to be found ignoring case. The
+// name chosen stays the run's.
+TEST(RunInputs, AFileBesideALayerIsFirstInTheCaseOfTheLayersExtension) {
+  if (kWindowsBuild) GTEST_SKIP() << "names that differ in case only are one file on Windows";
+  ScratchDir dir;
+  Transcript t;
+  struct Row {
+    std::vector<std::string> files;  // the layer first
+    std::string layer, ext;          // as the run names them
+    std::string chosen, read;
+  };
+  const Row rows[] = {
+      {{"g.MIF", "g.MID", "g.mid"}, "g.MIF", ".mid", "g.MID", "g.MID"},
+      {{"g.MIF", "g.mid"}, "g.MIF", ".mid", "g.mid", "g.mid"},
+      {{"g.MIF", "G.MID"}, "g.MIF", ".mid", "g.MID", "G.MID"},
+      {{"g.MID", "g.MIF", "g.mif"}, "g.MID", ".mif", "g.MIF", "g.MIF"},
+      {{"g.mif", "g.MID", "g.mid"}, "g.mif", ".mid", "g.mid", "g.mid"},
+      {{"g.SHP", "g.DBF", "g.dbf"}, "g.shp", ".dbf", "g.DBF", "g.DBF"},  // the layer found in another case
+      {{"g.Shp", "g.Dbf", "g.dbf"}, "g.Shp", ".dbf", "g.Dbf", "g.Dbf"},
+      {{"B .SHP", "B .PRJ", "B .prj"}, "B .SHP", ".prj", "B .PRJ", "B .PRJ"},
+      {{"g"}, "g", ".mid", "g.mid", "g.mid"},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.layer + " " + r.ext);
+    const std::string here = dir.file("r" + std::to_string(++n)) + "/";
+    std::filesystem::create_directory(here);
+    for (const std::string& f : r.files) writeFile(here + f, f);
+    INITUNITS(1000);
+    const std::string stem = here + r.layer.substr(0, r.layer.find('.'));
+    EXPECT_EQ(inputBesideLayer(stem, r.ext, here + r.layer), here + r.chosen);
+    EXPECT_EQ(inputOsPath(here + r.chosen), here + r.read);
+  }
+  // Chosen once: a file the run writes later in the layer's case changes nothing; a new run looks again.
+  const std::string here = dir.file("r2") + "/";
+  INITUNITS(1000);
+  EXPECT_EQ(inputBesideLayer(here + "g", ".mid", here + "g.MIF"), here + "g.mid");
+  writeFile(here + "g.MID", "an output");
+  EXPECT_EQ(inputBesideLayer(here + "g", ".mid", here + "g.MIF"), here + "g.mid");
+  INITUNITS(1000);
+  EXPECT_EQ(inputBesideLayer(here + "g", ".mid", here + "g.MIF"), here + "g.MID");
 }
 
 // A name that several files match ignoring case and none exactly leads to none of them: whether it is

@@ -17,6 +17,7 @@
 #include "console_capture.h"
 #include "support/test_platform.h"
 #include "foundation/format.h"
+#include "foundation/run_inputs.h"
 
 namespace {
 
@@ -730,31 +731,46 @@ TEST(ConsoleHelpers, AFileNameTypedInQuotesIsTheNameBetweenThem) {
   std::filesystem::current_path(previous);
 }
 
-// TABs around a name typed at a prompt (as a spreadsheet cell copied gives them) are taken off as blanks
-// are, where no file has the name as typed; quotes inside them are then taken off as above.
+// TABs and carriage returns around a name typed at a prompt (as a spreadsheet cell copied gives them) are
+// taken off as blanks are; quotes inside them are then taken off as above. Where a file has the name as
+// typed, that file is the one read for the name given back (for a file to read; an output's name is only
+// the name without them).
 TEST(ConsoleHelpers, AFileNameTypedBetweenTabsIsTheNameWithout) {
   ScratchDir dir;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   writeFile("a.txt", "a\n");
-  struct Case { std::string typed, want; };
+  struct Case { std::string typed, want, read; };
   std::vector<Case> cases = {
-      {"\ta.txt\t", "a.txt"},
-      {"\t a.txt \t ", "a.txt"},
-      {"\t\ta.txt", "a.txt"},
-      {"\tnone.txt\t", "none.txt"},  // not there either way: said without its TABs
-      {"\t\"a.txt\"\t", "a.txt"},
-      {"\"\ta.txt\t\"", "a.txt"},
-      {"a\tb.txt", "a\tb.txt"},  // a TAB inside the name is part of it
-      {"\t\t", ""},
+      {"\ta.txt\t", "a.txt", "a.txt"},
+      {"\t a.txt \t ", "a.txt", "a.txt"},
+      {"\t\ta.txt\r", "a.txt", "a.txt"},
+      {"\tnone.txt\t", "none.txt", "none.txt"},  // not there either way: said without its TABs
+      {"\t\"a.txt\"\t", "a.txt", "a.txt"},
+      {"\"\ta.txt\t\"", "a.txt", "a.txt"},
+      {"a\tb.txt", "a\tb.txt", "a\tb.txt"},  // a TAB inside the name is part of it
+      {"\t\t", "", ""},
   };
   if (!kWindowsBuild) {
-    // A Linux name may hold TABs: one that is there is the file meant.
-    writeFile("\tt.txt", "t\n");
-    writeFile("t.txt", "t\n");
-    cases.push_back({"\tt.txt", "\tt.txt"});
+    // A Linux name may hold TABs and blanks at its ends: one that is there is the file meant, also between
+    // quotes, which then keep what they hold.
+    for (const char* name : {"\tt.txt", "t.txt", "u.txt ", "u.txt"}) writeFile(name, "t\n");
+    cases.push_back({"\tt.txt", "t.txt", "\tt.txt"});
+    cases.push_back({"u.txt ", "u.txt", "u.txt "});
+    cases.push_back({"\"u.txt \"", "u.txt", "u.txt "});
+    cases.push_back({"u.txt\t", "u.txt", "u.txt"});
   }
-  for (const Case& c : cases) EXPECT_EQ(fileNameTyped(c.typed), c.want) << c.typed;
+  for (const Case& c : cases) {
+    INITUNITS(1000);  // a new run: nothing found yet
+    EXPECT_EQ(fileNameTyped(c.typed), c.want) << c.typed;
+    EXPECT_EQ(inputOsPath(c.want), c.read) << c.typed;
+  }
+  // An output's name is the name without them, whatever file is there.
+  if (!kWindowsBuild) {
+    INITUNITS(1000);
+    EXPECT_EQ(fileNameTyped("\tt.txt", false), "t.txt");
+    EXPECT_EQ(inputOsPath("t.txt"), "t.txt");
+  }
   std::filesystem::current_path(previous);
 }
 
