@@ -373,7 +373,9 @@ TEST(XmdfSearch, PathAndFolderIgnoreTheCaseOfEveryLetter) {
     o.allTimes = true;
     const int status = endStatus([&] { xmdf_select_datasets(set, o); });
     EXPECT_EQ(status, exportedScalars.empty() ? 1 : -1);
-    if (!exportedScalars.empty()) EXPECT_EQ(exported(set.files[1].scalar), exportedScalars);
+    if (!exportedScalars.empty()) {
+      EXPECT_EQ(exported(set.files[1].scalar), exportedScalars);
+    }
   }
   osSetNameForm(codePage);
 }
