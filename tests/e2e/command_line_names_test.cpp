@@ -14,6 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<std::string> namesOf(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  return names;
+}
+
 class CommandLineNames : public ScratchFolder {
  protected:
   CommandLineNames()
@@ -24,31 +30,32 @@ class CommandLineNames : public ScratchFolder {
                        "cplp_lines.prj", "Projection.prj", "Header.mif", "small.2dm", "small_d.dat",
                        "small_V.dat"}) {}
 
-  // The files a run makes, each with its bytes (.dbf dates masked); they are removed again.
-  std::map<std::string, std::string> madeBy(const std::string& args, std::string& console) {
-    std::map<std::string, std::string> files;
-    for (const std::string& f : newFiles(args, 0, console)) {
-      files[f] = comparableBytes(f);
-      fs::remove(f);
+  // The spelling typed of each row gives the run of its plain spelling: the same files with the same
+  // bytes, and no TAB or carriage return in a console line.
+  struct Spelling {
+    std::string typed;
+    std::string plain;
+  };
+  void expectTheRunsOfThePlainSpelling(const std::vector<Spelling>& rows) {
+    for (const Spelling& r : rows) {
+      SCOPED_TRACE(r.typed);
+      std::string console;
+      const auto plain = madeBy("-b " + r.plain, console);
+      ASSERT_FALSE(plain.empty()) << console;
+      const auto typed = madeBy("-b " + r.typed, console);
+      EXPECT_EQ(namesOf(typed), namesOf(plain)) << console;
+      EXPECT_TRUE(typed == plain) << "the bytes differ from the plain spelling's";
+      EXPECT_EQ(console.find('\r'), std::string::npos) << console;
+      EXPECT_EQ(console.find('\t'), std::string::npos) << console;
     }
-    return files;
   }
 };
-
-std::vector<std::string> namesOf(const std::map<std::string, std::string>& files) {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : files) names.push_back(name);
-  return names;
-}
 
 // Every name an option or the results take, with TABs and blanks around it, gives the run of the plain
 // name: the same files with the same bytes, and no TAB in a console line.
 TEST_F(CommandLineNames, TabsAndBlanksAroundANameAreTakenOff) {
-  struct Row {
-    std::string typed;  // with TABs and blanks around a name
-    std::string plain;
-  };
-  const Row rows[] = {
+  // Typed with TABs and blanks around a name.
+  expectTheRunsOfThePlainSpelling({
       {"-mif -t1 -out \"run\t\" plane_h.dat", "-mif -t1 -out run plane_h.dat"},
       {"-shp -t1 -out \"\t run \" plane_h.dat", "-shp -t1 -out run plane_h.dat"},
       {"-mif -t1 \"plane_h.dat\t\"", "-mif -t1 plane_h.dat"},
@@ -59,17 +66,7 @@ TEST_F(CommandLineNames, TabsAndBlanksAroundANameAreTakenOff) {
       {"-mif -t1 -rmp \"Bank\t\" plane_h.dat", "-mif -t1 -rmp Bank plane_h.dat"},
       {"-shp -path\"Depth\t\" -t1.5 select.xmdf", "-shp -pathDepth -t1.5 select.xmdf"},
       {"-mif -folder\"Times\t\" river.xmdf", "-mif -folderTimes river.xmdf"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.typed);
-    std::string console;
-    const auto plain = madeBy("-b " + r.plain, console);
-    ASSERT_FALSE(plain.empty()) << console;
-    const auto typed = madeBy("-b " + r.typed, console);
-    EXPECT_EQ(namesOf(typed), namesOf(plain)) << console;
-    EXPECT_TRUE(typed == plain) << "the bytes differ from the plain name's";
-    EXPECT_EQ(console.find('\t'), std::string::npos) << console;
-  }
+  });
   // A name of TABs and blanks alone is no name.
   std::string console;
   EXPECT_EQ(newFiles("-b -mif -t1 -out \"\t \" plane_h.dat", 1, console), std::vector<std::string>{});
@@ -83,11 +80,8 @@ TEST_F(CommandLineNames, TabsAndBlanksAroundANameAreTakenOff) {
 // it what they read without: the same files with the same bytes, none with a carriage return in its name,
 // and no carriage return in a console line.
 TEST_F(CommandLineNames, CarriageReturnsAfterEveryNameAndValueAreTakenOff) {
-  struct Row {
-    std::string typed;  // "\r" (or "\t") after a name or a value
-    std::string plain;
-  };
-  const Row rows[] = {
+  // "\r" (or "\t") after a name or a value.
+  expectTheRunsOfThePlainSpelling({
       {"-mif \"-t1\r\" plane_h.dat", "-mif -t1 plane_h.dat"},
       {"-mif \"-t1\t\" plane_h.dat", "-mif -t1 plane_h.dat"},
       {"-mif -t1 \"plane_h.dat\r\"", "-mif -t1 plane_h.dat"},
@@ -115,18 +109,7 @@ TEST_F(CommandLineNames, CarriageReturnsAfterEveryNameAndValueAreTakenOff) {
       {"-shp -max \"-v1\r\" river.xmdf", "-shp -max -v1 river.xmdf"},
       {"-shp -t1.5 \"-pathDepth\r\" select.xmdf", "-shp -t1.5 -pathDepth select.xmdf"},
       {"-mif \"-folderTimes\r\" river.xmdf", "-mif -folderTimes river.xmdf"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.typed);
-    std::string console;
-    const auto plain = madeBy("-b " + r.plain, console);
-    ASSERT_FALSE(plain.empty()) << console;
-    const auto typed = madeBy("-b " + r.typed, console);
-    EXPECT_EQ(namesOf(typed), namesOf(plain)) << console;
-    EXPECT_TRUE(typed == plain) << "the bytes differ from the plain value's";
-    EXPECT_EQ(console.find('\r'), std::string::npos) << console;
-    EXPECT_EQ(console.find('\t'), std::string::npos) << console;
-  }
+  });
 }
 
 // A layer whose name has a blank before its extension is read with the files beside it named the same

@@ -222,6 +222,15 @@ std::vector<std::string> ScratchFolder::newFiles(const std::string& args, int st
   return made;
 }
 
+std::map<std::string, std::string> ScratchFolder::madeBy(const std::string& args, std::string& console) {
+  std::map<std::string, std::string> files;
+  for (const std::string& f : newFiles(args, 0, console)) {
+    files[f] = comparableBytes(f);
+    fs::remove(f);
+  }
+  return files;
+}
+
 fs::path enterScratchFolder(const std::string& name, const std::vector<std::string>& models, fs::path& previous) {
   const fs::path work = fs::temp_directory_path() / ("kestrum_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(work);

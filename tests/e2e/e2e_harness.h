@@ -118,6 +118,8 @@ class ScratchFolder : public ::testing::Test {
   // The program on args, which must end with status; returns the names of the files it made, sorted, and
   // what it printed (with "\n" line ends) in console.
   std::vector<std::string> newFiles(const std::string& args, int status, std::string& console);
+  // The files a normal run on args makes, each with its bytes (.dbf dates masked); they are removed again.
+  std::map<std::string, std::string> madeBy(const std::string& args, std::string& console);
   std::filesystem::path work_, old_;
   std::string environment_;  // variables set for the program's runs ("LC_ALL=... "), empty for none
 

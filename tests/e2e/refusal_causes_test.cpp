@@ -253,15 +253,6 @@ class CommandLineCauses : public ScratchFolder {
                       {"plane.2dm", "plane_h.dat", "small.2dm", "small_V.dat", "river.2dm", "river.xmdf",
                        "utf8long.2dm", "utf8long.xmdf", "Header.mif", "Projection.prj"}) {}
 
-  // The files a run makes, each with its bytes (.dbf dates masked); they are removed again.
-  std::map<std::string, std::string> madeBy(const std::string& args, std::string& console) {
-    std::map<std::string, std::string> files;
-    for (const std::string& f : newFiles(args, 0, console)) {
-      files[f] = comparableBytes(f);
-      fs::remove(f);
-    }
-    return files;
-  }
 };
 
 const std::string kNoInput = "ERROR - No answer: the console input has ended. No input file (.dat, .2dm or .xmdf) given: ";
