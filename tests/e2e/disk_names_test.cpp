@@ -12,12 +12,6 @@ using namespace e2e;
 
 namespace {
 
-// A MapInfo raster table of a 20 x 10 image.
-const char kRasterTable[] =
-    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
-    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
-    "  Units \"m\"\n";
-
 // The names of files that the console says were opened or closed: "Trying to open file <x>...OK" and the
 // layers of "Closing GIS Layer <n> [<x>, <y>]...".
 std::vector<std::string> namesInConsole(const std::string& console) {

@@ -29,7 +29,7 @@ void writeHere(const std::string& name, const std::string& bytes) {
 }
 
 // A MapInfo raster table of a 20 x 10 image with 0.5 by 1.0 pixels.
-const std::string kRasterTable =
+const std::string kRasterTableWithCoordSys =
     "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
     "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
     "  CoordSys Earth Projection 8, 33, \"m\", 153, 0, 0.9996, 500000, 10000000\n  Units \"m\"\n";
@@ -42,7 +42,7 @@ class OutputsOverInputs : public ScratchFolder {
 // Each row: a run one of whose outputs is an input of the same run. The refusal names both, and the
 // folder is byte for byte as before: the input kept, no output written.
 TEST_F(OutputsOverInputs, AreRefusedWithNothingWritten) {
-  writeHere("same.wld", kRasterTable);  // a raster table saved under the world file's name
+  writeHere("same.wld", kRasterTableWithCoordSys);  // a raster table saved under the world file's name
   struct Row {
     std::string args;
     std::string output;  // as the refusal names it

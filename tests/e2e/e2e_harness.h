@@ -100,6 +100,12 @@ std::filesystem::path enterScratchFolder(const std::string& name, const std::vec
 void leaveScratchFolder(const std::filesystem::path& work, const std::filesystem::path& previous, bool keep);
 
 // A test that runs the program in a scratch folder of its own, kept when the test failed.
+// A MapInfo raster table of a 20 x 10 image (the input of -wld).
+inline const std::string kRasterTable =
+    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
+    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
+    "  Units \"m\"\n";
+
 class ScratchFolder : public ::testing::Test {
  protected:
   explicit ScratchFolder(std::string name, std::vector<std::string> models = {})

@@ -45,11 +45,6 @@ const std::vector<std::string> kMifUpper = {".MIF", ".MID"};
 const std::vector<std::string> kShp = {".shp", ".shx", ".dbf", ".prj"};
 const std::vector<std::string> kShpUpper = {".SHP", ".SHX", ".DBF", ".PRJ"};
 
-const std::string kRasterTable =
-    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
-    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
-    "  Units \"m\"\n";
-
 class ExactNames : public ScratchFolder {
  protected:
   ExactNames()

@@ -18,11 +18,6 @@ using namespace e2e;
 
 namespace {
 
-const std::string kRasterTable =
-    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
-    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
-    "  Units \"m\"\n";
-
 // Every file under the current folder (subfolders too) and its bytes, the .dbf write date masked.
 std::map<std::string, std::string> snapshot() {
   std::map<std::string, std::string> files;

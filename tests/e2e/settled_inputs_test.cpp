@@ -68,11 +68,6 @@ void copyLayer(const std::string& from, const std::string& to, const std::vector
 const std::vector<std::string> kShapefile = {".shp", ".shx", ".dbf", ".prj"};
 const std::vector<std::string> kMapInfo = {".mif", ".mid"};
 
-const std::string kRasterTable =
-    "!table\n!version 300\n!charset WindowsLatin1\n\nDefinition Table\n  File \"image.jpg\"\n  Type \"RASTER\"\n"
-    "  (100,200) (0,0) Label \"Pt 1\",\n  (110,200) (20,0) Label \"Pt 2\",\n  (110,190) (20,10) Label \"Pt 3\"\n"
-    "  Units \"m\"\n";
-
 class SettledInputs : public ScratchFolder {
  protected:
   SettledInputs()
